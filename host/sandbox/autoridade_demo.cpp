@@ -241,6 +241,8 @@ void AutoridadeDemo::NotasProprias() {
         "  JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
         " WHERE N.SITUACAO = 'A' AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL"
         "   AND NVL(P.MENSAGEIRO, ' ') <> 'M'"
+        // Service invoices are the city hall's, not this authority's.
+        "   AND NVL(N.ESPECIE, ' ') <> 'NFSE'"
         " ORDER BY N.ID_NOTA_FISCAL");
     st->Execute();
     struct Nota {

@@ -324,7 +324,6 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
     EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
 }
 
-
 // As a new user would, from the register: "e&Doc" on each imported invoice
 // of the demo and "Preview". The closed NF-e 2980 opens one merged
 // "Danfe<ddmmyyyyhhmmss>.pdf" of the supplier's DANFE from its kept XML;
