@@ -1,7 +1,11 @@
 // The receivable and return checks (see U_eDocVerificacoes.h).
 #include "edoc/common/U_eDocVerificacoes.h"
 
+#include <algorithm>
+
 #include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/dataset.h"
 #include "platform/rtl/variant.h"
 
 namespace korva {
@@ -45,5 +49,19 @@ bool existemTitulosSemBoleto() {
 }
 
 #undef KORVA_TITULOS_CHAVE9
+
+std::string ManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
+                                       const std::string& separador, int& linhas) {
+    std::string fora;
+    linhas = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        ++linhas;
+        const std::string situacao = Texto(selecao.FieldByName("SITUACAO_MDFE"));
+        if (std::find(aceitas.begin(), aceitas.end(), situacao) == aceitas.end())
+            fora += (fora.empty() ? "" : separador) + Texto(selecao.FieldByName("NUMERO_MDFE"));
+    }
+    selecao.First();
+    return fora;
+}
 
 }  // namespace korva

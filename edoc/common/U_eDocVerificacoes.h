@@ -3,6 +3,13 @@
 // the main database ("Data_Base") and answers whether rows exist.
 #pragma once
 
+#include <string>
+#include <vector>
+
+namespace db {
+class Dataset;
+}
+
 namespace korva {
 
 // Some receivable of the CT-e (KORVA_FIS.CTE_TITULO_RECEBER) has a received
@@ -17,5 +24,11 @@ bool semTitulosEmAberto();
 // Some receivable of the output notes under key 9 has no bank slip
 // (KORVA_FIN.TITULO_RECEBER_BOLETO).
 bool existemTitulosSemBoleto();
+
+// The numbers (NUMERO_MDFE) of the selected manifests whose SITUACAO_MDFE is
+// none of `aceitas`, joined by `separador`; `linhas` counts the selection.
+// The selection is left on its first row.
+std::string ManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
+                                       const std::string& separador, int& linhas);
 
 }  // namespace korva

@@ -12,7 +12,9 @@
 
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
+#include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocObservacao.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
@@ -45,28 +47,6 @@ bool mdfev_Contem(const std::string& texto, const char* parte) { return texto.fi
 
 // The NUMERO_MDFE of the rows whose situation is none of `aceitas`,
 // separated by `separador`; `linhas` counts the rows.
-std::string mdfev_Fora(db::Dataset& s, const std::vector<std::string>& aceitas, const std::string& separador,
-                       int& linhas) {
-    std::string fora;
-    linhas = 0;
-    for (s.First(); !s.Eof(); s.Next()) {
-        ++linhas;
-        const std::string situacao = Texto(s.FieldByName("SITUACAO_MDFE"));
-        bool aceita = false;
-        for (const std::string& a : aceitas) aceita = aceita || situacao == a;
-        if (!aceita) fora += (fora.empty() ? "" : separador) + Texto(s.FieldByName("NUMERO_MDFE"));
-    }
-    s.First();
-    return fora;
-}
-
-// An access key as a file name: a key never holds a folder.
-std::string mdfev_NomeArquivo(const std::string& chave) {
-    if (chave.empty() || chave.find_first_of("/\\") != std::string::npos || chave == "." || chave == "..")
-        throw rtl::Exception("Chave de acesso inválida para o nome do arquivo: " + chave);
-    return chave;
-}
-
 }  // namespace
 
 void TF_eDoc::ConstroiMDFeEventos() {
@@ -165,7 +145,7 @@ TRetornoManager TF_eDoc::resolverMDFe(double id, const std::string& chave) {
 void TF_eDoc::verificaSelecaoCancelamentoMDFe(db::Dataset& s) {
     validaReimpressao = "0";
     int linhas = 0;
-    const std::string fora = mdfev_Fora(s, {"A", "E"}, ",", linhas);
+    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "E"}, ",", linhas);
     if (!fora.empty())
         Recusa("Não é permitido o cancelamento da(s) MDFe(s) " + fora +
                    " pois somente é permitido o cancelamento de MDFe Autorizadas! ",
@@ -354,7 +334,7 @@ void TF_eDoc::btnInserirCondutorClick(ui::Component*) {
 
 void TF_eDoc::verificaSelecaoReenviarEmailMDFe(db::Dataset& s) {
     int linhas = 0;
-    const std::string fora = mdfev_Fora(s, {"A", "C"}, ",", linhas);
+    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "C"}, ",", linhas);
     if (!fora.empty())
         Recusa("Para a(s) mdfe(s) " + fora +
                    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes "
@@ -416,7 +396,7 @@ void TF_eDoc::enviarEmailMDFe(const std::string& chave, double id, const std::st
 
 void TF_eDoc::verificaSelecaoExportaXMLMDFe(db::Dataset& s) {
     int linhas = 0;
-    const std::string fora = mdfev_Fora(s, {"A", "C"}, ",", linhas);
+    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "C"}, ",", linhas);
     if (!fora.empty())
         Recusa("O(s) MDFe(s) " + fora +
                    " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados "
@@ -455,7 +435,7 @@ void TF_eDoc::exportarXmlMDFe(const std::string& chave, const std::string& pasta
         const std::string resposta = executa(gerenciador::xml(Documento::MDFe, chave));
         validaException(resposta);
         // A forward slash between folder and name, whatever the folder ends in.
-        const std::string arquivo = pasta + "/" + mdfev_NomeArquivo(chave) + ".xml";
+        const std::string arquivo = pasta + "/" + NomeArquivoChave(chave, ".xml");
         rtl::WriteFileBytes(arquivo, resposta);
         RegistraArquivoGerado(arquivo);
     } catch (const rtl::EAbort&) {
@@ -472,7 +452,7 @@ void TF_eDoc::exportarXmlMDFe(const std::string& chave, const std::string& pasta
 
 void TF_eDoc::verificaSelecaoObservacoesMDFe(db::Dataset& s) {
     int linhas = 0;
-    const std::string fora = mdfev_Fora(s, {"D"}, ",", linhas);
+    const std::string fora = ManifestosForaDasSituacoes(s, {"D"}, ",", linhas);
     if (linhas == 0) Recusa("Selecione um mdfe para prosseguir!", ui::MsgDlgType::mtWarning);
     if (!fora.empty()) Recusa("Somente é permitido alterar observações de MDFe em digitaçao!", ui::MsgDlgType::mtWarning);
 }

@@ -11,6 +11,7 @@
 
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocImpressao.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
@@ -38,13 +39,7 @@ void EmailMDFeRemoveArquivo(const std::string& caminho) {
 void TF_eDoc_Nativo::verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao, bool aposAutorizacao) {
     if (aposAutorizacao) return;
     int total = 0;
-    std::string recusados;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        ++total;
-        if (Texto(selecao.FieldByName("SITUACAO_MDFE")) != "A")
-            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_MDFE"));
-    }
-    selecao.First();
+    const std::string recusados = ManifestosForaDasSituacoes(selecao, {"A"}, ",", total);
     if (!recusados.empty())
         Recusa("Para a(s) mdfe(s) " + recusados +
                    " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes "
@@ -129,14 +124,7 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const std::string& chave_acesso, double id_
 
 void TF_eDoc_Nativo::verificaSelecaoExportaXMLMDFe(db::Dataset& selecao) {
     int total = 0;
-    std::string recusados;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        ++total;
-        const std::string situacao = Texto(selecao.FieldByName("SITUACAO_MDFE"));
-        if (!rtl::StartsStr("A", situacao) && !rtl::StartsStr("C", situacao))
-            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_MDFE"));
-    }
-    selecao.First();
+    const std::string recusados = ManifestosForaDasSituacoes(selecao, {"A", "C"}, ",", total);
     if (!recusados.empty())
         Recusa("O(s) MDFe(s) " + recusados +
                    " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados "

@@ -9,6 +9,7 @@
 
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -66,14 +67,7 @@ void TF_eDoc_Nativo::InformacoesDoCancelamento(const std::string& justificativa,
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoMDFe(db::Dataset& selecao) {
     int total = 0;
-    std::string recusados;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        ++total;
-        const std::string situacao = Texto(selecao.FieldByName("SITUACAO_MDFE"));
-        if (!rtl::StartsStr("A", situacao) && !rtl::StartsStr("E", situacao))
-            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_MDFE"));
-    }
-    selecao.First();
+    const std::string recusados = ManifestosForaDasSituacoes(selecao, {"A", "E"}, ",", total);
     if (!recusados.empty()) {
         ui::MessageDlg("Não é permitido o cancelamento da(s) MDFe(s) " + recusados +
                            " pois somente é permitido o cancelamento de MDFe Autorizadas! ",
