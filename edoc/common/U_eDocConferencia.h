@@ -1,0 +1,47 @@
+// The conference reports of the documents that have no authorised
+// representation yet (the notes listed under key 5), alike on both
+// e-document screens: the NF-e's "Relatorio" and the NFS-e's
+// "RelatorioNFSe", each one block per note with its fields and
+// instalments, then its items, under the title words "Documento para
+// Conferência" (or "Documento Cancelado").
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/db/query.h"
+#include "platform/ui/component.h"
+
+namespace report {
+class BandedReport;
+class ImageElement;
+}  // namespace report
+
+namespace korva {
+
+// The notes of key 5 as NF-e (notas) and as NFS-e (notasNFSe), the items
+// of one note (parameter ID_NOTA_FISCAL) and its instalments above 0.
+void CriaConsultasConferencia(ui::Component* dono, db::Query*& notas, db::Query*& itens, db::Query*& faturas,
+                              db::Query*& notasNFSe);
+
+// The layouts; `antesGrupo` reopens the current note's instalments before
+// its block, `antesDetalhe` its items. Each returns the logo image.
+report::ImageElement* MontaConferenciaNFe(report::BandedReport& r, db::Query& faturas,
+                                          std::function<void()> antesGrupo, std::function<void()> antesDetalhe);
+report::ImageElement* MontaConferenciaNFSe(report::BandedReport& r, db::Query& faturas,
+                                           std::function<void()> antesGrupo, std::function<void()> antesDetalhe);
+
+// The title words: "Documento", "para", "Conferência", or "Documento",
+// " ", "Cancelado".
+void TituloConferencia(report::BandedReport& r, bool cancelado);
+
+// Reopens a note's items or instalments.
+void ReabreConferencia(db::Query& q, double idNotaFiscal);
+
+// The report bound to its notes and their items while it is shown in the
+// preview window (owned by `dono`) or printed on `fila` (empty: the
+// default printer).
+void MostraConferencia(ui::Component* dono, report::BandedReport& r, db::Query& notas, db::Query& itens,
+                       bool imprimir, const std::string& fila);
+
+}  // namespace korva
