@@ -77,6 +77,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiCertificado();
     ConstroiCupom();
     ConstroiMDFeEventos();
+    ConstroiConferencia();
     telaBoleto = std::make_unique<TelaBoletoGerenciador>(*this);
     RegistraTelaEdocBoleto(TelaEdoc::Gerenciador, telaBoleto.get());
 }

@@ -271,9 +271,55 @@ public:
     std::unique_ptr<report::BandedReport> ppRelatorio;
     report::ImageElement* ppImage3 = nullptr;
     void ppRelatorioBeforePrint(report::BandedReport& Sender);
+    // The conference reports of the notes under key 5, which have no
+    // authorised PDF on the manager yet (U_eDoc_conferencia.cpp): Relatorio
+    // for NF-e, RelatorioNFSe for NFS-e, with the items and instalments of
+    // the note being printed.
+    db::Query* Q_DanfeConferencia = nullptr;
+    db::Query* Q_DanfeConferenciaItem = nullptr;
+    db::Query* Q_DanfeConferenciaFatura = nullptr;
+    db::Query* Q_DanfeConferenciaNFSe = nullptr;
+    std::unique_ptr<report::BandedReport> Relatorio, RelatorioNFSe;
+    report::ImageElement* ppImage2 = nullptr;
+    report::ImageElement* ppImage5 = nullptr;
+    void ConstroiConferencia();
+    void RelatorioBeforePrint(report::BandedReport& Sender);
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
+    void ppDetailBand2BeforePrint();
+    void ppGroupHeaderBand2BeforePrint();
+    void ppDetailBand19BeforePrint();
+    void ppGroupHeaderBand9BeforePrint();
+    // Reopens the NF-e (or, with nfse, the NFS-e) conference notes; with
+    // rows, shows the report with its title words on the screen or prints
+    // it on the default printer, the command buttons off meanwhile. False
+    // when there is nothing to show.
+    bool relatorioConferencia(bool nfse, bool cancelado, bool imprimir);
+    // The CT-e conference reports: DacteConferencia for the CT-e of key 5,
+    // ppRCT for those of key 25 (manual-document category), each CT-e with
+    // its documents (Q_DocDacte) and service components (Q_ServicoDacte).
+    db::Query* Q_DacteConferencia = nullptr;
+    db::Query* Q_DocDacte = nullptr;
+    db::Query* Q_ServicoDacte = nullptr;
+    std::unique_ptr<report::BandedReport> DacteConferencia, ppRCT;
+    report::ImageElement* ppImageDacte = nullptr;
+    report::ImageElement* ppImage4 = nullptr;
+    // The print counter of the CT-e blocks' page label ("1/" + count).
+    int contadorImpressaoDacte = 0;
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
+    void ppHeaderBand1BeforePrint();
+    void ppHeaderBand7BeforePrint();
+    void ppDetailBand6BeforePrint(report::Band& Sender);
+    void ppDetailBand16BeforePrint(report::Band& Sender);
+    // Shows the conference of the CT-e of key 5 (manual false) or 25; false
+    // when there is none.
+    bool relatorioConferenciaCTe(bool manual);
     // Prints the selected CT-e's freight letters (true) or previews them.
     void imprimeCartaFrete(bool imprimir) override;
     void imprimeRelacaoCanhotos(bool visualizar);
+    // The pending-stub list Q_Relatorio in ppRelatorio's layout, previewed;
+    // false when it has no row.
+    db::Query* Q_Relatorio = nullptr;
+    bool imprimeCanhotosPendentes();
     void registrarEmissaoCartaFrete(double sequencialCartaFrete);
     void reimprimirCartaFrete(bool imprimir);
     // The selected notes that may have a delivery receipt; the numbers of
@@ -674,6 +720,8 @@ public:
     std::vector<std::string> PassosExecutados;
     // The pallet voucher of a note, after a send and with its documents.
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
+    // The return voucher of a note, with its documents.
+    db::Query* QVoucher = nullptr;  // made at the first voucher
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.

@@ -251,6 +251,10 @@ void TF_eDoc::imprimeFacade() {
             entregarPdfsMesclados(arquivos, "Danfe", true);
             impresso = true;
         }
+        // A stamped cancelled note last in the selection has its copy printed.
+        selecao->Last();
+        if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1)
+            relatorioConferencia(false, true, true);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -325,19 +329,30 @@ void TF_eDoc::previewFacade() {
             // What was fetched is not opened; the reason stays in the log.
             exibirLog(e.what(), ui::clRed);
         }
-        // A cancelled note printed without the cancellation stripe would pass
-        // for a valid one: its conference copy is refused.
-        if (!cte && !ValorConsulta("SELECT MIN(C.NUMERO) FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 5").IsNullOrEmpty()) {
-            selecao->Last();
-            if (Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 0 &&
-                Texto(selecao->FieldByName("SITUACAO")) == "C") {
-                ui::MessageDlg("ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!",
-                               ui::MsgDlgType::mtWarning, ui::mbOK);
-                rtl::Abort();
+        // The CT-e without an authorised PDF go to their conference reports:
+        // the DACTE's (key 5) and the manual receipt's (key 25).
+        if (cte) {
+            relatorioConferenciaCTe(false);
+            relatorioConferenciaCTe(true);
+        }
+        // The notes without an authorised PDF go to their conference report.
+        // A cancelled note printed without the cancellation stripe would
+        // pass for a valid one: its conference copy is refused.
+        if (!cte) {
+            db::Query& conferencia = nfse ? *Q_DanfeConferenciaNFSe : *Q_DanfeConferencia;
+            conferencia.Close();
+            conferencia.Open();
+            if (!conferencia.IsEmpty()) {
+                selecao->Last();
+                const bool cancelada = Texto(selecao->FieldByName("SITUACAO")) == "C";
+                if (cancelada && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 0) {
+                    ui::MessageDlg("ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!",
+                                   ui::MsgDlgType::mtWarning, ui::mbOK);
+                    rtl::Abort();
+                }
+                relatorioConferencia(nfse, !nfse && cancelada, false);
             }
         }
-        // The conference reports of the documents without an authorised PDF
-        // come with the screen's report layouts.
     } catch (const rtl::EAbort&) {
         exibirLog("Operation aborted", ui::clRed);
     } catch (const std::exception& e) {

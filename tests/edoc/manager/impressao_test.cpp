@@ -3,14 +3,18 @@
 // with a typed note left out and named, the manager's PDFs fetched, merged
 // into one "Danfe" file and handed to the viewer or printer by path, and the
 // refusals of what the manager's PDF address or file may not be.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/C_Relatorio_Default.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/pdf/merge.h"
 #include "platform/report/render.h"
 #include "platform/rtl/exception.h"
@@ -19,6 +23,19 @@
 using namespace korva;
 
 namespace {
+
+// The texts of a produced report, page after page.
+std::vector<std::string> TextosRelatorio(const report::Document& d) {
+    std::vector<std::string> t;
+    for (const report::Page& p : d.Pages())
+        for (const report::Item& i : p.Items())
+            if (const auto* texto = std::get_if<report::TextItem>(&i)) t.push_back(texto->text);
+    return t;
+}
+
+bool TemTexto(const std::vector<std::string>& t, const std::string& s) {
+    return std::find(t.begin(), t.end(), s) != t.end();
+}
 
 std::string ChaveImpressao(int numero) {
     const std::string n = std::to_string(numero);
@@ -48,8 +65,15 @@ protected:
         anterior = DefineExecutorArquivo(
             [this](const std::string& verbo, const std::string& arquivo) { entregues.push_back({verbo, arquivo}); });
         gerenciador.Responde("nfe/modo", "OK");
+        anteriorRelatorio = DefineImpressoraRelatorio(
+            [this](const report::Document& d, const report::PrintOptions&) { impressos.push_back(TextosRelatorio(d)); });
+        runner.OnForm("TF_Preview", [this](ui::Form& p) {
+            mostrados.push_back(TextosRelatorio(static_cast<TF_Preview&>(p).GetDocument()));
+            p.Close();
+        }, ui::HeadlessRunner::kAlways);
     }
     void TearDown() override {
+        DefineImpressoraRelatorio(anteriorRelatorio);
         DefineExecutorArquivo(anterior);
         TelaGerenciador::TearDown();
     }
@@ -96,6 +120,9 @@ protected:
     };
     std::vector<Entrega> entregues;
     ExecutorArquivo anterior;
+    // The conference reports printed and shown.
+    std::vector<std::vector<std::string>> impressos, mostrados;
+    ImpressoraRelatorio anteriorRelatorio;
 };
 
 TEST_F(Impressao, ManagerImprimeAsAutorizadasENomeiaADigitada) {
@@ -186,7 +213,10 @@ TEST_F(Impressao, PreviewRefusesTheConferenceCopyOfACancelledNoteWithoutTheStrip
         const char* situacao;
         int tarja;
         bool recusa;
-    } casos[] = {{"C", 0, true}, {"C", 1, false}, {"D", 0, false}};
+        std::vector<std::string> titulo;
+    } casos[] = {{"C", 0, true, {}},
+                 {"C", 1, false, {"Documento", " ", "Cancelado"}},
+                 {"D", 0, false, {"Documento", "para", "Conferência"}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.situacao) + std::to_string(c.tarja));
         Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao +
@@ -194,8 +224,15 @@ TEST_F(Impressao, PreviewRefusesTheConferenceCopyOfACancelledNoteWithoutTheStrip
         Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = " + std::to_string(c.tarja) +
                 " WHERE CODIGO_EMPRESA = 1");
         entregues.clear();
+        mostrados.clear();
         runner.ClearRecord();
         const std::string log = Clica(&TF_eDoc::btnPreview);
+        // The other note's conference copy, titled by its situation.
+        ASSERT_EQ(mostrados.size(), c.titulo.empty() ? 0u : 1u);
+        for (const std::string& t : c.titulo) EXPECT_TRUE(TemTexto(mostrados[0], t)) << t;
+        if (!c.titulo.empty()) {
+            EXPECT_TRUE(TemTexto(mostrados[0], "5001"));
+        }
         // The authorised note's PDF is opened in every case.
         ASSERT_EQ(entregues.size(), 1u) << log;
         EXPECT_EQ(pdf::PageCount(entregues[0].arquivo), 1);
@@ -205,6 +242,35 @@ TEST_F(Impressao, PreviewRefusesTheConferenceCopyOfACancelledNoteWithoutTheStrip
         } else {
             EXPECT_TRUE(Mensagens().empty()) << ::testing::PrintToString(Mensagens());
             EXPECT_EQ(log.find("Operation aborted"), std::string::npos) << log;
+        }
+    }
+}
+
+// Printed by the manager, a stamped cancelled note has its conference copy
+// printed, stamped "Cancelado"; unstamped, it is named as not printed and no
+// copy goes out.
+TEST_F(Impressao, ManagerPrintGivesAStampedCancelledNoteItsConferenceCopy) {
+    PorPdf(0);
+    gerenciador.Responde("nfe/imprime", "Impressao enviada");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 6102");
+    for (int tarja : {1, 0}) {
+        SCOPED_TRACE(tarja);
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = " + std::to_string(tarja) +
+                " WHERE CODIGO_EMPRESA = 1");
+        impressos.clear();
+        runner.ClearRecord();
+        const std::string log = Clica(&TF_eDoc::btnImprime);
+        EXPECT_TRUE(mostrados.empty());
+        if (tarja == 1) {
+            ASSERT_EQ(impressos.size(), 1u) << log;
+            for (const char* t : {"Documento", " ", "Cancelado", "5001"}) EXPECT_TRUE(TemTexto(impressos[0], t)) << t;
+            EXPECT_FALSE(TemTexto(impressos[0], "Conferência"));
+            EXPECT_EQ(Mensagens(), std::vector<std::string>{"Documentos impressos na impressora padrão!"});
+        } else {
+            EXPECT_TRUE(impressos.empty());
+            EXPECT_EQ(Mensagens(), (std::vector<std::string>{
+                                       "Os Documentos 5001 não serão impressos pois não se encontram Autorizados, "
+                                       "Cancelados ou Denegados!\r\nOS outros Documentos Selecionados foram impressos!"}));
         }
     }
 }

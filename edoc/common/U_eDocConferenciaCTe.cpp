@@ -1,0 +1,194 @@
+// The CT-e conference reports: what the CT-e will say once authorised, for
+// the clerk to check before it goes (or, for a manual-document category,
+// the receipt that travels instead).
+#include <string>
+#include <utility>
+
+#include "edoc/common/U_eDocConferenciaCTe.h"
+#include "frame/U_Consultas.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Preview.h"
+#include "platform/report/banded.h"
+#include "platform/report/dataset_source.h"
+#include "platform/rtl/scope.h"
+
+namespace korva {
+
+namespace {
+
+struct CampoCTe {
+    const char* rotulo;
+    const char* campo;
+    double x, y, w;
+};
+
+const CampoCTe kCamposCTe[] = {
+    {"Número", "NUMERO_DOCUMENTO", 0, 1, 25},
+    {"Série", "SERIE", 27, 1, 12},
+    {"Emissão", "DATA_EMISSAO", 41, 1, 32},
+    {"CFOP - Natureza da Prestação", "NATUREZA", 75, 1, 119},
+    {"Emitente", "EMITENTE_RAZAO_SOCIAL", 0, 9, 110},
+    {"CNPJ", "EMITENTE_CNPJ", 112, 9, 40},
+    {"IE", "EMITENTE_INSCRICAO_ESTADUAL", 154, 9, 40},
+    {"Início da Prestação", "ORIGEM", 0, 17, 96},
+    {"Término da Prestação", "DESTINO", 98, 17, 96},
+    {"Remetente", "REMETENTE_RAZAO_SOCIAL", 0, 25, 140},
+    {"CNPJ/CPF", "REMETENTE_DOCUMENTO", 142, 25, 52},
+    {"Destinatário", "DESTINATARIO_RAZAO_SOCIAL", 0, 33, 140},
+    {"CNPJ/CPF", "DESTINATARIO_DOCUMENTO", 142, 33, 52},
+    {"Tomador do Serviço", "TOMADOR_RAZAO_SOCIAL", 0, 41, 140},
+    {"CNPJ/CPF", "TOMADOR_DOCUMENTO", 142, 41, 52},
+    {"Produto Predominante", "PRODUTO_PREDOMINANTE", 0, 49, 96},
+    {"Valor Total da Carga", "VALOR_TOTAL_CARGA", 98, 49, 30},
+    {"Valor Total do Serviço", "VALOR_PREST_SERVICO_TOTAL", 130, 49, 32},
+    {"Valor a Receber", "VALOR_PRESTACAO_SERV_RECEBER", 164, 49, 30},
+    {"CST", "ICMS_CST", 0, 57, 16},
+    {"Base de Cálculo", "ICMS_BASE_CALCULO", 18, 57, 34},
+    {"Alíq. ICMS", "ICMS_ALIQUOTA", 54, 57, 24},
+    {"Valor ICMS", "ICMS_VALOR", 80, 57, 34},
+    {"% Red. BC", "ICMS_ALIQUOTA_REDUCAO", 116, 57, 24},
+    {"Valor Doc. Substituído", "CTESUB_VALOR_DOCUMENTO", 142, 57, 52},
+};
+
+}  // namespace
+
+void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConferencia, db::Query*& Q_DocDacte,
+                                 db::Query*& Q_ServicoDacte) {
+    Q_DacteConferencia = CriaConsulta(dono, "Q_DacteConferencia");
+    Q_DacteConferencia->SQL.SetText(
+        "SELECT C.ID_CTE, C.NUMERO_DOCUMENTO, C.SERIE, TO_CHAR(C.DATA_EMISSAO, 'DD/MM/YYYY HH24:MI') DATA_EMISSAO,"
+        "       C.CFOP || ' - ' || C.CFOP_DESCRICAO NATUREZA,"
+        "       C.CIDADE_INI_XMUN || ' - ' || C.CIDADE_INI_UF ORIGEM, C.CIDADE_FIM_XMUN || ' - ' || C.CIDADE_FIM_UF DESTINO,"
+        "       C.EMITENTE_RAZAO_SOCIAL, C.EMITENTE_CNPJ, C.EMITENTE_INSCRICAO_ESTADUAL,"
+        "       C.REMETENTE_RAZAO_SOCIAL, NVL(C.REMETENTE_CNPJ, C.REMETENTE_CPF) REMETENTE_DOCUMENTO,"
+        "       C.DESTINATARIO_RAZAO_SOCIAL, NVL(C.DESTINATARIO_CNPJ, C.DESTINATARIO_CPF) DESTINATARIO_DOCUMENTO,"
+        "       C.TOMADOR_RAZAO_SOCIAL, NVL(C.TOMADOR_CNPJ, C.TOMADOR_CPF) TOMADOR_DOCUMENTO, C.PRODUTO_PREDOMINANTE,"
+        "       C.VALOR_TOTAL_CARGA, C.VALOR_PRESTACAO_SERVICO_TOTAL VALOR_PREST_SERVICO_TOTAL,"
+        "       C.VALOR_PRESTACAO_SERV_RECEBER, C.ICMS_CST, C.ICMS_BASE_CALCULO, C.ICMS_ALIQUOTA,"
+        "       C.ICMS_ALIQUOTA_REDUCAO, C.ICMS_VALOR, C.CTESUB_VALOR_DOCUMENTO, C.OBSERVACOES_GERAIS"
+        "  FROM KORVA_FIS.CTE C"
+        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI"
+        "                     WHERE CI.CHAVE = CASE WHEN :MANUAL = 1 THEN 25 ELSE 5 END)"
+        " ORDER BY C.NUMERO_DOCUMENTO");
+    Q_DacteConferencia->AfterOpen = [](db::Dataset& d) { FormataConferenciaCTe(d); };
+    Q_DocDacte = CriaConsulta(dono, "Q_DocDacte");
+    Q_DocDacte->SQL.SetText(
+        "SELECT D.NFE_CHAVE_ACESSO, D.RETIRADA_CNPJ, D.SERIE || '/' || D.NUMERO DESC_NF,"
+        "       'NF-e ' || D.NFE_CHAVE_ACESSO DESC_DOC_NFE, D.VALOR_TOTAL"
+        "  FROM KORVA_FIS.CTE_DOCUMENTO D"
+        " WHERE D.ID_CTE = :ID_CTE"
+        " ORDER BY D.ID_CTE_DOCUMENTO");
+    Q_DocDacte->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+    };
+    Q_ServicoDacte = CriaConsulta(dono, "Q_ServicoDacte");
+    Q_ServicoDacte->SQL.SetText(
+        "SELECT M.NOME COMPONENTE, S.VALOR"
+        "  FROM KORVA_FIS.CTE_SERVICO_COMPONENTE S"
+        "  LEFT JOIN KORVA_FIS.CTE_COMPONENTE_TRANSPORTE T"
+        "    ON T.ID_CTE_COMPONENTE_TRANSPORTE = S.ID_CTE_COMPONENTE_TRANSPORTE"
+        "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = T.CODIGO_MATERIAL"
+        " WHERE S.ID_CTE = :ID_CTE"
+        " ORDER BY S.ID_CTE_SERVICO_COMPONENTE");
+    Q_ServicoDacte->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = "#,0.00";
+    };
+}
+
+void FormataConferenciaCTe(db::Dataset& d) {
+    for (const char* c : {"ICMS_BASE_CALCULO", "ICMS_ALIQUOTA", "ICMS_ALIQUOTA_REDUCAO", "ICMS_VALOR",
+                          "VALOR_TOTAL_CARGA", "CTESUB_VALOR_DOCUMENTO", "VALOR_PRESTACAO_SERV_RECEBER",
+                          "VALOR_PREST_SERVICO_TOTAL"})
+        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
+}
+
+report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::string& titulo,
+                                          const std::string& cabecalho, const std::string& imagem,
+                                          const std::string& documento, std::function<void()> antesCabecalho,
+                                          std::function<void(report::Band&)> antesDocumento) {
+    r.Title = titulo;
+    r.Page = report::PageSize::A4();
+    r.Margins = {8, 8, 8, 8};
+    r.PrintIfEmpty = false;
+
+    report::Band& bloco = r.AddBand(report::BandKind::GroupHeader, cabecalho, 96);
+    report::Group& grupo = r.AddGroup("ppGroup" + cabecalho, "ID_CTE");
+    grupo.Header = &bloco;
+    report::ImageElement* logo = &bloco.AddImage(imagem, {0, 0, 40, 20});
+    logo->Stretch = false;
+    report::Label& nome = bloco.AddLabel("ppLabelTitulo" + cabecalho, {50, 3, 100, 9}, titulo);
+    nome.font.Size = 16;
+    nome.font.Bold = true;
+    bloco.AddLabel("ppLabelConferencia" + cabecalho, {50, 12, 100, 6}, "Documento para Conferência").font.Size = 10;
+    report::Label& pagina = bloco.AddLabel("ppLabelPagina" + cabecalho, {165, 3, 29, 6}, "1/1");
+    pagina.Alignment = report::Align::Right;
+    bloco.AddShape("ppLinhaTitulo" + cabecalho, {0, 21, 194, 0});
+    int n = 0;
+    for (const CampoCTe& c : kCamposCTe) {
+        ++n;
+        report::Label& rot = bloco.AddLabel("ppLabelCTe" + std::to_string(n), {c.x, 23 + c.y, c.w, 3}, c.rotulo);
+        rot.font.Size = 6;
+        bloco.AddDBText(std::string("ppDBCTe") + c.campo, {c.x, 26 + c.y, c.w, 4}, c.campo).font.Size = 8;
+    }
+    report::Memo& obs = bloco.AddMemo("ppDBMemoObservacoes", {0, 88, 194, 7});
+    obs.DataField = "OBSERVACOES_GERAIS";
+    obs.font.Size = 7;
+    bloco.BeforePrint = [antesCabecalho](report::Band&, bool&) { antesCabecalho(); };
+
+    report::Band& titulos = r.AddBand(report::BandKind::Detail, "ppDetailBandTitulos" + cabecalho, 5);
+    report::Label& docs = titulos.AddLabel("ppLabelDocumentos" + cabecalho, {0, 0.5, 120, 4}, "Documentos Originários");
+    docs.font.Size = 7;
+    docs.font.Bold = true;
+    report::Band& linha = r.AddBand(report::BandKind::SubDetail, documento, 4.5);
+    linha.AddDBText("ppDBTextRetiradaCNPJ", {0, 0.3, 40, 4}, "RETIRADA_CNPJ").font.Size = 7;
+    linha.AddDBText("ppDBTextDescNF", {42, 0.3, 60, 4}, "DESC_NF").font.Size = 7;
+    linha.AddDBText("ppDBTextDescDocNFe", {0, 0.3, 150, 4}, "DESC_DOC_NFE").font.Size = 7;
+    report::DBText& valor = linha.AddDBText("ppDBTextValorDocumento", {160, 0.3, 34, 4}, "VALOR_TOTAL");
+    valor.font.Size = 7;
+    valor.Alignment = report::Align::Right;
+    linha.BeforePrint = [antesDocumento](report::Band& b, bool&) { antesDocumento(b); };
+    report::Band& servico = r.AddBand(report::BandKind::SubDetail, "ppDetailBandServicos" + cabecalho, 4.5);
+    servico.AddDBText("ppDBTextComponente", {0, 0.3, 120, 4}, "COMPONENTE").font.Size = 7;
+    report::DBText& vs = servico.AddDBText("ppDBTextValorComponente", {160, 0.3, 34, 4}, "VALOR");
+    vs.font.Size = 7;
+    vs.Alignment = report::Align::Right;
+    return logo;
+}
+
+void MostraDocumentoConferenciaCTe(report::Band& banda, db::Dataset& documento) {
+    const bool semChave = !ComLinha(&documento) || TextoAparado(documento.FieldByName("NFE_CHAVE_ACESSO")).empty();
+    banda.Find("ppDBTextRetiradaCNPJ")->Enabled = semChave;
+    banda.Find("ppDBTextDescNF")->Enabled = semChave;
+    banda.Find("ppDBTextDescDocNFe")->Enabled = !semChave;
+}
+
+void ReabreConferenciaCTe(db::Query& documentos, db::Query& servicos, double idCte) {
+    for (db::Query* q : {&documentos, &servicos}) {
+        q->Close();
+        q->ParamByName("ID_CTE").SetValue(rtl::Variant(idCte));
+        q->Open();
+    }
+}
+
+void MostraConferenciaCTe(ui::Component* dono, report::BandedReport& r, db::Query& conferencia,
+                          db::Query& documentos, db::Query& servicos) {
+    report::DatasetSource fonte(conferencia), fonteDocumentos(documentos), fonteServicos(servicos);
+    report::Band* bandaDocumentos = nullptr;
+    report::Band* bandaServicos = nullptr;
+    for (const auto& b : r.Bands())
+        if (b->Kind == report::BandKind::SubDetail) (bandaDocumentos ? bandaServicos : bandaDocumentos) = b.get();
+    r.DataSet = &fonte;
+    bandaDocumentos->DataSet = &fonteDocumentos;
+    bandaServicos->DataSet = &fonteServicos;
+    rtl::ScopeExit solta([&r, bandaDocumentos, bandaServicos] {
+        r.DataSet = nullptr;
+        bandaDocumentos->DataSet = nullptr;
+        bandaServicos->DataSet = nullptr;
+    });
+    conferencia.First();
+    auto* preview = ui::Create<TF_Preview>(dono);
+    rtl::ScopeExit libera([preview] { preview->Free(); });
+    preview->Execute(&r);
+}
+
+}  // namespace korva
