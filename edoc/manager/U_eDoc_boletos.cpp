@@ -6,6 +6,7 @@
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
+#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -284,14 +285,22 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
                 boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
         }
     }
+    MostraVoucher(this, QVoucher, ultimaNota);
     for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
 
+    // The pending stubs and the pallet voucher are courtesy prints: the
+    // command ends without them when they fail.
+    try {
+        imprimeCanhotosPendentes();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+    }
     try {
         MostraValePallet(this, Q_ValePallet, ultimaNota);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        // The voucher is a courtesy print: the command ends without it.
     }
 }
 

@@ -237,6 +237,30 @@ void TF_eDoc::ConstroiConsultasImpressao() {
         if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
         if (db::Field* f = d.FindField("DATA_EMISSAO")) f->DisplayFormat = "dd/mm/yyyy";
     };
+    // After the documents of loads: the invoices of the loads' clients
+    // (key 14) whose stub has not come back after the company's days, when
+    // the company asks for the list; shown in the stub list's layout.
+    Q_Relatorio = CriaConsulta(this, "Q_Relatorio");
+    Q_Relatorio->SQL.SetText(
+        "SELECT NF.ID_NOTA_FISCAL, NS.NOTA_SAIDA NUMERO_DOCUMENTO, NS.SERIE, NS.DATA_EMISSAO,"
+        "       C.RAZAO_SOCIAL NOME_DEST, NS.VALOR_TOTAL, NF.CHAVE_ACESSO, C.CIDADE || ' - ' || C.UF CIDADE_DEST,"
+        "       R.NUMERO_ROMANEIO, EMP.RAZAO_SOCIAL NOME_EMPRESA"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NS.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA_CANHOTO CAN ON CAN.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE"
+        "  LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO"
+        "  LEFT JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NS.CODIGO_EMPRESA"
+        " WHERE NS.CODIGO_CLIENTE IN (SELECT NC.CODIGO_CLIENTE FROM KORVA_MAT.NOTA_SAIDA NC"
+        "                              WHERE NC.SEQUENCIAL_ROMANEIO IN"
+        "                                    (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 14))"
+        "   AND NVL(NS.SITUACAO, ' ') <> 'C'"
+        "   AND CAN.NUMERO_CANHOTO IS NULL"
+        "   AND NVL(PV.IMPRIME_CANHOTO_PENDENTE_FAT, 0) = 1"
+        "   AND TRUNC(NS.DATA_SAIDA) <= TRUNC(SYSDATE) - NVL(PV.CANHOTO_PENDENTE_DIAS, 0)"
+        " ORDER BY C.RAZAO_SOCIAL, NS.DATA_EMISSAO, NS.NOTA_SAIDA");
+    Q_Relatorio->AfterOpen = Q_Canhotos->AfterOpen;
     FonteCanhotos = std::make_unique<report::DatasetSource>(*Q_Canhotos);
     ppRelatorio = std::make_unique<report::BandedReport>();
     ppImage3 = MontaRelacaoCanhotos(*ppRelatorio, *FonteCanhotos);
@@ -335,5 +359,16 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
 }
 
 void TF_eDoc::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
+
+bool TF_eDoc::imprimeCanhotosPendentes() {
+    Q_Relatorio->Close();
+    Q_Relatorio->Open();
+    if (Q_Relatorio->IsEmpty()) return false;
+    report::DatasetSource pendentes(*Q_Relatorio);
+    ppRelatorio->DataSet = &pendentes;
+    rtl::ScopeExit volta([this] { ppRelatorio->DataSet = FonteCanhotos.get(); });
+    SaiDoRelatorio(*ppRelatorio, false);
+    return true;
+}
 
 }  // namespace korva

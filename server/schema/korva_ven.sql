@@ -494,6 +494,10 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   -- when the sale is given up (1), and receptions are made by themselves (1)
   EXIGE_RECEPCAO_CANCELAMENTO  NUMBER(1),
   REALIZA_RECEPCAO_AUTO        NUMBER(1),
+  -- after the documents of a load: the list of the load's clients' invoices
+  -- whose stub has not come back (1), from this many days after leaving
+  IMPRIME_CANHOTO_PENDENTE_FAT NUMBER(1) DEFAULT 0,
+  CANHOTO_PENDENTE_DIAS        NUMBER(4),
   -- the freight modality a load imported from the route planner gets
   FRETE_PADRAO                  VARCHAR2(6),
   -- the legacy trip-monitoring SOAP service (layout R): its endpoint and

@@ -7,9 +7,11 @@
 // a note that is not authorised or from receivables without a bank.
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Preview.h"
 #include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
@@ -40,6 +42,11 @@ protected:
                 " VALUES (6391, 'CARTEIRA', 'CA')");
         runner.OnForm("TF_Preview", [this](ui::Form& p) {
             previas.push_back(p.Caption());
+            std::string texto;
+            for (const report::Page& pagina : static_cast<TF_Preview&>(p).GetDocument().Pages())
+                for (const report::Item& i : pagina.Items())
+                    if (const auto* t = std::get_if<report::TextItem>(&i)) texto += t->text + "|";
+            textosPrevias.push_back(texto);
             p.Close();
         }, ui::HeadlessRunner::kAlways);
         anterior = DefineExecutorArquivo(
@@ -76,6 +83,7 @@ protected:
         TF_eDoc* tela = Tela();
         const size_t antes = runner.Messages().size();
         previas.clear();
+        textosPrevias.clear();
         runner.OnForm("TF_eDoc", [&](ui::Form& f) {
             auto& e = static_cast<TF_eDoc&>(f);
             ui::Application->UserClick(e.b_SelecionarTodos);
@@ -106,6 +114,8 @@ protected:
     ExecutorArquivo anterior;
     std::vector<std::string> entregues;
     std::vector<std::string> previas;
+    // The texts of each report previewed, joined by "|".
+    std::vector<std::string> textosPrevias;
 };
 
 TEST_F(Documentos, StoredSlipsAreShownAgainWithoutBeingSentOrProduced) {
@@ -252,6 +262,57 @@ TEST_F(Documentos, ThePalletVoucherOfTheNoteFollowsTheSlipsAndAStoppedCommandSho
     Executa("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = NULL");
     Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 75001");
     EXPECT_TRUE(ClicaDocumentos().previas.empty());
+}
+
+// After the slips: the return voucher of the note (incoming return invoices
+// of bulletins settled by credit whose voucher is still unused) and the list
+// of the load's clients' invoices whose stub has not come back after the
+// company's days, when the company asks for it.
+TEST_F(Documentos, TheReturnVoucherAndThePendingStubListFollowTheSlips) {
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_ENTRADA,"
+            " SERIE, VALOR_TOTAL, ID_NOTA_FISCAL, VOUCHER_UTILIZADO) VALUES (6380, 1, 401, 880, '2', 230.5, 6301, 0)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+            " DATA, OPERACAO, OPCAO_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA)"
+            " VALUES (6381, 1, 401, TRUNC(SYSDATE), 'P', 'C', 6380, 75001)");
+    const struct {
+        const char* caso;
+        std::vector<std::string> ajustes;
+        std::vector<std::string> previas;
+        bool listaNomeia7501;
+    } casos[] = {
+        {"voucher e canhoto pendente",
+         {"UPDATE KORVA_VEN.PARAMETROS SET IMPRIME_CANHOTO_PENDENTE_FAT = 1, CANHOTO_PENDENTE_DIAS = 1"
+          " WHERE CODIGO_EMPRESA = 1"},
+         {"VOUCHER", "Relação de Canhotos"}, true},
+        // 7501's stub came back; 7505, out one day, is still listed.
+        {"canhoto devolvido",
+         {"INSERT INTO KORVA_MAT.NOTA_SAIDA_CANHOTO (SEQUENCIAL_NOTA_SAIDA, NUMERO_CANHOTO, DATA_RECEBIMENTO)"
+          " VALUES (75001, 'CAN-7501', TRUNC(SYSDATE))"},
+         {"VOUCHER", "Relação de Canhotos"}, false},
+        {"canhotos no prazo", {"UPDATE KORVA_VEN.PARAMETROS SET CANHOTO_PENDENTE_DIAS = 5 WHERE CODIGO_EMPRESA = 1"},
+         {"VOUCHER"}, false},
+        {"voucher usado",
+         {"UPDATE KORVA_MAT.NOTA_ENTRADA SET VOUCHER_UTILIZADO = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 6380"}, {}, false},
+        {"devolução sem crédito",
+         {"UPDATE KORVA_MAT.NOTA_ENTRADA SET VOUCHER_UTILIZADO = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 6380",
+          "UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV SET OPCAO_DEVOLUCAO = 'N' WHERE ID_BOLETIM_OCORRENCIA_DEV = 6381"},
+         {}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const std::string& ajuste : c.ajustes) Executa(ajuste);
+        const Resultado r = ClicaDocumentos();
+        EXPECT_EQ(r.previas, c.previas) << r.log;
+        ASSERT_EQ(textosPrevias.size(), c.previas.size());
+        if (!c.previas.empty() && c.previas[0] == "VOUCHER") {
+            for (const char* t : {"|880|", "|2|", "|7501|", "|230,50|", "|COOPERATIVA VALE DO RIO|"})
+                EXPECT_NE(textosPrevias[0].find(t), std::string::npos) << t << " em " << textosPrevias[0];
+        }
+        if (!c.previas.empty() && c.previas.back() == "Relação de Canhotos") {
+            EXPECT_EQ(textosPrevias.back().find("|7501|") != std::string::npos, c.listaNomeia7501) << textosPrevias.back();
+        }
+        EXPECT_EQ(ChavesAbertas(), "0");
+    }
 }
 
 TEST_F(Documentos, CertificadosOpensTheCertificateFormOnTheNotesExitInvoice) {
