@@ -46,9 +46,9 @@ struct NomesConferencia {
 // Returns the logo image.
 template <size_t NC, size_t NI>
 report::ImageElement* MontaConferencia(report::BandedReport& r, const NomesConferencia& nomes,
-                                                 const CampoNota (&campos)[NC],
-                                                 const ColunaItem (&colunas)[NI], db::Query& faturas,
-                                                 std::function<void()> antesGrupo, std::function<void()> antesDetalhe) {
+                                       const CampoNota (&campos)[NC], const ColunaItem (&colunas)[NI],
+                                       db::Query& faturas, std::function<void()> antesGrupo,
+                                       std::function<void()> antesDetalhe) {
     r.Title = "Documento para Conferência";
     r.Page = report::PageSize::A4();
     r.Margins = {8, 8, 8, 8};
@@ -164,8 +164,9 @@ const ColunaItem kColunasNFSe[] = {
 
 }  // namespace
 
-void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferencia, db::Query*& Q_DanfeConferenciaItem,
-                              db::Query*& Q_DanfeConferenciaFatura, db::Query*& Q_DanfeConferenciaNFSe) {
+void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferencia,
+                              db::Query*& Q_DanfeConferenciaItem, db::Query*& Q_DanfeConferenciaFatura,
+                              db::Query*& Q_DanfeConferenciaNFSe) {
     // The notes of the conference report (key 5), their items and instalments.
     Q_DanfeConferencia = CriaConsulta(dono, "Q_DanfeConferencia");
     Q_DanfeConferencia->SQL.SetText(
@@ -177,13 +178,22 @@ void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferenci
         "       N.LOGRADOURO_DESTINATARIO || ', ' || N.NUMERO_DESTINATARIO || ' - ' || N.BAIRRO_DESTINATARIO"
         "         ENDERECO_DESTINATARIO,"
         "       N.MUNICIPIO_DESTINATARIO || ' - ' || N.UF_DESTINATARIO CIDADE_DESTINATARIO,"
-        "       N.DATA_EMISSAO, N.BASE_ICMS, N.VALOR_ICMS, N.BASE_ICMS_ST, N.VALOR_ICMS_ST, N.VALOR_PRODUTOS,"
+        "       TO_CHAR(TO_DATE(N.DATA_EMISSAO, 'YYYY-MM-DD'), 'DD/MM/YYYY') DATA_EMISSAO,"
+        "       N.BASE_ICMS, N.VALOR_ICMS, N.BASE_ICMS_ST, N.VALOR_ICMS_ST, N.VALOR_PRODUTOS,"
         "       N.VALOR_FRETE, N.VALOR_SEGURO, N.VALOR_DESCONTO, N.VALOR_OUTRAS_DESPESAS, N.VALOR_IPI, N.VALOR_NOTA,"
         "       N.NOME_TRANSPORTADORA, N.PLACA, N.UF_PLACA, N.QUANTIDADE_VOLUMES, N.ESPECIE_VOLUMES, N.PESO_BRUTO,"
         "       N.PESO_LIQUIDO, N.INFORMACOES_COMPLEMENTARES"
         "  FROM KORVA_NFE.VW_NFE2 N"
         " WHERE N.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 5)"
         " ORDER BY N.NUMERO_DOCUMENTO");
+    // Values and weights as the DANFE writes them.
+    Q_DanfeConferencia->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"BASE_ICMS", "VALOR_ICMS", "BASE_ICMS_ST", "VALOR_ICMS_ST", "VALOR_PRODUTOS", "VALOR_FRETE",
+                              "VALOR_SEGURO", "VALOR_DESCONTO", "VALOR_OUTRAS_DESPESAS", "VALOR_IPI", "VALOR_NOTA"})
+            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
+        for (const char* c : {"PESO_BRUTO", "PESO_LIQUIDO"})
+            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.000";
+    };
     Q_DanfeConferenciaItem = CriaConsulta(dono, "Q_DanfeConferenciaItem");
     Q_DanfeConferenciaItem->SQL.SetText(
         "SELECT I.CODIGO_PRODUTO,"

@@ -39,6 +39,10 @@ void TF_eDoc::ConstroiConferencia() {
     ppImage4 = MontaConferenciaCTe(
         *ppRCT, "RCT", "ppHeaderBand7", "ppImage4", "ppDetailBand16", [this] { ppHeaderBand7BeforePrint(); },
         [this](report::Band& b) { ppDetailBand16BeforePrint(b); });
+    // The count starts again with each run of a report: the viewer's own
+    // runs (print, save) would otherwise number on.
+    for (report::BandedReport* r : {DacteConferencia.get(), ppRCT.get()})
+        r->BeforePrint = [this](report::BandedReport&) { contadorImpressaoDacte = 0; };
 }
 
 void TF_eDoc::Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) { FormataConferenciaCTe(DataSet); }
@@ -69,7 +73,6 @@ bool TF_eDoc::relatorioConferenciaCTe(bool manual) {
     Q_DacteConferencia->ParamByName("MANUAL").SetValue(rtl::Variant(manual ? 1 : 0));
     Q_DacteConferencia->Open();
     if (Q_DacteConferencia->IsEmpty()) return false;
-    contadorImpressaoDacte = 0;
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     MostraConferenciaCTe(this, manual ? *ppRCT : *DacteConferencia, *Q_DacteConferencia, *Q_DocDacte,

@@ -93,6 +93,13 @@ TEST_F(ConferenciaCTe, TypedCTeOfTheTripComeInTheirConferenceReportsWithTheirDoc
         if (c.categoria68202 == 21) {
             EXPECT_TRUE(dacte.tem("1/2"));
         } else {
+            // Alone in its report, 68201's taker (its recipient, by its role)
+            // is named twice.
+            size_t vezes = 0;
+            for (size_t p = dacte.textos.find("|DISTRIBUIDORA DE CARNES CURITIBA LTDA|"); p != std::string::npos;
+                 p = dacte.textos.find("|DISTRIBUIDORA DE CARNES CURITIBA LTDA|", p + 1))
+                ++vezes;
+            EXPECT_EQ(vezes, 2u) << dacte.textos;
             EXPECT_FALSE(dacte.tem("68202"));
             EXPECT_FALSE(mostrados[1].tem("68201"));
         }
