@@ -69,12 +69,12 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, double idNotaFisca
         double x, w;
         bool direita;
     };
-    static const Coluna colunas[] = {{"Nota Entrada", "NOTA_ENTRADA", 0, 24, false},
-                                     {"Série", "SERIE_ENTRADA", 25, 12, false},
-                                     {"Nota Saída", "NOTA_SAIDA", 38, 24, false},
-                                     {"Série", "SERIE_SAIDA", 63, 12, false},
-                                     {"Boletim", "DATA_BOLETIM", 76, 22, false},
-                                     {"Chave de Acesso", "CHAVE_ACESSO_NFE", 99, 66, false},
+    static const Coluna colunas[] = {{"Nota Entrada", "NOTA_ENTRADA", 0, 21, false},
+                                     {"Série", "SERIE_ENTRADA", 22, 10, false},
+                                     {"Nota Saída", "NOTA_SAIDA", 33, 21, false},
+                                     {"Série", "SERIE_SAIDA", 55, 10, false},
+                                     {"Boletim", "DATA_BOLETIM", 66, 20, false},
+                                     {"Chave de Acesso", "CHAVE_ACESSO_NFE", 87, 78, false},
                                      {"Valor", "VALOR_TOTAL", 166, 24, true}};
     report::Band& detalhe = ppVoucher.AddBand(report::BandKind::Detail, "ppDetailBandVoucher", 6);
     int n = 0;
@@ -84,7 +84,8 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, double idNotaFisca
         t.font.Bold = true;
         t.font.Size = 8;
         report::DBText& v = detalhe.AddDBText(std::string("ppDBVoucher") + c.campo, {c.x, 0.5, c.w, 5}, c.campo);
-        v.font.Size = 8;
+        // The 44 digits of a key fit their column in a smaller type.
+        v.font.Size = std::string(c.campo) == "CHAVE_ACESSO_NFE" ? 7 : 8;
         if (c.direita) {
             t.Alignment = report::Align::Right;
             v.Alignment = report::Align::Right;
