@@ -8,9 +8,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Preview.h"
 #include "platform/pdf/merge.h"
 #include "platform/report/render.h"
 #include "tests/edoc/manager/nfse_apoio.h"
@@ -78,10 +80,24 @@ TEST_F(ImpressaoNFSe, ImprimePrintsTheFetchedPdfAndATypedNoteAsksNothing) {
     EXPECT_EQ(gerenciador.Pedidos("nfse/imprime").size(), 1u);
 
     entregues.clear();
-    // The list's first row is the typed 1501 alone.
+    // The list's first row is the typed 1501 alone: no PDF, its conference
+    // copy in the NFS-e layout instead.
+    std::vector<std::string> titulos, textos;
+    runner.OnForm("TF_Preview", [&](ui::Form& p) {
+        titulos.push_back(p.Caption());
+        std::string t = "|";
+        for (const report::Page& pagina : static_cast<TF_Preview&>(p).GetDocument().Pages())
+            for (const report::Item& i : pagina.Items())
+                if (const auto* item = std::get_if<report::TextItem>(&i)) t += item->text + "|";
+        textos.push_back(t);
+        p.Close();
+    });
     Clica({66201}, &TF_eDoc::btnPreview);
     EXPECT_EQ(gerenciador.Pedidos("nfse/imprime").size(), 1u);
     EXPECT_TRUE(entregues.empty());
+    ASSERT_EQ(titulos, std::vector<std::string>{"Documento para Conferência"});
+    for (const char* t : {"|Documento|", "|para|", "|Conferência|", "|1501|", "|Tomador|", "|Discriminação do Serviço|"})
+        EXPECT_NE(textos[0].find(t), std::string::npos) << t << " em " << textos[0];
 }
 
 }  // namespace
