@@ -524,6 +524,23 @@ std::string CodigoCsrt() {
     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"                     \
     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
 
+// A company on the 2.x layout (its references use the B-numbered fields).
+#define TX2_LAYOUT2 "(NVL(pv.VERSAO_XML_NFE, '4.00') LIKE '2%')"
+
+// A producer reference's field (p: the producer note, keyless), in the
+// B-numbered field on layout 2 and the BA-numbered one on the others; its
+// document by length as CNPJ (=) or CPF (<).
+#define TX2_PRODUTOR(col, nome, b, ba)                                                   \
+    "CASE WHEN p.CHAVE IS NULL AND " TX2_LAYOUT2 " THEN p." col " END \"" nome "_" b "\", " \
+    "CASE WHEN p.CHAVE IS NULL AND NOT " TX2_LAYOUT2 " THEN p." col " END \"" nome "_" ba "\""
+#define TX2_PRODUTOR_DOC(op, nome, b, ba)                                                                 \
+    "CASE WHEN p.CHAVE IS NULL AND " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op " 14 THEN p.DOCUMENTO END \"" \
+    nome "_" b "\", CASE WHEN p.CHAVE IS NULL AND NOT " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op          \
+    " 14 THEN p.DOCUMENTO END \"" nome "_" ba "\""
+// A series as the layout takes it: its number, "0" when it is none.
+#define TX2_SERIE_NUMERICA(x) \
+    "CASE WHEN KORVA.SO_NUMERO(" x ") = TRIM(" x ") THEN TO_CHAR(TO_NUMBER(" x ")) ELSE '0' END"
+
 // ---- the header-level datasets: one statement a row, in the order the
 // references go out. Each names its key column last.
 const PartesTX2 kReferenciasNFe[] = {
@@ -531,26 +548,42 @@ const PartesTX2 kReferenciasNFe[] = {
     // one, a complementary note's model 01 or 1A document as a model "01"
     // reference and an adjustment note's as a producer reference (model
     // "04"); the 3.x layout takes any keyless one with a CNPJ as model "01".
+    // Layout 2 writes its B-numbered fields, with the number (which its
+    // model 01 reference cannot go without).
     {"Q_TagsNFeRefComplementoEntrada",
      "SELECT * FROM ("
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
+     "SELECT CASE WHEN " TX2_LAYOUT2 " THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
+     "       NULL \"cUF_B15\", NULL \"AAMM_B16\", NULL \"CNPJ_B17\", NULL \"mod_B18\", NULL \"serie_B19\", NULL \"nNF_B20\","
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
      "       NULL \"cUF_BA04\", NULL \"AAMM_BA05\", NULL \"CNPJ_BA06\", NULL \"mod_BA07\", NULL \"serie_BA08\","
      "       NULL \"nNF_BA09\", NULL \"cUF_BA11\", NULL \"AAMM_BA12\", NULL \"CNPJ_BA13\", NULL \"CPF_BA14\","
      "       NULL \"IE_BA15\", NULL \"mod_BA16\", NULL \"serie_BA17\", NULL \"nNF_BA18\", C.SEQUENCIAL_NOTA_ENTRADA"
      TX2_COMPLEMENTO
      "   AND " TX2_CHAVE_COMPLEMENTO " IS NOT NULL"
      " UNION ALL "
-     "SELECT NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "), TO_CHAR(C.DATA_EMISSAO, 'YYMM'), "
-     TX2_DOC_COMPLEMENTO ", '01', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "SELECT NULL,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO ") END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN TO_CHAR(C.DATA_EMISSAO, 'YYMM') END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN '01' END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN " TX2_SERIE_COMPLEMENTO " END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN TO_CHAR(C.NOTA_ENTRADA) END,"
+     "       NULL,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO ") END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN TO_CHAR(C.DATA_EMISSAO, 'YYMM') END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN '01' END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_SERIE_COMPLEMENTO " END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN TO_CHAR(C.NOTA_ENTRADA) END,"
      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.SEQUENCIAL_NOTA_ENTRADA"
      TX2_COMPLEMENTO
-     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL"
      "   AND ((SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3' AND LENGTH(" TX2_DOC_COMPLEMENTO ") = 14)"
      "     OR (SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3' AND N.FINALIDADE_EMISSAO = 2"
      "         AND MC.CODIGO_MODELO_DOCUMENTO IN ('01', '1A')))"
      " UNION ALL "
-     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
+     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+     "       KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
      "       TO_CHAR(C.DATA_EMISSAO, 'YYMM'),"
      "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") = 14 THEN " TX2_DOC_COMPLEMENTO " END,"
      "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") < 14 THEN " TX2_DOC_COMPLEMENTO " END,"
@@ -633,15 +666,43 @@ const PartesTX2 kReferenciasNFe[] = {
      " WHERE D.ID_NOTA_FISCAL = :id_nota AND M.CODIGO_MODELO_DOCUMENTO IN ('59', '65')"
      "   AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
      " GROUP BY R.CHAVE_ACESSO ORDER BY 2"},
-    // The producer notes typed on the note's incoming invoice, by their key.
-    // Placeholder: the keyless producer references and the producer-note
-    // view come with the rural-property register.
+    // The producer notes behind the note (the producer-note view) and those
+    // typed on its incoming invoice (a typed one that names a note of the
+    // view is that note): by key when they have one, else as a producer
+    // reference, in the B-numbered fields on layout 2. A keyless one
+    // without the producer's document or the number references nothing,
+    // as the layout cannot take it.
     {"Q_TagsNFeRefNotasProdutor",
-     "SELECT D.CHAVE_ACESSO \"REFNFE_BA02\", D.ID_NOTA_ENTRADA_DOCUMENTOS"
-     "  FROM KORVA_MAT.NOTA_ENTRADA E"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
-     " WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P' AND D.CHAVE_ACESSO IS NOT NULL"
-     " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS",
+     "SELECT " TX2_PRODUTOR("UF", "cUF", "B20b", "BA11") ", " TX2_PRODUTOR("AAMM", "AAMM", "B20c", "BA12") ","
+     "       " TX2_PRODUTOR_DOC("=", "CNPJ", "B20d", "BA13") ", " TX2_PRODUTOR_DOC("<", "CPF", "B20e", "BA14") ","
+     "       " TX2_PRODUTOR("IE", "IE", "B20f", "BA15") ", " TX2_PRODUTOR("MODELO", "mod", "B20g", "BA16") ","
+     "       " TX2_PRODUTOR("SERIE", "serie", "B20h", "BA17") ", " TX2_PRODUTOR("NUMERO", "nNF", "B20ha", "BA18") ","
+     "       p.CHAVE \"REFNFE_BA02\", p.ORDEM"
+     "  FROM (SELECT TRIM(V.CHAVE_ACESSO) CHAVE, TO_CHAR(KORVA.CODIGO_UF_IBGE(V.UF)) UF,"
+     "               TO_CHAR(V.DATA_EMISSAO, 'YYMM') AAMM, V.DOCUMENTO, NVL(V.INSCRICAO_PRODUTOR, 'ISENTO') IE,"
+     "               '04' MODELO, " TX2_SERIE_NUMERICA("V.SERIE") " SERIE, TO_CHAR(V.NUMERO) NUMERO,"
+     "               V.ID_NOTA_FISCAL ID_NOTA, 1 FONTE, V.ID_NOTA_FISCAL_PRODUTOR ORDEM"
+     "          FROM KORVA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V WHERE V.ID_NOTA_FISCAL = :id_nota"
+     "        UNION ALL"
+     "        SELECT TRIM(D.CHAVE_ACESSO), TO_CHAR(KORVA.CODIGO_UF_IBGE(NVL(CI.UF, EN.UF))),"
+     "               TO_CHAR(D.DATA_EMISSAO, 'YYMM'),"
+     "               NVL(KORVA.SO_NUMERO(PR.CNPJ_PROPRIEDADE), KORVA.SO_NUMERO(EN.CPF_CNPJ)),"
+     "               NVL(KORVA.SO_NUMERO(PR.INSCRICAO_PRODUTOR), 'ISENTO'),"
+     "               DECODE(D.NP_MODELO_DOCUMENTO_FISCAL, 6, '04', '01'), " TX2_SERIE_NUMERICA("D.SERIE") ","
+     "               TO_CHAR(D.NUMERO), E.ID_NOTA_FISCAL, 2, D.ID_NOTA_ENTRADA_DOCUMENTOS"
+     "          FROM KORVA_MAT.NOTA_ENTRADA E"
+     "          JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+     "          LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = D.NP_ID_PROPRIEDADE_RURAL"
+     "          LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE"
+     "          LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = NVL(D.NP_ID_ENTIDADE, PR.ID_ENTIDADE)"
+     "         WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P'"
+     "           AND NOT EXISTS (SELECT 1 FROM KORVA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V"
+     "                            WHERE V.ID_NOTA_FISCAL = E.ID_NOTA_FISCAL"
+     "                              AND V.ID_NOTA_FISCAL_PRODUTOR = D.ID_NOTA_FISCAL_PRODUTOR)) p"
+     "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = p.ID_NOTA"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE p.CHAVE IS NOT NULL OR (p.DOCUMENTO IS NOT NULL AND p.NUMERO IS NOT NULL)"
+     " ORDER BY p.FONTE, p.ORDEM",
      "REFNFE_BA02"},
     // A return's indirect-export incoming invoices: those of the container
     // of the returned note's order.

@@ -327,9 +327,9 @@ void TF_eDoc_Nativo::adicionarCobrancaTX2(rtl::TStringList& tx2, double id_nota)
     }
 }
 
-void TF_eDoc_Nativo::adicionarExportacaoTX2(rtl::TStringList&, double) {
-    // Placeholder: the export place (Q_TagsNFeExportacao, operations 'FE'
-    // and 'FP') comes with the export operations' data.
+void TF_eDoc_Nativo::adicionarExportacaoTX2(rtl::TStringList& tx2, double id_nota) {
+    // This screen takes the export orders of both operations.
+    adicionarExportacaoNFe(tx2, id_nota, true);
 }
 
 void TF_eDoc_Nativo::adicionarObsContTX2(rtl::TStringList& tx2, double id_nota) {

@@ -397,6 +397,12 @@ CREATE TABLE KORVA_VEN.ORDEM_VENDA (
   VALOR_ADIANTAMENTO             NUMBER(15,2),
   NOME_NAVIO                     VARCHAR2(100),
   CODIGO_INCOTERMS               VARCHAR2(3),
+  -- the export operation of the order ('FE', 'FP') and where its goods
+  -- leave the country: the state and the place of shipment (an NF-e's
+  -- export group)
+  TIPO_EXPORTACAO                VARCHAR2(2),
+  UF_EMBARQUE                    CHAR(2),
+  LOCAL_EMBARQUE                 VARCHAR2(60),
   CONSTRAINT PK_ORDEM_VENDA PRIMARY KEY (ID_ORDEM_VENDA)
 );
 
