@@ -537,6 +537,23 @@ std::string CodigoCsrt() {
     "CASE WHEN p.CHAVE IS NULL AND " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op " 14 THEN p.DOCUMENTO END \"" \
     nome "_" b "\", CASE WHEN p.CHAVE IS NULL AND NOT " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op          \
     " 14 THEN p.DOCUMENTO END \"" nome "_" ba "\""
+// A returned note's reference field (d: the note and the form it is
+// referenced in): the key in the B13/BA02 field of its layout (not a
+// CT-e's); a model "01" reference's (form NF) and a producer reference's
+// (form NFP) fields in theirs.
+#define TX2_DEV_L2 "(NVL(d.VERSAO_XML_NFE, '4.00') LIKE '2%')"
+#define TX2_DEV_CHAVE(nome, b, ba)                                                                          \
+    "CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R <> '57' AND " TX2_DEV_L2 " THEN d.CHAVE END \"" nome "_" b   \
+    "\", CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R <> '57' AND NOT " TX2_DEV_L2 " THEN d.CHAVE END \"" nome \
+    "_" ba "\""
+#define TX2_DEV_FORMA(forma, col, nome, b, ba)                                                          \
+    "CASE WHEN d.FORMA = '" forma "' AND " TX2_DEV_L2 " THEN d." col " END \"" nome "_" b "\", "          \
+    "CASE WHEN d.FORMA = '" forma "' AND NOT " TX2_DEV_L2 " THEN d." col " END \"" nome "_" ba "\""
+#define TX2_DEV(col, nome, b, ba, bp, bap) \
+    TX2_DEV_FORMA("NF", col, nome, b, ba) ", " TX2_DEV_FORMA("NFP", col, nome, bp, bap)
+// A producer reference's document by its length, and its registration.
+#define TX2_DEV_PRODUTOR(col, nome, bp, bap) TX2_DEV_FORMA("NFP", col, nome, bp, bap)
+
 // A series as the layout takes it: its number, "0" when it is none.
 #define TX2_SERIE_NUMERICA(x) \
     "CASE WHEN KORVA.SO_NUMERO(" x ") = TRIM(" x ") THEN TO_CHAR(TO_NUMBER(" x ")) ELSE '0' END"
@@ -610,19 +627,50 @@ const PartesTX2 kReferenciasNFe[] = {
      "   AND (NE.SITUACAO = 'F' OR NEN.SITUACAO = 'A')"
      "   AND NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) IS NOT NULL"
      " GROUP BY NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) ORDER BY 2"},
+    // The notes the note returns or complements (coupons go by their own
+    // sources below): by key (a CT-e's as refCTe); a keyless one, for a
+    // return, a producer's note (species "NFP" or a paper model) as a
+    // producer reference and any other of a company as a model "01"
+    // reference; for a complementary or adjustment note, as a producer
+    // reference. Layout 2 writes the B-numbered fields. A keyless one the
+    // layout cannot take (no document, no number) references nothing.
     {"Q_TagsNFeRefDevolucao",
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_BA02\","
-     "       D.ID_NOTA_FISCAL"
-     "  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
-     "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
-     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
-     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-     "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
-     " WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
-     // Coupons go by their own sources below.
-     "   AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') NOT IN ('2D', '2B', '59', '65')"
-     " ORDER BY R.NUMERO_DOCUMENTO"},
+     "SELECT " TX2_DEV_CHAVE("refNFe", "B13", "BA02") ", "
+     TX2_DEV("UF", "cUF", "B15", "BA04", "B20b", "BA11") ", " TX2_DEV("AAMM", "AAMM", "B16", "BA05", "B20c", "BA12") ", "
+     TX2_DEV("CNPJ", "CNPJ", "B17", "BA06", "B20d", "BA13") ", "
+     TX2_DEV_PRODUTOR("CPF", "CPF", "B20e", "BA14") ", " TX2_DEV_PRODUTOR("IE", "IE", "B20f", "BA15") ", "
+     TX2_DEV("MODELO", "mod", "B18", "BA07", "B20g", "BA16") ", " TX2_DEV("SERIE", "serie", "B19", "BA08", "B20h", "BA17") ", "
+     TX2_DEV("NUMERO", "nNF", "B20", "BA09", "B20ha", "BA18") ","
+     "       CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R = '57' THEN d.CHAVE END \"refCTe_BA19\", d.ID_NOTA_FISCAL"
+     "  FROM (SELECT r.*,"
+     "               CASE WHEN r.CHAVE IS NOT NULL THEN 'CHAVE'"
+     "                    WHEN r.FINALIDADE IN (2, 3) THEN 'NFP'"
+     "                    WHEN r.FINALIDADE = 4 AND (r.ESPECIE = 'NFP' OR r.ELETRONICO = 0) THEN 'NFP'"
+     "                    WHEN r.FINALIDADE = 4 AND LENGTH(r.DOCUMENTO) = 14 THEN 'NF' END FORMA,"
+     // A returned model-1 note and a company's are model "01"; a
+     // producer's and any complemented or adjusted one model "04".
+     "               CASE WHEN r.FINALIDADE = 4 AND r.ESPECIE <> 'NFP' AND (r.MODELO_R = '01' OR r.ELETRONICO = 1)"
+     "                    THEN '01' ELSE '04' END MODELO,"
+     "               CASE WHEN LENGTH(r.DOCUMENTO) = 14 THEN r.DOCUMENTO END CNPJ,"
+     "               CASE WHEN LENGTH(r.DOCUMENTO) < 14 THEN r.DOCUMENTO END CPF"
+     "          FROM (SELECT TRIM(R.CHAVE_ACESSO) CHAVE, N.FINALIDADE_EMISSAO FINALIDADE, NVL(TRIM(R.ESPECIE), ' ') ESPECIE,"
+     "                       NVL(M.ELETRONICO, CASE WHEN NVL(M.CODIGO_MODELO_DOCUMENTO, '55') IN ('55', '57', '65')"
+     "                                              THEN 1 ELSE 0 END) ELETRONICO,"
+     "                       NVL(M.CODIGO_MODELO_DOCUMENTO, '55') MODELO_R,"
+     "                       TO_CHAR(KORVA.CODIGO_UF_IBGE(RV.UF_DEST)) UF, TO_CHAR(R.DATA_EMISSAO, 'YYMM') AAMM,"
+     "                       RV.DOCUMENTO_DEST DOCUMENTO, NVL(KORVA.SO_NUMERO(RV.IE_DESTINATARIO), 'ISENTO') IE,"
+     "                       " TX2_SERIE_NUMERICA("R.SERIE") " SERIE, TO_CHAR(R.NUMERO_DOCUMENTO) NUMERO,"
+     "                       pv.VERSAO_XML_NFE, R.NUMERO_DOCUMENTO ORDEM, D.ID_NOTA_FISCAL"
+     "                  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
+     "                  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
+     "                  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+     "                  LEFT JOIN KORVA_NFE.VW_NFE2 RV ON RV.ID_NOTA = R.ID_NOTA_FISCAL"
+     "                  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     "                  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+     "                 WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G')"
+     "                   AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') NOT IN ('2D', '2B', '59', '65')) r) d"
+     " WHERE d.FORMA = 'CHAVE' OR (d.FORMA IS NOT NULL AND d.DOCUMENTO IS NOT NULL AND d.NUMERO IS NOT NULL)"
+     " ORDER BY d.ORDEM"},
     // The company's own NF-e that the note's incoming invoice lists as
     // related exit notes, but for those the note returns.
     {"Q_TagsNFeRefEntradaDocumentos",

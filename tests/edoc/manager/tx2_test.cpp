@@ -646,8 +646,9 @@ TEST_F(TX2, TheIcmsFieldsOfEachTaxSituationFollowTheirDataAndTheLayout) {
 }
 
 // The keyless references of an entry note, by layout: the complemented
-// model-1 invoice as a model "01" reference and a producer's note typed on
-// the incoming invoice as a producer reference, in the B-numbered fields
+// model-1 invoice as a model "01" reference, a listed note of a company
+// and a producer's note typed on the incoming invoice as producer
+// references (model "04"), in the B-numbered fields
 // on layout 2 (with the model-1 invoice's number, which its reference
 // needs) and the BA-numbered ones on the others.
 TEST_F(TX2, KeylessReferencesTakeTheirLayoutsFields) {
@@ -669,17 +670,25 @@ TEST_F(TX2, KeylessReferencesTakeTheirLayoutsFields) {
     Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
             " NUMERO, SERIE, DATA_EMISSAO, NP_MODELO_DOCUMENTO_FISCAL, NP_ID_ENTIDADE, NP_ID_PROPRIEDADE_RURAL)"
             " VALUES (9931, 9930, 'P', 1523, '2', TO_DATE('01/12/2026', 'DD/MM/YYYY'), 6, 9932, 9932)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, SITUACAO, TIPO_DOCUMENTO,"
+            " NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, DATA_EMISSAO) VALUES (9933, 1, 0, 'F', 0, 4411, 'U', 98900,"
+            " TO_DATE('20/11/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (9930, 9933)");
     const struct {
         const char* versao;
         std::vector<std::vector<std::string>> partes;
     } casos[] = {
         {"2.00",
          {{"cUF_B15=41", "AAMM_B16=2611", "CNPJ_B17=98765432000110", "mod_B18=01", "serie_B19=1", "nNF_B20=500"},
+          {"cUF_B20b=42", "AAMM_B20c=2611", "CNPJ_B20d=22333444000105", "IE_B20f=255111222", "mod_B20g=04",
+           "serie_B20h=0", "nNF_B20ha=4411"},
           {"cUF_B20b=42", "AAMM_B20c=2612", "CPF_B20e=52998224725", "IE_B20f=254123456", "mod_B20g=04",
            "serie_B20h=2", "nNF_B20ha=1523"}}},
         {"4.00",
          {{"cUF_BA04=41", "AAMM_BA05=2611", "CNPJ_BA06=98765432000110", "mod_BA07=01", "serie_BA08=1",
            "nNF_BA09=500"},
+          {"cUF_BA11=42", "AAMM_BA12=2611", "CNPJ_BA13=22333444000105", "IE_BA15=255111222", "mod_BA16=04",
+           "serie_BA17=0", "nNF_BA18=4411"},
           {"cUF_BA11=42", "AAMM_BA12=2612", "CPF_BA14=52998224725", "IE_BA15=254123456", "mod_BA16=04",
            "serie_BA17=2", "nNF_BA18=1523"}}},
     };

@@ -815,4 +815,59 @@ TEST_F(Envio, AnEntryNoteOfACattlePurchaseReferencesItsProducersNotes) {
     EXPECT_EQ(referencias, 3u) << xml;
 }
 
+// A return note's references reach the document the authority gets,
+// schema-valid: a returned CT-e by its key as refCTe, a producer's keyless
+// note as a producer reference (the producer's state, document and
+// registration, model "04"), a keyless note of a company as a model "01"
+// reference.
+TEST_F(Envio, AReturnReferencesEachReturnedNoteInItsForm) {
+    Vigencia(Dia(-30));
+    const std::string cte = "42261212345678000195570010000001231000001236";
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98757, '57', 'CONHECIMENTO DE TRANSPORTE ELETRONICO', 1)");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98704, '04', 'NOTA FISCAL DE PRODUTOR', 0)");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, UF) VALUES (98791,"
+            " 'JOSE DA SILVA', '529.982.247-25', '254.123.456', 'PR')");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FINALIDADE_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+    // The returned notes: number, model, species, party and key.
+    auto devolvida = [&](int id, int numero, const char* modelo, const char* especie, int entidade,
+                         const std::string& chave) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, DATA_EMISSAO, ID_MODELO_DOCUMENTO_EFD,"
+                " ESPECIE) VALUES (" + std::to_string(id) + ", " + (chave.empty() ? "NULL" : "'" + chave + "'") +
+                ", 1, 0, 'F', 0, " + std::to_string(numero) + ", '1', " + std::to_string(entidade) +
+                ", TO_DATE('20/11/2026', 'DD/MM/YYYY'), " + modelo + ", '" + especie + "')");
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (" +
+                std::to_string(kNotas[0]) + ", " + std::to_string(id) + ")");
+    };
+    devolvida(98781, 123, "98757", "CTE", 98900, cte);
+    devolvida(98782, 1523, "98704", "NFP", 98791, "");
+    devolvida(98783, 4411, "NULL", "NF", 98900, "");
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    const auto lotes = Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    const std::string tx2 = Coluna(kNotas[0], "ARQUIVO_TX2");
+    for (const std::string& trecho :
+         {"INCLUIRPARTE=Nref\r\nrefCTe_BA19=" + cte + "\r\nSALVARPARTE=Nref",
+          std::string("INCLUIRPARTE=Nref\r\ncUF_BA11=41\r\nAAMM_BA12=2611\r\nCPF_BA14=52998224725\r\nIE_BA15=254123456\r\n"
+                      "mod_BA16=04\r\nserie_BA17=1\r\nnNF_BA18=1523\r\nSALVARPARTE=Nref"),
+          std::string("INCLUIRPARTE=Nref\r\ncUF_BA04=42\r\nAAMM_BA05=2611\r\nCNPJ_BA06=22333444000105\r\nmod_BA07=01\r\n"
+                      "serie_BA08=1\r\nnNF_BA09=4411\r\nSALVARPARTE=Nref")})
+        EXPECT_NE(tx2.find(trecho), std::string::npos) << trecho << "\n" << tx2;
+    const std::string esperado =
+        "<NFref><refCTe>" + cte + "</refCTe></NFref>"
+        "<NFref><refNFP><cUF>41</cUF><AAMM>2611</AAMM><CPF>52998224725</CPF><IE>254123456</IE><mod>04</mod>"
+        "<serie>1</serie><nNF>1523</nNF></refNFP></NFref>"
+        "<NFref><refNF><cUF>42</cUF><AAMM>2611</AAMM><CNPJ>22333444000105</CNPJ><mod>01</mod><serie>1</serie>"
+        "<nNF>4411</nNF></refNF></NFref>";
+    EXPECT_NE(lotes[0].Xml.find(esperado), std::string::npos) << lotes[0].Xml;
+}
+
 }  // namespace envio_teste
