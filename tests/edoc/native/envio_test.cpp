@@ -870,4 +870,95 @@ TEST_F(Envio, AReturnReferencesEachReturnedNoteInItsForm) {
     EXPECT_NE(lotes[0].Xml.find(esperado), std::string::npos) << lotes[0].Xml;
 }
 
+// The animal transit guide the authority gets: the guide of the cattle
+// purchase behind the note (its settlement's receipt) when the company
+// sends guides and the settlement's invoice bills live animals, for the
+// settlement's own entry note and for its return exit; by receipt items
+// of live animals unless the company keeps guides per receipt; otherwise
+// the guide typed on the incoming invoice.
+TEST_F(Envio, TheTransitGuideOfTheCattlePurchaseGoesWithItsNotes) {
+    const std::vector<std::string> compra{"tpGuia_ZF05=1", "UFGuia_ZF06=MT", "serieGuia_ZF07=A", "nGuia_ZF08=112233"};
+    const std::vector<std::string> digitada{"tpGuia_ZF05=1", "UFGuia_ZF06=SC", "nGuia_ZF08=5550001"};
+    const struct {
+        const char* oQue;
+        const char* ajuste;
+        bool devolucao;  // the note is the settlement's return exit
+        std::vector<std::string> linhas;
+        std::string grupo;
+    } casos[] = {
+        {"the purchase's guide", "", false, compra,
+         "<guiaTransito><tpGuia>1</tpGuia><UFGuia>MT</UFGuia><serieGuia>A</serieGuia><nGuia>112233</nGuia>"
+         "</guiaTransito>"},
+        {"the return exit of the settlement", "", true, compra, "<nGuia>112233</nGuia>"},
+        {"a company that sends no guides", "UPDATE KORVA_PEC.PARAMETROS SET ENVIA_GTA_XML = 0", false, digitada,
+         "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><nGuia>5550001</nGuia></guiaTransito>"},
+        {"an invoice of no live animals",
+         "UPDATE KORVA_PEC.ITEM_ESPECIE_NOTA SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_ESPECIE_NOTA = 98791", false,
+         digitada, "<nGuia>5550001</nGuia>"},
+        {"a receipt of no live animals",
+         "UPDATE KORVA_PEC.ITEM_RECEBIMENTO_GADO SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_RECEBIMENTO_GADO = 98791",
+         false, digitada, "<nGuia>5550001</nGuia>"},
+        {"guides kept per receipt",
+         "UPDATE KORVA_PEC.ITEM_RECEBIMENTO_GADO SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_RECEBIMENTO_GADO = 98791;"
+         "UPDATE KORVA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1",
+         false, compra, "<nGuia>112233</nGuia>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TearDown();
+        SetUp();
+        Vigencia(Dia(-30));
+        const std::string nota = std::to_string(kNotas[0]);
+        Executa("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, ANIMAL_VIVO) VALUES"
+                " (98791, '01022990', 1)");
+        Executa("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, ANIMAL_VIVO) VALUES"
+                " (98792, '02013000', 0)");
+        Executa("INSERT INTO KORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, ID_CLASSIFICACAO_FISCAL) VALUES"
+                " (98791, 'BOI', 98791)");
+        Executa("INSERT INTO KORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, ID_CLASSIFICACAO_FISCAL) VALUES"
+                " (98792, 'CARCACA', 98792)");
+        Executa("INSERT INTO KORVA_PEC.PARAMETROS (CODIGO_EMPRESA, ENVIA_GTA_XML) VALUES (1, 1)");
+        Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (98791, 1)");
+        Executa("INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO) VALUES (98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO,"
+                " ID_ESPECIE_GADO, QUANTIDADE) VALUES (98791, 98791, 98791, 18)");
+        Executa("INSERT INTO KORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, NUMERO_GTA, UF_GTA, SERIE_GTA) VALUES"
+                " (98791, 98791, '112233', 'MT', 'A')");
+        // A guide of the receipt without its state, which the layout cannot take.
+        Executa("INSERT INTO KORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, NUMERO_GTA) VALUES (98790, 98791, '112200')");
+        // The settlement's entry invoice, with the guide typed on it; the
+        // note is its NF-e, or the settlement's return exit.
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE,"
+                " ID_NOTA_FISCAL, GTA_UF, GTA_NUMERO) VALUES (98791, 1, 901, '1', " +
+                std::string(c.devolucao ? "NULL" : nota) + ", 'SC', '5550001')");
+        Executa("INSERT INTO KORVA_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA, ID_ESPECIE_GADO)"
+                " VALUES (98791, 98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, SEQ_NOTA_SAIDA_DEVOLUCAO) VALUES"
+                " (98791, 98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+                " TIPO_NOTA) VALUES (98791, 98791, 98791, 'P')");
+        if (c.devolucao)
+            Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL)"
+                    " VALUES (98791, 1, 901, " + nota + ")");
+        else
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = " + nota);
+        for (const std::string& sql : rtl::SplitString(c.ajuste, ";"))
+            if (!rtl::Trim(sql).empty()) Executa(sql);
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        const auto lotes = Sefaz().Lotes();
+        ASSERT_EQ(lotes.size(), 1u) << log;
+        EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+        std::vector<std::string> guia;
+        for (const std::string& l : rtl::SplitString(Coluna(kNotas[0], "ARQUIVO_TX2"), "\r\n"))
+            if (l.find("_ZF0") != std::string::npos) guia.push_back(l);
+        EXPECT_EQ(guia, c.linhas);
+        EXPECT_NE(lotes[0].Xml.find(c.grupo), std::string::npos) << lotes[0].Xml;
+    }
+}
+
 }  // namespace envio_teste
