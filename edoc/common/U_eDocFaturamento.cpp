@@ -130,6 +130,26 @@ rtl::TDateTime buscarVigenciaNotaTecnica(const std::string& codigoNota, const st
     return v.IsNullOrEmpty() ? rtl::TDateTime(0) : v.AsDateTime();
 }
 
+bool romaneioPossuiItensContaCorrente(double sequencialRomaneio) {
+    db::Query q("Data_Base");
+    q.SQL.SetText(
+        "SELECT COUNT(*) QUANTIDADE FROM KORVA_VEN.PEDIDO P"
+        " WHERE P.SEQUENCIAL_ROMANEIO = :ROMANEIO"
+        "   AND EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_PEDIDO IP"
+        "                 JOIN KORVA_VEN.CONTA_CORRENTE_PRODUTO CC"
+        "                   ON CC.SEQ_CONTA_CORRENTE_ENTRADA = IP.SEQ_CONTA_CORRENTE_ENTRADA"
+        "                 JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = CC.SEQUENCIAL_PRODUTO"
+        "                 JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL"
+        "                 JOIN KORVA_FIS.TIPO_ITEM_EFD T ON T.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD"
+        "                WHERE IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
+        "                  AND EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_PEDIDO_LOTE L"
+        "                                JOIN KORVA_VEN.PRODUTO LP ON LP.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
+        "                               WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO))");
+    q.ParamByName("ROMANEIO").SetValue(rtl::Variant(sequencialRomaneio));
+    q.Open();
+    return Numero(q.FieldByName("QUANTIDADE")) > 0;
+}
+
 bool buscarEmpresaModeloMDFe(double& codigoEmpresa, std::string& modelo, double id_mdfe) {
     codigoEmpresa = 0;
     modelo.clear();

@@ -41,6 +41,11 @@ void restaurarSaldoICMSSTRetido(const std::string& sequencialNotaSaida);
 rtl::TDateTime buscarVigenciaNotaTecnica(const std::string& codigoNota, const std::string& modelo,
                                          const std::string& ambiente, double versao, double codigoEmpresa);
 
+// Whether an order of the shipment has an item drawn from a product
+// current account whose product's material has an EFD item type, with a
+// batch row of an existing product (the stock reclassification's case).
+bool romaneioPossuiItensContaCorrente(double sequencialRomaneio);
+
 // The company and model ("58" when null) of an MDF-e; false, 0 and "" when
 // it does not exist.
 bool buscarEmpresaModeloMDFe(double& codigoEmpresa, std::string& modelo, double id_mdfe);

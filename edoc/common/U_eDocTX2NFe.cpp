@@ -524,6 +524,40 @@ std::string CodigoCsrt() {
     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"                     \
     " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.TIPO_DOCUMENTO = 0"
 
+// A company on the 2.x layout (its references use the B-numbered fields).
+#define TX2_LAYOUT2 "(NVL(pv.VERSAO_XML_NFE, '4.00') LIKE '2%')"
+
+// A producer reference's field (p: the producer note, keyless), in the
+// B-numbered field on layout 2 and the BA-numbered one on the others; its
+// document by length as CNPJ (=) or CPF (<).
+#define TX2_PRODUTOR(col, nome, b, ba)                                                   \
+    "CASE WHEN p.CHAVE IS NULL AND " TX2_LAYOUT2 " THEN p." col " END \"" nome "_" b "\", " \
+    "CASE WHEN p.CHAVE IS NULL AND NOT " TX2_LAYOUT2 " THEN p." col " END \"" nome "_" ba "\""
+#define TX2_PRODUTOR_DOC(op, nome, b, ba)                                                                 \
+    "CASE WHEN p.CHAVE IS NULL AND " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op " 14 THEN p.DOCUMENTO END \"" \
+    nome "_" b "\", CASE WHEN p.CHAVE IS NULL AND NOT " TX2_LAYOUT2 " AND LENGTH(p.DOCUMENTO) " op          \
+    " 14 THEN p.DOCUMENTO END \"" nome "_" ba "\""
+// A returned note's reference field (d: the note and the form it is
+// referenced in): the key in the B13/BA02 field of its layout (not a
+// CT-e's); a model "01" reference's (form NF) and a producer reference's
+// (form NFP) fields in theirs.
+#define TX2_DEV_L2 "(NVL(d.VERSAO_XML_NFE, '4.00') LIKE '2%')"
+#define TX2_DEV_CHAVE(nome, b, ba)                                                                          \
+    "CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R <> '57' AND " TX2_DEV_L2 " THEN d.CHAVE END \"" nome "_" b   \
+    "\", CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R <> '57' AND NOT " TX2_DEV_L2 " THEN d.CHAVE END \"" nome \
+    "_" ba "\""
+#define TX2_DEV_FORMA(forma, col, nome, b, ba)                                                          \
+    "CASE WHEN d.FORMA = '" forma "' AND " TX2_DEV_L2 " THEN d." col " END \"" nome "_" b "\", "          \
+    "CASE WHEN d.FORMA = '" forma "' AND NOT " TX2_DEV_L2 " THEN d." col " END \"" nome "_" ba "\""
+#define TX2_DEV(col, nome, b, ba, bp, bap) \
+    TX2_DEV_FORMA("NF", col, nome, b, ba) ", " TX2_DEV_FORMA("NFP", col, nome, bp, bap)
+// A producer reference's document by its length, and its registration.
+#define TX2_DEV_PRODUTOR(col, nome, bp, bap) TX2_DEV_FORMA("NFP", col, nome, bp, bap)
+
+// A series as the layout takes it: its number, "0" when it is none.
+#define TX2_SERIE_NUMERICA(x) \
+    "CASE WHEN KORVA.SO_NUMERO(" x ") = TRIM(" x ") THEN TO_CHAR(TO_NUMBER(" x ")) ELSE '0' END"
+
 // ---- the header-level datasets: one statement a row, in the order the
 // references go out. Each names its key column last.
 const PartesTX2 kReferenciasNFe[] = {
@@ -531,26 +565,42 @@ const PartesTX2 kReferenciasNFe[] = {
     // one, a complementary note's model 01 or 1A document as a model "01"
     // reference and an adjustment note's as a producer reference (model
     // "04"); the 3.x layout takes any keyless one with a CNPJ as model "01".
+    // Layout 2 writes its B-numbered fields, with the number (which its
+    // model 01 reference cannot go without).
     {"Q_TagsNFeRefComplementoEntrada",
      "SELECT * FROM ("
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
+     "SELECT CASE WHEN " TX2_LAYOUT2 " THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_B13\","
+     "       NULL \"cUF_B15\", NULL \"AAMM_B16\", NULL \"CNPJ_B17\", NULL \"mod_B18\", NULL \"serie_B19\", NULL \"nNF_B20\","
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_CHAVE_COMPLEMENTO " END \"refNFe_BA02\","
      "       NULL \"cUF_BA04\", NULL \"AAMM_BA05\", NULL \"CNPJ_BA06\", NULL \"mod_BA07\", NULL \"serie_BA08\","
      "       NULL \"nNF_BA09\", NULL \"cUF_BA11\", NULL \"AAMM_BA12\", NULL \"CNPJ_BA13\", NULL \"CPF_BA14\","
      "       NULL \"IE_BA15\", NULL \"mod_BA16\", NULL \"serie_BA17\", NULL \"nNF_BA18\", C.SEQUENCIAL_NOTA_ENTRADA"
      TX2_COMPLEMENTO
      "   AND " TX2_CHAVE_COMPLEMENTO " IS NOT NULL"
      " UNION ALL "
-     "SELECT NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "), TO_CHAR(C.DATA_EMISSAO, 'YYMM'), "
-     TX2_DOC_COMPLEMENTO ", '01', " TX2_SERIE_COMPLEMENTO ", TO_CHAR(C.NOTA_ENTRADA),"
+     "SELECT NULL,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO ") END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN TO_CHAR(C.DATA_EMISSAO, 'YYMM') END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN '01' END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN " TX2_SERIE_COMPLEMENTO " END,"
+     "       CASE WHEN " TX2_LAYOUT2 " THEN TO_CHAR(C.NOTA_ENTRADA) END,"
+     "       NULL,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO ") END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN TO_CHAR(C.DATA_EMISSAO, 'YYMM') END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_DOC_COMPLEMENTO " END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN '01' END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN " TX2_SERIE_COMPLEMENTO " END,"
+     "       CASE WHEN NOT " TX2_LAYOUT2 " THEN TO_CHAR(C.NOTA_ENTRADA) END,"
      "       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, C.SEQUENCIAL_NOTA_ENTRADA"
      TX2_COMPLEMENTO
-     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL AND NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%'"
+     "   AND " TX2_CHAVE_COMPLEMENTO " IS NULL"
      "   AND ((SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) = '3' AND LENGTH(" TX2_DOC_COMPLEMENTO ") = 14)"
      "     OR (SUBSTR(NVL(pv.VERSAO_XML_NFE, '4.00'), 1, 1) <> '3' AND N.FINALIDADE_EMISSAO = 2"
      "         AND MC.CODIGO_MODELO_DOCUMENTO IN ('01', '1A')))"
      " UNION ALL "
-     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
+     "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+     "       KORVA.CODIGO_UF_IBGE(" TX2_UF_COMPLEMENTO "),"
      "       TO_CHAR(C.DATA_EMISSAO, 'YYMM'),"
      "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") = 14 THEN " TX2_DOC_COMPLEMENTO " END,"
      "       CASE WHEN LENGTH(" TX2_DOC_COMPLEMENTO ") < 14 THEN " TX2_DOC_COMPLEMENTO " END,"
@@ -577,19 +627,50 @@ const PartesTX2 kReferenciasNFe[] = {
      "   AND (NE.SITUACAO = 'F' OR NEN.SITUACAO = 'A')"
      "   AND NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) IS NOT NULL"
      " GROUP BY NVL(NE.CHAVE_ACESSO_NFE, NEN.CHAVE_ACESSO) ORDER BY 2"},
+    // The notes the note returns or complements (coupons go by their own
+    // sources below): by key (a CT-e's as refCTe); a keyless one, for a
+    // return, a producer's note (species "NFP" or a paper model) as a
+    // producer reference and any other of a company as a model "01"
+    // reference; for a complementary or adjustment note, as a producer
+    // reference. Layout 2 writes the B-numbered fields. A keyless one the
+    // layout cannot take (no document, no number) references nothing.
     {"Q_TagsNFeRefDevolucao",
-     "SELECT CASE WHEN pv.VERSAO_XML_NFE LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_B13\","
-     "       CASE WHEN NVL(pv.VERSAO_XML_NFE, '4.00') NOT LIKE '2%' THEN R.CHAVE_ACESSO END \"refNFe_BA02\","
-     "       D.ID_NOTA_FISCAL"
-     "  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
-     "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
-     "  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
-     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-     "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
-     " WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
-     // Coupons go by their own sources below.
-     "   AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') NOT IN ('2D', '2B', '59', '65')"
-     " ORDER BY R.NUMERO_DOCUMENTO"},
+     "SELECT " TX2_DEV_CHAVE("refNFe", "B13", "BA02") ", "
+     TX2_DEV("UF", "cUF", "B15", "BA04", "B20b", "BA11") ", " TX2_DEV("AAMM", "AAMM", "B16", "BA05", "B20c", "BA12") ", "
+     TX2_DEV("CNPJ", "CNPJ", "B17", "BA06", "B20d", "BA13") ", "
+     TX2_DEV_PRODUTOR("CPF", "CPF", "B20e", "BA14") ", " TX2_DEV_PRODUTOR("IE", "IE", "B20f", "BA15") ", "
+     TX2_DEV("MODELO", "mod", "B18", "BA07", "B20g", "BA16") ", " TX2_DEV("SERIE", "serie", "B19", "BA08", "B20h", "BA17") ", "
+     TX2_DEV("NUMERO", "nNF", "B20", "BA09", "B20ha", "BA18") ","
+     "       CASE WHEN d.FORMA = 'CHAVE' AND d.MODELO_R = '57' THEN d.CHAVE END \"refCTe_BA19\", d.ID_NOTA_FISCAL"
+     "  FROM (SELECT r.*,"
+     "               CASE WHEN r.CHAVE IS NOT NULL THEN 'CHAVE'"
+     "                    WHEN r.FINALIDADE IN (2, 3) THEN 'NFP'"
+     "                    WHEN r.FINALIDADE = 4 AND (r.ESPECIE = 'NFP' OR r.ELETRONICO = 0) THEN 'NFP'"
+     "                    WHEN r.FINALIDADE = 4 AND LENGTH(r.DOCUMENTO) = 14 THEN 'NF' END FORMA,"
+     // A returned model-1 note and a company's are model "01"; a
+     // producer's and any complemented or adjusted one model "04".
+     "               CASE WHEN r.FINALIDADE = 4 AND r.ESPECIE <> 'NFP' AND (r.MODELO_R = '01' OR r.ELETRONICO = 1)"
+     "                    THEN '01' ELSE '04' END MODELO,"
+     "               CASE WHEN LENGTH(r.DOCUMENTO) = 14 THEN r.DOCUMENTO END CNPJ,"
+     "               CASE WHEN LENGTH(r.DOCUMENTO) < 14 THEN r.DOCUMENTO END CPF"
+     "          FROM (SELECT TRIM(R.CHAVE_ACESSO) CHAVE, N.FINALIDADE_EMISSAO FINALIDADE, NVL(TRIM(R.ESPECIE), ' ') ESPECIE,"
+     "                       NVL(M.ELETRONICO, CASE WHEN NVL(M.CODIGO_MODELO_DOCUMENTO, '55') IN ('55', '57', '65')"
+     "                                              THEN 1 ELSE 0 END) ELETRONICO,"
+     "                       NVL(M.CODIGO_MODELO_DOCUMENTO, '55') MODELO_R,"
+     "                       TO_CHAR(KORVA.CODIGO_UF_IBGE(RV.UF_DEST)) UF, TO_CHAR(R.DATA_EMISSAO, 'YYMM') AAMM,"
+     "                       RV.DOCUMENTO_DEST DOCUMENTO, NVL(KORVA.SO_NUMERO(RV.IE_DESTINATARIO), 'ISENTO') IE,"
+     "                       " TX2_SERIE_NUMERICA("R.SERIE") " SERIE, TO_CHAR(R.NUMERO_DOCUMENTO) NUMERO,"
+     "                       pv.VERSAO_XML_NFE, R.NUMERO_DOCUMENTO ORDEM, D.ID_NOTA_FISCAL"
+     "                  FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D"
+     "                  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
+     "                  JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_DEVOLVIDA"
+     "                  LEFT JOIN KORVA_NFE.VW_NFE2 RV ON RV.ID_NOTA = R.ID_NOTA_FISCAL"
+     "                  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     "                  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD"
+     "                 WHERE D.ID_NOTA_FISCAL = :id_nota AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G')"
+     "                   AND NVL(M.CODIGO_MODELO_DOCUMENTO, '55') NOT IN ('2D', '2B', '59', '65')) r) d"
+     " WHERE d.FORMA = 'CHAVE' OR (d.FORMA IS NOT NULL AND d.DOCUMENTO IS NOT NULL AND d.NUMERO IS NOT NULL)"
+     " ORDER BY d.ORDEM"},
     // The company's own NF-e that the note's incoming invoice lists as
     // related exit notes, but for those the note returns.
     {"Q_TagsNFeRefEntradaDocumentos",
@@ -633,15 +714,43 @@ const PartesTX2 kReferenciasNFe[] = {
      " WHERE D.ID_NOTA_FISCAL = :id_nota AND M.CODIGO_MODELO_DOCUMENTO IN ('59', '65')"
      "   AND NVL(R.SITUACAO, ' ') NOT IN ('C', 'G') AND R.CHAVE_ACESSO IS NOT NULL"
      " GROUP BY R.CHAVE_ACESSO ORDER BY 2"},
-    // The producer notes typed on the note's incoming invoice, by their key.
-    // Placeholder: the keyless producer references and the producer-note
-    // view come with the rural-property register.
+    // The producer notes behind the note (the producer-note view) and those
+    // typed on its incoming invoice (a typed one that names a note of the
+    // view is that note): by key when they have one, else as a producer
+    // reference, in the B-numbered fields on layout 2. A keyless one
+    // without the producer's document or the number references nothing,
+    // as the layout cannot take it.
     {"Q_TagsNFeRefNotasProdutor",
-     "SELECT D.CHAVE_ACESSO \"REFNFE_BA02\", D.ID_NOTA_ENTRADA_DOCUMENTOS"
-     "  FROM KORVA_MAT.NOTA_ENTRADA E"
-     "  JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
-     " WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P' AND D.CHAVE_ACESSO IS NOT NULL"
-     " ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS",
+     "SELECT " TX2_PRODUTOR("UF", "cUF", "B20b", "BA11") ", " TX2_PRODUTOR("AAMM", "AAMM", "B20c", "BA12") ","
+     "       " TX2_PRODUTOR_DOC("=", "CNPJ", "B20d", "BA13") ", " TX2_PRODUTOR_DOC("<", "CPF", "B20e", "BA14") ","
+     "       " TX2_PRODUTOR("IE", "IE", "B20f", "BA15") ", " TX2_PRODUTOR("MODELO", "mod", "B20g", "BA16") ","
+     "       " TX2_PRODUTOR("SERIE", "serie", "B20h", "BA17") ", " TX2_PRODUTOR("NUMERO", "nNF", "B20ha", "BA18") ","
+     "       p.CHAVE \"REFNFE_BA02\", p.ORDEM"
+     "  FROM (SELECT TRIM(V.CHAVE_ACESSO) CHAVE, TO_CHAR(KORVA.CODIGO_UF_IBGE(V.UF)) UF,"
+     "               TO_CHAR(V.DATA_EMISSAO, 'YYMM') AAMM, V.DOCUMENTO, NVL(V.INSCRICAO_PRODUTOR, 'ISENTO') IE,"
+     "               '04' MODELO, " TX2_SERIE_NUMERICA("V.SERIE") " SERIE, TO_CHAR(V.NUMERO) NUMERO,"
+     "               V.ID_NOTA_FISCAL ID_NOTA, 1 FONTE, V.ID_NOTA_FISCAL_PRODUTOR ORDEM"
+     "          FROM KORVA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V WHERE V.ID_NOTA_FISCAL = :id_nota"
+     "        UNION ALL"
+     "        SELECT TRIM(D.CHAVE_ACESSO), TO_CHAR(KORVA.CODIGO_UF_IBGE(NVL(CI.UF, EN.UF))),"
+     "               TO_CHAR(D.DATA_EMISSAO, 'YYMM'),"
+     "               NVL(KORVA.SO_NUMERO(PR.CNPJ_PROPRIEDADE), KORVA.SO_NUMERO(EN.CPF_CNPJ)),"
+     "               NVL(KORVA.SO_NUMERO(PR.INSCRICAO_PRODUTOR), 'ISENTO'),"
+     "               DECODE(D.NP_MODELO_DOCUMENTO_FISCAL, 6, '04', '01'), " TX2_SERIE_NUMERICA("D.SERIE") ","
+     "               TO_CHAR(D.NUMERO), E.ID_NOTA_FISCAL, 2, D.ID_NOTA_ENTRADA_DOCUMENTOS"
+     "          FROM KORVA_MAT.NOTA_ENTRADA E"
+     "          JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
+     "          LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = D.NP_ID_PROPRIEDADE_RURAL"
+     "          LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE"
+     "          LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = NVL(D.NP_ID_ENTIDADE, PR.ID_ENTIDADE)"
+     "         WHERE E.ID_NOTA_FISCAL = :id_nota AND D.TIPO = 'P'"
+     "           AND NOT EXISTS (SELECT 1 FROM KORVA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V"
+     "                            WHERE V.ID_NOTA_FISCAL = E.ID_NOTA_FISCAL"
+     "                              AND V.ID_NOTA_FISCAL_PRODUTOR = D.ID_NOTA_FISCAL_PRODUTOR)) p"
+     "  JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = p.ID_NOTA"
+     "  LEFT JOIN KORVA_VEN.PARAMETROS pv ON pv.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+     " WHERE p.CHAVE IS NOT NULL OR (p.DOCUMENTO IS NOT NULL AND p.NUMERO IS NOT NULL)"
+     " ORDER BY p.FONTE, p.ORDEM",
      "REFNFE_BA02"},
     // A return's indirect-export incoming invoices: those of the container
     // of the returned note's order.

@@ -97,6 +97,13 @@ void adicionarTagsExportacaoItem(rtl::TStringList& tx2, double id_item);
 // indirect-export row (the "nDraw_I51=" line and "INCLUIRPARTE=ExportInd"),
 // or one with the drawback alone.
 void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item);
+// The note's export place, its first row without block lines: the state
+// and place of shipment of the export sales order whose container the
+// note's order ships in, when its operation is "FE" (or, with
+// `operacaoFP`, "FP"); else those typed on a manual export invoice (CFOP
+// 7, origin "A", a complementary note or a normal one of an export
+// category) whose order is not of an "FE" export. Nothing without both.
+void adicionarExportacaoNFe(rtl::TStringList& tx2, double id_nota, bool operacaoFP);
 // The import declaration of an entry note's item, "INCLUIRPARTE=DI" with
 // its additions ("INCLUIRPARTE=ADI" each) before "SALVARPARTE=DI";
 // nothing for an item without one. `modelo` and `ambiente` (letter) choose

@@ -344,6 +344,34 @@ const char* const kSqlParteYB =
     "       CASE WHEN :ENVIOU_B25C = '1' THEN :ID_PERFIL END \"idCadIntTran_YB03\", n.ID_NOTA"
     "  FROM KORVA_NFE.VW_NFE2 n WHERE n.ID_NOTA = :id_nota";
 
+// The note's export place (see adicionarExportacaoNFe): the export
+// order's, then a manual export invoice's; the group needs both the state
+// and the place.
+std::string SqlExportacaoNFe(bool operacaoFP) {
+    return std::string(
+               "SELECT x.\"UFEmbarq_ZA02\", x.\"UFSaidaPais_ZA02\", x.\"xLocEmbarq_ZA03\", x.\"xLocExporta_ZA03\","
+               "       x.ORDEM FROM ("
+               "SELECT NULL \"UFEmbarq_ZA02\", TRIM(V.UF_EMBARQUE) \"UFSaidaPais_ZA02\", NULL \"xLocEmbarq_ZA03\","
+               "       TRIM(V.LOCAL_EMBARQUE) \"xLocExporta_ZA03\", 1 ORDEM"
+               "  FROM KORVA_NFE.VW_COMERCIO_EXTERIOR2 V"
+               " WHERE V.ID_NOTA_FISCAL = :id_nota AND V.TIPO_EXPORTACAO IN ") +
+           (operacaoFP ? "('FE', 'FP')" : "('FE')") +
+           "   AND TRIM(V.UF_EMBARQUE) IS NOT NULL AND TRIM(V.LOCAL_EMBARQUE) IS NOT NULL"
+           " UNION ALL "
+           "SELECT NULL, TRIM(NS.UF_EMBARQUE), NULL, TRIM(NS.LOCAL_EMBARQUE), 2"
+           "  FROM KORVA_NFE.NOTA_FISCAL N"
+           "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+           "  LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NS.SEQUENCIAL_CATEGORIA_PEDIDO"
+           " WHERE N.ID_NOTA_FISCAL = :id_nota AND N.ORIGEM = 'A'"
+           "   AND (N.FINALIDADE_EMISSAO = 2 OR (N.FINALIDADE_EMISSAO = 1 AND CP.SUB_OPERACAO = 'EXP'))"
+           "   AND EXISTS (SELECT 1 FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+           "               AND TO_CHAR(I.CFOP) LIKE '7%')"
+           "   AND TRIM(NS.UF_EMBARQUE) IS NOT NULL AND TRIM(NS.LOCAL_EMBARQUE) IS NOT NULL"
+           "   AND NOT EXISTS (SELECT 1 FROM KORVA_NFE.VW_COMERCIO_EXTERIOR2 V"
+           "                    WHERE V.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND V.TIPO_EXPORTACAO = 'FE')"
+           ") x ORDER BY x.ORDEM";
+}
+
 // A query over one statement, opened with its binds; closed and freed
 // when dropped.
 std::unique_ptr<db::Query> ConsultaPartes(const std::string& sql, const Binds& binds) {
@@ -475,6 +503,11 @@ void adicionarPartesExportacao(rtl::TStringList& tx2, double id_item) {
         tx2.Add("nDraw_I51=" + drawback);
         tx2.Add("SALVARPARTE=detExport");
     }
+}
+
+void adicionarExportacaoNFe(rtl::TStringList& tx2, double id_nota, bool operacaoFP) {
+    const auto q = ConsultaPartes(SqlExportacaoNFe(operacaoFP), {{"id_nota", rtl::Variant(id_nota)}});
+    if (!q->IsEmpty()) adicionarCamposTX2(tx2, *q);
 }
 
 void adicionarPartesOrigemCombustivel(rtl::TStringList& tx2, double id_item, bool soLayout3) {

@@ -147,8 +147,8 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
             partes(referencias[f].nome, referencias[f].sql, "INCLUIRPARTE=Nref", "SALVARPARTE=Nref");
         if (partes("Q_TagsNFeFatura", kSqlFatura, "INCLUIRCOBRANCA", "SALVARCOBRANCA") > 0)
             partes("Q_TagsNFeDuplicatas", kSqlDuplicatas, "INCLUIRCOBRANCA", "SALVARCOBRANCA");
-        // Placeholder: the export place (VW_COMERCIO_EXTERIOR2) comes with
-        // the export data.
+        // The export place of an "FE" export order or a manual export note.
+        adicionarExportacaoNFe(nfe.NFe, Numero(Q_TagsNFe->FieldByName("id_nota")), false);
         // The first taxpayer observation's fields, without block lines.
         static const std::string obsCont = SqlObsCont(false);
         partes("Q_ObsCont", obsCont.c_str(), nullptr, nullptr, false);

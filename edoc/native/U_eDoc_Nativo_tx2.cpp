@@ -158,6 +158,60 @@ const char* const kSqlDFeReferenciadoItem =
     "   AND KORVA_FIS.PKG_REFORMA_TRIBUTARIA_CONSUMO.REFORMA_TRIBUTARIA_ATIVA(N.DATA_EMISSAO) = 1"
     " ORDER BY R.NUMERO_DOCUMENTO";
 
+// A species of live animals (sp: the species).
+#define NT_ANIMAL_VIVO                                                                                      \
+    " JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = sp.ID_CLASSIFICACAO_FISCAL" \
+    " AND CF.ANIMAL_VIVO = 1"
+// The animal transit guide of the note, its first one: those of the cattle
+// purchase behind it (the receipts of the order of its settlement, whose
+// invoices bill live animals), when the company sends them, reached from
+// the settlement's incoming invoice, its return entry or exit, or a
+// complement of its invoice; the receipts' guides whose items are live
+// animals, or every guide of the receipts for a company that keeps them
+// per receipt. Then the guide typed on the incoming or the exit invoice.
+const char* const kSqlGTA =
+    "SELECT '1' \"tpGuia_ZF05\", g.UF \"UFGuia_ZF06\", g.SERIE \"serieGuia_ZF07\", g.NUMERO \"nGuia_ZF08\", g.ORDEM"
+    "  FROM (SELECT TRIM(G.UF_GTA) UF, TRIM(G.SERIE_GTA) SERIE, TRIM(G.NUMERO_GTA) NUMERO, 1 FONTE, G.ID_GTA ORDEM"
+    "          FROM (SELECT ANF.ID_ACERTO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF"
+    "                  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA"
+    "                 WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+    "                UNION"
+    "                SELECT A.ID_ACERTO FROM KORVA_PEC.ACERTO A"
+    "                  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.SEQUENCIAL_NOTA_ENTRADA = A.SEQ_NOTA_ENTRADA_DEVOLUCAO"
+    "                 WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+    "                UNION"
+    "                SELECT A.ID_ACERTO FROM KORVA_PEC.ACERTO A"
+    "                  JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = A.SEQ_NOTA_SAIDA_DEVOLUCAO"
+    "                 WHERE S.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+    "                UNION"
+    "                SELECT ANF.ID_ACERTO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF"
+    "                  JOIN KORVA_MAT.NOTA_ENTRADA E ON E.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA"
+    "                  JOIN KORVA_MAT.NOTA_ENTRADA X ON X.CODIGO_FORNECEDOR = E.CODIGO_FORNECEDOR"
+    "                   AND X.NOTA_COMPLEMENTO = E.NOTA_ENTRADA AND X.SEQUENCIAL_NOTA_ENTRADA <> E.SEQUENCIAL_NOTA_ENTRADA"
+    "                 WHERE X.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) AC"
+    "          JOIN KORVA_PEC.ACERTO A ON A.ID_ACERTO = AC.ID_ACERTO"
+    "          JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO"
+    "          JOIN KORVA_PEC.GTA G ON G.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO"
+    "          JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+    "          JOIN KORVA_PEC.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND PP.ENVIA_GTA_XML = 1"
+    "         WHERE EXISTS (SELECT 1 FROM KORVA_PEC.ACERTO_NOTA_FISCAL AE"
+    "                         JOIN KORVA_PEC.ITEM_ESPECIE_NOTA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = AE.SEQUENCIAL_NOTA_ENTRADA"
+    "                         JOIN KORVA_PEC.ESPECIE_GADO sp ON sp.ID_ESPECIE_GADO = IE.ID_ESPECIE_GADO" NT_ANIMAL_VIVO
+    "                        WHERE AE.ID_ACERTO = A.ID_ACERTO)"
+    "           AND (NVL(PP.CADASTRAR_GTA_LOTE_ABATE, 0) = 1"
+    "                OR EXISTS (SELECT 1 FROM KORVA_PEC.ITEM_RECEBIMENTO_GADO IR"
+    "                             JOIN KORVA_PEC.ESPECIE_GADO sp ON sp.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO" NT_ANIMAL_VIVO
+    "                            WHERE IR.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO))"
+    "        UNION ALL"
+    "        SELECT TRIM(NE.GTA_UF), TRIM(NE.GTA_SERIE), TRIM(NE.GTA_NUMERO), 2, NE.SEQUENCIAL_NOTA_ENTRADA"
+    "          FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+    "        UNION ALL"
+    "        SELECT TRIM(NS.GTA_UF), TRIM(NS.GTA_SERIE), TRIM(NS.GTA_NUMERO), 3, NS.SEQUENCIAL_NOTA_SAIDA"
+    "          FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) g"
+    // The layout takes no guide without its state.
+    " WHERE g.NUMERO IS NOT NULL AND g.UF IS NOT NULL ORDER BY g.FONTE, g.ORDEM";
+#undef NT_ANIMAL_VIVO
+
 // A reference source without the keys already written (key list 33).
 std::string SemChavesEscritas(const std::string& sql, const std::string& chave) {
     return "SELECT * FROM (" + sql +
@@ -287,19 +341,7 @@ int TF_eDoc_Nativo::adicionarParteTX2(rtl::TStringList& tx2, const std::string& 
 }
 
 void TF_eDoc_Nativo::adicionarGTATX2(rtl::TStringList& tx2, double id_nota) {
-    // The guide typed on the note's incoming or exit invoice.
-    // Placeholder: the guides of the cattle purchase behind the note (its
-    // settlement and receipt) come with the cattle-purchase register.
-    adicionarParteTX2(tx2,
-                      "SELECT '1' \"tpGuia_ZF05\", G.GTA_UF \"UFGuia_ZF06\", G.GTA_SERIE \"serieGuia_ZF07\","
-                      "       G.GTA_NUMERO \"nGuia_ZF08\", G.ID_NOTA_FISCAL"
-                      "  FROM (SELECT NE.GTA_UF, NE.GTA_SERIE, NE.GTA_NUMERO, NE.ID_NOTA_FISCAL, 1 ORDEM"
-                      "          FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-                      "        UNION ALL"
-                      "        SELECT NS.GTA_UF, NS.GTA_SERIE, NS.GTA_NUMERO, NS.ID_NOTA_FISCAL, 2 ORDEM"
-                      "          FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) G"
-                      " WHERE G.GTA_NUMERO IS NOT NULL ORDER BY G.ORDEM",
-                      {{"ID_NOTA_FISCAL", rtl::Variant(id_nota)}}, nullptr, nullptr, false);
+    adicionarParteTX2(tx2, kSqlGTA, {{"ID_NOTA_FISCAL", rtl::Variant(id_nota)}}, nullptr, nullptr, false);
 }
 
 void TF_eDoc_Nativo::adicionarCobrancaTX2(rtl::TStringList& tx2, double id_nota) {
@@ -327,9 +369,9 @@ void TF_eDoc_Nativo::adicionarCobrancaTX2(rtl::TStringList& tx2, double id_nota)
     }
 }
 
-void TF_eDoc_Nativo::adicionarExportacaoTX2(rtl::TStringList&, double) {
-    // Placeholder: the export place (Q_TagsNFeExportacao, operations 'FE'
-    // and 'FP') comes with the export operations' data.
+void TF_eDoc_Nativo::adicionarExportacaoTX2(rtl::TStringList& tx2, double id_nota) {
+    // This screen takes the export orders of both operations.
+    adicionarExportacaoNFe(tx2, id_nota, true);
 }
 
 void TF_eDoc_Nativo::adicionarObsContTX2(rtl::TStringList& tx2, double id_nota) {

@@ -1289,6 +1289,10 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   ID_CUPOM               NUMBER(12),
   -- the municipal service code an NFS-e's RPS declares
   CODIGO_ATIVIDADE_SERVICO  VARCHAR2(20),
+  -- where the goods of an export invoice typed by hand leave the country:
+  -- the state and the place of shipment
+  UF_EMBARQUE            CHAR(2),
+  LOCAL_EMBARQUE         VARCHAR2(60),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -155,6 +155,16 @@ CREATE TABLE KORVA_VEN.CONTAINER_EXPORT_INDIRETA (
   CONSTRAINT PK_CONTAINER_EXPORT_INDIRETA PRIMARY KEY (ID_CONTAINER_EXPORT_INDIRETA)
 );
 
+-- Entries of the product current accounts: goods of a product received on
+-- account, which sales items draw from (ITEM_PEDIDO.SEQ_CONTA_CORRENTE_ENTRADA).
+CREATE TABLE KORVA_VEN.CONTA_CORRENTE_PRODUTO (
+  SEQ_CONTA_CORRENTE_ENTRADA  NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO          NUMBER(12),
+  QUANTIDADE                  NUMBER(15,4),
+  DATA_ENTRADA                DATE,
+  CONSTRAINT PK_CONTA_CORRENTE_PRODUTO PRIMARY KEY (SEQ_CONTA_CORRENTE_ENTRADA)
+);
+
 -- Return lots of a bulletin's sales invoice; a finished process carries
 -- DATA_FIM_PROCESSO and USUARIO_FIM_PROCESSO.
 CREATE TABLE KORVA_VEN.LOTE_DEVOLUCAO (
@@ -397,6 +407,12 @@ CREATE TABLE KORVA_VEN.ORDEM_VENDA (
   VALOR_ADIANTAMENTO             NUMBER(15,2),
   NOME_NAVIO                     VARCHAR2(100),
   CODIGO_INCOTERMS               VARCHAR2(3),
+  -- the export operation of the order ('FE', 'FP') and where its goods
+  -- leave the country: the state and the place of shipment (an NF-e's
+  -- export group)
+  TIPO_EXPORTACAO                VARCHAR2(2),
+  UF_EMBARQUE                    CHAR(2),
+  LOCAL_EMBARQUE                 VARCHAR2(60),
   CONSTRAINT PK_ORDEM_VENDA PRIMARY KEY (ID_ORDEM_VENDA)
 );
 

@@ -199,4 +199,48 @@ TEST_F(Faturamento, MDFeCompanyModelAndTechnicalNoteDates) {
     EXPECT_EQ(buscarVigenciaNotaTecnica("2099.001", "55", "P", 1, 1), 0);
 }
 
+// A shipment has items from a product current account only when one of
+// its orders has an item drawn from an account entry whose product's
+// material has an EFD item type and which has a batch row of an existing
+// product; each missing link, or another shipment, answers no.
+TEST_F(Faturamento, AShipmentHasCurrentAccountItemsOnlyWithEveryLink) {
+    Executa("INSERT INTO KORVA_FIS.TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD, CODIGO, DESCRICAO) VALUES (9895, '04',"
+            " 'PRODUTO ACABADO')");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, ID_TIPO_ITEM_EFD) VALUES (98951,"
+            " 'CARNE BOVINA', 9895)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_MATERIAL) VALUES (98951,"
+            " 'PICANHA', 98951)");
+    Executa("INSERT INTO KORVA_VEN.CONTA_CORRENTE_PRODUTO (SEQ_CONTA_CORRENTE_ENTRADA, SEQUENCIAL_PRODUTO)"
+            " VALUES (98951, 98951)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (98951, 1, 98950)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " SEQ_CONTA_CORRENTE_ENTRADA) VALUES (98951, 98951, 98951, 98951)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO)"
+            " VALUES (98951, 98951, 98951)");
+    const struct {
+        const char* falta;
+        const char* desfaz;
+        const char* refaz;
+    } casos[] = {
+        {"nothing", "", ""},
+        {"the account entry", "UPDATE KORVA_VEN.CONTA_CORRENTE_PRODUTO SET SEQ_CONTA_CORRENTE_ENTRADA = 1 WHERE"
+                              " SEQ_CONTA_CORRENTE_ENTRADA = 98951",
+         "UPDATE KORVA_VEN.CONTA_CORRENTE_PRODUTO SET SEQ_CONTA_CORRENTE_ENTRADA = 98951 WHERE"
+         " SEQ_CONTA_CORRENTE_ENTRADA = 1"},
+        {"the EFD item type", "UPDATE KORVA_MAT.MATERIAL SET ID_TIPO_ITEM_EFD = NULL WHERE CODIGO_MATERIAL = 98951",
+         "UPDATE KORVA_MAT.MATERIAL SET ID_TIPO_ITEM_EFD = 9895 WHERE CODIGO_MATERIAL = 98951"},
+        {"the batch row", "UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_ITEM_PEDIDO = 1 WHERE ID_ITEM_PEDIDO_LOTE = 98951",
+         "UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_ITEM_PEDIDO = 98951 WHERE ID_ITEM_PEDIDO_LOTE = 98951"},
+        {"the batch's product", "UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_PRODUTO = 1 WHERE ID_ITEM_PEDIDO_LOTE = 98951",
+         "UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET SEQUENCIAL_PRODUTO = 98951 WHERE ID_ITEM_PEDIDO_LOTE = 98951"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falta);
+        if (*c.desfaz) Executa(c.desfaz);
+        EXPECT_EQ(romaneioPossuiItensContaCorrente(98950), !*c.desfaz);
+        if (*c.refaz) Executa(c.refaz);
+    }
+    EXPECT_FALSE(romaneioPossuiItensContaCorrente(98959));
+}
+
 }  // namespace faturamento_teste

@@ -3,6 +3,7 @@
 // answer on its note, "Resolve" follows up notes left in processing, and the
 // status and mode controls read and switch the manager's emission mode,
 // against the loopback manager, which keeps what crossed the wire.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "frame/forms/U_Campos.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -655,6 +657,62 @@ TEST_F(Envio, TheHostsBillingDayHoldsSendResolveAndCancelOfTheLoad) {
             EXPECT_EQ(Situacao(748101), "D");
         } else {
             EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes + 1);
+        }
+    }
+}
+
+// The export place goes out in the batch's text, in the header of its
+// note: the place of an "FE" export order the note's container ships for;
+// this screen sends no place for an "FP" order, nor for an order without a
+// place.
+TEST_F(Envio, AnExportNoteOfTheLoadCarriesThePlaceOfItsFeExportOrder) {
+    Carga(4740, 3, 748201);
+    const struct {
+        int nota;
+        const char* operacao;
+        const char* uf;
+        const char* local;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {748201, "FE", "PR", " PORTO DE PARANAGUA ", {"UFSaidaPais_ZA02=PR", "xLocExporta_ZA03=PORTO DE PARANAGUA"}},
+        {748202, "FP", "PR", "PORTO DE PARANAGUA", {}},
+        {748203, "FE", "PR", "", {}},
+    };
+    for (const auto& c : casos) {
+        const std::string n = std::to_string(c.nota);
+        Executa("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, TIPO_EXPORTACAO,"
+                " UF_EMBARQUE, LOCAL_EMBARQUE) VALUES (" + n + ", 1, 'CARNE BOVINA', '" + c.operacao + "', '" + c.uf +
+                "', '" + c.local + "')");
+        Executa("INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (" + n + ", " + n + ")");
+        Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE) VALUES (" + n + ", " + n + ")");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_CONTAINER) VALUES (" + n + ", 1, " +
+                n + ")");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = " + n + " WHERE ID_NOTA_FISCAL = " + n);
+    }
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        log = Log(f);
+    });
+    const auto lotes = gerenciador.LotesRecebidos();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    // Each note's text, from its "INCLUIR" to its "SALVAR".
+    std::vector<std::vector<std::string>> notas;
+    for (const std::string& l : rtl::SplitString(lotes[0], "\r\n")) {
+        if (l == "INCLUIR") notas.emplace_back();
+        if (!notas.empty()) notas.back().push_back(l);
+    }
+    ASSERT_EQ(notas.size(), 3u) << lotes[0];
+    for (size_t i = 0; i < notas.size(); ++i) {
+        SCOPED_TRACE(casos[i].nota);
+        std::vector<std::string> exporta;
+        for (const std::string& l : notas[i])
+            if (l.find("_ZA0") != std::string::npos) exporta.push_back(l);
+        EXPECT_EQ(exporta, casos[i].linhas);
+        // In the header, before the first item.
+        const auto item = std::find(notas[i].begin(), notas[i].end(), "INCLUIRITEM");
+        if (!casos[i].linhas.empty()) {
+            EXPECT_LT(std::find(notas[i].begin(), notas[i].end(), casos[i].linhas[0]), item);
         }
     }
 }

@@ -644,3 +644,66 @@ TEST_F(TX2, TheIcmsFieldsOfEachTaxSituationFollowTheirDataAndTheLayout) {
         ++nota;
     }
 }
+
+// The keyless references of an entry note, by layout: the complemented
+// model-1 invoice as a model "01" reference, a listed note of a company
+// and a producer's note typed on the incoming invoice as producer
+// references (model "04"), in the B-numbered fields
+// on layout 2 (with the model-1 invoice's number, which its reference
+// needs) and the BA-numbered ones on the others.
+TEST_F(TX2, KeylessReferencesTakeTheirLayoutsFields) {
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO)"
+            " VALUES (9901, '01', 'NOTA FISCAL MODELO 1')");
+    Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
+            " VALUES (9931, 98900, '98.765.432/0001-10', 'FRIGORIFICO CLIENTE LTDA', 'PR')");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) VALUES (9932, 'JOSE DA SILVA',"
+            " '529.982.247-25', 'PR')");
+    Executa("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE, ID_CIDADE,"
+            " INSCRICAO_PRODUTOR) VALUES (9932, 'FAZENDA BOA VISTA', 9932, 4204202, '254.123.456')");
+    Nota(9930, "TIPO_DOCUMENTO = 0, FINALIDADE_EMISSAO = 2");
+    Item(9930, 1, "000");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, DATA_EMISSAO, ID_MODELO_DOCUMENTO_EFD) VALUES (9931, 1, 9931, 500, '1',"
+            " TO_DATE('10/11/2026', 'DD/MM/YYYY'), 9901)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA,"
+            " SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (9930, 1, 9931, 501, '1', 500, '1', 9930)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, DATA_EMISSAO, NP_MODELO_DOCUMENTO_FISCAL, NP_ID_ENTIDADE, NP_ID_PROPRIEDADE_RURAL)"
+            " VALUES (9931, 9930, 'P', 1523, '2', TO_DATE('01/12/2026', 'DD/MM/YYYY'), 6, 9932, 9932)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, SITUACAO, TIPO_DOCUMENTO,"
+            " NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, DATA_EMISSAO) VALUES (9933, 1, 0, 'F', 0, 4411, 'U', 98900,"
+            " TO_DATE('20/11/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (9930, 9933)");
+    const struct {
+        const char* versao;
+        std::vector<std::vector<std::string>> partes;
+    } casos[] = {
+        {"2.00",
+         {{"cUF_B15=41", "AAMM_B16=2611", "CNPJ_B17=98765432000110", "mod_B18=01", "serie_B19=1", "nNF_B20=500"},
+          {"cUF_B20b=42", "AAMM_B20c=2611", "CNPJ_B20d=22333444000105", "IE_B20f=255111222", "mod_B20g=04",
+           "serie_B20h=0", "nNF_B20ha=4411"},
+          {"cUF_B20b=42", "AAMM_B20c=2612", "CPF_B20e=52998224725", "IE_B20f=254123456", "mod_B20g=04",
+           "serie_B20h=2", "nNF_B20ha=1523"}}},
+        {"4.00",
+         {{"cUF_BA04=41", "AAMM_BA05=2611", "CNPJ_BA06=98765432000110", "mod_BA07=01", "serie_BA08=1",
+           "nNF_BA09=500"},
+          {"cUF_BA11=42", "AAMM_BA12=2611", "CNPJ_BA13=22333444000105", "IE_BA15=255111222", "mod_BA16=04",
+           "serie_BA17=0", "nNF_BA18=4411"},
+          {"cUF_BA11=42", "AAMM_BA12=2612", "CPF_BA14=52998224725", "IE_BA15=254123456", "mod_BA16=04",
+           "serie_BA17=2", "nNF_BA18=1523"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.versao);
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_XML_NFE = '") + c.versao +
+                "' WHERE CODIGO_EMPRESA = 1");
+        const std::vector<std::string> l = Linhas(Monta(9930));
+        std::vector<std::vector<std::string>> partes;
+        for (auto i = std::find(l.begin(), l.end(), "INCLUIRPARTE=Nref"); i != l.end();
+             i = std::find(i, l.end(), "INCLUIRPARTE=Nref")) {
+            const auto fim = std::find(i, l.end(), "SALVARPARTE=Nref");
+            partes.emplace_back(i + 1, fim);
+            i = fim;
+        }
+        EXPECT_EQ(partes, c.partes);
+    }
+}

@@ -26,6 +26,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/ini.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
@@ -672,6 +673,291 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
         EXPECT_TRUE(vermelha) << log;
         EXPECT_EQ(Coluna(c.nota, "SITUACAO"), c.situacao);
         EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), "<null>");
+    }
+}
+
+// The export place reaches the document the authority gets, schema-valid:
+// the export sales order's of the note's container (this screen takes the
+// "FP" operations too), a manual export invoice's own, and the order's
+// before a place typed on the invoice of an "FE" order.
+TEST_F(Envio, AnExportNoteSendsWhereItsGoodsLeaveTheCountry) {
+    Vigencia(Dia(-30));
+    Executa("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, SUB_OPERACAO)"
+            " VALUES (98790, 'EXPORTACAO', 'EXP')");
+    // An export order of the operation, shipping in a container of the
+    // note's order; without an operation, no order at all.
+    auto pedido = [&](int nota, const char* operacao) {
+        const std::string n = std::to_string(nota);
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_PEDIDO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (" + n + ", 1, 901, " + n + ", " + n +
+                ", 98790)");
+        if (!*operacao) return;
+        Executa("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, TIPO_EXPORTACAO,"
+                " UF_EMBARQUE, LOCAL_EMBARQUE) VALUES (" + n + ", 1, 'CARNE BOVINA CONGELADA', '" + operacao +
+                "', 'PR', '  PORTO DE PARANAGUA ')");
+        Executa("INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (" + n + ", " + n +
+                ", 'INV-" + n + "')");
+        Executa("INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER) VALUES (" + n + ", " + n +
+                ", 'MSCU" + n + "')");
+        Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, NUMERO_PEDIDO, ID_CONTAINER) VALUES (" +
+                n + ", 1, " + n + ", " + n + ")");
+    };
+    // A manual export invoice: origin "A", CFOP 7101, the place typed on it.
+    auto avulsa = [&](int nota) {
+        const std::string n = std::to_string(nota);
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ORIGEM = 'A' WHERE ID_NOTA_FISCAL = " + n);
+        Executa("UPDATE KORVA_NFE.ITEM_NOTA SET CFOP = 7101 WHERE ID_NOTA_FISCAL = " + n);
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET UF_EMBARQUE = 'SC', LOCAL_EMBARQUE = 'PORTO DE ITAJAI'"
+                " WHERE ID_NOTA_FISCAL = " + n);
+    };
+    pedido(kNotas[0], "FP");
+    pedido(kNotas[1], "");
+    avulsa(kNotas[1]);
+    pedido(kNotas[2], "FE");
+    avulsa(kNotas[2]);
+    const struct {
+        int nota;
+        std::vector<std::string> linhas;
+        std::string grupo;
+    } casos[] = {
+        {kNotas[0], {"UFSaidaPais_ZA02=PR", "xLocExporta_ZA03=PORTO DE PARANAGUA"},
+         "<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>PORTO DE PARANAGUA</xLocExporta></exporta>"},
+        {kNotas[1], {"UFSaidaPais_ZA02=SC", "xLocExporta_ZA03=PORTO DE ITAJAI"},
+         "<exporta><UFSaidaPais>SC</UFSaidaPais><xLocExporta>PORTO DE ITAJAI</xLocExporta></exporta>"},
+        {kNotas[2], {"UFSaidaPais_ZA02=PR", "xLocExporta_ZA03=PORTO DE PARANAGUA"},
+         "<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>PORTO DE PARANAGUA</xLocExporta></exporta>"},
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].nota);
+        std::string log;
+        NaTela(casos[i].nota, [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        const auto lotes = Sefaz().Lotes();
+        ASSERT_EQ(lotes.size(), i + 1) << log;
+        EXPECT_TRUE(lotes[i].ErrosEsquema.empty()) << lotes[i].ErrosEsquema[0];
+        EXPECT_EQ(Coluna(casos[i].nota, "SITUACAO"), "A") << log;
+        // The text stored on the note carries the place once, right after
+        // the billing; the document its group.
+        const std::string tx2 = Coluna(casos[i].nota, "ARQUIVO_TX2");
+        std::vector<std::string> exporta;
+        for (const std::string& l : rtl::SplitString(tx2, "\r\n")) {
+            const std::string linha = rtl::Trim(l);
+            if (linha.find("_ZA0") != std::string::npos) exporta.push_back(linha);
+        }
+        EXPECT_EQ(exporta, casos[i].linhas) << tx2;
+        EXPECT_NE(lotes[i].Xml.find(casos[i].grupo), std::string::npos) << lotes[i].Xml;
+        EXPECT_EQ(lotes[i].Xml.find("PORTO DE ITAJAI</xLocExporta>") != std::string::npos, i == 1);
+    }
+}
+
+// The producers' notes of the cattle purchase behind an entry note, and
+// those typed on its incoming invoice, reach the document the authority
+// gets: one by its key, the keyless ones as producer references (the
+// rural property's state, the producer's document and registration,
+// model "04", or "01" for a typed model-1 note with a series that is no
+// number); a typed note naming one of the purchase's is not repeated.
+TEST_F(Envio, AnEntryNoteOfACattlePurchaseReferencesItsProducersNotes) {
+    Vigencia(Dia(-30));
+    const std::string chaveProdutor = "42261252998224000107550010000015241000015245";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) VALUES (98791, 'JOSE DA SILVA',"
+            " '529.982.247-25', 'PR')");
+    Executa("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE, ID_CIDADE,"
+            " INSCRICAO_PRODUTOR) VALUES (98791, 'FAZENDA BOA VISTA', 98791, 4204202, '254.123.456')");
+    Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_ENTIDADE, CODIGO_EMPRESA,"
+            " ID_PROPRIEDADE_RURAL) VALUES (98791, 98791, 1, 98791)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO) VALUES (98791, 98791)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE,"
+            " ID_NOTA_FISCAL) VALUES (98791, 1, 901, '1', " + std::to_string(kNotas[0]) + ")");
+    Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+            " TIPO_NOTA) VALUES (98791, 98791, 98791, 'P')");
+    Executa("INSERT INTO KORVA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, ID_ENTIDADE,"
+            " NUMERO, SERIE, ESPECIE, DATA_EMISSAO) VALUES (98791, 98791, 98791, 1523, '1', 'NFP',"
+            " TO_DATE('10/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, ID_ENTIDADE,"
+            " NUMERO, SERIE, ESPECIE, DATA_EMISSAO, CHAVE_ACESSO) VALUES (98792, 98791, 98791, 1524, '1', 'NFP',"
+            " TO_DATE('11/12/2026', 'DD/MM/YYYY'), '" + chaveProdutor + "')");
+    // Typed on the incoming invoice: a model-1 note of series "A", and the
+    // purchase's keyless note again.
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, DATA_EMISSAO, NP_MODELO_DOCUMENTO_FISCAL, NP_ID_ENTIDADE, NP_ID_PROPRIEDADE_RURAL)"
+            " VALUES (98791, 98791, 'P', 77, 'A', TO_DATE('01/11/2026', 'DD/MM/YYYY'), 1, 98791, 98791)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO, SERIE, ID_NOTA_FISCAL_PRODUTOR, NP_MODELO_DOCUMENTO_FISCAL) VALUES (98792, 98791, 'P', 1523, '1',"
+            " 98791, 6)");
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    const auto lotes = Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    const std::string tx2 = Coluna(kNotas[0], "ARQUIVO_TX2");
+    for (const char* trecho : {"INCLUIRPARTE=Nref\r\ncUF_BA11=42\r\nAAMM_BA12=2612\r\nCPF_BA14=52998224725\r\n"
+                               "IE_BA15=254123456\r\nmod_BA16=04\r\nserie_BA17=1\r\nnNF_BA18=1523\r\nSALVARPARTE=Nref",
+                               "INCLUIRPARTE=Nref\r\nREFNFE_BA02=42261252998224000107550010000015241000015245\r\n"
+                               "SALVARPARTE=Nref"})
+        EXPECT_NE(tx2.find(trecho), std::string::npos) << trecho << "\n" << tx2;
+    const std::string& xml = lotes[0].Xml;
+    const std::string esperado =
+        "<NFref><refNFP><cUF>42</cUF><AAMM>2612</AAMM><CPF>52998224725</CPF><IE>254123456</IE><mod>04</mod>"
+        "<serie>1</serie><nNF>1523</nNF></refNFP></NFref>"
+        "<NFref><refNFe>" + chaveProdutor + "</refNFe></NFref>"
+        "<NFref><refNFP><cUF>42</cUF><AAMM>2611</AAMM><CPF>52998224725</CPF><IE>254123456</IE><mod>01</mod>"
+        "<serie>0</serie><nNF>77</nNF></refNFP></NFref>";
+    EXPECT_NE(xml.find(esperado), std::string::npos) << xml;
+    size_t referencias = 0;
+    for (size_t p = xml.find("<NFref>"); p != std::string::npos; p = xml.find("<NFref>", p + 1)) ++referencias;
+    EXPECT_EQ(referencias, 3u) << xml;
+}
+
+// A return note's references reach the document the authority gets,
+// schema-valid: a returned CT-e by its key as refCTe, a producer's keyless
+// note as a producer reference (the producer's state, document and
+// registration, model "04"), a keyless note of a company as a model "01"
+// reference.
+TEST_F(Envio, AReturnReferencesEachReturnedNoteInItsForm) {
+    Vigencia(Dia(-30));
+    const std::string cte = "42261212345678000195570010000001231000001236";
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98757, '57', 'CONHECIMENTO DE TRANSPORTE ELETRONICO', 1)");
+    Executa("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, DESCRICAO,"
+            " ELETRONICO) VALUES (98704, '04', 'NOTA FISCAL DE PRODUTOR', 0)");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, UF) VALUES (98791,"
+            " 'JOSE DA SILVA', '529.982.247-25', '254.123.456', 'PR')");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FINALIDADE_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+    // The returned notes: number, model, species, party and key.
+    auto devolvida = [&](int id, int numero, const char* modelo, const char* especie, int entidade,
+                         const std::string& chave) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, DATA_EMISSAO, ID_MODELO_DOCUMENTO_EFD,"
+                " ESPECIE) VALUES (" + std::to_string(id) + ", " + (chave.empty() ? "NULL" : "'" + chave + "'") +
+                ", 1, 0, 'F', 0, " + std::to_string(numero) + ", '1', " + std::to_string(entidade) +
+                ", TO_DATE('20/11/2026', 'DD/MM/YYYY'), " + modelo + ", '" + especie + "')");
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_DEVOLVIDA) VALUES (" +
+                std::to_string(kNotas[0]) + ", " + std::to_string(id) + ")");
+    };
+    devolvida(98781, 123, "98757", "CTE", 98900, cte);
+    devolvida(98782, 1523, "98704", "NFP", 98791, "");
+    devolvida(98783, 4411, "NULL", "NF", 98900, "");
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    const auto lotes = Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    const std::string tx2 = Coluna(kNotas[0], "ARQUIVO_TX2");
+    for (const std::string& trecho :
+         {"INCLUIRPARTE=Nref\r\nrefCTe_BA19=" + cte + "\r\nSALVARPARTE=Nref",
+          std::string("INCLUIRPARTE=Nref\r\ncUF_BA11=41\r\nAAMM_BA12=2611\r\nCPF_BA14=52998224725\r\nIE_BA15=254123456\r\n"
+                      "mod_BA16=04\r\nserie_BA17=1\r\nnNF_BA18=1523\r\nSALVARPARTE=Nref"),
+          std::string("INCLUIRPARTE=Nref\r\ncUF_BA04=42\r\nAAMM_BA05=2611\r\nCNPJ_BA06=22333444000105\r\nmod_BA07=01\r\n"
+                      "serie_BA08=1\r\nnNF_BA09=4411\r\nSALVARPARTE=Nref")})
+        EXPECT_NE(tx2.find(trecho), std::string::npos) << trecho << "\n" << tx2;
+    const std::string esperado =
+        "<NFref><refCTe>" + cte + "</refCTe></NFref>"
+        "<NFref><refNFP><cUF>41</cUF><AAMM>2611</AAMM><CPF>52998224725</CPF><IE>254123456</IE><mod>04</mod>"
+        "<serie>1</serie><nNF>1523</nNF></refNFP></NFref>"
+        "<NFref><refNF><cUF>42</cUF><AAMM>2611</AAMM><CNPJ>22333444000105</CNPJ><mod>01</mod><serie>1</serie>"
+        "<nNF>4411</nNF></refNF></NFref>";
+    EXPECT_NE(lotes[0].Xml.find(esperado), std::string::npos) << lotes[0].Xml;
+}
+
+// The animal transit guide the authority gets: the guide of the cattle
+// purchase behind the note (its settlement's receipt) when the company
+// sends guides and the settlement's invoice bills live animals, for the
+// settlement's own entry note and for its return exit; by receipt items
+// of live animals unless the company keeps guides per receipt; otherwise
+// the guide typed on the incoming invoice.
+TEST_F(Envio, TheTransitGuideOfTheCattlePurchaseGoesWithItsNotes) {
+    const std::vector<std::string> compra{"tpGuia_ZF05=1", "UFGuia_ZF06=MT", "serieGuia_ZF07=A", "nGuia_ZF08=112233"};
+    const std::vector<std::string> digitada{"tpGuia_ZF05=1", "UFGuia_ZF06=SC", "nGuia_ZF08=5550001"};
+    const struct {
+        const char* oQue;
+        const char* ajuste;
+        bool devolucao;  // the note is the settlement's return exit
+        std::vector<std::string> linhas;
+        std::string grupo;
+    } casos[] = {
+        {"the purchase's guide", "", false, compra,
+         "<guiaTransito><tpGuia>1</tpGuia><UFGuia>MT</UFGuia><serieGuia>A</serieGuia><nGuia>112233</nGuia>"
+         "</guiaTransito>"},
+        {"the return exit of the settlement", "", true, compra, "<nGuia>112233</nGuia>"},
+        {"a company that sends no guides", "UPDATE KORVA_PEC.PARAMETROS SET ENVIA_GTA_XML = 0", false, digitada,
+         "<guiaTransito><tpGuia>1</tpGuia><UFGuia>SC</UFGuia><nGuia>5550001</nGuia></guiaTransito>"},
+        {"an invoice of no live animals",
+         "UPDATE KORVA_PEC.ITEM_ESPECIE_NOTA SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_ESPECIE_NOTA = 98791", false,
+         digitada, "<nGuia>5550001</nGuia>"},
+        {"a receipt of no live animals",
+         "UPDATE KORVA_PEC.ITEM_RECEBIMENTO_GADO SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_RECEBIMENTO_GADO = 98791",
+         false, digitada, "<nGuia>5550001</nGuia>"},
+        {"guides kept per receipt",
+         "UPDATE KORVA_PEC.ITEM_RECEBIMENTO_GADO SET ID_ESPECIE_GADO = 98792 WHERE ID_ITEM_RECEBIMENTO_GADO = 98791;"
+         "UPDATE KORVA_PEC.PARAMETROS SET CADASTRAR_GTA_LOTE_ABATE = 1",
+         false, compra, "<nGuia>112233</nGuia>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TearDown();
+        SetUp();
+        Vigencia(Dia(-30));
+        const std::string nota = std::to_string(kNotas[0]);
+        Executa("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, ANIMAL_VIVO) VALUES"
+                " (98791, '01022990', 1)");
+        Executa("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, ANIMAL_VIVO) VALUES"
+                " (98792, '02013000', 0)");
+        Executa("INSERT INTO KORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, ID_CLASSIFICACAO_FISCAL) VALUES"
+                " (98791, 'BOI', 98791)");
+        Executa("INSERT INTO KORVA_PEC.ESPECIE_GADO (ID_ESPECIE_GADO, DESCRICAO, ID_CLASSIFICACAO_FISCAL) VALUES"
+                " (98792, 'CARCACA', 98792)");
+        Executa("INSERT INTO KORVA_PEC.PARAMETROS (CODIGO_EMPRESA, ENVIA_GTA_XML) VALUES (1, 1)");
+        Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (98791, 1)");
+        Executa("INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO) VALUES (98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ITEM_RECEBIMENTO_GADO (ID_ITEM_RECEBIMENTO_GADO, ID_RECEBIMENTO_GADO,"
+                " ID_ESPECIE_GADO, QUANTIDADE) VALUES (98791, 98791, 98791, 18)");
+        Executa("INSERT INTO KORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, NUMERO_GTA, UF_GTA, SERIE_GTA) VALUES"
+                " (98791, 98791, '112233', 'MT', 'A')");
+        // A guide of the receipt without its state, which the layout cannot take.
+        Executa("INSERT INTO KORVA_PEC.GTA (ID_GTA, ID_RECEBIMENTO_GADO, NUMERO_GTA) VALUES (98790, 98791, '112200')");
+        // The settlement's entry invoice, with the guide typed on it; the
+        // note is its NF-e, or the settlement's return exit.
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE,"
+                " ID_NOTA_FISCAL, GTA_UF, GTA_NUMERO) VALUES (98791, 1, 901, '1', " +
+                std::string(c.devolucao ? "NULL" : nota) + ", 'SC', '5550001')");
+        Executa("INSERT INTO KORVA_PEC.ITEM_ESPECIE_NOTA (ID_ITEM_ESPECIE_NOTA, SEQUENCIAL_NOTA_ENTRADA, ID_ESPECIE_GADO)"
+                " VALUES (98791, 98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, SEQ_NOTA_SAIDA_DEVOLUCAO) VALUES"
+                " (98791, 98791, 98791)");
+        Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+                " TIPO_NOTA) VALUES (98791, 98791, 98791, 'P')");
+        if (c.devolucao)
+            Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL)"
+                    " VALUES (98791, 1, 901, " + nota + ")");
+        else
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = " + nota);
+        for (const std::string& sql : rtl::SplitString(c.ajuste, ";"))
+            if (!rtl::Trim(sql).empty()) Executa(sql);
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        const auto lotes = Sefaz().Lotes();
+        ASSERT_EQ(lotes.size(), 1u) << log;
+        EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+        std::vector<std::string> guia;
+        for (const std::string& l : rtl::SplitString(Coluna(kNotas[0], "ARQUIVO_TX2"), "\r\n"))
+            if (l.find("_ZF0") != std::string::npos) guia.push_back(l);
+        EXPECT_EQ(guia, c.linhas);
+        EXPECT_NE(lotes[0].Xml.find(c.grupo), std::string::npos) << lotes[0].Xml;
     }
 }
 
