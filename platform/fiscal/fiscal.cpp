@@ -374,6 +374,11 @@ std::shared_ptr<const CertificadoAberto> AbreCertificado(const std::string& cami
     return abertos->emplace(std::move(chave), std::move(aberto)).first->second;
 }
 
+net::HttpClient& TspdComponenteFiscal::ConexaoSefaz() const {
+    if (!conexao_) conexao_ = std::make_shared<net::HttpClient>();
+    return *conexao_;
+}
+
 CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     return AbreCertificado(CaminhoCertificado(), SenhaCertificado.Texto())->Info;
 }

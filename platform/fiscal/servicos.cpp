@@ -82,10 +82,11 @@ namespace {
 std::string TrocaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
                        const std::string& conteudo) {
     const std::string url = componente.UrlServico(servico.Nome);
-    net::HttpClient http;
+    net::HttpClient& http = componente.ConexaoSefaz();
     http.ConnectTimeoutMs = componente.TimeOutConexao();
     http.TimeoutMs = componente.TimeOut();
     http.Tls.CaBundleFile = componente.CadeiaCertificados();
+    http.Tls.Client = {};
     if (!rtl::Trim(componente.CaminhoCertificado()).empty())
         http.Tls.Client = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto())->Tls;
 
