@@ -59,9 +59,22 @@ fs::path ProcuraEsquema(const std::string& pasta, const std::string& nome) {
     const fs::path raiz(pasta);
     std::error_code ec;
     if (fs::is_regular_file(raiz / nome, ec)) return raiz / nome;
+    // Where a name was found in a folder's tree, so the tree is walked once
+    // per name and not at every message.
+    static std::mutex m;
+    static std::map<std::string, fs::path> achados;
+    const std::string chave = pasta + '|' + nome;
+    {
+        std::lock_guard<std::mutex> trava(m);
+        const auto it = achados.find(chave);
+        if (it != achados.end() && fs::is_regular_file(it->second, ec)) return it->second;
+    }
     for (fs::recursive_directory_iterator it(raiz, fs::directory_options::skip_permission_denied, ec), fim;
          !ec && it != fim; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().filename() == nome) return it->path();
+        if (it->is_regular_file(ec) && it->path().filename() == nome) {
+            std::lock_guard<std::mutex> trava(m);
+            return achados[chave] = it->path();
+        }
     throw EFiscalError("Esquema " + nome + " não encontrado em " + pasta + ".");
 }
 
