@@ -172,7 +172,10 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
     }
 
     TRetornoRecibo recibo;
-    if (sincrono) {
+    // A lot the authority refused (a status other than "103") has no
+    // receipt to ask for: its code and text are the answer.
+    const bool loteRecusado = !sincrono && !envio.situacao.empty() && envio.situacao != "103";
+    if (sincrono || loteRecusado) {
         recibo.nRec = envio.recibo;
         recibo.cStat = envio.situacao;
         recibo.xMotivo = envio.descricaoSituacao;
@@ -233,7 +236,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
             exibirRetorno(ultimo, "NFe");
         }
         resultado = ultimo;
-    } else if (sincrono) {
+    } else if (sincrono || loteRecusado) {
         exibirLog(recibo.cStat + " " + recibo.xMotivo, ui::clRed);
     } else {
         exibirLog(recibo.xMotivo, ui::clBlack);

@@ -116,6 +116,12 @@ void LoopbackPeer::Start() {
     // An idle kept-alive connection holds Stop() until this runs out (5 s by
     // default); clients reconnect when the peer closes one.
     s.set_keep_alive_timeout(1);
+    // Headers and body go out in separate writes: without this each answer
+    // waits for the client's delayed acknowledgement (40 ms on Linux).
+    s.set_tcp_nodelay(true);
+    // A client that keeps its connection (the fiscal components do) is not
+    // made to hand-shake again every fifth request.
+    s.set_keep_alive_max_count(1000);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r;
         r.Method = req.method;

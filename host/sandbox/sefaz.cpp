@@ -47,8 +47,20 @@ std::string SefazTeste::Esquema(const std::string& nome) const {
     const fs::path raiz(pastaEsquemas_);
     std::error_code ec;
     if (fs::is_regular_file(raiz / nome, ec)) return (raiz / nome).string();
+    // The tree walked once per name, not at every message.
+    static std::mutex m;
+    static std::map<std::string, std::string> achados;
+    const std::string chave = pastaEsquemas_ + '|' + nome;
+    {
+        std::lock_guard<std::mutex> trava(m);
+        const auto it = achados.find(chave);
+        if (it != achados.end() && fs::is_regular_file(it->second, ec)) return it->second;
+    }
     for (fs::recursive_directory_iterator it(raiz, ec), fim; !ec && it != fim; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().filename() == nome) return it->path().string();
+        if (it->is_regular_file(ec) && it->path().filename() == nome) {
+            std::lock_guard<std::mutex> trava(m);
+            return achados[chave] = it->path().string();
+        }
     return (raiz / nome).string();
 }
 

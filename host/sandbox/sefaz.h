@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/datetime.h"
 #include "platform/xml/xml.h"
 
 #include "host/sandbox/peers.h"
@@ -128,6 +129,13 @@ public:
     // contingency authoriser refuses a normal note with 571.
     int ToleranciaEmissaoMinutos = 5;
     int AtrasoEmissaoDias = 0;
+    // From this day (by the clock service) a lot of one note sent
+    // asynchronously is refused with 452, as the national rule has it since
+    // 1 September 2025; 0, the default, keeps the older behaviour the
+    // shared tests of the asynchronous path rely on.
+    rtl::TDateTime SincronoObrigatorioDesde = 0;
+    // A note sent again while the lot that carries it is still processing
+    // is refused with 999, the lot and its receipt left as they are.
     void ParalisaServico(const std::string& uf, const std::string& status = "108");
     void RetomaServico(const std::string& uf);
     // The state's contingency authoriser ("SVCAN", "SVCRS").
@@ -304,6 +312,8 @@ private:
     // True when (key, type, sequence) was registered before; registers it otherwise.
     bool EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia);
     std::map<std::string, Recibo> recibos_;
+    // The receipt of a lot not yet processed that carries one of the keys ("" none).
+    std::string ReciboEmProcessamento(const std::vector<std::string>& chaves) const;
     std::vector<LoteRecebido> lotes_;
     std::vector<std::string> consultasRecibo_;
     long long sequencia_ = 0;

@@ -138,6 +138,14 @@ bool SefazTeste::SituacaoAutorizada(const std::string& chave, std::string& statu
     return true;
 }
 
+std::string SefazTeste::ReciboEmProcessamento(const std::vector<std::string>& chaves) const {
+    for (const auto& [recibo, r] : recibos_)
+        if (!r.Processado)
+            for (const std::string& c : chaves)
+                if (std::find(r.Chaves.begin(), r.Chaves.end(), c) != r.Chaves.end()) return recibo;
+    return {};
+}
+
 Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador) {
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
     if (req.Path != "/NFeAutorizacao4" && req.Path != "/NFeRetAutorizacao4" && req.Path != "/RecepcaoEPEC")
@@ -262,6 +270,13 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
             corpo = "<cStat>297</cStat><xMotivo>Rejeicao: Assinatura difere do calculado</xMotivo><cUF>42</cUF>"
                     "<dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (!notas.empty() && recusaServico(notas[0].Chave, corpo)) {
+        } else if (const std::string emProcesso = ReciboEmProcessamento(l.Chaves); !emProcesso.empty()) {
+            corpo = "<cStat>999</cStat><xMotivo>Rejeicao: Erro nao catalogado (NF-e em processamento no lote [nRec:" +
+                    emProcesso + "])</xMotivo><cUF>42</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
+        } else if (l.IndSinc != "1" && notas.size() == 1 && SincronoObrigatorioDesde > 0 &&
+                   rtl::GetClock().Now() >= SincronoObrigatorioDesde) {
+            corpo = "<cStat>452</cStat><xMotivo>Rejeicao: Solicitada resposta assincrona para Lote com somente 1 (uma) "
+                    "NF-e</xMotivo><cUF>42</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (l.IndSinc == "1") {
             l.Recibo = Numero15("421", ++sequencia_);
             NotaRegistrada vazia;

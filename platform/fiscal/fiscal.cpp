@@ -4,6 +4,9 @@
 // the component's Segredo and in OpenSSL's call; no message carries it.
 #include "platform/fiscal/fiscal.h"
 
+#include <openssl/pem.h>
+#include <openssl/sha.h>
+
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -12,9 +15,12 @@
 #include <openssl/x509.h>
 
 #include <ctime>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/fiscal/certificado.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"
@@ -256,8 +262,21 @@ std::string CnpjDoTitular(const std::string& titular) {
 
 }  // namespace
 
-CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
-    const std::string caminho = rtl::Trim(CaminhoCertificado());
+namespace {
+
+// The PEM text of what `escreve` writes.
+template <typename F>
+std::string Pem(F escreve) {
+    BIO* b = BIO_new(BIO_s_mem());
+    escreve(b);
+    char* dados = nullptr;
+    const long n = BIO_get_mem_data(b, &dados);
+    std::string texto(dados, static_cast<size_t>(n));
+    BIO_free(b);
+    return texto;
+}
+
+std::shared_ptr<const CertificadoAberto> Abre(const std::string& caminho, const std::string& senha) {
     if (caminho.empty()) throw ECertificadoError("Caminho do certificado digital não informado.");
     if (!rtl::FileExists(caminho)) throw ECertificadoError("Certificado digital não encontrado: " + caminho);
     std::string dados;
@@ -272,7 +291,6 @@ CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
         ERR_clear_error();
         throw ECertificadoError("O arquivo não é um certificado digital PKCS#12 válido: " + caminho);
     }
-    const std::string& senha = SenhaCertificado.Texto();
     // An empty password may have been written as no password at all.
     const char* pass = senha.c_str();
     if (!PKCS12_verify_mac(p12.get(), pass, static_cast<int>(senha.size()))) {
@@ -316,7 +334,53 @@ CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     }
     info.ValidoDe = DataHora(X509_get0_notBefore(cert.get()));
     info.ValidoAte = DataHora(X509_get0_notAfter(cert.get()));
-    return info;
+
+    auto aberto = std::make_shared<CertificadoAberto>();
+    aberto->Info = info;
+    std::string chavePem = Pem([&](BIO* b) { PEM_write_bio_PrivateKey(b, chave.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    const std::string certPem = Pem([&](BIO* b) { PEM_write_bio_X509(b, cert.get()); });
+    std::string cadeiaPem;
+    for (int i = 0; cadeia && i < sk_X509_num(cadeia.get()); ++i)
+        cadeiaPem += Pem([&](BIO* b) { PEM_write_bio_X509(b, sk_X509_value(cadeia.get(), i)); });
+    aberto->Assinatura = std::make_shared<const xml::SigningKey>(xml::SigningKey::FromPem(chavePem, certPem));
+    aberto->Tls = net::ClientCertificate::FromPem(certPem + cadeiaPem, chavePem);
+    OPENSSL_cleanse(chavePem.data(), chavePem.size());
+    return aberto;
+}
+
+}  // namespace
+
+std::shared_ptr<const CertificadoAberto> AbreCertificado(const std::string& caminhoDado, const std::string& senha) {
+    const std::string caminho = rtl::Trim(caminhoDado);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto quando = fs::last_write_time(caminho, ec).time_since_epoch().count();
+    const auto tamanho = ec ? 0 : fs::file_size(caminho, ec);
+    if (ec || caminho.empty()) return Abre(caminho, senha);  // its own messages
+    // The password enters the key only as its digest.
+    unsigned char resumo[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(senha.data()), senha.size(), resumo);
+    std::string chave = fs::weakly_canonical(caminho, ec).string() + '|' + std::to_string(quando) + '|' +
+                        std::to_string(tamanho) + '|' + std::string(reinterpret_cast<char*>(resumo), sizeof resumo);
+    static std::mutex m;
+    static auto* abertos = new std::map<std::string, std::shared_ptr<const CertificadoAberto>>;  // for the whole process
+    {
+        std::lock_guard<std::mutex> trava(m);
+        auto it = abertos->find(chave);
+        if (it != abertos->end()) return it->second;
+    }
+    auto aberto = Abre(caminho, senha);
+    std::lock_guard<std::mutex> trava(m);
+    return abertos->emplace(std::move(chave), std::move(aberto)).first->second;
+}
+
+net::HttpClient& TspdComponenteFiscal::ConexaoSefaz() const {
+    if (!conexao_) conexao_ = std::make_shared<net::HttpClient>();
+    return *conexao_;
+}
+
+CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
+    return AbreCertificado(CaminhoCertificado(), SenhaCertificado.Texto())->Info;
 }
 
 CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {

@@ -61,11 +61,16 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/component.h"
+
+namespace net {
+class HttpClient;
+}
 
 namespace fiscal {
 
@@ -188,6 +193,10 @@ public:
     // key and a certificate valid now (by the clock service). Raises
     // ECertificadoError with a message that names the file, never the password.
     CertificadoInfo CarregarCertificado() const;
+    // The HTTP client of the component's exchanges with the authority, kept
+    // from one exchange to the next so that its connection, and the TLS
+    // handshake with the company's certificate, serves the following ones.
+    net::HttpClient& ConexaoSefaz() const;
     // The certificate's last day of validity, in local time, read from the
     // file as CarregarCertificado reads it but without refusing one that has
     // already expired (the screens warn of the expiry ahead of it). Raises
@@ -211,6 +220,7 @@ private:
     using Servidores = std::map<std::string, std::string>;  // "UF.SERVICO" upper case -> URL
     // The servers file of an environment as it is on disk now (index 0 produção, 1 homologação).
     Servidores ServidoresDoArquivo(int indice) const;
+    mutable std::shared_ptr<net::HttpClient> conexao_;
     Servidores servidoresConfig_[2];   // per environment: [0] produção, [1] homologação
     Servidores servidoresArquivo_[2];  // the servers file's copy when not refreshed
 };

@@ -101,16 +101,29 @@ void EscreveNaOrdem(const OrdemEsquema& ordem, xml::Node tipo, const NoTX2& no, 
         return;
     }
     const std::vector<xml::Node> declaracoes = ordem.Filhos(tipo);
+    // The declarations' names read once: a group of the layout has dozens
+    // of children, each looked up here.
+    std::vector<std::string> nomes;
+    nomes.reserve(declaracoes.size());
+    for (const xml::Node& d : declaracoes) nomes.push_back(NomeDeclaracao(d));
     auto posicao = [&](const std::string& nome) {
-        for (size_t i = 0; i < declaracoes.size(); ++i)
-            if (NomeDeclaracao(declaracoes[i]) == nome) return std::make_pair(i, declaracoes[i]);
+        for (size_t i = 0; i < nomes.size(); ++i)
+            if (nomes[i] == nome) return std::make_pair(i, declaracoes[i]);
         return std::make_pair(declaracoes.size(), ordem.Global(nome));
     };
-    std::vector<std::pair<size_t, const NoTX2*>> filhos;
-    for (const auto& f : no.filhos) filhos.emplace_back(posicao(f->nome).first, f.get());
-    std::stable_sort(filhos.begin(), filhos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [i, f] : filhos)
-        EscreveNaOrdem(ordem, ordem.TipoDe(posicao(f->nome).second), *f, destino.AddChild(f->nome));
+    struct Filho {
+        size_t posicao;
+        xml::Node declaracao;
+        const NoTX2* no;
+    };
+    std::vector<Filho> filhos;
+    filhos.reserve(no.filhos.size());
+    for (const auto& f : no.filhos) {
+        const auto [i, d] = posicao(f->nome);
+        filhos.push_back({i, d, f.get()});
+    }
+    std::stable_sort(filhos.begin(), filhos.end(), [](const Filho& a, const Filho& b) { return a.posicao < b.posicao; });
+    for (const Filho& f : filhos) EscreveNaOrdem(ordem, ordem.TipoDe(f.declaracao), *f.no, destino.AddChild(f.no->nome));
 }
 
 }  // namespace fiscal

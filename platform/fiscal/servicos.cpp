@@ -1,6 +1,8 @@
 // The exchange with the tax authority's web services and the operations of
 // the fiscal components built on it (see servicos.h).
 #include "platform/fiscal/servicos.h"
+
+#include "platform/fiscal/certificado.h"
 #include "platform/fiscal/servicos_nfe.h"
 
 #include <filesystem>
@@ -8,10 +10,6 @@
 #include <memory>
 #include <mutex>
 
-#include <openssl/crypto.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 #include "platform/fiscal/mdfe.h"
 #include "platform/net/http.h"
@@ -52,14 +50,7 @@ xml::Node MensagemDaResposta(xml::Node corpo) {
 }
 
 // Compiled schemas, by file: a schema is read once per process.
-std::shared_ptr<const xml::Schema> Esquema(const fs::path& arquivo) {
-    static std::mutex m;
-    static std::map<std::string, std::shared_ptr<const xml::Schema>> lidos;
-    std::lock_guard<std::mutex> trava(m);
-    auto& s = lidos[arquivo.string()];
-    if (!s) s = xml::Schema::Load(arquivo);
-    return s;
-}
+std::shared_ptr<const xml::Schema> Esquema(const fs::path& arquivo) { return xml::Schema::Load(arquivo); }
 
 fs::path ProcuraEsquema(const std::string& pasta, const std::string& nome) {
     if (rtl::Trim(pasta).empty())
@@ -68,9 +59,22 @@ fs::path ProcuraEsquema(const std::string& pasta, const std::string& nome) {
     const fs::path raiz(pasta);
     std::error_code ec;
     if (fs::is_regular_file(raiz / nome, ec)) return raiz / nome;
+    // Where a name was found in a folder's tree, so the tree is walked once
+    // per name and not at every message.
+    static std::mutex m;
+    static std::map<std::string, fs::path> achados;
+    const std::string chave = pasta + '|' + nome;
+    {
+        std::lock_guard<std::mutex> trava(m);
+        const auto it = achados.find(chave);
+        if (it != achados.end() && fs::is_regular_file(it->second, ec)) return it->second;
+    }
     for (fs::recursive_directory_iterator it(raiz, fs::directory_options::skip_permission_denied, ec), fim;
          !ec && it != fim; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().filename() == nome) return it->path();
+        if (it->is_regular_file(ec) && it->path().filename() == nome) {
+            std::lock_guard<std::mutex> trava(m);
+            return achados[chave] = it->path();
+        }
     throw EFiscalError("Esquema " + nome + " não encontrado em " + pasta + ".");
 }
 
@@ -82,42 +86,6 @@ std::string ComoDocumento(xml::Node n) {
     return d.ToString(xml::Encoding::Utf8, false, false);
 }
 
-// The signer's key and its own certificate only: the layouts' signature
-// carries one X509Certificate, whatever chain the PKCS#12 file holds.
-// CarregarCertificado has already checked the file and its password.
-xml::SigningKey ChaveDoSignatario(const TspdComponenteFiscal& c) {
-    const std::string dados = rtl::ReadFileBytes(c.CaminhoCertificado());
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.data());
-    PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size()));
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    STACK_OF(X509)* cadeia = nullptr;
-    const bool ok = p12 && PKCS12_parse(p12, c.SenhaCertificado.Texto().c_str(), &chave, &cert, &cadeia) == 1 &&
-                    chave && cert;
-    auto pem = [](auto escreve) {
-        BIO* b = BIO_new(BIO_s_mem());
-        escreve(b);
-        char* dadosPem = nullptr;
-        const long n = BIO_get_mem_data(b, &dadosPem);
-        std::string texto(dadosPem, static_cast<size_t>(n));
-        BIO_free(b);
-        return texto;
-    };
-    std::string chavePem, certPem;
-    if (ok) {
-        chavePem = pem([&](BIO* b) { PEM_write_bio_PrivateKey(b, chave, nullptr, nullptr, 0, nullptr, nullptr); });
-        certPem = pem([&](BIO* b) { PEM_write_bio_X509(b, cert); });
-    }
-    EVP_PKEY_free(chave);
-    X509_free(cert);
-    sk_X509_pop_free(cadeia, X509_free);
-    PKCS12_free(p12);
-    if (!ok) throw ECertificadoError("Não foi possível ler a chave do certificado " + c.CaminhoCertificado() + ".");
-    xml::SigningKey k = xml::SigningKey::FromPem(chavePem, certPem);
-    OPENSSL_cleanse(chavePem.data(), chavePem.size());
-    return k;
-}
-
 }  // namespace
 
 namespace {
@@ -127,13 +95,13 @@ namespace {
 std::string TrocaSefaz(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
                        const std::string& conteudo) {
     const std::string url = componente.UrlServico(servico.Nome);
-    net::HttpClient http;
+    net::HttpClient& http = componente.ConexaoSefaz();
     http.ConnectTimeoutMs = componente.TimeOutConexao();
     http.TimeoutMs = componente.TimeOut();
     http.Tls.CaBundleFile = componente.CadeiaCertificados();
+    http.Tls.Client = {};
     if (!rtl::Trim(componente.CaminhoCertificado()).empty())
-        http.Tls.Client =
-            net::ClientCertificate::FromPkcs12File(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
+        http.Tls.Client = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto())->Tls;
 
     std::string dados = "<" + std::string(servico.ElementoDados) + ">" + conteudo + "</" + servico.ElementoDados + ">";
     if (servico.Envoltorio)
@@ -202,8 +170,8 @@ void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xm
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
     componente.CarregarCertificado();  // validity, key and password, with its own messages
-    const xml::SigningKey chave = ChaveDoSignatario(componente);
-    xml::SignEnveloped(documento, elemento, chave, xml::SignatureAlgorithm::RsaSha1, "Id");
+    const auto aberto = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
+    xml::SignEnveloped(documento, elemento, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
 }
 
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& e) {

@@ -3,6 +3,9 @@
 
 #include <libxml/xmlschemas.h>
 
+#include <map>
+#include <mutex>
+
 #include "platform/xml/internal.h"
 
 namespace xml {
@@ -25,8 +28,29 @@ void Collect(void* userData, const xmlError* err) {
 }  // namespace
 
 std::shared_ptr<const Schema> Schema::Load(const std::filesystem::path& xsd) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(xsd, ec)) throw EXmlError("Schema file not found: " + xsd.string());
+    // Compiled once per file and version of it: compiling the fiscal
+    // layouts costs far more than a validation.
+    const fs::path nome = fs::weakly_canonical(xsd, ec);
+    const auto quando = fs::last_write_time(xsd, ec).time_since_epoch().count();
+    const auto tamanho = fs::file_size(xsd, ec);
+    const std::string chave = nome.string() + '|' + std::to_string(quando) + '|' + std::to_string(tamanho);
+    static std::mutex m;
+    static auto* compilados = new std::map<std::string, std::shared_ptr<const Schema>>;  // for the whole process
+    {
+        std::lock_guard<std::mutex> trava(m);
+        auto it = compilados->find(chave);
+        if (it != compilados->end()) return it->second;
+    }
+    auto s = Compile(xsd);
+    std::lock_guard<std::mutex> trava(m);
+    return compilados->emplace(chave, std::move(s)).first->second;
+}
+
+std::shared_ptr<const Schema> Schema::Compile(const std::filesystem::path& xsd) {
     detail::LocalFilesAllowed scope;
-    if (!std::filesystem::exists(xsd)) throw EXmlError("Schema file not found: " + xsd.string());
     std::vector<std::string> errors;
     xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(xsd.c_str());
     if (!pctx) throw EXmlError("Cannot read the schema " + xsd.string());

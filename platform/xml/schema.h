@@ -21,7 +21,8 @@ public:
 
 class Schema {
 public:
-    // Raises EXmlError when the schema cannot be read or compiled.
+    // Raises EXmlError when the schema cannot be read or compiled. The same
+    // file, unchanged, gives the schema compiled the first time.
     static std::shared_ptr<const Schema> Load(const std::filesystem::path& xsd);
     ~Schema();
     Schema(const Schema&) = delete;
@@ -34,6 +35,7 @@ public:
 
 private:
     Schema() = default;
+    static std::shared_ptr<const Schema> Compile(const std::filesystem::path& xsd);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -14,6 +14,8 @@
 #include <xmlsec/xmltree.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -225,6 +227,48 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
 
 // ---- verification
 
+// A key manager per set of trusted certificates, made once per process:
+// xmlsec's manager loads the system's certificate store when it is made,
+// which costs far more than checking a signature.
+struct GerenteChaves {
+    xmlSecKeysMngrPtr mngr = nullptr;
+    std::string erro;
+    std::mutex uso;
+};
+
+GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
+    static std::mutex m;
+    // Never freed: the managers live as long as the process.
+    static auto* feitos = new std::map<std::string, std::unique_ptr<GerenteChaves>>;
+    std::lock_guard<std::mutex> trava(m);
+    auto& g = (*feitos)[pem];
+    if (!g) {
+        g = std::make_unique<GerenteChaves>();
+        g->mngr = xmlSecKeysMngrCreate();
+        if (!g->mngr || xmlSecCryptoAppDefaultKeysMngrInit(g->mngr) < 0) {
+            g->erro = "cannot create the key manager";
+        } else if (!pem.empty()) {
+            // The PEM text may hold several certificates; each is trusted.
+            const std::string end = "-----END CERTIFICATE-----";
+            size_t pos = 0;
+            int loaded = 0;
+            while (g->erro.empty() && (pos = pem.find("-----BEGIN CERTIFICATE-----", pos)) != std::string::npos) {
+                size_t stop = pem.find(end, pos);
+                if (stop == std::string::npos) break;
+                std::string one = pem.substr(pos, stop + end.size() - pos) + "\n";
+                if (xmlSecCryptoAppKeysMngrCertLoadMemory(g->mngr, B(one), static_cast<xmlSecSize>(one.size()),
+                                                          xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0)
+                    g->erro = "cannot read a trusted certificate";
+                ++loaded;
+                pos = stop;
+            }
+            if (g->erro.empty() && !loaded) g->erro = "no trusted certificate in the given text";
+        }
+    }
+    erro = g->erro;
+    return *g;
+}
+
 VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
     InitXmlSec();
     VerifyResult r;
@@ -261,36 +305,17 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         return r;
     }
 
-    DSigCtx d;
-    d.mngr = xmlSecKeysMngrCreate();
-    if (!d.mngr || xmlSecCryptoAppDefaultKeysMngrInit(d.mngr) < 0) {
-        r.Error = "cannot create the key manager";
+    std::string erro;
+    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
+    if (!erro.empty()) {
+        r.Error = erro;
         return r;
     }
-    if (!options.TrustedCertificatesPem.empty()) {
-        // The PEM text may hold several certificates; each is trusted.
-        const std::string& pem = options.TrustedCertificatesPem;
-        const std::string end = "-----END CERTIFICATE-----";
-        size_t pos = 0;
-        int loaded = 0;
-        while ((pos = pem.find("-----BEGIN CERTIFICATE-----", pos)) != std::string::npos) {
-            size_t stop = pem.find(end, pos);
-            if (stop == std::string::npos) break;
-            std::string one = pem.substr(pos, stop + end.size() - pos) + "\n";
-            if (xmlSecCryptoAppKeysMngrCertLoadMemory(d.mngr, B(one), static_cast<xmlSecSize>(one.size()),
-                                                      xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0) {
-                r.Error = "cannot read a trusted certificate";
-                return r;
-            }
-            ++loaded;
-            pos = stop;
-        }
-        if (!loaded) {
-            r.Error = "no trusted certificate in the given text";
-            return r;
-        }
-    }
-    d.ctx = xmlSecDSigCtxCreate(d.mngr);
+    // One verification at a time per manager: xmlsec does not promise that
+    // a key manager can be read from two threads at once.
+    std::lock_guard<std::mutex> uso(gerente.uso);
+    DSigCtx d;
+    d.ctx = xmlSecDSigCtxCreate(gerente.mngr);
     if (!d.ctx) {
         r.Error = "cannot create the verification context";
         return r;

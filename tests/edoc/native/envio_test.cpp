@@ -266,6 +266,42 @@ TEST_F(Envio, AStillProcessingReceiptIsTheAuthoritysTextInBlackAndASynchronousRe
     EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "P");
 }
 
+// Without the force date of the synchronous rule the screen sends a single
+// note asynchronously; an authority that applies the rule refuses the lot,
+// its code and text reach a red line and no receipt is asked for (the note
+// stays in processing, as after any refusal, for "Resolve"). With the date
+// it goes at once.
+TEST_F(Envio, AnAuthorityThatWantsSingleNotesSynchronouslyRefusesTheAsynchronousLot) {
+    Parametros("700", "0");
+    Sefaz().SincronoObrigatorioDesde = rtl::EncodeDate(2025, 9, 1);
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0]}), r);
+        bool achou = false;
+        for (int i = 0; i < t.RichProgresso->Count(); ++i)
+            if (t.RichProgresso->Lines(i).Text.rfind("452 Rejeicao: Solicitada resposta assincrona", 0) == 0) {
+                achou = true;
+                EXPECT_EQ(t.RichProgresso->Lines(i).Color, ui::clRed);
+            }
+        EXPECT_TRUE(achou) << t.RichProgresso->Text();
+    });
+    ASSERT_EQ(Sefaz().Lotes().size(), 1u);
+    EXPECT_EQ(Sefaz().Lotes()[0].IndSinc, "0");
+    EXPECT_TRUE(Sefaz().ConsultasRecibo().empty());
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_TRUE(Sefaz().NotasRegistradas().empty());
+
+    Vigencia(Dia(-30));
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        TRetornoManager r;
+        t.enviarLoteNFe(*Selecao(t, {kNotas[0]}), r);
+    });
+    ASSERT_EQ(Sefaz().Lotes().size(), 2u);
+    EXPECT_EQ(Sefaz().Lotes()[1].IndSinc, "1");
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+}
+
 TEST_F(Envio, EachProtocolOfTheReceiptBecomesItsNotesSituation) {
     Parametros("700", "2");
     Sefaz().StatusAutorizacaoPorChave[kChaves[1]] = "110";

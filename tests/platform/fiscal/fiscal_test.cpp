@@ -307,6 +307,26 @@ TEST(Certificado, EveryFailureIsClearAndNeverShowsThePassword) {
               std::string::npos);
 }
 
+// A file opened once is not read again while it stays the same, but a file
+// replaced under the same name, or another password, is judged anew.
+TEST(Certificado, AReplacedFileOrAnotherPasswordIsReadAgain) {
+    Pasta pasta;
+    const std::string senha = "senha-secreta-773";
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.CaminhoCertificado = Pkcs12(pasta, "empresa.pfx", senha, -3600, 86400);
+    nfe.SenhaCertificado = senha;
+    EXPECT_NO_THROW(nfe.CarregarCertificado());
+    nfe.SenhaCertificado = "outra-senha";
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("Senha do certificado digital inválida: ", 0), 0u);
+    nfe.SenhaCertificado = senha;
+    EXPECT_NO_THROW(nfe.CarregarCertificado());
+    // The same name, now an expired certificate.
+    Pkcs12(pasta, "empresa.pfx", senha, -10 * 86400, -86400);
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("Certificado digital vencido em ", 0), 0u);
+    pasta.Arquivo("empresa.pfx", "isto nao e um PKCS#12");
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("O arquivo não é um certificado digital PKCS#12", 0), 0u);
+}
+
 // The expiry is read from an expired or not yet valid certificate as well
 // (screens warn of it); the file's own faults raise as for the loading.
 TEST(Certificado, TheExpiryIsReadWhateverTheValidity) {

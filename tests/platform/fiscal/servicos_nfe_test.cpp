@@ -294,6 +294,40 @@ TEST_F(ServicosNFe, TheAuthorityAnswersResendsNumbersTimesAndContingencyFromWhat
     EXPECT_EQ(consulta.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", kNs), notas[2].Protocolo);
 }
 
+// A lot of one note sent asynchronously once the rule asks for the
+// synchronous answer is refused (452); a lot of two still goes. A note sent
+// again while its lot is processing is refused (999) and the lot keeps
+// its answer.
+TEST_F(ServicosNFe, OneNoteAsynchronouslyAfterTheRuleAndANoteInProcessingAreRefused) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());  // the test certificates are valid from now on
+    rtl::ScopedClock usaRelogio(relogio);
+    sefaz.SincronoObrigatorioDesde = rtl::DateOf(relogio.Now()) + 1;
+    sefaz.ConsultasEmProcessamento = 1;
+    const std::string um = fiscal::AssinarNota(*nfe, Lote(1));
+    auto cStat = [](const std::string& resposta) { return xml::Document::Parse(resposta).Value("//nfe:cStat", kNs); };
+    EXPECT_EQ(cStat(fiscal::EnviarNF(*nfe, "1", um, false)), "103");  // the day before the rule
+    // Sent again, synchronously, while its lot is processing.
+    const std::string enquanto = fiscal::EnviarNFSincrono(*nfe, "1", um, false);
+    EXPECT_EQ(cStat(enquanto), "999");
+    EXPECT_NE(enquanto.find("[nRec:" + sefaz.Lotes().at(0).Recibo + "]"), std::string::npos) << enquanto;
+    const xml::Document processado = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, sefaz.Lotes().at(0).Recibo));
+    EXPECT_EQ(processado.Value("//nfe:retConsReciNFe/nfe:cStat", kNs), "105");
+    EXPECT_EQ(xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, sefaz.Lotes().at(0).Recibo))
+                  .Value("//nfe:protNFe/nfe:infProt/nfe:cStat", kNs),
+              "100");
+
+    relogio.AdvanceDays(1);  // the rule's first day
+    std::string texto = tx2;
+    texto.replace(texto.find(kChave1), kChave1.size(), kChave2);
+    const std::string dois = fiscal::AssinarNota(
+        *nfe, fiscal::ConverterLoteParaXml(*nfe, texto, fiscal::lkTXTDataSet, fiscal::pl_010b, false));
+    const std::string recusado = fiscal::EnviarNF(*nfe, "1", dois, false);
+    EXPECT_EQ(cStat(recusado), "452");
+    EXPECT_NE(recusado.find("Lote com somente 1 (uma) NF-e"), std::string::npos) << recusado;
+    const xml::Document sincrono = xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", dois, false));
+    EXPECT_EQ(sincrono.Value("//nfe:protNFe/nfe:infProt/nfe:cStat", kNs), "100");
+}
+
 // An answer lost on the way back: the caller sees a failure, the authority
 // has the note, and the consultation by key gives its protocol.
 TEST_F(ServicosNFe, AnAuthorisationWhoseAnswerIsLostIsFoundByItsKey) {

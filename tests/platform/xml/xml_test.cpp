@@ -185,6 +185,25 @@ TEST(XmlBuild, SerialiseUtf8AndLatin1) {
     EXPECT_FALSE(root.Child("xServ"));
 }
 
+// A schema is compiled once per file, but a file rewritten under the same
+// name is compiled again.
+TEST(XmlSchemaTest, ASchemaRewrittenInPlaceIsReadAgain) {
+    const std::filesystem::path xsd =
+        std::filesystem::temp_directory_path() / ("korva-esquema-" + std::to_string(::getpid()) + ".xsd");
+    auto escreve = [&](const std::string& elemento) {
+        std::ofstream(xsd, std::ios::binary)
+            << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"" << elemento
+            << "\" type=\"xs:string\"/></xs:schema>";
+    };
+    escreve("a");
+    EXPECT_TRUE(Schema::Load(xsd)->Validate(Document::Parse("<a>1</a>")).empty());
+    EXPECT_EQ(Schema::Load(xsd), Schema::Load(xsd));
+    escreve("bb");
+    EXPECT_FALSE(Schema::Load(xsd)->Validate(Document::Parse("<a>1</a>")).empty());
+    EXPECT_TRUE(Schema::Load(xsd)->Validate(Document::Parse("<bb>1</bb>")).empty());
+    std::filesystem::remove(xsd);
+}
+
 TEST(XmlSchemaTest, ValidatesAgainstTheOfficialSchemas) {
     auto schema = Schema::Load(kData + "schemas/nfe_v4_0/procNFe_v4.00.xsd");
     Document good = Document::LoadFile(kProcNFe);
