@@ -13,6 +13,7 @@ void TF_eDoc::ConstroiCupom() {
     tela.verificarCertificadoVencido = [this](const std::string& resposta) {
         return verificarCertificadoVencido(resposta);
     };
+    tela.impressoraSelecionada = [this] { return impressoraManager(); };
     Cupom = std::make_unique<TeDocCupom>(std::move(tela));
 }
 
