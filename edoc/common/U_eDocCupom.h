@@ -87,6 +87,9 @@ struct TelaCupom {
     // The printer the manager screen's print choice names (empty: the
     // manager's default); none on the in-process screen.
     std::function<std::string()> impressoraSelecionada;
+    // Clears the screen's progress log (RichProgresso) before a coupon goes
+    // out as an NF-e.
+    std::function<void()> limparProgresso;
 };
 
 // The point-of-sale connection; raises "A conexão Global_Library do PDV não

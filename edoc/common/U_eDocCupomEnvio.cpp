@@ -129,6 +129,7 @@ void TeDocCupom::enviarLoteCupom(ui::ColorLog* mmFita, const TFormaEmissao& form
         RegistrarLogNFCe(texto, mmFita, idCupom, cor, estilo);
     };
     TRetornoManager lido;
+    if (nfe && tela_.limparProgresso) tela_.limparProgresso();
     try {
         if (buscarNumeroAutomatico(nfe ? "NFE" : "NFCE") == "1")
             throw rtl::Exception(std::string("Atenção! Operação não permitida!\r    O ducumento ") +

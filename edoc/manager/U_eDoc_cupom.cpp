@@ -14,6 +14,9 @@ void TF_eDoc::ConstroiCupom() {
         return verificarCertificadoVencido(resposta);
     };
     tela.impressoraSelecionada = [this] { return impressoraManager(); };
+    tela.limparProgresso = [this] {
+        if (RichProgresso) RichProgresso->Clear();
+    };
     Cupom = std::make_unique<TeDocCupom>(std::move(tela));
 }
 

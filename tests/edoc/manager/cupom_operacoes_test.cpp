@@ -286,6 +286,7 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
         const char* situacao;
         int envios;
         std::vector<std::string> log;  // the memo, "" for lines not checked
+        const char* protocolo;         // the coupon's afterwards, "" not checked
     } casos[] = {
         {"autorizado lá, em processamento aqui",
          [&] {
@@ -295,26 +296,28 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
          },
          true, "A", 0,
          {"   O Cupom está AUTORIZADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema.",
-          "   Atualização realizada!", "   Autorizado o uso da NFCe"}},
+          "   Atualização realizada!", "   Autorizado o uso da NFCe"},
+         "142260000000321"},
         {"cancelado lá e aqui",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'C' WHERE ID_CUPOM = 6101");
              gerenciador.DefineNFCe(kChave, {"1", "101", "Cancelamento homologado", "CANCELADA"});
          },
          false, "C", 0,
-         {"   O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema."}},
+         {"   O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema."},
+         ""},
         {"desconhecido, em processamento",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6101");
              gerenciador.DesconheceNFCe(kChave);
          },
-         true, "A", 1, {}},
+         true, "A", 1, {}, "142260000000777"},
         {"ignorado e anulado",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'I', SITUACAO_CUPOM_IGNORADO = 'N' WHERE ID_CUPOM = 6101");
              gerenciador.DesconheceNFCe(kChave);
          },
-         false, "B", 0, {"   Documento Não encontrado. Cupom foi ANULADA"}},
+         false, "B", 0, {"   Documento Não encontrado. Cupom foi ANULADA"}, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -328,8 +331,10 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
         if (!c.log.empty()) {
             EXPECT_EQ(Linhas(fita), c.log);
         }
+        if (*c.protocolo) {
+            EXPECT_EQ(Coluna("NUMERO_PROTOCOLO"), c.protocolo);
+        }
     }
-    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 6101"), "142260000000777");
 }
 
 // ---- cancellation and void
@@ -619,4 +624,62 @@ TEST_F(CupomOperacoes, ODanfeMostraAUnidadeTributadaQuandoUmItemVendeEmOutraUnid
     }
     gerenciador.Responde("nfe/modo?ImprimirUnidadeTributada=1", "EXCEPTION|EspdManException|Configuracao bloqueada");
     EXPECT_THROW(tela->informarUnidadeTributadaDanfe(), std::exception);
+}
+
+TEST_F(CupomOperacoes, AFormaEscolhidaEADataDeEmissaoSoMudamNoCupomAindaNaoTransmitido) {
+    struct Caso {
+        const char* nome;
+        const char* antes;  // ID_TRANSMITIDO, DATA_EMISSAO
+        const char* forma;
+        bool hoje;
+    } casos[] = {
+        {"não transmitido, do mês", "ID_TRANSMITIDO = NULL, DATA_EMISSAO = TRUNC(SYSDATE, 'MM') + 0.5", "9", true},
+        {"transmitido, do mês anterior",
+         "ID_TRANSMITIDO = 7, DATA_EMISSAO = ADD_MONTHS(TRUNC(SYSDATE, 'MM'), -1) + 0.5", "1", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa(std::string("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'D', TIPO_EMISSAO_NFCE = 1, ") + c.antes +
+                " WHERE ID_CUPOM = 6101");
+        gerenciador.DefineNFCe(kChave, {"", "", "Aguardando transmissao", "REGISTRADA"});
+        cupom->EnviarNFCe(6101, nullptr, kOffline, teNFCE);
+        EXPECT_EQ(Coluna("TIPO_EMISSAO_NFCE"), c.forma);
+        EXPECT_EQ(Coluna("CASE WHEN TRUNC(DATA_EMISSAO) = TRUNC(SYSDATE) THEN 'hoje' ELSE 'antes' END"),
+                  c.hoje ? "hoje" : "antes");
+    }
+}
+
+TEST_F(CupomOperacoes, AConsultaSoRelataEOPreviewMostraOPdfDoCaminhoDaNFe) {
+    Autorizado();
+    Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6101");
+    ui::ColorLog fita(nullptr);
+    const TRetornoManager r = cupom->ConsultarNFCe(6101, kChave, &fita, teNFCE);
+    EXPECT_EQ(r.situacao, "A");
+    EXPECT_EQ(r.protocolo, "142260000000100");
+    EXPECT_EQ(Coluna("SITUACAO"), "P");
+    EXPECT_EQ(Linhas(fita), (std::vector<std::string>{"   " + kSeparador, "   Consultando NFCe...",
+                                                      "      Aguardando retorno da SEFAZ...",
+                                                      "      Autorizado o uso da NFCe", "   Término da Consulta.",
+                                                      "   " + kSeparador}));
+    gerenciador.Responde("nfe/imprime", "https://127.0.0.1:" + std::to_string(gerenciador.Porta()) +
+                                            "/ManagerAPIWeb/pdf/" + kChave + ".pdf");
+    cupom->PreviewNFCe(kChave, &fita);
+    const auto pedidos = gerenciador.Pedidos("nfe/imprime");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/nfe/imprime?chavenota=" + kChave + "&url=1&ModoImpressao=PDF");
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_EQ(entregues[0].verbo, "open");
+}
+
+TEST_F(CupomOperacoes, UmPendenteEmStandByPerdeAMarcaDeResolverAContingencia) {
+    Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P', RESOLVER_CONTINGENCIA_OFFLINE = 1 WHERE ID_CUPOM = 6101");
+    gerenciador.DefineNFCe(kChave, {"", "", "", "REGISTRADA"});
+    gerenciador.Responde("nfce/resolve", "EXCEPTION|EspdManNFCeStandByException|Manager em stand-by");
+    EXPECT_FALSE(cupom->ReenviarNFCe(6101, nullptr, kOffline, "CAIXA1", teNFCE, 1));
+    EXPECT_EQ(Coluna("RESOLVER_CONTINGENCIA_OFFLINE"), "0");
+    EXPECT_TRUE(gerenciador.Pedidos("nfce/descarta").empty());
+    // Not pending (docPendente 0), the mark stays.
+    Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P', RESOLVER_CONTINGENCIA_OFFLINE = 1 WHERE ID_CUPOM = 6101");
+    cupom->ReenviarNFCe(6101, nullptr, kOffline, "CAIXA1", teNFCE, 0);
+    EXPECT_EQ(Coluna("RESOLVER_CONTINGENCIA_OFFLINE"), "1");
 }
