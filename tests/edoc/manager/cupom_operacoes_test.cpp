@@ -124,8 +124,8 @@ TEST_F(CupomOperacoes, OEnvioDoCupomEmCadaSituacao) {
          true, "D", 1, "", "      NFCe emitida em Contingência OFFLINE", ui::clGreen},
         {"rejeitado", [&] { gerenciador.DefineNFCe(kChave, {"", "225", "Rejeicao: Falha no Schema XML", "REJEITADA"}); },
          kNormal, teNFCE, false, "D", 1, "", "      Rejeicao: Falha no Schema XML", ui::clRed},
-        // The Part's send answers true here, since the coupon stayed "P" in
-        // a contingency; the manager refused it.
+        // A contingency send the manager refused issued nothing, whatever
+        // the consult says.
         {"envio recusado em contingência",
          [&] {
              gerenciador.DefineNFCe(kChave, {"", "", "Aguardando transmissao", "REGISTRADA"});
@@ -251,8 +251,8 @@ TEST_F(CupomOperacoes, OResolveSoDescartaQuandoOGerenciadorRecusa) {
     } casos[] = {
         {"autorizado no gerenciador", "AUTORIZADA", "", "P", false, false, false},
         {"stand-by", "ENVIADA", "EXCEPTION|EspdManNFCeStandByException|Manager em stand-by", "D", false, true, true},
-        // The Part discards here and types the coupon again; the authority
-        // may still authorise it.
+        // The authority did not answer in time: the document stays at the
+        // manager, which may still have it authorised.
         {"tempo esgotado", "ENVIADA", "EXCEPTION|EspdManNFCeException|Operation timed out", "P", false, false, true},
         {"rejeição", "ENVIADA", "EXCEPTION|EspdManNFCeException|Rejeicao: Duplicidade de NF-e", "D", true, false, true},
     };
