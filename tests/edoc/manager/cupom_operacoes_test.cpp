@@ -683,3 +683,23 @@ TEST_F(CupomOperacoes, UmPendenteEmStandByPerdeAMarcaDeResolverAContingencia) {
     cupom->ReenviarNFCe(6101, nullptr, kOffline, "CAIXA1", teNFCE, 0);
     EXPECT_EQ(Coluna("RESOLVER_CONTINGENCIA_OFFLINE"), "1");
 }
+
+TEST_F(CupomOperacoes, UmCupomEmitidoComoNFeCancelaEInutilizaPelosCaminhosDaNFe) {
+    Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'A', TIPO_NOTA = 'NFE' WHERE ID_CUPOM = 6101");
+    gerenciador.DefineNFe(kChave, {"142260000000555", "100", "Autorizado o uso da NF-e", "AUTORIZADA"});
+    gerenciador.Responde("nfe/cancela", [this](const peers::RecordedRequest&) {
+        gerenciador.DefineNFe(kChave, {"142260000000555", "101", "Cancelamento de NF-e homologado", "CANCELADA", "", "",
+                                       "18/12/2026 11:20:30", "", "", "", "142260000000666"});
+        return std::string("142260000000666|135|Evento registrado e vinculado a NF-e");
+    });
+    ui::ColorLog fita(nullptr);
+    cupom->CancelarNFCe(6101, kChave, "Cliente desistiu da compra", &fita, "CAIXA1", TeNFE);
+    EXPECT_EQ(Coluna("SITUACAO || ' ' || CANCELAMENTO_PROTOCOLO"), "C 142260000000666");
+    EXPECT_NE(Linha(fita, "   Cancelando NFe..."), nullptr);
+    EXPECT_NE(Linha(fita, "      Evento Registrado e Vinculado a NFe!"), nullptr) << ::testing::PrintToString(Linhas(fita));
+    EXPECT_TRUE(gerenciador.Pedidos("nfce/cancela").empty());
+    gerenciador.Responde("nfe/inutiliza", "142260000000999|102|Inutilizacao de numero homologado");
+    EXPECT_EQ(cupom->InutilizarNFCe("2", "7", "7", "Numero saltado no caixa", true, TeNFE).codigoRetorno, "102");
+    ASSERT_EQ(gerenciador.Pedidos("nfe/inutiliza").size(), 1u);
+    EXPECT_TRUE(gerenciador.Pedidos("nfce/inutiliza").empty());
+}
