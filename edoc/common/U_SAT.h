@@ -85,7 +85,7 @@ public:
     // the column named FIM; a null value writes nothing.
     void GerarTags(rtl::TStringList& arquivo, db::Dataset& Q_Tags);
     // Accented letters as plain ones, "º" and "ª" as ".".
-    std::string ReplaceCaracteres(const std::string& value);
+    static std::string ReplaceCaracteres(const std::string& value);
 };
 
 extern TF_SAT* F_SAT;

@@ -8,6 +8,7 @@
 // transaction (a savepoint undoes only the change that failed), so that
 // this library never ends a transaction it did not start.
 #include "edoc/common/U_eDocCupom.h"
+#include "edoc/common/U_eDocCupomInterno.h"
 
 #include <string>
 #include <vector>
@@ -33,8 +34,6 @@
 namespace korva {
 
 namespace {
-
-const char* const kCupomConexao = "Global_Library";
 
 const char* const kSqlCupomNFCe =
     "SELECT SITUACAO, CHAVE_ACESSO, NUMERO_CUPOM, CRIACAO_USER, TIPO_EMISSAO_NFCE, SITUACAO_CUPOM_IGNORADO, ID_CUPOM"
@@ -97,15 +96,15 @@ std::string CupomMaiusculasAscii(std::string s) {
     return s;
 }
 
+}  // namespace
+
 std::unique_ptr<db::Query> CupomConsulta(const char* sql) {
     auto q = std::make_unique<db::Query>(std::string(kCupomConexao));
     q->SQL.SetText(sql);
     return q;
 }
 
-// One statement on the point-of-sale connection as one unit of work.
-void CupomExecuta(const std::string& sql, const Binds& binds,
-                  const std::function<void(db::Query&)>& memos = nullptr) {
+void CupomExecuta(const std::string& sql, const Binds& binds, const std::function<void(db::Query&)>& memos) {
     db::Database& pdv = conexaoPDV();
     db::Query q{std::string(kCupomConexao)};
     q.SetDatabase(&pdv);
@@ -115,7 +114,14 @@ void CupomExecuta(const std::string& sql, const Binds& binds,
     EmTransacao(pdv, [&q] { q.ExecSQL(); });
 }
 
-}  // namespace
+rtl::Variant CupomValor(const std::string& sql, const Binds& binds) {
+    db::Query q{std::string(kCupomConexao)};
+    q.SetDatabase(&conexaoPDV());
+    q.SQL.SetText(sql);
+    LigaBinds(q.Params, binds);
+    q.Open();
+    return q.IsEmpty() ? rtl::Variant() : q.Fields(0).Value();
+}
 
 db::Database& conexaoPDV() {
     db::Database* pdv = db::FindConnection(kCupomConexao);
@@ -182,7 +188,7 @@ void TeDocCupom::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, 
 // ---- the coupon's log
 
 void TeDocCupom::RegistrarLogNFCe(const std::string& Ocorrencia, ui::ColorLog* mmFita, double idCupom,
-                                  ui::TColor cor) {
+                                  ui::TColor cor, ui::FontStyles estilo) {
     const bool gravar = Ocorrencia == "Gravar";
     const bool armazena =
         fOrigemEnvioNota == oePDV || fOrigemEnvioNota == oeThreadEnvio || (fOrigemEnvioNota == oeGerenciadoreDOC && gravar);
@@ -221,7 +227,7 @@ void TeDocCupom::RegistrarLogNFCe(const std::string& Ocorrencia, ui::ColorLog* m
                                  e.what());
         }
     }
-    if (mmFita && !gravar) mmFita->Add("   " + Ocorrencia, cor);
+    if (mmFita && !gravar) mmFita->Add("   " + Ocorrencia, cor, estilo);
 }
 
 // ---- the manager's consult answer

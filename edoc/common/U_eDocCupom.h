@@ -13,6 +13,11 @@
 //   U_eDocCupomModos.cpp    the manager's status and modes, the registers'
 //                           emission type and its log
 //   U_eDocCupomTX2.cpp      the coupon's TX2 text
+//   U_eDocCupomEnvio.cpp    the send of a coupon as a one-document batch
+//   U_eDocCupomResolve.cpp  consult, resolve and resend of a pending coupon
+//   U_eDocCupomCancelamento.cpp  cancellation and number voiding
+//   U_eDocCupomImpressao.cpp     DANFCE/DANFE print and preview, e-mail, XML
+//   U_eDocCupomSAT.cpp      the CF-e at the point of sale's SAT
 //
 // The coupon datasets run on the point-of-sale connection, the named
 // connection "Global_Library" (platform/db/connections.h) the embedding
@@ -28,6 +33,7 @@
 #include <string>
 
 #include "edoc/common/U_SAT.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "platform/ui/component.h"
 
@@ -78,6 +84,12 @@ struct TelaCupom {
     // The in-process screen: its TX2 also carries the consumption-tax
     // reform's fields.
     bool emProcesso = false;
+    // The printer the manager screen's print choice names (empty: the
+    // manager's default); none on the in-process screen.
+    std::function<std::string()> impressoraSelecionada;
+    // Clears the screen's progress log (RichProgresso) before a coupon goes
+    // out as an NF-e.
+    std::function<void()> limparProgresso;
 };
 
 // The point-of-sale connection; raises "A conexão Global_Library do PDV não
@@ -124,9 +136,9 @@ public:
     void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV,
                                  TOrigemEnvio_Log Origem_Envio_log);
     // One step of a coupon's log. `cor` is the colour the memo's line takes
-    // (the caller's selection colour).
+    // (the caller's selection colour), `estilo` its style (bold).
     void RegistrarLogNFCe(const std::string& Ocorrencia, ui::ColorLog* mmFita, double idCupom,
-                          ui::TColor cor = ui::clBlack);
+                          ui::TColor cor = ui::clBlack, ui::FontStyles estilo = 0);
     void interpretarRetornoNFCe(const std::string& retorno, TRetornoManager& retornoManager, double idCupom);
     std::string buscarDescricaoSituacaoCupom(const std::string& situacao);
     void aplicarRetornoNFCe(const TRetornoManager& retorno, ui::ColorLog* mmFita, TTipoEnvioNFCe tipo);
@@ -179,10 +191,89 @@ public:
     void adicionarEmailTX2NFCe(TNFCe& nfce);
     static void adicionarCamposTX2FD(rtl::TStringList& tx2, db::Dataset& dados);
 
+    // ---- send (U_eDocCupomEnvio.cpp)
+    bool EnviarNFCe(double idCupom, ui::ColorLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                    TTipoEnvioNFCe TipoEnvio);
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    bool validarOperacaoCupom(db::Dataset& cupom, const std::string& operacao, const TFormaEmissao& forma);
+    void atualizarDataEmissaoCupom(double idCupom);
+    // Both kinds of model-55/65 coupon; the record is the consult's.
+    void enviarLoteNFCe(ui::ColorLog* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno,
+                        TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void enviarLoteNFeCupom(ui::ColorLog* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno,
+                            TTipoEnvioNFCe TipoEnvio, double idCupom);
+    void interpretarRetornoContingenciaNFCe(const std::string& retorno, TRetornoManager& retornoManager,
+                                            const std::string& descricaoForma, TTipoEnvioNFCe TipoEnvio,
+                                            double idCupom);
+    // "NFCE", "NFE", "MDFE" or "CTE".
+    std::string buscarNumeroAutomatico(const std::string& tipo);
+
+    // ---- consult, resolve, resend (U_eDocCupomResolve.cpp)
+    TRetornoManager ConsultarNFCe(double id_Cupom, const std::string& chave_Acesso, ui::ColorLog* mmFita,
+                                  TTipoEnvioNFCe TipoEnvio);
+    std::string ResolverNFCe(double id_cupom, const std::string& chave_Acesso, ui::ColorLog* mmFita,
+                             TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarNFCe(double idCupom, ui::ColorLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                      const std::string& UserName, TTipoEnvioNFCe TipoEnvio, int docPendente);
+    void TratarRejeicaoManagerNFCe(const std::string& retorno, double idCupom);
+    std::string resolverDocumentoManager(const std::string& chave, TTipoEnvioNFCe TipoEnvio);
+    std::string descartarDocumentoManager(const std::string& chave, TTipoEnvioNFCe TipoEnvio);
+    void setarCupomNaoTransmitido(double idCupom);
+
+    // ---- cancellation and voiding (U_eDocCupomCancelamento.cpp)
+    std::unique_ptr<db::Query> Q_Cancelamento_NFCe;
+    void CancelarNFCe(double id_Cupom, const std::string& chave_Acesso, const std::string& Justificativa,
+                      ui::ColorLog* mmFita, const std::string& UserName, TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager InutilizarNFCe(const std::string& Serie, const std::string& NotaIni, const std::string& NotaFin,
+                                   const std::string& motivo, bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    bool caixaFechadoCupom(double idCupom);
+    void gravarCancelamentoCupom(const std::string& data, const std::string& motivo, const std::string& usuario,
+                                 double idCupom);
+    void gravarProtocoloCancelamentoNFCe(const std::string& protocolo, double idCupom);
+    // The server's date and time as the cancellation stores it.
+    std::string dataHoraServidorTexto();
+
+    // ---- print, preview, e-mail, XML (U_eDocCupomImpressao.cpp)
+    std::string ImprimirNFe_NFCeManagerEdoc(const std::string& ID_CUPOM, const std::string& chave_acesso,
+                                            TTipoEnvioNFCe TipoEnvio, const std::string& TipoImpressao);
+    void ImprimirNFCe(const std::string& chave_acesso, ui::ColorLog* mmFita);
+    void PreviewNFCe(const std::string& chave_acesso, ui::ColorLog* mmFita);
+    void EnviarEmailNFCe(double idCupom, const std::string& Emails, const std::string& Chave_Acesso,
+                         ui::ColorLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    void RecuperarXMLNFCe(const std::string& chave_acesso, ui::ColorLog* mmFita, double id_Cupom,
+                          TTipoEnvioNFCe TipoEnvio);
+    std::string buscarXMLDocumentoManager(const std::string& chave, TTipoEnvioNFCe TipoEnvio);
+    std::string impressoraSelecionadaEdoc();
+
+    // ---- CF-e SAT (U_eDocCupomSAT.cpp)
+    void EnviarCFeSAT(ui::ColorLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, TRetornoManager& retorno,
+                      TTipoEnvioNFCe TipoEnvio, double id_Cupom);
+    bool ReenviarCFe(ui::ColorLog* mmFita, const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio,
+                     const std::string& UserName, double idCupom);
+    void CancelarCFe(const std::string& chave_Acesso, const std::string& Justificativa, TTipoEnvioNFCe TipoEnvio,
+                     const std::string& UserName, ui::ColorLog* mmFita, double id_Cupom);
+
     const TelaCupom& tela() const { return tela_; }
 
 private:
     void ConstroiConsultasTX2();
+    // The PDF the manager names, fetched from the manager's own host only
+    // and kept when it is a PDF; its path in the temporary folder.
+    std::string baixarPdfCupom(const std::string& endereco, const std::string& chave);
+    // The coupon's settings row (Q_Parametros_NFCe_DBE or the screen's).
+    db::Dataset& parametrosCupom();
+    // Q_Cancelamento_NFCe reopened on the coupon.
+    void abrirCancelamentoCupom(double idCupom);
+    // The print settings of the coupon's register for the SAT's text: the
+    // settings row when loaded, else the register's own.
+    db::Dataset& parametrosImpressaoSAT(double idCupom);
+    std::unique_ptr<db::Query> Q_ImpressaoSAT;
+    void enviarLoteCupom(ui::ColorLog* mmFita, const TFormaEmissao& forma, TRetornoManager& retorno,
+                         TTipoEnvioNFCe TipoEnvio, double idCupom, bool nfe);
+    // Of the last send: the consult registered the coupon in the chosen
+    // contingency; the send ended in an error.
+    bool registradoContingencia_ = false;
+    bool falhaEnvio_ = false;
     std::string executa(const gerenciador::Requisicao& r);
     std::string executaCaminho(const std::string& caminho);
     // The environment text of the TX2: the screen's label, else the NFC-e

@@ -20,6 +20,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2NFe.h"
+#include "edoc/common/U_eDoc_api.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"

@@ -360,10 +360,17 @@ Requisicao exportaXmlNFSe(const ExportaXmlNFSe& e) {
 
 // ---- NFC-e and CF-e
 
-Requisicao consultaNFCe(const std::string& chave) {
-    return Get(Documento::NFCe,
-               "consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,"
-               "nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFCe&Filtro=chave=" + Q(chave) + "&Ordem=handle%20desc");
+Requisicao consultaNFCe(const std::string& chave, Documento d) {
+    return Get(d, std::string("consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
+                              "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
+                      (d == Documento::NFCe ? "TspdNFCe" : "TspdNFe") + "&Filtro=chave=" + Q(chave) +
+                      "&Ordem=handle%20desc");
+}
+Requisicao inutilizaCupom(int ano, const std::string& serie, const std::string& inicial, const std::string& final,
+                          const std::string& cnpj, const std::string& justificativa, Documento d) {
+    return Formulario(d, "inutiliza",
+                      {{"Ano", std::to_string(ano % 100)}, {"Serie", serie}, {"NFIni", inicial}, {"NFFin", final},
+                       {"CNPJ", cnpj}, {"Justificativa", justificativa}});
 }
 Requisicao imprimeImpressoraNFCe(const std::string& chave, const std::string& impressora) {
     return Get(Documento::NFCe, "imprime?ChaveNota=" + Q(chave) + "&Url=0&ModoImpressao=impressora" +

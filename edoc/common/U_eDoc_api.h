@@ -130,7 +130,11 @@ struct ExportaXmlNFSe {
 Requisicao exportaXmlNFSe(const ExportaXmlNFSe& e);
 
 // ---- NFC-e and CF-e
-Requisicao consultaNFCe(const std::string& chave);
+// The consult of a coupon by key, NFC-e or (d NFe) a point-of-sale NF-e.
+Requisicao consultaNFCe(const std::string& chave, Documento d = Documento::NFCe);
+// The void of a range of coupon numbers (no group: the manager takes the CNPJ's).
+Requisicao inutilizaCupom(int ano, const std::string& serie, const std::string& inicial, const std::string& final,
+                          const std::string& cnpj, const std::string& justificativa, Documento d = Documento::NFCe);
 Requisicao imprimeImpressoraNFCe(const std::string& chave, const std::string& impressora);
 Requisicao imprimePdfNFCe(const std::string& chave, bool segundaVia);
 Requisicao imprimeCFe(const std::string& chave, const std::string& impressora, bool pdf);

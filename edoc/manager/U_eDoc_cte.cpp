@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edoc/common/U_AverbacaoSeguro.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -379,12 +380,7 @@ TRetornoManager TF_eDoc::enviarCTe(db::Query& selecao, TRetornoManager& retorno)
 }
 
 std::string TF_eDoc::numeracaoAutomaticaCTe() {
-    for (const std::string& l : cteLinhas(executa(gerenciador::modoConfiguracao(Documento::CTe, true)))) {
-        const size_t igual = l.find('=');
-        if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == "NumeroAutomatico")
-            return rtl::Trim(l.substr(igual + 1));
-    }
-    return std::string();
+    return NumeroAutomaticoManager("CTE", [this](const gerenciador::Requisicao& r) { return executa(r); });
 }
 
 // ---- query, resolve, discard

@@ -13,6 +13,10 @@ void TF_eDoc::ConstroiCupom() {
     tela.verificarCertificadoVencido = [this](const std::string& resposta) {
         return verificarCertificadoVencido(resposta);
     };
+    tela.impressoraSelecionada = [this] { return impressoraManager(); };
+    tela.limparProgresso = [this] {
+        if (RichProgresso) RichProgresso->Clear();
+    };
     Cupom = std::make_unique<TeDocCupom>(std::move(tela));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCartao.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -266,10 +267,8 @@ void TF_eDoc::aplicarRetornoNFe(const TRetornoManager& r, bool reenviaEpec) {
 TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
     TRetornoManager retorno;
     try {
-        const std::string config = executa(gerenciador::modoConfiguracao(Documento::NFe, true));
-        for (const std::string& l : LinhasRespostaGerenciador(config))
-            if (rtl::UpperCase(rtl::Trim(l)) == "NUMEROAUTOMATICO=1")
-                throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
+        if (NumeroAutomaticoManager("NFE", [this](const gerenciador::Requisicao& r) { return executa(r); }) == "1")
+            throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
                                      "automática ativa no ManagerEdoc.");
         if (AbaEnvioVisivel(*this, TabSheetOrdemCompra)) {
             int entradas = 0, devolucoes = 0;

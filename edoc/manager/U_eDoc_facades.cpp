@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_Inutilizacao_CTe.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_Inutilizacao_eDoc.h"
 #include "edoc/common/U_eDocDocumentoImportado.h"
@@ -116,16 +117,9 @@ bool TF_eDoc::modoDocumentoImportado() {
            Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1 && vIdentificador == "Ex_F_Nota_Entrada_Novo";
 }
 
-// The item's commercial unit (UNIDADE_COMERCIAL) against the unit it is
-// taxed in (UNIDADE).
 void TF_eDoc::informarUnidadeTributadaDanfe() {
-    const bool difere =
-        NomeInstalacao() == "KELMIRO" ||
-        !ValorConsulta("SELECT MIN(I.ID_NOTA_FISCAL) FROM KORVA_NFE.ITEM_NOTA I"
-                       " WHERE I.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-                       "   AND NVL(I.UNIDADE_COMERCIAL, NVL(I.UNIDADE, ' ')) <> NVL(I.UNIDADE, ' ')")
-             .IsNullOrEmpty();
-    validaException(executa(gerenciador::modoUnidadeTributada(difere ? "1" : "0")));
+    ConfigurarImpressaoUnidadeTributada([this](const gerenciador::Requisicao& r) { return executa(r); },
+                                        [this](const std::string& resposta) { validaException(resposta); });
 }
 
 std::string TF_eDoc::baixarPdfManager(const gerenciador::Requisicao& pedido, const std::string& nome) {

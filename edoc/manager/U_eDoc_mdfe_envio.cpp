@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -336,11 +337,8 @@ void TF_eDoc::enviarMDFeSelecionados(db::Query* selecao) {
 TRetornoManager TF_eDoc::enviarLoteMDFe(db::Dataset& selecao) {
     TRetornoManager retorno;
     try {
-        // Placeholder: the manager's numbering switch (buscarNumeroAutomatico
-        // with "MDFE") comes with the coupon work; read here the same way.
-        for (const std::string& l : mdfe_Linhas(executa(gerenciador::modoConfiguracao(Documento::MDFe, true))))
-            if (rtl::UpperCase(rtl::Trim(l)) == "NUMEROAUTOMATICO=1")
-                throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento MDF-e está com numeração\r      "
+        if (NumeroAutomaticoManager("MDFE", [this](const gerenciador::Requisicao& r) { return executa(r); }) == "1")
+            throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento MDF-e está com numeração\r      "
                                      "automática ativa no ManagerEdoc.");
         exibirLog("Montando lote de envio MDFe...", ui::clBlack);
         const double lote = ProximoSequencial("korva_fis.sq_mdfe_numero_lote");

@@ -15,6 +15,10 @@ void TF_eDoc_Nativo::ConstroiCupom() {
         return verificarCertificadoVencido(resposta);
     };
     tela.emProcesso = true;
+    // No printer choice on this screen: the manager prints on its default.
+    tela.limparProgresso = [this] {
+        if (RichProgresso) RichProgresso->Clear();
+    };
     Cupom = std::make_unique<TeDocCupom>(std::move(tela));
 }
 

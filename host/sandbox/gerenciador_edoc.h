@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,12 +146,37 @@ public:
     // "nfce/modo?modo=" and "nfe/modo?Modo=" switch the current modes (an
     // empty mode leaves it); "nfce/modo" alone
     // answers the current mode; "nfce/consulta" by key answers the lines of
-    // the coupons the test described, as "nfe/consulta" does for NF-e;
-    // "nfce/email" answers that the e-mail went.
+    // the coupons the test described, as "nfe/consulta" does for NF-e,
+    // the XML field in the manager's CDATA section; "nfce/email" answers
+    // that the e-mail went.
     std::string AmbienteNFCe = "Homologação";
     std::string ModoNFCe = "Normal";
     std::string ModoNFe = "Normal";
     void DefineNFCe(const std::string& chave, SituacaoNFe situacao);
+    // A key the manager holds no document of: its consult answers nothing.
+    void DesconheceNFCe(const std::string& chave);
+    // Like the real manager it keeps each coupon `nfce/envia` received (the
+    // decoded `arquivo`, in order); a coupon whose key it did not know takes
+    // the situation below as it arrives, one it knew keeps the situation the
+    // test gave it (authorised, registered in contingency, rejected...).
+    std::vector<std::string> LotesNFCe() const;
+    SituacaoNFe NFCeRecebida{"142260000000777", "100", "Autorizado o uso da NF-e", "AUTORIZADA"};
+    // `nfce/resolve` and `nfe/resolve` answer the key's consult line;
+    // `descarta` forgets the key. `cancela` of an authorised coupon key
+    // (NFC-e or NF-e) answers "protocol|code|motive" from CancelaCupom and
+    // from then on the key is cancelled with that protocol; another key gets
+    // an exception answer. `inutiliza` answers InutilizaCupom. `imprime` with
+    // url=1 answers the address of the key's PDF on the manager's own host
+    // (served under "pdf/"), otherwise that the printer printed it;
+    // `printmanager` answers "OK". The XML consult (Campos=xmldestinatario,
+    // situacao=AUTORIZADA) answers the authorised key's XML in CDATA, empty
+    // for any other.
+    struct CancelamentoCupom {
+        std::string protocolo = "142260000000888", cstat = "135", motivo = "Evento registrado e vinculado a NFC-e",
+                    data = "18/12/2026 11:20:30";
+    };
+    CancelamentoCupom CancelaCupom;
+    std::string InutilizaCupom = "142260000000999|102|Inutilizacao de numero homologado";
     // A status answer in the manager's layout; the NF-e's carries a SCAN line.
     static std::string RespostaStatus(const std::string& ambiente, const std::string& modo, bool nfe);
 
@@ -169,7 +195,10 @@ private:
     int proximoHandleNFSe_ = 7001;
 
     bool AtendeCupom(const RecordedRequest& r, const std::string& operacao, std::string& resposta);
+    std::string LinhaCupom(const std::string& chave, bool nfe) const;
     std::map<std::string, SituacaoNFe> nfce_;
+    std::vector<std::string> lotesNFCe_;
+    std::set<std::string> nfceDesconhecidas_;
 
     Reply Atende(const RecordedRequest& r);
     std::string LinhaNFe(const std::string& chave) const;

@@ -1,9 +1,11 @@
 -- Demo data of the coupons at the e-document manager: company 1's point of
 -- sale reaches the manager with its own login (NFC-e and NF-e layouts
 -- 4.00, homologation), and its register 67000 issues NFC-e online in normal
--- emission. The register holds two coupons: 67001, authorised, beef paid
+-- emission. The register holds three coupons: 67001, authorised, beef paid
 -- in cash with change for an identified consumer; 67002, in typing, two
--- items paid by a credit card for an unidentified consumer, to be sent.
+-- items paid by a credit card for an unidentified consumer, to be sent;
+-- 67003, sausage paid in cash, left in processing by a send the manager
+-- never answered, to be resolved or sent again.
 
 INSERT INTO KORVA_PDV.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, INSCRICAO_ESTADUAL, ENDERECO,
     NUMERO, BAIRRO, CEP, FONE, REGIME_TRIBUTARIO)
@@ -65,3 +67,15 @@ INSERT INTO KORVA_PDV.CUPOM_ITEM (ID_CUPOM_ITEM, ID_CUPOM, SEQUENCIAL_INS, SEQUE
 INSERT INTO KORVA_PDV.CUPOM_RECEBIMENTO (ID_CUPOM_RECEBIMENTO, ID_CUPOM, ID_FORMA_PAGAMENTO, ORIGEM, VALOR,
     NOME_ADMINISTRADORA, PROTOCOLO_AUTORIZACAO)
   VALUES (67002, 67002, 67003, 'M', 191.30, 'VISA CREDITO', '067002');
+
+INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, ID_MODELO_DOCUMENTO_EFD, SEQUENCIAL_PDV, CODIGO_EMPRESA, NUMERO_CUPOM,
+    CHAVE_ACESSO, SITUACAO, CRIACAO_USER, CRIACAO_DATA, TIPO_EMISSAO_NFCE, CPF, TIPO_NOTA, DATA_EMISSAO, SERIE,
+    SENHA_CHAVE_ACESSO)
+  VALUES (67003, 67065, 67000, 1, 103, '42261211222333000181650010000001031000670037', 'P', 'DEMO',
+    TRUNC(SYSDATE) + 9.75/24, 1, '00000000000', 'NFCE', TRUNC(SYSDATE) + 9.75/24, '1', '00067003');
+INSERT INTO KORVA_PDV.CUPOM_ITEM (ID_CUPOM_ITEM, ID_CUPOM, SEQUENCIAL_INS, SEQUENCIAL_PRODUTO,
+    CODIGO_NATUREZA_OPERACAO, QUANTIDADE, VALOR_UNITARIO, VALOR_BRUTO, VALOR_TOTAL, ORIGEM, ICMS_CST, PIS_CST,
+    COFINS_CST, VALOR_APROXIMADO_TRIBUTOS)
+  VALUES (67004, 67003, 1, 67001, '5101', 2, 32.00, 64.00, 64.00, 0, '060', '06', '06', 12.54);
+INSERT INTO KORVA_PDV.CUPOM_RECEBIMENTO (ID_CUPOM_RECEBIMENTO, ID_CUPOM, ID_FORMA_PAGAMENTO, ORIGEM, VALOR)
+  VALUES (67003, 67003, 1, 'M', 64.00);

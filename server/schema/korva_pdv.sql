@@ -73,6 +73,15 @@ CREATE TABLE KORVA_PDV.CUPOM (
   RETORNO_SEFAZ                CLOB,
   LOG_OPERACAO_VENDA           CLOB,
   LOG_OPERACAO_ENVIO           CLOB,
+  -- when the coupon was made (the cash closing after it refuses its
+  -- cancellation), the manager's transmission id, the offline contingency
+  -- still to resolve (1), the offline web service's mark ("P" pending) and
+  -- the protocol of the cancellation
+  CRIACAO_DATA                   DATE,
+  ID_TRANSMITIDO                 NUMBER(12),
+  RESOLVER_CONTINGENCIA_OFFLINE  NUMBER(1),
+  SITUACAO_WS_OFFLINE            CHAR(1),
+  CANCELAMENTO_PROTOCOLO         VARCHAR2(20),
   CONSTRAINT PK_CUPOM PRIMARY KEY (ID_CUPOM)
 );
 
@@ -168,7 +177,17 @@ CREATE TABLE KORVA_PDV.CUPOM_RECEBIMENTO (
   ID_REDE_CARTAO         NUMBER(10),
   NOME_ADMINISTRADORA    VARCHAR2(60),
   PROTOCOLO_AUTORIZACAO  VARCHAR2(60),
+  -- 1 once the receipt went to the offline web service
+  RECEBIMENTO_ENVIADO    NUMBER(1),
   CONSTRAINT PK_CUPOM_RECEBIMENTO PRIMARY KEY (ID_CUPOM_RECEBIMENTO)
+);
+
+-- The cash closings of the registers.
+CREATE TABLE KORVA_PDV.FECHAMENTO (
+  ID_FECHAMENTO    NUMBER(12) NOT NULL,
+  SEQUENCIAL_PDV   NUMBER(10),
+  DATA_FECHAMENTO  DATE,
+  CONSTRAINT PK_FECHAMENTO_PDV PRIMARY KEY (ID_FECHAMENTO)
 );
 
 -- The payment forms and their tax-authority code ("01" cash).
@@ -357,4 +376,7 @@ CREATE TABLE KORVA_PDV.PDV_LOG_TIPO_EMISSAO (
   CONSTRAINT PK_PDV_LOG_TIPO_EMISSAO PRIMARY KEY (ID_PDV_LOG_TIPO_EMISSAO)
 );
 
+-- The batch numbers of the coupons sent as NFC-e and as NF-e.
+CREATE SEQUENCE KORVA_PDV.SQ_NUMERO_LOTE_NFCE START WITH 1 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORVA_PDV.SQ_NUMERO_LOTE_NFE START WITH 1 INCREMENT BY 1 NOCACHE;
 CREATE SEQUENCE KORVA_PDV.SQ_PDV_LOG_TIPO_EMISSAO START WITH 1 INCREMENT BY 1 NOCACHE;

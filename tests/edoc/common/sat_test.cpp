@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "edoc/common/U_SAT.h"
+#include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocCupom.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
@@ -19,6 +21,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/headless.h"
 #include "support/loja.h"
 #include "support/peer_sat.h"
 
@@ -340,4 +344,152 @@ TEST_F(Sat, APdfPrintDownloadsTheCouponsPdfAndHandsItToThePrinter) {
     // The PDF's own address gets no login.
     EXPECT_FALSE(pedidos[1].HasHeader("Cookie"));
     EXPECT_TRUE(instancia.Violacoes().empty());
+}
+
+// ---- the coupon engine's CF-e operations over this SAT client
+
+namespace sat_teste {
+
+class SatCupom : public Sat {
+protected:
+    void SetUp() override {
+        Sat::SetUp();
+        motor = std::make_unique<TeDocCupom>(TelaCupom{});
+    }
+    void TearDown() override {
+        motor.reset();
+        Sat::TearDown();
+    }
+    size_t Envios() {
+        size_t n = 0;
+        for (const auto& p : instancia.Requests())
+            if (p.Method == "POST" && p.Path == "/ManagerAPIWeb/nfce/envia") ++n;
+        return n;
+    }
+    size_t Cancelamentos() {
+        size_t n = 0;
+        for (const auto& p : instancia.Requests())
+            if (p.Path == "/ManagerAPIWeb/nfce/cancela") ++n;
+        return n;
+    }
+    std::string Situacao() { return Valor("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 12345"); }
+    // The line that is `texto`, or else the first that holds it.
+    const ui::ColorLog::Line* Linha(const ui::ColorLog& fita, const std::string& texto) {
+        for (const auto& l : fita.AllLines())
+            if (l.Text == texto) return &l;
+        for (const auto& l : fita.AllLines())
+            if (l.Text.find(texto) != std::string::npos && texto.rfind(" ", 0) != 0) return &l;
+        return nullptr;
+    }
+    std::unique_ptr<TeDocCupom> motor;
+    ui::HeadlessRunner runner;
+};
+
+const TFormaEmissao kNormalSat{1, "Normal", ""};
+const TFormaEmissao kContingenciaSat{9, "Contingencia Offline", "Sem internet"};
+
+}  // namespace sat_teste
+
+using sat_teste::kContingenciaSat;
+using sat_teste::kNormalSat;
+using sat_teste::SatCupom;
+
+TEST_F(SatCupom, TheResendAsksTheSatFirstAndSendsOnlyWhatItDoesNotKnow) {
+    struct Caso {
+        const char* nome;
+        const char* situacao;  // the coupon's before
+        bool conhecido;        // the SAT already authorised it
+        size_t envios;
+    } casos[] = {
+        {"already authorised", "D", true, 0},
+        {"left in processing by an interrupted send", "P", false, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        instancia.Cupons.clear();
+        if (c.conhecido) instancia.Cupons["12345"] = {"", "CFe35250311222333000181590001234545110000 1", "4511", "06000"};
+        Executa(std::string("UPDATE KORVA_PDV.CUPOM SET SITUACAO = '") + c.situacao + "' WHERE ID_CUPOM = 12345");
+        const size_t antes = Envios();
+        ui::ColorLog fita(nullptr);
+        EXPECT_TRUE(motor->ReenviarCFe(&fita, kNormalSat, TeCFE, "CAIXA3", 12345));
+        EXPECT_EQ(Envios() - antes, c.envios);
+        EXPECT_EQ(Situacao(), "A");
+        if (c.envios) {
+            EXPECT_NE(Linha(fita, "      Autorizado o uso da CFe"), nullptr);
+        } else {
+            EXPECT_NE(Linha(fita, "   Atualização realizada!"), nullptr);
+        }
+    }
+}
+
+TEST_F(SatCupom, ACfeTheSatDoesNotAuthoriseIsGreenInContingencyAndRedInNormalEmission) {
+    struct Caso {
+        TFormaEmissao forma;
+        ui::TColor cor;
+    } casos[] = {{kContingenciaSat, ui::clGreen}, {kNormalSat, ui::clRed}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.forma.descricao);
+        const std::string chave = "CFe35250311222333000181590001234545120000 1";
+        instancia.Enqueue("135250004512|" + chave + "|06000|Emitido com sucesso + conteudo notas.");
+        instancia.Enqueue(chave + "|CFe|07000|59|2025-03-05|10:20:30|4512|000123456|1|Cupom cancelado no SAT");
+        ui::ColorLog fita(nullptr);
+        TRetornoManager r;
+        motor->EnviarCFeSAT(&fita, c.forma, r, TeCFE, 12345);
+        EXPECT_EQ(r.situacao, "C");
+        const auto* l = Linha(fita, "      Cancelamento Homologado pelo SAT.");
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Color, c.cor);
+        EXPECT_EQ(l->Style, ui::fsBold);
+        EXPECT_EQ(fita.AllLines().back().Text, "   ----------------------------------------");
+    }
+}
+
+TEST_F(SatCupom, TheCancellationStaysOnlyWhenTheSatCancels) {
+    ui::ColorLog envio(nullptr);
+    TRetornoManager r;
+    motor->EnviarCFeSAT(&envio, kNormalSat, r, TeCFE, 12345);
+    ASSERT_EQ(Situacao(), "A");
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 12345");
+    struct Caso {
+        const char* nome;
+        std::string chave;
+        const char* situacao;
+        const char* linha;
+        ui::TColor cor;
+    } casos[] = {
+        {"a key the SAT does not know", "CFe00000000000000000000000000000000000000000", "A",
+         "Problema ao Cancelar CFe pelo SAT.", ui::clRed},
+        {"the coupon's key", chave, "C", "      Evento Registrado e Vinculado a CFe!", ui::clGreen},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ui::ColorLog fita(nullptr);
+        motor->CancelarCFe(c.chave, "Cliente desistiu", TeCFE, "CAIXA3", &fita, 12345);
+        EXPECT_EQ(Situacao(), c.situacao);
+        const auto* l = Linha(fita, c.linha);
+        ASSERT_NE(l, nullptr) << fita.Text();
+        EXPECT_EQ(l->Color, c.cor);
+    }
+    EXPECT_EQ(Valor("SELECT CANCELAMENTO_MOTIVO || ' ' || CANCELAMENTO_USER FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 12345"),
+              "Cliente desistiu CAIXA3");
+}
+
+TEST_F(SatCupom, ACouponNotAuthorisedIsNotCancelledAndAClosedCashRefusesBeforeAnythingIsWritten) {
+    ui::ColorLog fita(nullptr);
+    motor->CancelarCFe("CFe1", "Cliente desistiu", TeCFE, "CAIXA3", &fita, 12345);
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{"Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"});
+    EXPECT_EQ(Valor("SELECT NVL(SITUACAO, '-') || NVL(CANCELAMENTO_MOTIVO, '-') FROM KORVA_PDV.CUPOM"
+                    " WHERE ID_CUPOM = 12345"),
+              "--");
+    EXPECT_EQ(Cancelamentos(), 0u);
+
+    Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'A', CRIACAO_DATA = SYSDATE - 2 WHERE ID_CUPOM = 12345");
+    Executa("INSERT INTO KORVA_PDV.FECHAMENTO (ID_FECHAMENTO, SEQUENCIAL_PDV, DATA_FECHAMENTO) VALUES (1, 3, SYSDATE - 1)");
+    runner.ClearRecord();
+    motor->CancelarCFe("CFe1", "Cliente desistiu", TeCFE, "CAIXA3", &fita, 12345);
+    EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{"Ocorreu um erro durante o cancelamento do Cupom! "
+                                                              "Fechamento de caixa já realizado."});
+    EXPECT_EQ(Situacao(), "A");
+    EXPECT_EQ(Cancelamentos(), 0u);
 }

@@ -370,6 +370,8 @@ TEST_F(Gerenciador, TickingThePrinterChoiceStoresThePreferenceAndTheNextShowRead
             f.ComboBoxImpressoras->Select(2);
             f.ComboBoxImpressoras->OnCloseUp(f.ComboBoxImpressoras);
         });
+        // The coupons' print choice is the screen's.
+        EXPECT_EQ(f.Cupom->impressoraSelecionadaEdoc(), "Expedição");
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS"), "1");
     EXPECT_EQ(Valor("SELECT ID_ENTIDADE || '/' || UTILIZA_IMPRESSAO_EDOC || '/' || IMPRESSORA"

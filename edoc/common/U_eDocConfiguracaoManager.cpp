@@ -1,0 +1,50 @@
+// The manager's configuration queries (see U_eDocConfiguracaoManager.h).
+#include "edoc/common/U_eDocConfiguracaoManager.h"
+
+#include <string>
+
+#include "edoc/common/U_eDoc_api.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "platform/rtl/strings.h"
+
+namespace korva {
+
+std::string ValorConfiguracaoManager(const std::string& resposta, const std::string& nome) {
+    for (std::string l : rtl::SplitString(resposta, "\n")) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const size_t igual = l.find('=');
+        if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == nome) return rtl::Trim(l.substr(igual + 1));
+    }
+    return std::string();
+}
+
+std::string NumeroAutomaticoManager(const std::string& tipo, const ExecutaGerenciador& executa) {
+    gerenciador::Documento d;
+    if (tipo == "NFCE")
+        d = gerenciador::Documento::NFCe;
+    else if (tipo == "NFE")
+        d = gerenciador::Documento::NFe;
+    else if (tipo == "MDFE")
+        d = gerenciador::Documento::MDFe;
+    else if (tipo == "CTE")
+        d = gerenciador::Documento::CTe;
+    else
+        return std::string();
+    return ValorConfiguracaoManager(executa(gerenciador::modoConfiguracao(d, true)), "NumeroAutomatico");
+}
+
+void ConfigurarImpressaoUnidadeTributada(const ExecutaGerenciador& executa,
+                                         const std::function<void(const std::string&)>& valida) {
+    // The item's commercial unit (UNIDADE_COMERCIAL) against the unit it
+    // is taxed in (UNIDADE).
+    const bool difere =
+        NomeInstalacao() == "KELMIRO" ||
+        !ValorConsulta("SELECT MIN(I.ID_NOTA_FISCAL) FROM KORVA_NFE.ITEM_NOTA I"
+                       " WHERE I.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+                       "   AND NVL(I.UNIDADE_COMERCIAL, NVL(I.UNIDADE, ' ')) <> NVL(I.UNIDADE, ' ')")
+             .IsNullOrEmpty();
+    valida(executa(gerenciador::modoUnidadeTributada(difere ? "1" : "0")));
+}
+
+}  // namespace korva
