@@ -149,6 +149,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Height = 607 + kFrameHeight;
     ConstroiConsultas();
     ConstroiConsultasMDFe();
+    ConstroiConsultasCTe();
     ConstroiConsultasEventosMDFe();
     ConstroiConsultasCancelamento();
     ConstroiCupom();

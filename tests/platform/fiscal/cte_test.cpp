@@ -72,6 +72,15 @@ TEST_F(ComponenteCTe, TheRoadTx2BecomesTheLayoutsDocumentWithItsGroupsInPlace) {
     EXPECT_TRUE(fiscal::ErrosEsquemaCTe(*cte, doc).empty());
 }
 
+TEST_F(ComponenteCTe, TheScreensGoldenLayout400TextConvertsToADocumentItsSchemasAccept) {
+    const std::string golden = rtl::ReadFileBytes(KORVA_TEST_DATA "/edoc/tx2/cte_400_homologacao.tx2");
+    const xml::Document doc = xml::Document::Parse(fiscal::GerarXMLporTX2(*cte, "Formato=tx2\n" + golden));
+    EXPECT_EQ(doc.Value("//c:imp/c:ICMS/c:ICMS20/c:pRedBC", kNsCTeTeste), "30.00");
+    EXPECT_EQ(doc.Value("//c:infCTeNorm/c:cobr/c:fat/c:nFat", kNsCTeTeste), "68202");
+    EXPECT_EQ(doc.Select("//c:compl/c:ObsCont", kNsCTeTeste).size(), 2u);
+    EXPECT_TRUE(fiscal::ErrosEsquemaCTe(*cte, doc).empty());
+}
+
 TEST_F(ComponenteCTe, AFaultyTx2IsRefusedNamingTheFieldOrTheLine) {
     struct {
         const char* caso;
