@@ -5,6 +5,8 @@
 // read.
 #include "edoc/common/U_eDocListasCTe.h"
 
+#include "frame/forms/U_Desenho.h"
+
 namespace korva {
 
 namespace {
@@ -121,6 +123,45 @@ std::string SqlCTeSelecionado() {
         "  LEFT JOIN KORVA_FIS.CATEGORIA_CTE CC ON CC.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE"
         " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
         " ORDER BY C.NUMERO_DOCUMENTO";
+}
+
+namespace {
+
+void Colunas(ui::DBGrid& g, std::initializer_list<desenho::Coluna> colunas) {
+    for (const desenho::Coluna& c : colunas) g.AddColumn(c.campo, c.titulo, c.largura);
+}
+
+}  // namespace
+
+void ColunasGradeCTe(ui::DBGrid& g) {
+    Colunas(g, {{"SEL", "Sel", 30},
+                {"ESPECIE", "Esp", 40},
+                {"SERIE", "Série", 40},
+                {"NUMERO_DOCUMENTO", "Documento", 75},
+                {"SITUACAO_NOTA", "Situação", 110},
+                {"MODO", "Modo", 90},
+                {"DESCRICAO_TIPO_CTE", "Tipo CTe", 90},
+                {"NOME", "Emitente", 200},
+                {"DATA_EMISSAO", "Emissão", 80},
+                {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
+                {"VALOR_PREST_SERVICO_TOTAL", "Valor Prestação", 95},
+                {"SITUACAO_AVERBACAO", "Averbação", 65},
+                {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+}
+
+void ColunasGradeViagem(ui::DBGrid& g) {
+    Colunas(g, {{"SEL", "Sel", 30},
+                {"ESPECIE", "Esp", 40},
+                {"SERIE", "Série", 40},
+                {"NUMERO_DOCUMENTO", "Documento", 75},
+                {"SITUACAO", "Situação", 110},
+                {"MODO", "Modo", 90},
+                {"DESTINATARIO_RAZAO_SOCIAL", "Destinatário", 220},
+                {"DATA_EMISSAO", "Emissão", 80},
+                {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
+                {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 95},
+                {"SITUACAO_AVERBACAO", "Averbação", 65},
+                {"CHAVE_ACESSO", "Chave de Acesso", 290}});
 }
 
 }  // namespace korva

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ui/dbctrls.h"
+
 namespace korva {
 
 // The closed CT-e of key 15 (the CT-e tab): SEL 1 for a CT-e in typing or
@@ -16,5 +18,10 @@ std::string SqlListaViagemRomaneio();
 // The CT-e of key 1 with their parties, the taker's entity for the e-mail
 // (ID_ENTIDADE_EMAIL, by TOMADOR_PAPEL), FECHADO and the stored XML.
 std::string SqlCTeSelecionado();
+
+// The columns of the CT-e tab's grid (over SqlListaCTe) and of the trip
+// tab's grid (over SqlListaViagem).
+void ColunasGradeCTe(ui::DBGrid& g);
+void ColunasGradeViagem(ui::DBGrid& g);
 
 }  // namespace korva
