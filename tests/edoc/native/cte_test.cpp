@@ -15,6 +15,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "host/sandbox/smtp.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/application.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -306,6 +307,81 @@ TEST_F(CTeNativo, ResendWithoutATakersAddressSaysSoAndSendsNothing) {
     EXPECT_NE(std::find(vermelhas.begin(), vermelhas.end(), "Não existe email cadastrado para destinatário: , cte :68202"),
               vermelhas.end())
         << testing::PrintToString(vermelhas);
+}
+
+TEST_F(CTeNativo, EachResultLetterChangesTheCTeAsItsSituationSays) {
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET XML_CANCELAMENTO = 'guardado', FORMA_EMISSAO = 5 WHERE ID_CTE = 68202", {});
+    struct {
+        const char* caso;
+        const char* letra;
+        bool resolve;
+        const char* situacao;
+        const char* forma;
+    } casos[] = {
+        {"digitação de um envio", "D", false, "D", "5"},
+        {"X", "X", true, "D", "5"},
+        {"E", "E", true, "D", "5"},
+        {"digitação de um resolve", "D", true, "D", "1"},
+        {"processamento", "P", false, "P", "1"},
+        {"cancelada sem XML", "C", false, "C", "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            TRetornoManager r;
+            r.id_documento = 68202;
+            r.situacao = c.letra;
+            r.dataCancelamento = "18/12/2026 11:00:00";
+            f.aplicarSituacaoCTe(r, c.resolve);
+        });
+        EXPECT_EQ(Coluna(68202, "SITUACAO"), c.situacao);
+        EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), c.forma);
+    }
+    EXPECT_EQ(Coluna(68202, "XML_CANCELAMENTO"), "guardado");
+}
+
+// ---- e-mail at the loopback mail server
+
+class CTeEmailNativo : public CTeNativo {
+protected:
+    void SetUp() override {
+        CTeNativo::SetUp();
+        servidor.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
+                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'cte@agro.test', USUARIO_AUT_SMTP = '" +
+                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 2");
+    }
+    peers::SmtpTeste servidor;
+};
+
+TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXmlAndDacte) {
+    // Both taken by the addressee, who has a billing address; the authority refuses 68201.
+    Executa("UPDATE KORVA_FIS.CTE SET TOMADOR_PAPEL = 3, VERSAO_MODAL = '4.00', REGIME_TRIBUTARIO = 3"
+            " WHERE ID_CTE IN (68201, 68202)");
+    sefaz.CTe.StatusPorChave[kChave68201] = {"539", "Rejeição: Duplicidade de CT-e"};
+    std::string log;
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+        f.spdCTe->EmailSettings.CadeiaCertificados = peers::SharedPki().CaCert.string();
+        ui::Application->UserClick(f.btnEnvia);
+        log = TodoLog(f);
+    });
+    EXPECT_EQ(sefaz.CTesRecebidos().size(), 2u) << log;
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_NE(Coluna(68201, "SITUACAO"), "A");
+    const auto mensagens = servidor.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].Para, std::vector<std::string>{"fiscal@carnescuritiba.com.br"});
+    const peers::MensagemMime mime = peers::ReadMime(mensagens[0].Dados);
+    EXPECT_EQ(mime.Assunto(), "Envio de Conhecimento Transporte Eletrônico CT-e: 68202");
+    ASSERT_EQ(mime.Partes.size(), 3u);
+    EXPECT_EQ(mime.Partes[0].Conteudo, "Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
+    for (size_t i = 1; i < mime.Partes.size(); ++i) {
+        const auto& parte = mime.Partes[i];
+        if (parte.NomeArquivo == kChave68202 + ".xml")
+            EXPECT_NE(parte.Conteudo.find("<cteProc"), std::string::npos);
+        else
+            EXPECT_EQ(parte.NomeArquivo + parte.Conteudo.substr(0, 4), kChave68202 + ".pdf%PDF");
+    }
 }
 
 TEST(UfValidaCTe, WholeCodesOfTheTableInEitherCaseAndTheEmptyTextPass) {
