@@ -7,6 +7,7 @@
 // XML export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -307,6 +308,49 @@ TEST_F(CTeNativo, ResendWithoutATakersAddressSaysSoAndSendsNothing) {
     EXPECT_NE(std::find(vermelhas.begin(), vermelhas.end(), "Não existe email cadastrado para destinatário: , cte :68202"),
               vermelhas.end())
         << testing::PrintToString(vermelhas);
+}
+
+TEST_F(CTeNativo, TwoCTeOfOneNumberInOtherSeriesAreEachSentOnce) {
+    Executa("UPDATE KORVA_FIS.CTE SET NUMERO_DOCUMENTO = 68202, SERIE = '2', VERSAO_MODAL = '4.00',"
+            " REGIME_TRIBUTARIO = 3 WHERE ID_CTE = 68201");
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    std::vector<std::string> chaves;
+    for (const auto& r : sefaz.CTesRecebidos()) chaves.push_back(r.Chave);
+    std::sort(chaves.begin(), chaves.end());
+    EXPECT_EQ(chaves, (std::vector<std::string>{kChave68201, kChave68202}));
+    EXPECT_EQ(Coluna(68201, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+}
+
+TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+    F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
+    F_eDoc_Nativo->spdCTe->SenhaCertificado = peers::SharedPki().P12Password;
+    F_eDoc_Nativo->spdCTe->DiretorioXmlTomadorServico = (pasta / "xml").string();
+    LimpaClausulaIn(14);
+    InsereClausulaIn(14, rtl::Variant(68100));
+    std::vector<std::string> ids;
+    bool abaViagem = false;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+        auto& f = static_cast<TF_eDoc_Nativo&>(tela);
+        ids = Coluna(*f.Q_Viagem, "ID_CTE");
+        abaViagem = f.TabSheetViagem->TabVisible() && !f.TabSheetCTe->TabVisible();
+        // Only the layout 4.00 one stays marked.
+        f.Q_Viagem->First();
+        f.Q_Viagem->Edit();
+        f.Q_Viagem->FieldByName("SEL").SetValue(rtl::Variant(0));
+        f.Q_Viagem->Post();
+        f.PageControl1->ActivePage = f.TabSheetViagem;
+        ui::Application->UserClick(f.btnEnvia);
+        tela.Close();
+    });
+    motor->gerenciarViagem();
+    EXPECT_EQ(ids, (std::vector<std::string>{"68201", "68202"}));
+    EXPECT_TRUE(abaViagem);
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
 }
 
 TEST_F(CTeNativo, EachResultLetterChangesTheCTeAsItsSituationSays) {
