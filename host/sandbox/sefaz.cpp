@@ -65,6 +65,9 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "DiretorioEsquemas=" << pastaEsquemas_ << "\n"
       << "CadeiaCertificados=" << pki.CaCert.string() << "\n"
       << (PastaXmlDestinatario.empty() ? std::string() : "DiretorioXmlDestinatario=" + PastaXmlDestinatario + "\n")
+      << (PastaXmlDestinatario.empty() || secao != "CTe"
+              ? std::string()
+              : "DiretorioXmlTomadorServico=" + PastaXmlDestinatario + "\n")
       << "TimeOut=" << TimeOutMs << "\nTimeOutConexao=5000\n"
       << "[Servidores.Homologacao]\n"
       << "AN.NFeDistribuicaoDFe=" << Url("NFeDistribuicaoDFe") << "\n"

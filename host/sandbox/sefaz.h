@@ -98,7 +98,8 @@ public:
     int ConsultasEmProcessamento = 0;
     // The status of each EPEC event ("136": registered).
     std::string StatusEPEC = "136";
-    // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none).
+    // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none); the
+    // CT-e's settings take it as DiretorioXmlTomadorServico too.
     std::string PastaXmlDestinatario;
     struct LoteRecebido {
         std::string Xml;                        // the enviNFe as sent
