@@ -229,6 +229,8 @@ public:
                         const std::string& nome, const std::string& numero, double id_entidade, bool exibir);
     void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
     void exportarXmlCTe(const std::string& chave_acesso, const std::string& pasta, const std::string& xml);
+    // "Preview" on the CT-e sheet (U_eDoc_Nativo_impressao.cpp).
+    void previewCTe();
 
     // ---- creation and settings (U_eDoc_Nativo_criacao.cpp)
     // Milliseconds between two receipt queries of the NF-e send and how many
