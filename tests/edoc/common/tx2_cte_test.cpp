@@ -25,10 +25,11 @@ protected:
         conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
-        tx2 = std::make_unique<TX2CTe>(nullptr, [this](const std::string& l, ui::TColor c) { log.emplace_back(l, c); });
+        tx2 = std::make_unique<TX2CTe>(dono.get(), [this](const std::string& l, ui::TColor c) { log.emplace_back(l, c); });
     }
     void TearDown() override {
         tx2.reset();
+        dono.reset();
         database.reset();
         conn.reset();
     }
@@ -40,6 +41,7 @@ protected:
         return r;
     }
     std::vector<std::pair<std::string, ui::TColor>> log;
+    std::unique_ptr<ui::Component> dono = std::make_unique<ui::Component>(nullptr);  // owns the tag queries
     std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<TX2CTe> tx2;
