@@ -35,7 +35,7 @@ const char* const kJuncoesCTe =
 }  // namespace
 
 std::string SqlListaCTe() {
-    return "SELECT DECODE(C.SITUACAO, 'P', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0),"
+    return "SELECT /*9038*/ DECODE(C.SITUACAO, 'P', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0),"
         "                          'D', DECODE(NVL(CC.DOCUMENTO_MANUAL, 0), 0, 1, 0), 0) SEL,"
         "       C.ID_CTE, C.NUMERO_DOCUMENTO, C.SERIE, C.ESPECIE, C.CHAVE_ACESSO, C.DATA_EMISSAO, C.SITUACAO,"
         "       C.EMITENTE_ID_ENTIDADE, C.REMETENTE_ID_ENTIDADE, C.DESTINATARIO_ID_ENTIDADE, C.TOMADOR_ID_ENTIDADE,"

@@ -75,6 +75,10 @@ void TF_eDoc_Nativo::abrirAbaCTe(ui::TabSheet* aba) {
          {TabSheetMDFe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetCTe})
         t->TabVisible = false;
     aba->TabVisible = true;
+    // The lists of an earlier opening hold no current document now: the
+    // company's parameters are the CT-e's.
+    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_NFSe, Q_MDFe})
+        q->Close();
     for (ui::Control* c : {static_cast<ui::Control*>(btnExportaRomaneioExcel), static_cast<ui::Control*>(BtnCertificados),
                            static_cast<ui::Control*>(btnTermoCompromisso), static_cast<ui::Control*>(btnComprovante)})
         c->Visible = false;
