@@ -6,6 +6,7 @@
 
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocListasCTe.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Desenho.h"
@@ -338,33 +339,10 @@ void TF_eDoc::ConstroiAbas() {
                                   {"SITUACAO_NOTA", "Situação", 120},
                                   {"CHAVE_ACESSO", "Chave de Acesso", 290}});
     grdOrdemCompra = grade(TabSheetOrdemCompra, "grdOrdemCompra", DS_OrdemCompra.get(), "NUMERO_DOCUMENTO");
-    grdViagem = desenho::Grade(this, TabSheetViagem, "grdViagem", DS_Viagem.get(),
-                               {{"SEL", "Sel", 30},
-                                {"ESPECIE", "Esp", 40},
-                                {"SERIE", "Série", 40},
-                                {"NUMERO_DOCUMENTO", "Documento", 75},
-                                {"SITUACAO", "Situação", 110},
-                                {"MODO", "Modo", 90},
-                                {"DESTINATARIO_RAZAO_SOCIAL", "Destinatário", 220},
-                                {"DATA_EMISSAO", "Emissão", 80},
-                                {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
-                                {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 95},
-                                {"SITUACAO_AVERBACAO", "Averbação", 65},
-                                {"CHAVE_ACESSO", "Chave de Acesso", 290}});
-    grdCTe = desenho::Grade(this, TabSheetCTe, "grdCTe", DS_Cte.get(),
-                            {{"SEL", "Sel", 30},
-                             {"ESPECIE", "Esp", 40},
-                             {"SERIE", "Série", 40},
-                             {"NUMERO_DOCUMENTO", "Documento", 75},
-                             {"SITUACAO_NOTA", "Situação", 110},
-                             {"MODO", "Modo", 90},
-                             {"DESCRICAO_TIPO_CTE", "Tipo CTe", 90},
-                             {"NOME", "Emitente", 200},
-                             {"DATA_EMISSAO", "Emissão", 80},
-                             {"VALOR_TOTAL_CARGA", "Valor Carga", 90},
-                             {"VALOR_PREST_SERVICO_TOTAL", "Valor Prestação", 95},
-                             {"SITUACAO_AVERBACAO", "Averbação", 65},
-                             {"CHAVE_ACESSO", "Chave de Acesso", 290}});
+    grdViagem = desenho::Grade(this, TabSheetViagem, "grdViagem", DS_Viagem.get(), {});
+    ColunasGradeViagem(*grdViagem);
+    grdCTe = desenho::Grade(this, TabSheetCTe, "grdCTe", DS_Cte.get(), {});
+    ColunasGradeCTe(*grdCTe);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     ColunasGradeNFSe(*grdNFSe);
     grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),

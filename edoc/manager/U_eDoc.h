@@ -32,6 +32,7 @@
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocCupom.h"
+#include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -57,13 +58,6 @@ namespace korva {
 
 struct TMDFe;
 
-// One CT-e on its way to the manager: its id, its TX2 lines (the caller
-// owns them), the access key and the emission form and situation it got.
-struct TCTe {
-    int id_cte = 0;
-    rtl::TStringList CTe;
-    std::string chave_acesso, descricaoFormaEmissao, situacao, descricao_situacao;
-};
 
 class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
 public:
@@ -646,20 +640,10 @@ public:
     double montarCabecalhoLoteCTe(rtl::TStringList& linhas);
     // "emaildestinatario=" with the billing addresses of the CT-e's taker.
     void adicionarEmailDestinatarioCTe(TCTe& cte);
+    // The shared tag queries and checks; the three below are its own.
+    std::unique_ptr<TX2CTe> tx2CTe_;
     db::Query* Q_TagsCTe = nullptr;
-    db::Query* Q_TagsCTeInfNFe = nullptr;
-    db::Query* Q_TagsCTeInfOutros = nullptr;
-    db::Query* Q_TagsCTeCompPrest = nullptr;
-    db::Query* Q_TagsCTeCarga = nullptr;
-    db::Query* Q_TagsCTeSeguro = nullptr;
-    db::Query* Q_CTeDocAnteeriorEmissor = nullptr;
-    db::Query* Q_CteDocAnterior = nullptr;
-    db::Query* Q_TagsCTeDocMultimodal = nullptr;
-    db::Query* Q_TagsCTeComplemento = nullptr;
-    db::Query* Q_TagsCTeComplementoCompPrest = nullptr;
-    db::Query* Q_TagsCTeValePedagio = nullptr;
     db::Query* Q_TagsCTeVeiculos = nullptr;
-    db::Query* Q_TagsCTeMotoristas = nullptr;
     db::Query* Q_EnvEmail = nullptr;
     void gerenciarCTe() override;
     void gerenciarViagem() override;

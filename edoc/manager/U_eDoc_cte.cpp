@@ -188,59 +188,7 @@ bool TF_eDoc::validarSelecaoCTe(const std::string& operacao) {
 // ---- field check before a send
 
 bool TF_eDoc::validarCamposCTe(const std::string& numero, double idCte) {
-    static const std::string kUFs = "SPMGRJRSSCPRESDFMTMSGOTOBASEALPBPEMARNCEPIPAAMAPFNACRRRO";
-    auto ufValida = [](const std::string& uf) {
-        if (uf.empty()) return true;
-        for (size_t i = 0; i + 1 < kUFs.size(); i += 2)
-            if (kUFs.compare(i, 2, uf) == 0) return true;
-        return false;
-    };
-    bool ok = true;
-    bool primeiraFalha = true;
-    auto falha = [&](const std::string& texto) {
-        if (primeiraFalha) exibirLog("", ui::clRed);
-        primeiraFalha = false;
-        exibirLog("ERRO TAG CTe " + numero + texto, ui::clRed);
-        ok = false;
-    };
-    const rtl::Variant id(idCte);
-    Q_TagsCTeVeiculos->Close();
-    Q_TagsCTeVeiculos->ParamByName("id_cte").SetValue(id);
-    Q_TagsCTeVeiculos->Open();
-    if (Q_TagsCTeVeiculos->IsEmpty())
-        exibirLog("ERRO CTE: " + numero + ". É necessário informar um veículo.", ui::clBlack);
-    for (Q_TagsCTeVeiculos->First(); !Q_TagsCTeVeiculos->Eof(); Q_TagsCTeVeiculos->Next()) {
-        std::string placa = TextoAparado(Q_TagsCTeVeiculos->FieldByName("placa_334"));
-        if (placa.empty()) placa = TextoAparado(Q_TagsCTeVeiculos->FieldByName("xTexto_90"));
-        if (TextoAparado(Q_TagsCTeVeiculos->FieldByName("capKG_336")).size() > 6)
-            falha(".O campo Capacidade (KG) do Veículo " + placa + " ultrapassou 6 caracteres.");
-        if (!ufValida(TextoAparado(Q_TagsCTeVeiculos->FieldByName("uf_342"))))
-            falha(".O campo UF Placa do Veículo " + placa + " está incorreto.");
-        if (!ufValida(TextoAparado(Q_TagsCTeVeiculos->FieldByName("UF_349"))))
-            falha(".O campo UF do Proprietário do Veículo " + placa + " está incorreto.");
-    }
-    Q_TagsCTeVeiculos->Close();
-    Q_TagsCTe->Close();
-    LigaBinds(Q_TagsCTe->Params, {{"id_cte", id}, {"hashCSRT", rtl::Variant(std::string())}});
-    Q_TagsCTe->Open();
-    rtl::ScopeExit fecha([this] { Q_TagsCTe->Close(); });
-    if (Q_TagsCTe->IsEmpty()) return ok;
-    auto vazio = [&](const char* campo) { return TextoAparado(Q_TagsCTe->FieldByName(campo)).empty(); };
-    const struct {
-        const char* cst;
-        const char *base, *aliquota, *valor, *reducao;
-    } grupos[] = {{"cst_609", "vBC_610", "pICMS_611", "vICMS_612", nullptr},
-                  {"cst_613", "vBC_615", "pICMS_616", "vICMS_617", "pRedBC_614"},
-                  {"cst_619", "vBCSTRet_620", "pICMSSTRet_622", "vICMSSTRet_621", nullptr}};
-    for (const auto& g : grupos) {
-        if (vazio(g.cst)) continue;
-        if (vazio(g.base)) falha(".O campo Base de Cálculo ICMS deverá ser preenchido.");
-        if (vazio(g.aliquota)) falha(".O campo Alíquota ICMS deverá ser preenchido.");
-        if (vazio(g.valor)) falha(".O campo Valor Imposto ICMS deverá ser preenchido.");
-        if (g.reducao && (vazio(g.reducao) || TextoAparado(Q_TagsCTe->FieldByName(g.reducao)) == "0.00"))
-            falha(".O campo Alíquota Redução ICMS deverá ser preenchido.");
-    }
-    return ok;
+    return tx2CTe_->validarTagsCTe(numero, idCte);
 }
 
 // ---- send

@@ -3,6 +3,7 @@
 // command panel with the e-document group and the progress log, the
 // selection and print-only panels, the datasets; the log, the manager's
 // error answers and the contingency reasons.
+#include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
@@ -149,6 +150,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Height = 607 + kFrameHeight;
     ConstroiConsultas();
     ConstroiConsultasMDFe();
+    ConstroiConsultasCTe();
     ConstroiConsultasEventosMDFe();
     ConstroiConsultasCancelamento();
     ConstroiCupom();
@@ -494,7 +496,9 @@ void TF_eDoc_Nativo::ConstroiAbas() {
                                       {"ID_NOTA_FISCAL", "ID", 70},
                                       {"CHAVE_ACESSO", "Chave de Acesso", 290}});
     cxGridDBTViagem = desenho::Grade(this, TabSheetViagem, "cxGridDBTViagem", DS_Viagem.get(), {});
+    ColunasGradeViagem(*cxGridDBTViagem);
     cxGridDBTCTeAvulso = desenho::Grade(this, TabSheetCTe, "cxGridDBTCTeAvulso", DS_Cte.get(), {});
+    ColunasGradeCTe(*cxGridDBTCTeAvulso);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
                              {{"SEL", "Sel", 30},

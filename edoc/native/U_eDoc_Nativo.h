@@ -15,6 +15,8 @@
 //                               bank-slip settings and the question before slips print
 //   U_eDoc_Nativo_eventos.cpp   grid, key-copy and lookup handlers of the other sheets
 //   U_eDoc_Nativo_mdfe.cpp      the MDF-e send, resolve and situations
+//   U_eDoc_Nativo_cte.cpp       the CT-e and trip sheets: opening, selection, send, resolve, situations
+//   U_eDoc_Nativo_cte_email.cpp the CT-e e-mail and XML export
 //   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
@@ -40,6 +42,7 @@
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocCupom.h"
+#include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -184,6 +187,50 @@ public:
     void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
+    void gerenciarCTe() override;
+    void gerenciarViagem() override;
+    db::Query* selecionarCTe() override;
+
+    // ---- the CT-e and trip sheets (U_eDoc_Nativo_cte.cpp): opening, the
+    // selection under key 1 and its marks, send, resolve and situations
+    // through the CT-e component
+    db::Query* Q_CTeSelecionado = nullptr;
+    std::unique_ptr<TX2CTe> tx2CTe_;
+    void ConstroiConsultasCTe();
+    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void abrirAbaCTe(ui::TabSheet* aba);
+    // Company parameters, certificate banner, contingency reasons, modes,
+    // status and environment of the CT-e component.
+    void prepararModosCTe(bool modoAntesDoStatus);
+    // The shown list reopened with the CT-e of the selection marked again.
+    void remarcarSelecionadosCTe(db::Dataset& selecao);
+    // "E" send, "R" resolve: false after the warnings of what stops it.
+    bool validarSelecaoOperacaoCTe(const std::string& operacao);
+    void enviarCTeSelecionados(db::Query* selecao);
+    void enviarCTe(db::Dataset& selecao, TRetornoManager& retorno);
+    void setarFormaEmissaoCTe(TCTe& cte);
+    void gravarXmlCTe(const rtl::TStringList& xml, double id_cte);
+    // The result line of one CT-e, coloured by its situation.
+    void exibirRetornoCTe(const TRetornoManager& r);
+    void resolverCTeFacade(db::Query* selecao);
+    void resolverCTe(double id_cte, const std::string& chave, const std::string& numero, TRetornoManager& retorno);
+    // The authority's situation of the CT-e, read once into its result.
+    TRetornoManager consultarCTe(const std::string& chave, double id_cte);
+    void aplicarSituacaoCTe(const TRetornoManager& r, bool resolve);
+    void setarSituacaoCTeAutorizado(const TRetornoManager& r);
+    void setarSituacaoCTeDigitacao(double id_cte);
+    void setarSituacaoCTeDenegado(double id_cte);
+
+    // ---- the CT-e's e-mail and XML export (U_eDoc_Nativo_cte_email.cpp)
+    db::Query* Q_emailCTe = nullptr;  // made at the first e-mail
+    void verificaSelecaoReenviarEmailCTe(db::Dataset& selecao, bool aposAutorizacao);
+    void gerenciaReenvioEmailsCte(db::Dataset& selecao, bool aposAutorizacao);
+    void enviarEmailCTe(const std::string& chave_acesso, const rtl::TStringList& xml, int codigo_empresa,
+                        const std::string& nome, const std::string& numero, double id_entidade, bool exibir);
+    void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
+    void exportarXmlCTe(const std::string& chave_acesso, const std::string& pasta, const std::string& xml);
+    // "Preview" on the CT-e sheet (U_eDoc_Nativo_impressao.cpp).
+    void previewCTe();
 
     // ---- creation and settings (U_eDoc_Nativo_criacao.cpp)
     // Milliseconds between two receipt queries of the NF-e send and how many

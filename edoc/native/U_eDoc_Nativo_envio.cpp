@@ -74,9 +74,13 @@ void TF_eDoc_Nativo::btnEnviaClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::enviarFacade() {
-    // Each sheet sends through its own work; the CT-e and NFS-e sheets bring theirs.
+    // Each sheet sends through its own work.
     if (abaMDFeAtiva()) {
         enviarMDFe(*selecionarMDFe());
+        return;
+    }
+    if (abaCTeAtiva()) {
+        enviarCTeSelecionados(selecionarCTe());
         return;
     }
     if (abaNFSeAtiva()) {

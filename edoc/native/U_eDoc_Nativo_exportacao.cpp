@@ -32,15 +32,12 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
         return;
     }
     const bool mdfe = abaMDFeAtiva();
-    if (!mdfe && abaCTeAtiva()) {
-        // Placeholder: the CT-e's writer comes with its own work.
-        exibirLog("A operação \"Exporta XML\" ainda não está disponível para este documento nesta versão do sistema.",
-                  ui::clRed);
-        return;
-    }
+    const bool cte = !mdfe && abaCTeAtiva();
     try {
         if (mdfe)
             verificaSelecaoExportaXMLMDFe(*selecionarMDFe());
+        else if (cte)
+            verificaSelecaoExportaXMLCTe(*selecionarCTe());
         else
             verificaSelecaoExportaXml(*selecionarNFe());
         if (ui::MessageDlg("Deseja realmente Exportar o XML?", ui::MsgDlgType::mtConfirmation,
@@ -49,7 +46,7 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
             std::string pasta;
             if (ui::SelectDirectory("Selecione a pasta", "", pasta) && !pasta.empty()) {
                 RichProgresso->Clear();
-                gerenciaExportacao(mdfe ? *selecionarMDFe() : *selecionarNFe(), pasta);
+                gerenciaExportacao(mdfe ? *selecionarMDFe() : cte ? *selecionarCTe() : *selecionarNFe(), pasta);
                 exibirLog("", ui::clGreen);
                 exibirLog("Xml gerado com Sucesso no caminho: " + pasta, ui::clGreen);
             }
@@ -93,6 +90,12 @@ void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string&
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             exportarXmlMDFe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), pasta,
                             Texto(selecao.FieldByName("ARQUIVO_MDFE")));
+        return;
+    }
+    if (abaCTeAtiva()) {
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            exportarXmlCTe(TextoAparado(selecao.FieldByName("CHAVE_ACESSO")), pasta,
+                           Texto(selecao.FieldByName("ARQUIVO_CTE")));
         return;
     }
     for (selecao.First(); !selecao.Eof(); selecao.Next())

@@ -210,8 +210,10 @@ void TF_eDoc_Nativo::reenviarEmailFacade() {
         return;
     }
     if (abaCTeAtiva()) {
-        // The CT-e selection and e-mail come with the CT-e workspace.
-        selecionarCTe();
+        verificaSelecaoReenviarEmailCTe(*selecionarCTe(), false);
+        if (!PerguntaFacadeNativo("Deseja reenviar o email da CTe?")) return;
+        prepara();
+        gerenciaReenvioEmailsCte(*selecionarCTe(), false);
         return;
     }
     if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {

@@ -203,8 +203,18 @@ void TF_eDoc_Nativo::imprimeFacade() {
         return;
     }
     if (abaCTeAtiva()) {
-        // Placeholder: the DACTE prints of the CT-e and trip tabs come with the CT-e work.
-        exibirLog("A impressão de CT-e ainda não está disponível nesta versão do sistema.", ui::clRed);
+        db::Query* selecao = selecionarCTe();
+        if (selecao->IsEmpty()) impressao_NadaSelecionado();
+        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
+            if (situacao == "A" || situacao == "C" || Numero(selecao->FieldByName("FORMA_EMISSAO")) != 1) {
+                spdCTe->ImprimirDACTE(Texto(selecao->FieldByName("ARQUIVO_CTE")), FNomeImpressora);
+                impresso = true;
+            } else {
+                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
+            }
+        }
+        MensagemResultadoImpressao(naoImpressos, impresso);
         return;
     }
     if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
@@ -277,8 +287,7 @@ void TF_eDoc_Nativo::previewFacade() {
             vTipo = "Visualizar";
             gerenciarDocumentoImportado();
         } else if (abaCTeAtiva()) {
-            // Placeholder: previewCTe comes with the CT-e work.
-            exibirLog("A visualização de CT-e ainda não está disponível nesta versão do sistema.", ui::clRed);
+            previewCTe();
         } else if (abaMDFeAtiva()) {
             previewMDFe();
         } else if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
@@ -375,6 +384,34 @@ void TF_eDoc_Nativo::previewMDFe() {
     // The manifests made are shown also when others were passed over, so
     // that "OS outros Documentos Selecionados foram impressos!" is true.
     if (!arquivos.empty()) EntregaPdfsMesclados(arquivos, "MDFe", false);
+    if (arquivos.empty() || !naoImpressos.empty()) MensagemResultadoImpressao(naoImpressos, !arquivos.empty());
+}
+
+// The DACTE of each authorised, cancelled or FS-DA CT-e, merged into one
+// "Dactes" file; a CT-e without a DACTE yet is named in the closing message
+// (the conference reports of such CT-e are not drawn by this screen).
+void TF_eDoc_Nativo::previewCTe() {
+    LimpaClausulaIn(5);
+    LimpaClausulaIn(25);
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    db::Query* selecao = selecionarCTe();
+    if (selecao->IsEmpty()) impressao_NadaSelecionado();
+    std::vector<std::string> naoImpressos, arquivos;
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
+        if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) != 5) {
+            const bool manual = Numero(selecao->FieldByName("DOCUMENTO_MANUAL")) != 0;
+            InsereClausulaIn(manual ? 25 : 5, rtl::Variant(Numero(selecao->FieldByName("ID_CTE"))));
+            naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
+            continue;
+        }
+        const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
+        const std::string arquivo = rtl::SafeJoin(GetNomeDiretorioTemp(), NomeArquivoImpressao(chave + ".pdf"));
+        spdCTe->ExportarDACTEParaPDF(Texto(selecao->FieldByName("ARQUIVO_CTE")), "", arquivo, 1);
+        arquivos.push_back(arquivo);
+    }
+    if (!arquivos.empty()) EntregaPdfsMesclados(arquivos, "Dactes", false);
     if (arquivos.empty() || !naoImpressos.empty()) MensagemResultadoImpressao(naoImpressos, !arquivos.empty());
 }
 

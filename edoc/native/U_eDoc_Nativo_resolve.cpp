@@ -48,9 +48,13 @@ void TF_eDoc_Nativo::btnResolveClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::resolverFacade() {
-    // Each sheet resolves through its own work; the CT-e and NFS-e sheets bring theirs.
+    // Each sheet resolves through its own work.
     if (abaMDFeAtiva()) {
         resolverMDFe(*selecionarMDFe());
+        return;
+    }
+    if (abaCTeAtiva()) {
+        resolverCTeFacade(selecionarCTe());
         return;
     }
     if (abaNFSeAtiva()) {

@@ -77,6 +77,9 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << "DiretorioEsquemas=" << pastaEsquemas_ << "\n"
       << "CadeiaCertificados=" << pki.CaCert.string() << "\n"
       << (PastaXmlDestinatario.empty() ? std::string() : "DiretorioXmlDestinatario=" + PastaXmlDestinatario + "\n")
+      << (PastaXmlDestinatario.empty() || secao != "CTe"
+              ? std::string()
+              : "DiretorioXmlTomadorServico=" + PastaXmlDestinatario + "\n")
       << "TimeOut=" << TimeOutMs << "\nTimeOutConexao=5000\n"
       << "[Servidores.Homologacao]\n"
       << "AN.NFeDistribuicaoDFe=" << Url("NFeDistribuicaoDFe") << "\n"
@@ -87,6 +90,7 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << uf << ".NFeInutilizacao=" << Url("NFeInutilizacao4") << "\n"
       << "AN.RecepcaoEPEC=" << Url("RecepcaoEPEC") << "\n"
       << "AN.CTeConsulta=" << Url("CTeConsultaV4") << "\n"
+      << uf << ".CTeRecepcaoSinc=" << Url("CTeRecepcaoSincV4") << "\n"
       << "AN.CTeRecepcaoEvento=" << Url("CTeRecepcaoEvento") << "\n"
       << "AN.CTeDistribuicaoDFe=" << Url("CTeDistribuicaoDFe") << "\n"
       << uf << ".MDFeRecepcaoSinc=" << Url("MDFeRecepcaoSinc") << "\n"
@@ -133,6 +137,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
+    if (req.Path == "/CTeRecepcaoSincV4") return RespondeCTeSinc(req);
     if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
     if (req.Path == "/NFeInutilizacao4") return RespondeInutilizacao(req);
     if (Reply r = RespondeCancelamento(req); r.Status != 0) return r;
@@ -244,8 +249,15 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
     }
     if (req.Path == "/CTeConsultaV4") {
         const std::string chave = pedido.Value("//cte:chCTe", ns);
-        std::string status = StatusCTe, motivo = "Consulta";
-        if (!Documentos.empty()) {
+        std::string status = StatusCTe, motivo = "Consulta", protocolo;
+        NotaRegistrada registrado;
+        if (CTeRegistrado(chave, registrado)) {
+            status = registrado.Status;
+            motivo = status == "100" ? "Autorizado o uso do CT-e" : "Uso Denegado";
+            protocolo = "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chCTe>" + chave +
+                        "</chCTe><dhRecbto>" + registrado.DataHora + "</dhRecbto><nProt>" + registrado.Protocolo +
+                        "</nProt><cStat>" + status + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protCTe>";
+        } else if (!Documentos.empty()) {
             const auto d = std::find_if(Documentos.begin(), Documentos.end(),
                                         [&](const Documento& x) { return x.Chave == chave && x.Especie == "CTE"; });
             status = d == Documentos.end() ? "217" : d->Situacao;
@@ -256,7 +268,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         const std::string ret = std::string("<retConsSitCTe versao=\"4.00\" xmlns=\"") + xml::kCTeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status +
                                 "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +
-                                "</cUF></retConsSitCTe>";
+                                "</cUF>" + protocolo + "</retConsSitCTe>";
         return Reply(200,
                      Envelope("cteConsultaCTResult", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", ret),
                      "application/soap+xml; charset=utf-8");

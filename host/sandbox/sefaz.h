@@ -99,7 +99,8 @@ public:
     int ConsultasEmProcessamento = 0;
     // The status of each EPEC event ("136": registered).
     std::string StatusEPEC = "136";
-    // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none).
+    // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none); the
+    // CT-e's settings take it as DiretorioXmlTomadorServico too.
     std::string PastaXmlDestinatario;
     struct LoteRecebido {
         std::string Xml;                        // the enviNFe as sent
@@ -223,6 +224,34 @@ public:
     std::vector<EventoMDFeRecebido> EventosMDFe() const;
     std::vector<std::string> ConsultasMDFe() const;  // the keys asked, in order
 
+    // ---- the CT-e synchronous reception (CTeRecepcaoSincV4; sefaz_cte.cpp)
+    // Each CT-e is inflated and checked against cte_v4.00.xsd, its road
+    // modal against cteModalRodoviario_v4.00.xsd, and by its signature
+    // (215 and 297 when it fails). Otherwise the answer is Status ("100"
+    // authorised with a protocol, "110" denied, a rejection with Motivo),
+    // per key in place of it; a key it authorised answers 204 when sent
+    // again, another key on an authorised number 539. What it authorised or
+    // denied answers the CT-e query (CTeConsultaV4) with its protocol.
+    struct ConfiguracaoCTe {
+        std::string Status = "100";
+        std::string Motivo = "Autorizado o uso do CT-e";
+        std::map<std::string, std::pair<std::string, std::string>> StatusPorChave;  // key -> status, reason
+        std::string Protocolo = "141260000054321";
+        // Keys answered with the protocol of another key (a reply that is
+        // not this CT-e's): key -> the key the answer names.
+        std::map<std::string, std::string> ChaveRespostaPorChave;
+    } CTe;
+    struct CTeRecebido {
+        std::string Xml;                        // the CTe as it arrived (inflated)
+        std::vector<std::string> ErrosEsquema;  // empty: valid
+        bool AssinaturaValida = false;
+        std::string ErroAssinatura;
+        std::string Chave, Status;
+        std::string TpEmis;  // the CT-e's form of emission (ide/tpEmis)
+    };
+    std::vector<CTeRecebido> CTesRecebidos() const;
+    std::vector<NotaRegistrada> CTesRegistrados() const;
+
     // ---- the service status (sefaz_status.cpp): NFeStatusServico4 of the
     // NF-e and of the NFC-e, CTeStatusServicoV4, at the state's authoriser
     // and at the contingency ones (settings keys "SVCAN.", "SVCRS.", "SVCSP.").
@@ -278,6 +307,11 @@ private:
     Reply RespondeInutilizacao(const RecordedRequest& req);
     std::vector<InutilizacaoRecebida> inutilizacoes_;
 
+    Reply RespondeCTeSinc(const RecordedRequest& req);
+    // The query's answer of a CT-e it authorised or denied; false when none.
+    bool CTeRegistrado(const std::string& chave, NotaRegistrada& nota) const;
+    std::vector<CTeRecebido> ctes_;
+    std::vector<NotaRegistrada> ctesRegistrados_;
     Reply RespondeMDFe(const RecordedRequest& req);
     std::vector<MDFeRecebido> mdfes_;
     std::vector<NotaRegistrada> mdfesRegistrados_;  // the manifests authorised, in order

@@ -147,6 +147,9 @@ void TspdComponenteFiscal::LoadConfig(const std::string& arquivo) {
     DiretorioTemplates = TextoIni(ini, secao, "DiretorioTemplates", DiretorioTemplates());
     DiretorioLog = TextoIni(ini, secao, "DiretorioLog", DiretorioLog());
     DiretorioXmlDestinatario = TextoIni(ini, secao, "DiretorioXmlDestinatario", DiretorioXmlDestinatario());
+    if (auto* cte = dynamic_cast<TspdCTe*>(this))
+        cte->DiretorioXmlTomadorServico =
+            TextoIni(ini, secao, "DiretorioXmlTomadorServico", cte->DiretorioXmlTomadorServico());
     ArquivoServidoresHom = servidoresHom;
     ArquivoServidoresProd = servidoresProd;
     TimeOut = InteiroIni(ini, secao, "TimeOut", TimeOut());

@@ -264,6 +264,9 @@ public:
     DocumentoImpressoSettings DacteSettings;
     DocumentoImpressoSettings& Impressao() override { return DacteSettings; }
     ui::Property<ModoOperacaoCTe> ModoOperacao{this, "ModoOperacao", ModoOperacaoCTe::moNormal};
+    // Where the send keeps each authorised CT-e (cte.h); settings key
+    // "DiretorioXmlTomadorServico" of [CTe].
+    ui::Property<std::string> DiretorioXmlTomadorServico{this, "DiretorioXmlTomadorServico"};
     std::string AutorizadorContingencia() const override;
     // The DACTE of the CT-e in XML as a PDF at FileName, as ExportarDanfe does
     // (format 1, PDF; ArquivoRtm not read).

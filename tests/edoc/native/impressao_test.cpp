@@ -392,4 +392,49 @@ TEST_F(ImpressaoNativa, TheManifestsDamdfeIsPrintedOnTheQueueAndPreviewedMerged)
     }
 }
 
+// The CT-e sheet: an authorised CT-e's DACTE printed on the queue or
+// previewed in the merged "Dactes" file; one in typing is named instead.
+TEST_F(ImpressaoNativa, TheCTeDacteIsPrintedOnTheQueueAndPreviewedMerged) {
+    const std::string cte = teste::Dado("fiscal/cte/43120178408960000182570010000000041000000047-cte.xml");
+    ComXml("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = :xml WHERE ID_CTE = 68202", cte);
+    struct Caso {
+        bool imprimir;
+        int trabalhos;
+        bool aberto;
+    } casos[] = {{true, 1, false}, {false, 0, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.imprimir ? "Imprime" : "Preview");
+        report_test::CupsStandIn cups;
+        entregues.clear();
+        runner.ClearRecord();
+        LimpaClausulaIn(15);
+        for (int id : {68201, 68202}) InsereClausulaIn(15, rtl::Variant(id));
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& t) {
+            auto& f = static_cast<TF_eDoc_Nativo&>(t);
+            f.FNomeImpressora = "Epson";
+            // Both ticked: the authorised one is not ticked by the list.
+            for (f.Q_Cte->First(); !f.Q_Cte->Eof(); f.Q_Cte->Next()) {
+                f.Q_Cte->Edit();
+                f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
+                f.Q_Cte->Post();
+            }
+            (c.imprimir ? f.btnImprime : f.btnPreview)->Click();
+            t.Close();
+        });
+        obterImplementacaoEdoc(0, 1)->gerenciarCTe();
+        EXPECT_EQ(cups.Jobs(), c.trabalhos);
+        const std::vector<std::string> abertos = Entregues("open");
+        if (!c.aberto) {
+            EXPECT_TRUE(abertos.empty());
+        } else {
+            ASSERT_EQ(abertos.size(), 1u);
+            EXPECT_TRUE(std::regex_match(abertos[0], std::regex("Dactes[0-9]{14}\\.pdf"))) << abertos[0];
+        }
+        EXPECT_EQ(runner.MessageTexts(),
+                  std::vector<std::string>{"Os Documentos 68201 não serão impressos pois não se encontram "
+                                           "Autorizados, Cancelados ou Denegados!\r\nOS outros Documentos "
+                                           "Selecionados foram impressos!"});
+    }
+}
+
 }  // namespace impressao_nativa_teste

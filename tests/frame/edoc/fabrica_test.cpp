@@ -179,26 +179,22 @@ TEST_F(Fabrica, MensageiroMGivesTheManagerEngineAndAnythingElseTheInProcessOne) 
     }
 }
 
-TEST_F(Fabrica, TheOperationsTheEnginesDoNotOfferYetSayTheyAreNotAvailable) {
+TEST_F(Fabrica, BothEnginesOfferTheirDocumentTabsAndOnEmptyKeysOnlyWarn) {
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'M' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* gerenciador = obterImplementacaoEdoc(0, 1);
     Exec("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'N' WHERE CODIGO_EMPRESA = 1");
     IImplementsEdoc* nativo = obterImplementacaoEdoc(0, 1);
-    // Both screens offer their NF-e, NFS-e and MDF-e work, the manager
-    // screen its CT-e and trip tabs (their own tests); the in-process
-    // screen's CT-e and trip entries are not there yet.
-    EXPECT_THROW(nativo->gerenciarCTe(), EEdocIndisponivel);
-    EXPECT_THROW(nativo->gerenciarViagem(), EEdocIndisponivel);
-    {
-        // The NFS-e tab of either screen, on a key without notes, only warns.
-        ui::HeadlessRunner runner;
-        EXPECT_NO_THROW(gerenciador->gerenciarNFSe(10));
-        EXPECT_NO_THROW(nativo->gerenciarNFSe(10));
-        EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Nenhum documento eletrônico (Próprio) a ser gerenciado",
-                                                                   "Nenhum documento eletrônico (Próprio) a ser gerenciado"}));
-    }
-    EXPECT_EQ(Erro([nativo] { nativo->gerenciarCTe(); }),
-              "A operação gerenciarCTe da tela TF_eDoc_Nativo ainda não está disponível nesta versão do sistema.");
+    // Both screens offer their NF-e, NFS-e, MDF-e, CT-e and trip work (their
+    // own tests); on keys without documents the entries only warn.
+    ui::HeadlessRunner runner;
+    EXPECT_NO_THROW(gerenciador->gerenciarNFSe(10));
+    EXPECT_NO_THROW(nativo->gerenciarNFSe(10));
+    EXPECT_NO_THROW(nativo->gerenciarCTe());
+    EXPECT_NO_THROW(nativo->gerenciarViagem());
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Nenhum documento eletrônico (Próprio) a ser gerenciado",
+                                                               "Nenhum documento eletrônico (Próprio) a ser gerenciado",
+                                                               "Nenhum documento eletrônico (Próprio) a ser gerenciado",
+                                                               "Nenhum documento eletrônico a ser gerenciado"}));
 }
 
 TEST_F(Fabrica, TheInProcessEngineIsConfiguredFromTheSettingsFilesAndTheCompany) {

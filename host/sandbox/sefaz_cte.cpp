@@ -1,0 +1,141 @@
+// The CT-e synchronous reception of the loopback authority (see sefaz.h):
+// it inflates the CT-e, checks it against its schemas and by its
+// signature, and answers retCTe with protCTe as the authority does, from
+// the scripted status or from what it already authorised.
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "host/sandbox/sefaz.h"
+#include "platform/xml/schema.h"
+#include "platform/xml/signature.h"
+#include "platform/xml/xml.h"
+#include "platform/zip/zip.h"
+
+namespace peers {
+
+namespace {
+
+std::string EnvelopeCTe(const std::string& conteudo) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\""
+                       "http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><cteRecepcaoResult"
+                       " xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4\">") +
+           conteudo + "</cteRecepcaoResult></soap12:Body></soap12:Envelope>";
+}
+
+}  // namespace
+
+std::vector<SefazTeste::CTeRecebido> SefazTeste::CTesRecebidos() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return ctes_;
+}
+
+std::vector<SefazTeste::NotaRegistrada> SefazTeste::CTesRegistrados() const {
+    std::lock_guard<std::mutex> trava(m_);
+    return ctesRegistrados_;
+}
+
+bool SefazTeste::CTeRegistrado(const std::string& chave, NotaRegistrada& nota) const {
+    std::lock_guard<std::mutex> trava(m_);
+    for (const NotaRegistrada& n : ctesRegistrados_)
+        if (n.Chave == chave) {
+            nota = n;
+            return true;
+        }
+    return false;
+}
+
+Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req) {
+    const xml::Namespaces ns{{"c", xml::kCTeNamespace},
+                             {"w", "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"},
+                             {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
+    CTeRecebido r;
+    xml::Document doc;
+    try {
+        const xml::Document pedido = xml::Document::Parse(req.Body);
+        const xml::Node dados = pedido.SelectFirst("//w:cteDadosMsg", ns);
+        r.Xml = zipx::DecodeDocZip(dados ? dados.Text() : std::string());
+        doc = xml::Document::Parse(r.Xml);
+    } catch (const std::exception& e) {
+        r.ErrosEsquema.push_back(std::string("mensagem ilegível: ") + e.what());
+        doc = xml::Document::Parse("<vazio/>");
+    }
+    if (r.ErrosEsquema.empty()) {
+        r.ErrosEsquema = xml::Schema::Load(Esquema("cte_v4.00.xsd"))->Validate(doc);
+        if (const xml::Node rodo = doc.SelectFirst("//c:infModal/c:rodo", ns)) {
+            std::string texto = rodo.ToString();
+            if (texto.rfind("<rodo xmlns=", 0) != 0)
+                texto.insert(5, std::string(" xmlns=\"") + xml::kCTeNamespace + "\"");
+            const xml::Document modal = xml::Document::Parse(texto);
+            for (const std::string& e : xml::Schema::Load(Esquema("cteModalRodoviario_v4.00.xsd"))->Validate(modal))
+                r.ErrosEsquema.push_back(e);
+        }
+        const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
+        r.AssinaturaValida = v.Valid;
+        r.ErroAssinatura = v.Error;
+        const std::string id = doc.Value("//c:infCte/@Id", ns);
+        r.Chave = id.size() > 3 ? id.substr(3) : id;
+        r.TpEmis = doc.Value("//c:ide/c:tpEmis", ns);
+    }
+    NotaRegistrada nota;
+    nota.Chave = r.Chave;
+    nota.Ambiente = doc.Value("//c:ide/c:tpAmb", ns);
+    CamposDaChave(nota);
+    nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
+
+    std::string status = CTe.Status, motivo = CTe.Motivo, protocolo = CTe.Protocolo;
+    const auto porChave = CTe.StatusPorChave.find(r.Chave);
+    if (porChave != CTe.StatusPorChave.end()) std::tie(status, motivo) = porChave->second;
+    std::lock_guard<std::mutex> trava(m_);
+    const auto mesmoNumero = std::find_if(ctesRegistrados_.begin(), ctesRegistrados_.end(), [&](const NotaRegistrada& x) {
+        return x.Ambiente == nota.Ambiente && x.CNPJ == nota.CNPJ && x.Modelo == nota.Modelo && x.Serie == nota.Serie &&
+               x.Numero == nota.Numero;
+    });
+    if (!r.ErrosEsquema.empty()) {
+        status = "215";
+        motivo = "Rejeição: Falha no schema XML";
+    } else if (!r.AssinaturaValida) {
+        status = "297";
+        motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (porChave == CTe.StatusPorChave.end() && mesmoNumero != ctesRegistrados_.end() &&
+               mesmoNumero->Chave == nota.Chave) {
+        status = "204";
+        motivo = "Rejeição: Duplicidade de CT-e [nProt:" + mesmoNumero->Protocolo + "][dhAut:" + mesmoNumero->DataHora +
+                 "]";
+    } else if (porChave == CTe.StatusPorChave.end() && mesmoNumero != ctesRegistrados_.end()) {
+        status = "539";
+        motivo = "Rejeição: Duplicidade de CT-e, com diferença na Chave de Acesso [chCTe:" + mesmoNumero->Chave +
+                 "][nProt:" + mesmoNumero->Protocolo + "]";
+    }
+    const bool registra = status == "100" || status == "110";
+    if (registra) {
+        // The scripted protocol for the first, one of its own for each further CT-e.
+        if (!ctesRegistrados_.empty()) {
+            const std::string n = std::to_string(ctesRegistrados_.size());
+            protocolo = "1412" + std::string(11 - std::min<size_t>(11, n.size()), '0') + n;
+        }
+        nota.Protocolo = protocolo;
+        nota.Status = status;
+        nota.DataHora = "2026-12-18T10:00:00-03:00";
+        ctesRegistrados_.push_back(nota);
+    }
+    r.Status = status;
+    ctes_.push_back(r);
+    std::string chaveResposta = r.Chave;
+    if (auto i = CTe.ChaveRespostaPorChave.find(r.Chave); i != CTe.ChaveRespostaPorChave.end()) chaveResposta = i->second;
+    const std::string cUF = r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41";
+    const std::string ret =
+        std::string("<retCTe versao=\"4.00\" xmlns=\"") + xml::kCTeNamespace + "\"><tpAmb>2</tpAmb><cUF>" + cUF +
+        "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
+        "</xMotivo>" +
+        (r.Chave.size() == 44
+             ? "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chCTe>" +
+                   chaveResposta + "</chCTe><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>" +
+                   (registra ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
+                   "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protCTe>"
+             : std::string()) +
+        "</retCTe>";
+    return Reply(200, EnvelopeCTe(ret), "application/soap+xml; charset=utf-8");
+}
+
+}  // namespace peers

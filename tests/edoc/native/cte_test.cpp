@@ -1,0 +1,440 @@
+// The CT-e sheet while the screen is up, on the demo's two typed CT-e of
+// company 2 (68201 of layout 3.00, 68202 of layout 4.00): the list the
+// engine's gerenciarCTe opens, the checks before a send or a resolve, and
+// the send through "Envia" to the loopback authority through the CT-e
+// component (checked, written as TX2, converted, signed, sent, the answer
+// kept on the CT-e), the resolve by key, the e-mail after a send and the
+// XML export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "host/sandbox/smtp.h"
+#include "platform/rtl/encoding.h"
+#include "platform/ui/application.h"
+#include "tests/edoc/native/base_nativa.h"
+
+using namespace korva;
+namespace fs = std::filesystem;
+
+namespace cte_nativo_teste {
+
+const std::string kChave68201 = "41261211222333000262570010000682011000682018";
+const std::string kChave68202 = "41261211222333000262570010000682021000682024";
+
+class CTeNativo : public base_nativa::BaseMDFe {
+protected:
+    void SetUp() override {
+        BaseMDFe::SetUp();
+        sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "PR");
+    }
+    std::string Coluna(int id, const std::string& coluna) {
+        return Valor("SELECT " + coluna + " FROM KORVA_FIS.CTE WHERE ID_CTE = " + std::to_string(id));
+    }
+    // The screen as a user gets it: key 15 filled with `ids`, the CT-e
+    // component pointed at the authority, then the engine's gerenciarCTe;
+    // false when no screen came up.
+    bool PelaTelaCTe(const std::vector<int>& ids, const Trabalho& trabalha) {
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
+        F_eDoc_Nativo->spdCTe->SenhaCertificado = peers::SharedPki().P12Password;
+        F_eDoc_Nativo->spdCTe->DiretorioXmlTomadorServico = (pasta / "xml").string();
+        LimpaClausulaIn(15);
+        for (int id : ids) InsereClausulaIn(15, rtl::Variant(id));
+        bool mostrada = false;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+            mostrada = true;
+            trabalha(static_cast<TF_eDoc_Nativo&>(tela));
+            tela.Close();
+        });
+        motor->gerenciarCTe();
+        return mostrada;
+    }
+    static std::vector<std::string> Coluna(db::Query& q, const char* campo) {
+        std::vector<std::string> r;
+        for (q.First(); !q.Eof(); q.Next()) r.push_back(q.FieldByName(campo).AsString());
+        return r;
+    }
+    static std::vector<std::string> Log(TF_eDoc_Nativo& f, ui::TColor cor) {
+        std::vector<std::string> r;
+        for (int i = 0; i < f.RichProgresso->Count(); ++i)
+            if (f.RichProgresso->Lines(i).Color == cor && !f.RichProgresso->Lines(i).Text.empty())
+                r.push_back(f.RichProgresso->Lines(i).Text);
+        return r;
+    }
+    static std::string TodoLog(TF_eDoc_Nativo& f) {
+        std::string t;
+        for (int i = 0; i < f.RichProgresso->Count(); ++i) t += f.RichProgresso->Lines(i).Text + "\n";
+        return t;
+    }
+    std::string Avisos() {
+        std::string t;
+        for (const auto& m : runner.Messages()) t += m.Text + "\n";
+        return t;
+    }
+    // Every row of the CT-e list ticked, as the user ticks an authorised one.
+    static void Marca(TF_eDoc_Nativo& f) {
+        for (f.Q_Cte->First(); !f.Q_Cte->Eof(); f.Q_Cte->Next()) {
+            f.Q_Cte->Edit();
+            f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
+            f.Q_Cte->Post();
+        }
+    }
+    // The FS-DA entry may be chosen: the company allows it.
+    void PermiteFSDA() { Executa("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 1 WHERE CODIGO_EMPRESA = 2"); }
+};
+
+TEST_F(CTeNativo, TheListShowsTheClosedCTeOfKey15AndWarnsWhenThereIsNone) {
+    struct {
+        const char* caso;
+        const char* preparo;
+        std::vector<std::string> ids, marcas;  // empty: no screen
+    } casos[] = {
+        {"os dois fechados", "", {"68201", "68202"}, {"1", "1"}},
+        {"um aberto", "UPDATE KORVA_FIS.CTE SET FECHADO = 0 WHERE ID_CTE = 68201", {"68202"}, {"1"}},
+        {"manual", "UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_MANUAL = 1 WHERE ID_CATEGORIA_CTE = 21",
+         {"68202"}, {"0"}},
+        {"nenhum fechado", "UPDATE KORVA_FIS.CTE SET FECHADO = 0 WHERE ID_CTE = 68202", {}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.preparo) Executa(c.preparo);
+        runner.ClearRecord();
+        std::vector<std::string> ids, marcas;
+        std::string aba;
+        const bool mostrada = PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+            ids = Coluna(*f.Q_Cte, "ID_CTE");
+            marcas = Coluna(*f.Q_Cte, "SEL");
+            aba = f.PageControl1->ActivePage() == f.TabSheetCTe ? "CTe" : "outra";
+            EXPECT_EQ(f.LblDanfeDacte->Caption(), "DACTE");
+            EXPECT_FALSE(f.TabSheetNFe->TabVisible());
+        });
+        EXPECT_EQ(mostrada, !c.ids.empty());
+        if (c.ids.empty()) {
+            EXPECT_EQ(runner.MessageTexts(),
+                      std::vector<std::string>{"Nenhum documento eletrônico (Próprio) a ser gerenciado"});
+            continue;
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(marcas, c.marcas);
+        EXPECT_EQ(aba, "CTe");
+    }
+}
+
+TEST_F(CTeNativo, AfterAnOperationTheSelectionIsMarkedAgainWhateverItsPlace) {
+    std::vector<std::string> antes, depois;
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+        // Only the second one marked, then an operation reopens the list.
+        f.Q_Cte->First();
+        f.Q_Cte->Edit();
+        f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(0));
+        f.Q_Cte->Post();
+        db::Query* selecao = f.selecionarCTe();
+        antes = Coluna(*selecao, "ID_CTE");
+        f.remarcarSelecionadosCTe(*selecao);
+        depois = Coluna(*f.Q_Cte, "SEL");
+    });
+    EXPECT_EQ(antes, std::vector<std::string>{"68202"});
+    // Reopened, the list marks both by its statement; the selection's one is marked again.
+    EXPECT_EQ(depois, (std::vector<std::string>{"1", "1"}));
+}
+
+TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer) {
+    std::vector<std::string> verdes;
+    std::string log;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        verdes = Log(f, ui::clGreen);
+        log = TodoLog(f);
+    });
+    const auto recebidos = sefaz.CTesRecebidos();
+    ASSERT_EQ(recebidos.size(), 1u) << log;
+    EXPECT_TRUE(recebidos[0].ErrosEsquema.empty()) << recebidos[0].ErrosEsquema[0];
+    EXPECT_TRUE(recebidos[0].AssinaturaValida) << recebidos[0].ErroAssinatura;
+    EXPECT_EQ(recebidos[0].Chave, kChave68202);
+    EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    EXPECT_NE(Coluna(68202, "ARQUIVO_CTE").find("<cteProc"), std::string::npos);
+    EXPECT_NE(Coluna(68202, "ARQUIVO_TX2").find("cst_613=20"), std::string::npos);
+    EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "1");
+    EXPECT_NE(log.find("CTe 68202 enviado a SEFAZ."), std::string::npos) << log;
+    EXPECT_EQ(verdes, std::vector<std::string>{"CTe: 68202 : Resultado: 100  Autorizado o uso do CT-e"});
+}
+
+TEST_F(CTeNativo, AReplyNamingAnotherKeyStoresNoXml) {
+    sefaz.CTe.ChaveRespostaPorChave[kChave68202] = kChave68201;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
+    EXPECT_EQ(Coluna(68202, "ARQUIVO_CTE"), "<null>");
+}
+
+TEST_F(CTeNativo, WrongSituationsOrAMissingReasonSendAndResolveNothing) {
+    PermiteFSDA();
+    struct {
+        const char* caso;
+        const char* preparo;
+        int modo;
+        const char* motivo;
+        bool resolve;
+        const char* aviso;
+    } casos[] = {
+        {"envio com um em digitação e um em processamento", "UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 68201",
+         0, "", false,
+         "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\rUtilize o botão resolver caso tenha CTe "
+         "em Processamento."},
+        {"resolve com um em digitação e um em processamento", "", 0, "", true,
+         "Atenção! Somente é permitido resolver CTe em Processamento!\rUtilize o botão enviar caso tenha CTe em "
+         "Digitação."},
+        {"FS-DA sem motivo", "UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 68201", 1, "", false,
+         "Atenção! Informe o motivo da Contingência para prosseguir! "},
+        {"resolve fora do modo normal", "", 1, "", true,
+         "Atenção! Somente é possível utilizar o Resolve no modo Normal!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.preparo) Executa(c.preparo);
+        runner.ClearRecord();
+        PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+            f.comboModo->ItemIndex = c.modo;
+            ui::Application->UserClick(c.resolve ? f.btnResolve : f.btnEnvia);
+        });
+        EXPECT_NE(Avisos().find(c.aviso), std::string::npos) << Avisos();
+        EXPECT_TRUE(sefaz.CTesRecebidos().empty());
+        EXPECT_EQ(Coluna(68202, "SITUACAO"), "D");
+    }
+}
+
+TEST_F(CTeNativo, InFSDAWithAReasonTheCTeCarriesItsFormDateAndReason) {
+    PermiteFSDA();
+    std::string log;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        f.comboModo->ItemIndex = 1;
+        f.ComboBoxMotivoContingencia->Items.Clear();
+        f.ComboBoxMotivoContingencia->Items.Add("SEFAZ fora do ar");
+        f.ComboBoxMotivoContingencia->ItemIndex = 0;
+        ui::Application->UserClick(f.btnEnvia);
+        log = TodoLog(f);
+    });
+    EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "5");
+    EXPECT_EQ(Coluna(68202, "CONTINGENCIA_JUSTIFICATIVA"), "SEFAZ fora do ar");
+    EXPECT_NE(Coluna(68202, "CONTINGENCIA_DATA"), "<null>");
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u) << log;
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].TpEmis, "5");
+}
+
+TEST_F(CTeNativo, ACTeTheFieldCheckRefusesIsNeitherConvertedNorSent) {
+    // The vehicle's fields are a layout 2.00 CT-e's.
+    Executa("UPDATE KORVA_FIS.CTE SET VERSAO_MODAL = '2.00' WHERE ID_CTE = 68202");
+    Executa("UPDATE KORVA_FIS.CTE_VEICULO SET CAPACIDADE_KG = 1000000 WHERE ID_CTE = 68202");
+    std::vector<std::string> vermelhas;
+    std::string log;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        vermelhas = Log(f, ui::clRed);
+        log = TodoLog(f);
+    });
+    EXPECT_TRUE(sefaz.CTesRecebidos().empty());
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "D");
+    EXPECT_EQ(Coluna(68202, "ARQUIVO_TX2"), "<null>");
+    ASSERT_FALSE(vermelhas.empty());
+    EXPECT_EQ(vermelhas[0], "ERRO TAG CTe " + kChave68202 +
+                                ".O campo Capacidade (KG) do Veículo BRA2E19 ultrapassou 6 caracteres.");
+    EXPECT_NE(log.find("CTe 68202 aguardando retorno da SEFAZ"), std::string::npos) << log;
+    EXPECT_EQ(log.find("enviado a SEFAZ"), std::string::npos) << log;
+}
+
+TEST_F(CTeNativo, ResolveBringsACTeTheAuthorityAuthorisedToAuthorisedWithItsProtocol) {
+    // Sent once, its answer lost: the CT-e stayed in processing.
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL"
+            " WHERE ID_CTE = 68202");
+    std::vector<std::string> verdes;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnResolve);
+        verdes = Log(f, ui::clGreen);
+    });
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    ASSERT_EQ(verdes.size(), 1u);
+    EXPECT_NE(verdes[0].find("CTe: 68202 : Resultado: 100"), std::string::npos) << verdes[0];
+}
+
+TEST_F(CTeNativo, ExportaXmlWritesAuthorisedCTeUnderTheirKeysAndRefusesATypedOne) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 68202");
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :x WHERE ID_CTE = 68202",
+                   {{"x", rtl::Variant("<cteProc><chCTe>" + kChave68202 + "</chCTe></cteProc>")}});
+    // 68201 in typing: refused before the question.
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnExporta); });
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{"A(s) CTe(s) 68201 selecionada(s) não podem ser exportadas! Somente é "
+                                       "permitido exportar XML de CTes Autorizadas ou Canceladas! "});
+    EXPECT_TRUE(fs::is_empty(destino));
+
+    runner.ClearRecord();
+    runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
+    runner.AnswerFile("", {destino.string()});
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        Marca(f);
+        ui::Application->UserClick(f.btnExporta);
+    });
+    const fs::path arquivo = destino / (kChave68202 + ".xml");
+    ASSERT_TRUE(fs::exists(arquivo)) << Avisos();
+    EXPECT_NE(rtl::ReadFileBytes(arquivo.string()).find("<cteProc>"), std::string::npos);
+}
+
+TEST_F(CTeNativo, ResendWithoutATakersAddressSaysSoAndSendsNothing) {
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    ASSERT_EQ(Coluna(68202, "SITUACAO"), "A");
+    Executa("UPDATE KORVA_FIS.CTE SET TOMADOR_PAPEL = 7 WHERE ID_CTE = 68202");
+    std::vector<std::string> vermelhas;
+    runner.Answer("Deseja reenviar o email da CTe?", ui::mrYes);
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        Marca(f);
+        ui::Application->UserClick(f.btnReenvia);
+        vermelhas = Log(f, ui::clRed);
+    });
+    EXPECT_NE(std::find(vermelhas.begin(), vermelhas.end(), "Não existe email cadastrado para destinatário: , cte :68202"),
+              vermelhas.end())
+        << testing::PrintToString(vermelhas);
+}
+
+TEST_F(CTeNativo, TwoCTeOfOneNumberInOtherSeriesAreEachSentOnce) {
+    Executa("UPDATE KORVA_FIS.CTE SET NUMERO_DOCUMENTO = 68202, SERIE = '2', VERSAO_MODAL = '4.00',"
+            " REGIME_TRIBUTARIO = 3 WHERE ID_CTE = 68201");
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    std::vector<std::string> chaves;
+    for (const auto& r : sefaz.CTesRecebidos()) chaves.push_back(r.Chave);
+    std::sort(chaves.begin(), chaves.end());
+    EXPECT_EQ(chaves, (std::vector<std::string>{kChave68201, kChave68202}));
+    EXPECT_EQ(Coluna(68201, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+}
+
+TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+    F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
+    F_eDoc_Nativo->spdCTe->SenhaCertificado = peers::SharedPki().P12Password;
+    F_eDoc_Nativo->spdCTe->DiretorioXmlTomadorServico = (pasta / "xml").string();
+    LimpaClausulaIn(14);
+    InsereClausulaIn(14, rtl::Variant(68100));
+    std::vector<std::string> ids;
+    bool abaViagem = false;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+        auto& f = static_cast<TF_eDoc_Nativo&>(tela);
+        ids = Coluna(*f.Q_Viagem, "ID_CTE");
+        abaViagem = f.TabSheetViagem->TabVisible() && !f.TabSheetCTe->TabVisible();
+        // Only the layout 4.00 one stays marked.
+        f.Q_Viagem->First();
+        f.Q_Viagem->Edit();
+        f.Q_Viagem->FieldByName("SEL").SetValue(rtl::Variant(0));
+        f.Q_Viagem->Post();
+        f.PageControl1->ActivePage = f.TabSheetViagem;
+        ui::Application->UserClick(f.btnEnvia);
+        tela.Close();
+    });
+    motor->gerenciarViagem();
+    EXPECT_EQ(ids, (std::vector<std::string>{"68201", "68202"}));
+    EXPECT_TRUE(abaViagem);
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
+}
+
+TEST_F(CTeNativo, EachResultLetterChangesTheCTeAsItsSituationSays) {
+    ExecutaComando("UPDATE KORVA_FIS.CTE SET XML_CANCELAMENTO = 'guardado', FORMA_EMISSAO = 5 WHERE ID_CTE = 68202", {});
+    struct {
+        const char* caso;
+        const char* letra;
+        bool resolve;
+        const char* situacao;
+        const char* forma;
+    } casos[] = {
+        {"digitação de um envio", "D", false, "D", "5"},
+        {"X", "X", true, "D", "5"},
+        {"E", "E", true, "D", "5"},
+        {"digitação de um resolve", "D", true, "D", "1"},
+        {"processamento", "P", false, "P", "1"},
+        {"cancelada sem XML", "C", false, "C", "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            TRetornoManager r;
+            r.id_documento = 68202;
+            r.situacao = c.letra;
+            r.dataCancelamento = "18/12/2026 11:00:00";
+            f.aplicarSituacaoCTe(r, c.resolve);
+        });
+        EXPECT_EQ(Coluna(68202, "SITUACAO"), c.situacao);
+        EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), c.forma);
+    }
+    EXPECT_EQ(Coluna(68202, "XML_CANCELAMENTO"), "guardado");
+}
+
+// ---- e-mail at the loopback mail server
+
+class CTeEmailNativo : public CTeNativo {
+protected:
+    void SetUp() override {
+        CTeNativo::SetUp();
+        servidor.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
+                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'cte@agro.test', USUARIO_AUT_SMTP = '" +
+                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 2");
+    }
+    peers::SmtpTeste servidor;
+};
+
+TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXmlAndDacte) {
+    // Both taken by the addressee, who has a billing address; the authority refuses 68201.
+    Executa("UPDATE KORVA_FIS.CTE SET TOMADOR_PAPEL = 3, VERSAO_MODAL = '4.00', REGIME_TRIBUTARIO = 3"
+            " WHERE ID_CTE IN (68201, 68202)");
+    sefaz.CTe.StatusPorChave[kChave68201] = {"539", "Rejeição: Duplicidade de CT-e"};
+    std::string log;
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+        f.spdCTe->EmailSettings.CadeiaCertificados = peers::SharedPki().CaCert.string();
+        ui::Application->UserClick(f.btnEnvia);
+        log = TodoLog(f);
+    });
+    EXPECT_EQ(sefaz.CTesRecebidos().size(), 2u) << log;
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_NE(Coluna(68201, "SITUACAO"), "A");
+    const auto mensagens = servidor.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].Para, std::vector<std::string>{"fiscal@carnescuritiba.com.br"});
+    const peers::MensagemMime mime = peers::ReadMime(mensagens[0].Dados);
+    EXPECT_EQ(mime.Assunto(), "Envio de Conhecimento Transporte Eletrônico CT-e: 68202");
+    ASSERT_EQ(mime.Partes.size(), 3u);
+    EXPECT_EQ(mime.Partes[0].Conteudo, "Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
+    for (size_t i = 1; i < mime.Partes.size(); ++i) {
+        const auto& parte = mime.Partes[i];
+        if (parte.NomeArquivo == kChave68202 + ".xml")
+            EXPECT_NE(parte.Conteudo.find("<cteProc"), std::string::npos);
+        else
+            EXPECT_EQ(parte.NomeArquivo + parte.Conteudo.substr(0, 4), kChave68202 + ".pdf%PDF");
+    }
+}
+
+TEST(UfValidaCTe, WholeCodesOfTheTableInEitherCaseAndTheEmptyTextPass) {
+    struct {
+        const char* uf;
+        bool valida;
+    } casos[] = {{"SP", true}, {"sp", true}, {"", true}, {"FN", true}, {"RO", true},
+                 {"PM", false}, {"XX", false}, {"S", false}, {"SPM", false}};
+    for (const auto& c : casos) EXPECT_EQ(TX2CTe::ufValida(c.uf), c.valida) << c.uf;
+}
+
+}  // namespace cte_nativo_teste
