@@ -84,9 +84,8 @@ TEST_F(TelasConferencia, TheReturnVoucherOfANoteWithTwoReturnsOnCredit) {
                 " VALUES (" + e + ", 1, 401, TRUNC(SYSDATE), 'P', 'C', " + e + ", 75001)");
     }
     SalvaPrevia("edoc_voucher_6801");
-    db::Query* QVoucher = nullptr;
     TF_eDoc* tela = Tela();
-    EXPECT_TRUE(MostraVoucher(tela, QVoucher, 6801));
+    EXPECT_TRUE(MostraVoucher(tela, tela->QVoucher, *tela->ppVoucher, 6801));
     EXPECT_GT(paginas, 0);
     tela->Free();
 }
