@@ -1,8 +1,10 @@
 // The CT-e conference reports: what the CT-e will say once authorised, for
 // the clerk to check before it goes (or, for a manual-document category,
 // the receipt that travels instead).
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "edoc/common/U_eDocConferenciaCTe.h"
 #include "frame/U_Consultas.h"
@@ -53,7 +55,7 @@ const CampoCTe kCamposCTe[] = {
 }  // namespace
 
 void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConferencia, db::Query*& Q_DocDacte,
-                                 db::Query*& Q_ServicoDacte) {
+                                 db::Query*& Q_ServicoDacte, db::Query*& Q_DacteTransportador) {
     Q_DacteConferencia = CriaConsulta(dono, "Q_DacteConferencia");
     Q_DacteConferencia->SQL.SetText(
         "SELECT C.ID_CTE, C.NUMERO_DOCUMENTO, C.SERIE, TO_CHAR(C.DATA_EMISSAO, 'DD/MM/YYYY HH24:MI') DATA_EMISSAO,"
@@ -100,6 +102,17 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
     Q_ServicoDacte->AfterOpen = [](db::Dataset& d) {
         if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = "#,0.00";
     };
+    // A vehicle without a wheel set of its own ("00") is a trailer.
+    Q_DacteTransportador = CriaConsulta(dono, "Q_DacteTransportador");
+    Q_DacteTransportador->SQL.SetText(
+        "SELECT CASE WHEN NVL(V.TIPO_RODADO, '00') = '00' THEN 'Reboque' ELSE 'Tração' END TIPO_VEICULO,"
+        "       CASE NVL(V.TIPO_RODADO, '00') WHEN '00' THEN 'Não Aplicável' WHEN '01' THEN 'Truck'"
+        "            WHEN '02' THEN 'Toco' WHEN '03' THEN 'Cavalo Mecânico' WHEN '04' THEN 'VAN'"
+        "            WHEN '05' THEN 'Utilitário' ELSE 'Outros' END RODADO,"
+        "       V.PLACA_VEICULO PLACA, V.UF, V.RNTRC_PROPRIETARIO RNTRC"
+        "  FROM KORVA_FIS.CTE_VEICULO V"
+        " WHERE V.ID_CTE = :ID_CTE"
+        " ORDER BY V.ID_CTE_VEICULO");
 }
 
 void FormataConferenciaCTe(db::Dataset& d) {
@@ -110,9 +123,8 @@ void FormataConferenciaCTe(db::Dataset& d) {
 }
 
 report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::string& titulo,
-                                          const std::string& cabecalho, const std::string& imagem,
-                                          const std::string& documento, std::function<void()> antesCabecalho,
-                                          std::function<void(report::Band&)> antesDocumento) {
+                                          const BandasConferenciaCTe& bandas) {
+    const std::string& cabecalho = bandas.cabecalho;
     r.Title = titulo;
     r.Page = report::PageSize::A4();
     r.Margins = {8, 8, 8, 8};
@@ -121,7 +133,7 @@ report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::st
     report::Band& bloco = r.AddBand(report::BandKind::GroupHeader, cabecalho, 96);
     report::Group& grupo = r.AddGroup("ppGroup" + cabecalho, "ID_CTE");
     grupo.Header = &bloco;
-    report::ImageElement* logo = &bloco.AddImage(imagem, {0, 0, 40, 20});
+    report::ImageElement* logo = &bloco.AddImage(bandas.imagem, {0, 0, 40, 20});
     logo->Stretch = false;
     report::Label& nome = bloco.AddLabel("ppLabelTitulo" + cabecalho, {50, 3, 100, 9}, titulo);
     nome.font.Size = 16;
@@ -140,20 +152,37 @@ report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::st
     report::Memo& obs = bloco.AddMemo("ppDBMemoObservacoes", {0, 88, 194, 7});
     obs.DataField = "OBSERVACOES_GERAIS";
     obs.font.Size = 7;
-    bloco.BeforePrint = [antesCabecalho](report::Band&, bool&) { antesCabecalho(); };
+    bloco.BeforePrint = [antes = bandas.antesCabecalho](report::Band&, bool&) { antes(); };
 
-    report::Band& titulos = r.AddBand(report::BandKind::Detail, "ppDetailBandTitulos" + cabecalho, 5);
+    // The detail band runs before the sub-lists: it reopens the vehicles
+    // they print first. A CT-e without vehicles keeps the heading alone.
+    report::Band& veiculos = r.AddBand(report::BandKind::Detail, bandas.veiculos, 5);
+    report::Label& tituloVeiculos =
+        veiculos.AddLabel("ppLabelVeiculos" + cabecalho, {0, 0.5, 120, 4}, "Veículos");
+    tituloVeiculos.font.Size = 7;
+    tituloVeiculos.font.Bold = true;
+    veiculos.BeforePrint = [antes = bandas.antesVeiculos](report::Band&, bool&) { antes(); };
+    report::Band& veiculo = r.AddBand(report::BandKind::SubDetail, "ppDetailBandVeiculo" + cabecalho, 4.5);
+    const struct {
+        const char* campo;
+        double x, w;
+    } colunasVeiculo[] = {{"TIPO_VEICULO", 0, 30}, {"RODADO", 32, 50}, {"PLACA", 84, 30}, {"UF", 116, 12},
+                          {"RNTRC", 130, 40}};
+    for (const auto& c : colunasVeiculo)
+        veiculo.AddDBText(std::string("ppDBVeiculo") + c.campo, {c.x, 0.3, c.w, 4}, c.campo).font.Size = 7;
+
+    report::Band& titulos = r.AddBand(report::BandKind::SubDetail, "ppDetailBandTitulos" + cabecalho, 5);
     report::Label& docs = titulos.AddLabel("ppLabelDocumentos" + cabecalho, {0, 0.5, 120, 4}, "Documentos Originários");
     docs.font.Size = 7;
     docs.font.Bold = true;
-    report::Band& linha = r.AddBand(report::BandKind::SubDetail, documento, 4.5);
+    report::Band& linha = r.AddBand(report::BandKind::SubDetail, bandas.documento, 4.5);
     linha.AddDBText("ppDBTextRetiradaCNPJ", {0, 0.3, 40, 4}, "RETIRADA_CNPJ").font.Size = 7;
     linha.AddDBText("ppDBTextDescNF", {42, 0.3, 60, 4}, "DESC_NF").font.Size = 7;
     linha.AddDBText("ppDBTextDescDocNFe", {0, 0.3, 150, 4}, "DESC_DOC_NFE").font.Size = 7;
     report::DBText& valor = linha.AddDBText("ppDBTextValorDocumento", {160, 0.3, 34, 4}, "VALOR_TOTAL");
     valor.font.Size = 7;
     valor.Alignment = report::Align::Right;
-    linha.BeforePrint = [antesDocumento](report::Band& b, bool&) { antesDocumento(b); };
+    linha.BeforePrint = [antes = bandas.antesDocumento](report::Band& b, bool&) { antes(b); };
     report::Band& servico = r.AddBand(report::BandKind::SubDetail, "ppDetailBandServicos" + cabecalho, 4.5);
     servico.AddDBText("ppDBTextComponente", {0, 0.3, 120, 4}, "COMPONENTE").font.Size = 7;
     report::DBText& vs = servico.AddDBText("ppDBTextValorComponente", {160, 0.3, 34, 4}, "VALOR");
@@ -177,20 +206,26 @@ void ReabreConferenciaCTe(db::Query& documentos, db::Query& servicos, double idC
     }
 }
 
+void ReabreVeiculosConferenciaCTe(db::Query& veiculos, double idCte) {
+    veiculos.Close();
+    veiculos.ParamByName("ID_CTE").SetValue(rtl::Variant(idCte));
+    veiculos.Open();
+}
+
 void MostraConferenciaCTe(ui::Component* dono, report::BandedReport& r, db::Query& conferencia,
-                          db::Query& documentos, db::Query& servicos) {
-    report::DatasetSource fonte(conferencia), fonteDocumentos(documentos), fonteServicos(servicos);
-    report::Band* bandaDocumentos = nullptr;
-    report::Band* bandaServicos = nullptr;
+                          db::Query& veiculos, db::Query& documentos, db::Query& servicos) {
+    report::DatasetSource fonte(conferencia), fonteVeiculos(veiculos), fonteDocumentos(documentos),
+        fonteServicos(servicos);
+    // The sub-lists by their place: vehicles, heading, documents, services.
+    std::vector<report::Band*> sublistas;
     for (const auto& b : r.Bands())
-        if (b->Kind == report::BandKind::SubDetail) (bandaDocumentos ? bandaServicos : bandaDocumentos) = b.get();
+        if (b->Kind == report::BandKind::SubDetail) sublistas.push_back(b.get());
+    report::RowSource* fontes[] = {&fonteVeiculos, nullptr, &fonteDocumentos, &fonteServicos};
     r.DataSet = &fonte;
-    bandaDocumentos->DataSet = &fonteDocumentos;
-    bandaServicos->DataSet = &fonteServicos;
-    rtl::ScopeExit solta([&r, bandaDocumentos, bandaServicos] {
+    for (size_t i = 0; i < sublistas.size() && i < std::size(fontes); ++i) sublistas[i]->DataSet = fontes[i];
+    rtl::ScopeExit solta([&r, &sublistas] {
         r.DataSet = nullptr;
-        bandaDocumentos->DataSet = nullptr;
-        bandaServicos->DataSet = nullptr;
+        for (report::Band* b : sublistas) b->DataSet = nullptr;
     });
     conferencia.First();
     auto* preview = ui::Create<TF_Preview>(dono);

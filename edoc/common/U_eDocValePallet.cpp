@@ -58,24 +58,12 @@ report::Font FonteValePallet(double tamanho, bool negrito = false) {
 
 }  // namespace
 
-bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNotaFiscal) {
-    if (!Q_ValePallet) {
-        Q_ValePallet = CriaConsulta(dono, "Q_ValePallet");
-        Q_ValePallet->SQL.SetText(kSqlValePallet);
-    }
-    Q_ValePallet->Close();
-    Q_ValePallet->ParamByName("P_ID_NOTA_FISCAL").SetValue(rtl::Variant(idNotaFiscal));
-    Q_ValePallet->Open();
-    if (Q_ValePallet->IsEmpty()) return false;
-
+report::ImageElement* MontaValePallet(report::BandedReport& ValePallet) {
     using report::BandKind;
     using report::Rect;
-    report::DatasetSource dados(*Q_ValePallet);
-    TppReport ValePallet;
     ValePallet.Title = "Vale Pallet";
     ValePallet.Page = report::PageSize::Custom(210, 297);  // A4
     ValePallet.Margins = {6.35, 6.35, 6.35, 6.35};
-    ValePallet.DataSet = &dados;
     report::Band& via = ValePallet.AddBand(BandKind::Detail, "ppDetailBand1", 92);
     const struct {
         const char* rotulo;
@@ -88,7 +76,10 @@ bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNo
                   {"Embarque:", "DATA_EMBARQUE", 125, 28, 70},       {"Nota Fiscal:", "NUMERO_DOCUMENTO", 0, 34, 60},
                   {"Romaneio:", "SEQUENCIAL_ROMANEIO", 65, 34, 55},
                   {"Quantidade de Paletes:", "QUANTIDADE_PALLET", 125, 34, 70}};
-    via.AddLabel("ppLabelTitulo", Rect{0, 0, 120, 6}, "VALE PALETE").font = FonteValePallet(12, true);
+    // Each copy carries the company's logo ahead of its title.
+    report::ImageElement* ppImage9 = &via.AddImage("ppImage9", Rect{0, 0, 24, 9});
+    ppImage9->Stretch = false;
+    via.AddLabel("ppLabelTitulo", Rect{26, 0, 94, 6}, "VALE PALETE").font = FonteValePallet(12, true);
     via.AddDBText("ppDBTextVia", Rect{125, 0, 70, 6}, "VIA").font = FonteValePallet(10, true);
     int n = 0;
     for (const auto& c : campos) {
@@ -108,6 +99,22 @@ bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, double idNo
         .font = FonteValePallet(8);
     via.AddDBText("ppDBTextUsuario", Rect{125, 80, 70, 4}, "USUARIO").font = FonteValePallet(7);
     via.AddShape("ppLinhaCorte", Rect{0, 90, 196, 0});
+    return ppImage9;
+}
+
+bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, report::BandedReport& ValePallet,
+                      double idNotaFiscal) {
+    if (!Q_ValePallet) {
+        Q_ValePallet = CriaConsulta(dono, "Q_ValePallet");
+        Q_ValePallet->SQL.SetText(kSqlValePallet);
+    }
+    Q_ValePallet->Close();
+    Q_ValePallet->ParamByName("P_ID_NOTA_FISCAL").SetValue(rtl::Variant(idNotaFiscal));
+    Q_ValePallet->Open();
+    if (Q_ValePallet->IsEmpty()) return false;
+    report::DatasetSource dados(*Q_ValePallet);
+    ValePallet.DataSet = &dados;
+    rtl::ScopeExit solta([&ValePallet] { ValePallet.DataSet = nullptr; });
     auto* preview = ui::Create<TF_Preview>(ui::Application);
     rtl::ScopeExit libera([preview] { preview->Free(); });
     preview->Execute(&ValePallet);

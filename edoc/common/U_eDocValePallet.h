@@ -5,12 +5,22 @@
 #include "platform/db/query.h"
 #include "platform/ui/component.h"
 
+namespace report {
+class BandedReport;
+class ImageElement;
+}  // namespace report
+
 namespace korva {
 
-// Shows in the preview window the voucher of the note `idNotaFiscal` when
-// its order has pallets under control; false when it has none. `consulta`
-// is the screen's Q_ValePallet, made under `dono` at its first voucher and
-// left open for the screen.
-bool MostraValePallet(ui::Component* dono, db::Query*& consulta, double idNotaFiscal);
+// Lays out the voucher (ValePallet) once for its screen; returns its logo
+// image (ppImage9), for the screen's report event.
+report::ImageElement* MontaValePallet(report::BandedReport& ValePallet);
+
+// Shows ValePallet in the preview window with the voucher of the note
+// `idNotaFiscal` when its order has pallets under control; false when it
+// has none. `consulta` is the screen's Q_ValePallet, made under `dono` at
+// its first voucher and left open for the screen.
+bool MostraValePallet(ui::Component* dono, db::Query*& consulta, report::BandedReport& ValePallet,
+                      double idNotaFiscal);
 
 }  // namespace korva

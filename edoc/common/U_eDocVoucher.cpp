@@ -2,7 +2,6 @@
 // sent back, one line per incoming return invoice, with the total.
 #include <string>
 
-#include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocVoucher.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
@@ -33,25 +32,10 @@ const char* const kSqlVoucher =
 
 }  // namespace
 
-bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, double idNotaFiscal) {
-    if (!QVoucher) {
-        QVoucher = CriaConsulta(dono, "QVoucher");
-        QVoucher->SQL.SetText(kSqlVoucher);
-        QVoucher->AfterOpen = [](db::Dataset& d) {
-            if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
-        };
-    }
-    QVoucher->Close();
-    QVoucher->ParamByName("ID_NOTAFISCAL").SetValue(rtl::Variant(idNotaFiscal));
-    QVoucher->Open();
-    if (QVoucher->IsEmpty()) return false;
-
-    report::DatasetSource dados(*QVoucher);
-    report::BandedReport ppVoucher;
+report::ImageElement* MontaVoucher(report::BandedReport& ppVoucher) {
     ppVoucher.Title = "VOUCHER";
     ppVoucher.Page = report::PageSize::A4();
     ppVoucher.Margins = {10, 10, 10, 10};
-    ppVoucher.DataSet = &dados;
     report::Band& titulo = ppVoucher.AddBand(report::BandKind::Title, "ppTitleBandVoucher", 34);
     report::ImageElement* ppImage7 = &titulo.AddImage("ppImage7", {0, 0, 40, 20});
     ppImage7->Stretch = false;
@@ -94,15 +78,34 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, double idNotaFisca
     report::Band& resumo = ppVoucher.AddBand(report::BandKind::Summary, "ppSummaryBandVoucher", 20);
     resumo.AddShape("ppLinhaTotal", {0, 1, 190, 0});
     resumo.AddLabel("ppLabelTotal", {120, 3, 40, 5}, "Total do Voucher:").font.Bold = true;
-    double soma = 0;
-    for (QVoucher->First(); !QVoucher->Eof(); QVoucher->Next()) soma += Numero(QVoucher->FieldByName("VALOR_TOTAL"));
-    QVoucher->First();
-    report::Label& total = resumo.AddLabel("ppLabelValorTotal", {161, 3, 29, 5}, rtl::FormatFloat("#,##0.00", soma));
+    report::Label& total = resumo.AddLabel("ppLabelValorTotal", {161, 3, 29, 5}, "");
     total.Alignment = report::Align::Right;
     total.font.Bold = true;
     resumo.AddLabel("ppLabelAssinatura", {0, 13, 120, 5}, "Assinatura: ______________________________");
-    ppVoucher.BeforePrint = [ppImage7](report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); };
+    return ppImage7;
+}
 
+bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, report::BandedReport& ppVoucher, double idNotaFiscal) {
+    if (!QVoucher) {
+        QVoucher = CriaConsulta(dono, "QVoucher");
+        QVoucher->SQL.SetText(kSqlVoucher);
+        QVoucher->AfterOpen = [](db::Dataset& d) {
+            if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+        };
+    }
+    QVoucher->Close();
+    QVoucher->ParamByName("ID_NOTAFISCAL").SetValue(rtl::Variant(idNotaFiscal));
+    QVoucher->Open();
+    if (QVoucher->IsEmpty()) return false;
+
+    double soma = 0;
+    for (QVoucher->First(); !QVoucher->Eof(); QVoucher->Next()) soma += Numero(QVoucher->FieldByName("VALOR_TOTAL"));
+    QVoucher->First();
+    static_cast<report::Label*>(ppVoucher.FindComponent("ppLabelValorTotal"))->Caption =
+        rtl::FormatFloat("#,##0.00", soma);
+    report::DatasetSource dados(*QVoucher);
+    ppVoucher.DataSet = &dados;
+    rtl::ScopeExit solta([&ppVoucher] { ppVoucher.DataSet = nullptr; });
     auto* preview = ui::Create<TF_Preview>(ui::Application);
     rtl::ScopeExit libera([preview] { preview->Free(); });
     preview->Execute(&ppVoucher);

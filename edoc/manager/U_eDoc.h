@@ -294,9 +294,13 @@ public:
     db::Query* Q_DacteConferencia = nullptr;
     db::Query* Q_DocDacte = nullptr;
     db::Query* Q_ServicoDacte = nullptr;
+    db::Query* Q_DacteTransportador = nullptr;  // the CT-e's vehicles
     std::unique_ptr<report::BandedReport> DacteConferencia, ppRCT;
     report::ImageElement* ppImageDacte = nullptr;
     report::ImageElement* ppImage4 = nullptr;
+    void ppRCTBeforePrint(report::BandedReport& Sender);
+    // The vehicles' heading of both reports (ppDetailBand4, ppDetailBand15).
+    void ppDetailBand4BeforePrint();
     // The print counter of the CT-e blocks' page label ("1/" + count).
     int contadorImpressaoDacte = 0;
     void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
@@ -706,6 +710,13 @@ public:
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The return voucher of a note, with its documents.
     db::Query* QVoucher = nullptr;  // made at the first voucher
+    // Their reports, laid out with the screen: each takes the company's
+    // logo at its first print and keeps it.
+    std::unique_ptr<report::BandedReport> ppVoucher, ValePallet;
+    report::ImageElement* ppImage7 = nullptr;
+    report::ImageElement* ppImage9 = nullptr;
+    void ppVoucherBeforePrint(report::BandedReport& Sender);
+    void ValePalletBeforePrint(report::BandedReport& Sender);
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.

@@ -285,7 +285,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
                 boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
         }
     }
-    MostraVoucher(this, QVoucher, ultimaNota);
+    MostraVoucher(this, QVoucher, *ppVoucher, ultimaNota);
     for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
 
     // The pending stubs and the pallet voucher are courtesy prints: the
@@ -297,7 +297,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     } catch (const std::exception&) {
     }
     try {
-        MostraValePallet(this, Q_ValePallet, ultimaNota);
+        MostraValePallet(this, Q_ValePallet, *ValePallet, ultimaNota);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception&) {

@@ -2,12 +2,15 @@
 // and "Preview" list under key 5 (CT-e of a manual-document category: 25)
 // because the manager has no authorised PDF of them yet, shown (or, for a
 // stamped cancelled note, printed) with their items and instalments, or a
-// CT-e's documents and service components.
+// CT-e's vehicles, documents and service components; and the return and
+// pallet vouchers of "Documentos" and of a send.
 #include <string>
 
 #include "edoc/common/U_eDocConferencia.h"
 #include "edoc/common/U_eDocConferenciaCTe.h"
 #include "edoc/common/U_eDocImpressao.h"
+#include "edoc/common/U_eDocValePallet.h"
+#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/report/banded.h"
@@ -29,20 +32,42 @@ void TF_eDoc::ConstroiConferencia() {
         [this] { ppDetailBand19BeforePrint(); });
     RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
 
-    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte);
+    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
     Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
     DacteConferencia = std::make_unique<report::BandedReport>();
     ppImageDacte = MontaConferenciaCTe(
-        *DacteConferencia, "DACTE", "ppHeaderBand1", "ppImageDacte", "ppDetailBand6",
-        [this] { ppHeaderBand1BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); });
+        *DacteConferencia, "DACTE",
+        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
+         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
     ppRCT = std::make_unique<report::BandedReport>();
     ppImage4 = MontaConferenciaCTe(
-        *ppRCT, "RCT", "ppHeaderBand7", "ppImage4", "ppDetailBand16", [this] { ppHeaderBand7BeforePrint(); },
-        [this](report::Band& b) { ppDetailBand16BeforePrint(b); });
+        *ppRCT, "RCT",
+        {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16", [this] { ppHeaderBand7BeforePrint(); },
+         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand16BeforePrint(b); }});
     // The count starts again with each run of a report: the viewer's own
     // runs (print, save) would otherwise number on.
-    for (report::BandedReport* r : {DacteConferencia.get(), ppRCT.get()})
-        r->BeforePrint = [this](report::BandedReport&) { contadorImpressaoDacte = 0; };
+    DacteConferencia->BeforePrint = [this](report::BandedReport&) { contadorImpressaoDacte = 0; };
+    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
+
+    ppVoucher = std::make_unique<report::BandedReport>();
+    ppImage7 = MontaVoucher(*ppVoucher);
+    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
+    ValePallet = std::make_unique<report::BandedReport>();
+    ppImage9 = MontaValePallet(*ValePallet);
+    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
+}
+
+void TF_eDoc::ppRCTBeforePrint(report::BandedReport&) {
+    contadorImpressaoDacte = 0;
+    CarregaLogotipoRelatorio(ppImage4);
+}
+
+void TF_eDoc::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
+void TF_eDoc::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
+
+void TF_eDoc::ppDetailBand4BeforePrint() {
+    if (ComLinha(Q_DacteConferencia))
+        ReabreVeiculosConferenciaCTe(*Q_DacteTransportador, Numero(Q_DacteConferencia->FieldByName("ID_CTE")));
 }
 
 void TF_eDoc::Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) { FormataConferenciaCTe(DataSet); }
@@ -75,8 +100,8 @@ bool TF_eDoc::relatorioConferenciaCTe(bool manual) {
     if (Q_DacteConferencia->IsEmpty()) return false;
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
-    MostraConferenciaCTe(this, manual ? *ppRCT : *DacteConferencia, *Q_DacteConferencia, *Q_DocDacte,
-                         *Q_ServicoDacte);
+    MostraConferenciaCTe(this, manual ? *ppRCT : *DacteConferencia, *Q_DacteConferencia, *Q_DacteTransportador,
+                         *Q_DocDacte, *Q_ServicoDacte);
     return true;
 }
 

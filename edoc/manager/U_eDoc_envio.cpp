@@ -371,7 +371,7 @@ void TF_eDoc::enviarNFeFacade(db::Query* selecao) {
         // The slips of the notes just authorised, on the selection read again.
         processarBoletosEnvio(*selecionarNFe());
         try {
-            MostraValePallet(this, Q_ValePallet, Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
+            MostraValePallet(this, Q_ValePallet, *ValePallet, Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
         } catch (const rtl::EAbort&) {
             throw;
         } catch (const std::exception&) {

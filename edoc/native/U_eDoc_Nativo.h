@@ -281,10 +281,12 @@ public:
     // The MDF-e of the load's master load or of the trip; true when there is one.
     bool verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
 
-    // The screen's reports, each with the company logo in its title band
-    // (U_eDoc_Nativo_eventos.cpp); their bodies come with the prints that
-    // use them (the NFS-e conference RelatorioNFSe is built with the NF-e's
-    // in U_eDoc_Nativo_impressao.cpp).
+    // The screen's reports, each taking the company logo at its first print
+    // (U_eDoc_Nativo_eventos.cpp): the CT-e conferences, the return and
+    // pallet vouchers in the layouts both e-document screens share; the
+    // NFS-e conference RelatorioNFSe is built with the NF-e's in
+    // U_eDoc_Nativo_impressao.cpp; ppRelatorio's body comes with the
+    // documents command.
     std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
     report::ImageElement* ppImage3 = nullptr;
     report::ImageElement* ppImageDacte = nullptr;
@@ -298,6 +300,27 @@ public:
     void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
     void ppVoucherBeforePrint(report::BandedReport& Sender);
     void ValePalletBeforePrint(report::BandedReport& Sender);
+    // The CT-e conferences: DacteConferencia for the CT-e of key 5, ppRCT
+    // for those of key 25 (manual-document category), each CT-e with its
+    // vehicles, documents and service components.
+    db::Query* Q_DacteConferencia = nullptr;
+    db::Query* Q_DocDacte = nullptr;
+    db::Query* Q_ServicoDacte = nullptr;
+    db::Query* Q_DacteTransportador = nullptr;
+    db::Query* QVoucher = nullptr;  // made at the first voucher
+    // The print counter of the CT-e blocks' page label ("1/" + count).
+    int contadorImpressaoDacte = 0;
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
+    // The header of both CT-e reports: the logo once, the CT-e's documents
+    // and services, the page label.
+    void ppHeaderBand1BeforePrint();
+    // A carried document shows its key, or its sender and series/number.
+    void ppDetailBand6BeforePrint(report::Band& Sender);
+    // The vehicles' heading of both CT-e reports.
+    void ppDetailBand4BeforePrint();
+    // Shows the conference of the CT-e of key 5 (manual false) or 25 with
+    // the buttons off meanwhile; false when there is none.
+    bool relatorioConferenciaCTe(bool manual);
 
     // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
     void FormCreate(ui::Component* Sender) override;

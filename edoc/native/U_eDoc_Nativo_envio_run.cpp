@@ -83,7 +83,7 @@ void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push
 // ---- the pallet voucher
 
 void TF_eDoc_Nativo::imprimirValePallet() {
-    MostraValePallet(this, Q_ValePallet, Numero(Q_NFeSelecionada->FieldByName("ID_NOTA_FISCAL")));
+    MostraValePallet(this, Q_ValePallet, *ValePallet, Numero(Q_NFeSelecionada->FieldByName("ID_NOTA_FISCAL")));
 }
 
 }  // namespace korva

@@ -1,59 +1,108 @@
 // The small handlers of the in-process screen's reports, grids and labels:
-// the company logo put once into each report, the pending-slip column of
-// the load grid, the access-key copy menu, and the lookup of a load's or
-// trip's MDF-e.
+// the company logo put once into each report, the CT-e conferences' bands,
+// the pending-slip column of the load grid, the access-key copy menu, and
+// the lookup of a load's or trip's MDF-e.
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConferenciaCTe.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocImpressao.h"
+#include "edoc/common/U_eDocValePallet.h"
+#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/report/banded.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
 
 void TF_eDoc_Nativo::ConstroiRelatorios() {
-    struct RelatorioNativo {
-        std::unique_ptr<report::BandedReport> TF_eDoc_Nativo::*relatorio;
-        report::ImageElement* TF_eDoc_Nativo::*imagem;
-        const char* nomeImagem;
-        const char* titulo;
-        void (TF_eDoc_Nativo::*antes)(report::BandedReport&);
-    };
-    static const RelatorioNativo kRelatorios[] = {
-        {&TF_eDoc_Nativo::ppRelatorio, &TF_eDoc_Nativo::ppImage3, "ppImage3", "Relação de Canhotos",
-         &TF_eDoc_Nativo::ppRelatorioBeforePrint},
-        {&TF_eDoc_Nativo::DacteConferencia, &TF_eDoc_Nativo::ppImageDacte, "ppImageDacte", "DACTE",
-         &TF_eDoc_Nativo::DacteConferenciaBeforePrint},
-        {&TF_eDoc_Nativo::ppRCT, &TF_eDoc_Nativo::ppImage4, "ppImage4", "RCT", &TF_eDoc_Nativo::ppRCTBeforePrint},
-        {&TF_eDoc_Nativo::ppVoucher, &TF_eDoc_Nativo::ppImage7, "ppImage7", "VOUCHER",
-         &TF_eDoc_Nativo::ppVoucherBeforePrint},
-        {&TF_eDoc_Nativo::ValePallet, &TF_eDoc_Nativo::ppImage9, "ppImage9", "Vale Palete PBR",
-         &TF_eDoc_Nativo::ValePalletBeforePrint},
-    };
-    for (const RelatorioNativo& r : kRelatorios) {
-        auto relatorio = std::make_unique<report::BandedReport>();
-        relatorio->Title = r.titulo;
-        report::Band& titulo = relatorio->AddBand(report::BandKind::Title, "ppTitleBand", 22);
-        this->*r.imagem = &titulo.AddImage(r.nomeImagem, {0, 0, 40, 20});
-        (this->*r.imagem)->Stretch = false;
-        titulo.AddLabel("ppLabelTitulo", {45, 6, 120, 8}, r.titulo);
-        const auto antes = r.antes;
-        relatorio->BeforePrint = [this, antes](report::BandedReport& s) { (this->*antes)(s); };
-        this->*r.relatorio = std::move(relatorio);
-    }
+    ppRelatorio = std::make_unique<report::BandedReport>();
+    ppRelatorio->Title = "Relação de Canhotos";
+    report::Band& titulo = ppRelatorio->AddBand(report::BandKind::Title, "ppTitleBand", 22);
+    ppImage3 = &titulo.AddImage("ppImage3", {0, 0, 40, 20});
+    ppImage3->Stretch = false;
+    titulo.AddLabel("ppLabelTitulo", {45, 6, 120, 8}, "Relação de Canhotos");
+    ppRelatorio->BeforePrint = [this](report::BandedReport& s) { ppRelatorioBeforePrint(s); };
+
+    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
+    Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
+    DacteConferencia = std::make_unique<report::BandedReport>();
+    ppImageDacte = MontaConferenciaCTe(
+        *DacteConferencia, "DACTE",
+        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
+         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
+    DacteConferencia->BeforePrint = [this](report::BandedReport& s) { DacteConferenciaBeforePrint(s); };
+    ppRCT = std::make_unique<report::BandedReport>();
+    ppImage4 = MontaConferenciaCTe(
+        *ppRCT, "RCT",
+        {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16", [this] { ppHeaderBand1BeforePrint(); },
+         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
+    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
+
+    ppVoucher = std::make_unique<report::BandedReport>();
+    ppImage7 = MontaVoucher(*ppVoucher);
+    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
+    ValePallet = std::make_unique<report::BandedReport>();
+    ppImage9 = MontaValePallet(*ValePallet);
+    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
 }
 
 void TF_eDoc_Nativo::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
-void TF_eDoc_Nativo::DacteConferenciaBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImageDacte); }
-void TF_eDoc_Nativo::ppRCTBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage4); }
 void TF_eDoc_Nativo::RelatorioNFSeBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage5); }
 void TF_eDoc_Nativo::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
 void TF_eDoc_Nativo::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
+
+// The count starts again with each run of a CT-e report: the viewer's own
+// runs (print, save) would otherwise number on.
+void TF_eDoc_Nativo::DacteConferenciaBeforePrint(report::BandedReport&) {
+    contadorImpressaoDacte = 0;
+    CarregaLogotipoRelatorio(ppImageDacte);
+}
+
+void TF_eDoc_Nativo::ppRCTBeforePrint(report::BandedReport&) {
+    contadorImpressaoDacte = 0;
+    CarregaLogotipoRelatorio(ppImage4);
+}
+
+void TF_eDoc_Nativo::Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) { FormataConferenciaCTe(DataSet); }
+
+void TF_eDoc_Nativo::ppHeaderBand1BeforePrint() {
+    CarregaLogotipoRelatorio(ppImageDacte);
+    if (!ComLinha(Q_DacteConferencia)) return;
+    ReabreConferenciaCTe(*Q_DocDacte, *Q_ServicoDacte, Numero(Q_DacteConferencia->FieldByName("ID_CTE")));
+    const std::string pagina = "1/" + std::to_string(++contadorImpressaoDacte);
+    // Both reports' headers run here; each has its own page label.
+    for (const auto& [relatorio, rotulo] : {std::pair{DacteConferencia.get(), "ppLabelPaginappHeaderBand1"},
+                                            std::pair{ppRCT.get(), "ppLabelPaginappHeaderBand7"}})
+        static_cast<report::Label*>(relatorio->FindComponent(rotulo))->Caption = pagina;
+}
+
+void TF_eDoc_Nativo::ppDetailBand6BeforePrint(report::Band& Sender) {
+    MostraDocumentoConferenciaCTe(Sender, *Q_DocDacte);
+}
+
+void TF_eDoc_Nativo::ppDetailBand4BeforePrint() {
+    if (ComLinha(Q_DacteConferencia))
+        ReabreVeiculosConferenciaCTe(*Q_DacteTransportador, Numero(Q_DacteConferencia->FieldByName("ID_CTE")));
+}
+
+bool TF_eDoc_Nativo::relatorioConferenciaCTe(bool manual) {
+    Q_DacteConferencia->Close();
+    Q_DacteConferencia->ParamByName("MANUAL").SetValue(rtl::Variant(manual ? 1 : 0));
+    Q_DacteConferencia->Open();
+    if (Q_DacteConferencia->IsEmpty()) return false;
+    habilitarBotoes(false, false);
+    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+    MostraConferenciaCTe(this, manual ? *ppRCT : *DacteConferencia, *Q_DacteConferencia, *Q_DacteTransportador,
+                         *Q_DocDacte, *Q_ServicoDacte);
+    return true;
+}
 
 void TF_eDoc_Nativo::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
 

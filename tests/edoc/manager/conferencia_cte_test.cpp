@@ -106,4 +106,29 @@ TEST_F(ConferenciaCTe, TypedCTeOfTheTripComeInTheirConferenceReportsWithTheirDoc
     }
 }
 
+// Each CT-e's block lists its vehicles: 68201 its tractor and its trailer,
+// 68202 its tractor, or the heading alone once its vehicle is gone.
+TEST_F(ConferenciaCTe, EachCTeBlockListsItsVehicles) {
+    for (const bool comVeiculo : {true, false}) {
+        SCOPED_TRACE(comVeiculo ? "68202 com cavalo" : "68202 sem veículo");
+        if (!comVeiculo) Executa("DELETE FROM KORVA_FIS.CTE_VEICULO WHERE ID_CTE = 68202");
+        mostrados.clear();
+        NaViagem([&](TF_eDoc& e) {
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::Application->UserClick(e.btnPreview);
+        });
+        ASSERT_EQ(mostrados.size(), 1u);
+        const std::string& t = mostrados[0].textos;
+        const size_t inicio68202 = t.find("|68202|");
+        ASSERT_NE(inicio68202, std::string::npos) << t;
+        const std::string b1 = t.substr(0, inicio68202), b2 = t.substr(inicio68202);
+        for (const char* v : {"|Tração|", "|Cavalo Mecânico|", "|BRA2E19|", "|PR|", "|Reboque|", "|Não Aplicável|",
+                              "|AZQ7F31|"})
+            EXPECT_NE(b1.find(v), std::string::npos) << v << " em " << b1;
+        EXPECT_NE(b2.find("|Veículos|"), std::string::npos);
+        EXPECT_EQ(b2.find("|BRA2E19|") != std::string::npos, comVeiculo) << b2;
+        EXPECT_EQ(b2.find("|Reboque|"), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 // registration service or to nothing, and the checks that keep paper from
 // a note that is not authorised or from receivables without a bank.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
 #include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "platform/db/query.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "tests/edoc/manager/apoio.h"
@@ -312,6 +315,71 @@ TEST_F(Documentos, TheReturnVoucherAndThePendingStubListFollowTheSlips) {
             EXPECT_EQ(textosPrevias.back().find("|7501|") != std::string::npos, c.listaNomeia7501) << textosPrevias.back();
         }
         EXPECT_EQ(ChavesAbertas(), "0");
+    }
+}
+
+// The return and pallet vouchers take the company's logo at their first
+// print and keep it for the screen's later runs; a hidden logo stays empty.
+TEST_F(Documentos, TheVouchersLoadTheLogoOnceOverTwoRuns) {
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_ENTRADA,"
+            " SERIE, VALOR_TOTAL, ID_NOTA_FISCAL, VOUCHER_UTILIZADO) VALUES (6380, 1, 401, 880, '2', 230.5, 6301, 0)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+            " DATA, OPERACAO, OPCAO_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA)"
+            " VALUES (6381, 1, 401, TRUNC(SYSDATE), 'P', 'C', 6380, 75001)");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 502 WHERE ID_NOTA_FISCAL = 6301");
+    Executa("UPDATE KORVA_VEN.PEDIDO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_PEDIDO = 75101");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (6392, 75101, 14)");
+    auto logotipo = [&](unsigned char azul) {
+        rtl::Bytes b = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24,
+                        0, 0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        azul, 0x20, 0x30, 0};
+        db::Query q("Data_Base");
+        q.SQL.Add("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1");
+        q.ParamByName("L").SetAsBlob(b);
+        q.ExecSQL();
+    };
+    for (const bool visivel : {true, false}) {
+        SCOPED_TRACE(visivel ? "logo visível" : "logo oculto");
+        logotipo(0x10);
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 6300)");
+        previas.clear();
+        std::shared_ptr<const report::Image> primeira[2], segunda[2];
+        int tags[2] = {-1, -1};
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            report::ImageElement* imagens[] = {e.ppImage7, e.ppImage9};
+            for (report::ImageElement* i : imagens) i->Enabled = visivel;
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::Application->UserClick(e.btnDocumentos);
+            for (int i = 0; i < 2; ++i) primeira[i] = imagens[i]->Picture;
+            logotipo(0x90);
+            ui::Application->UserClick(e.btnDocumentos);
+            for (int i = 0; i < 2; ++i) {
+                segunda[i] = imagens[i]->Picture;
+                tags[i] = imagens[i]->Tag;
+            }
+            f.Close();
+        });
+        Tela()->gerenciarRomaneio();
+        EXPECT_EQ(previas, (std::vector<std::string>{"VOUCHER", "Vale Pallet", "VOUCHER", "Vale Pallet"}));
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "ppImage7" : "ppImage9");
+            EXPECT_EQ(segunda[i], primeira[i]);
+            if (visivel) {
+                ASSERT_NE(primeira[i], nullptr);
+                EXPECT_EQ(primeira[i]->Width(), 1);
+                EXPECT_EQ(tags[i], 1);
+            } else {
+                EXPECT_EQ(primeira[i], nullptr);
+                EXPECT_EQ(tags[i], 0);
+            }
+        }
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
     }
 }
 

@@ -1,12 +1,17 @@
 // The conference reports of the manager screen on demo data, rendered and
 // saved as PNG files for a person to look at: the DACTE conference of the
 // demo trip 68100's two typed CT-e, the DANFE conference of a typed note of
-// load 2001, and the return voucher of a note with two returns on credit.
+// load 2001, the return voucher of a note with two returns on credit and
+// the pallet voucher of a note whose order carries pallets, both vouchers
+// with the company's logo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVoucher.h"
+#include "platform/db/query.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/render.h"
 #include "platform/ui/qt/qt.h"
@@ -29,6 +34,36 @@ protected:
                 report::SavePagePng(p, 96, teste::ArquivoTela(nome + "-" + std::to_string(++paginas) + ".png"));
             f.Close();
         });
+    }
+    // A 60 x 24 logo for company 1: a green field with a white band.
+    void LogotipoEmpresa1() {
+        const int w = 60, h = 24, linha = (w * 3 + 3) / 4 * 4, dados = linha * h;
+        rtl::Bytes b(54 + dados, 0);
+        auto poe32 = [&b](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        };
+        b[0] = 'B';
+        b[1] = 'M';
+        poe32(2, static_cast<uint32_t>(b.size()));
+        poe32(10, 54);
+        poe32(14, 40);
+        poe32(18, w);
+        poe32(22, h);
+        b[26] = 1;
+        b[28] = 24;
+        poe32(34, static_cast<uint32_t>(dados));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool faixa = y >= 9 && y < 15;
+                unsigned char* px = &b[54 + y * linha + x * 3];  // blue, green, red
+                px[0] = faixa ? 255 : 40;
+                px[1] = faixa ? 255 : 140;
+                px[2] = faixa ? 255 : 50;
+            }
+        db::Query q("Data_Base");
+        q.SQL.Add("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1");
+        q.ParamByName("L").SetAsBlob(b);
+        q.ExecSQL();
     }
     int paginas = 0;
 };
@@ -83,10 +118,29 @@ TEST_F(TelasConferencia, TheReturnVoucherOfANoteWithTwoReturnsOnCredit) {
                 " CODIGO_CLIENTE, DATA, OPERACAO, OPCAO_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA)"
                 " VALUES (" + e + ", 1, 401, TRUNC(SYSDATE), 'P', 'C', " + e + ", 75001)");
     }
+    LogotipoEmpresa1();
     SalvaPrevia("edoc_voucher_6801");
-    db::Query* QVoucher = nullptr;
     TF_eDoc* tela = Tela();
-    EXPECT_TRUE(MostraVoucher(tela, QVoucher, 6801));
+    EXPECT_TRUE(MostraVoucher(tela, tela->QVoucher, *tela->ppVoucher, 6801));
     EXPECT_GT(paginas, 0);
+    tela->Free();
+}
+
+TEST_F(TelasConferencia, ThePalletVoucherOfANoteWithFourteenPallets) {
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, TIPO_DOCUMENTO,"
+            " NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ORIGEM, ID_ENTIDADE_DEST) VALUES (6802, 1, 'A', 1,"
+            " 6802, '1', 'COOPERATIVA VALE DO RIO', 3000, 'A', 502)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SITUACAO, DATA_EMBARQUE)"
+            " VALUES (6803, 1, 'F', TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " CODIGO_CLIENTE, SEQUENCIAL_PEDIDO) VALUES (6804, 1, 6802, 6802, 401, 6803)");
+    Executa("INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET)"
+            " VALUES (6805, 6803, 14)");
+    LogotipoEmpresa1();
+    SalvaPrevia("edoc_vale_pallet_6802");
+    TF_eDoc* tela = Tela();
+    EXPECT_TRUE(MostraValePallet(tela, tela->Q_ValePallet, *tela->ValePallet, 6802));
+    EXPECT_GT(paginas, 0);
+    EXPECT_NE(tela->ppImage9->Picture, nullptr);
     tela->Free();
 }

@@ -18,10 +18,12 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Preview.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/servicos_nfe.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -573,12 +575,16 @@ TEST_F(Envio, ANoteWithPalletsShowsItsVoucherInFourCopiesAndOneWithoutShowsNone)
         std::vector<std::string> vias, passos;
         int paletes = 0;
         bool mostrou = false;
+        const report::BandedReport* mostrado = nullptr;
+        const report::BandedReport* daTela = nullptr;
         if (nota == kNotas[0])
             runner.OnForm("TF_Preview", [&](ui::Form& f) {
                 mostrou = true;
+                mostrado = static_cast<TF_Preview&>(f).Report();
                 f.Close();
             });
         NaTela(nota, [&](TF_eDoc_Nativo& t) {
+            daTela = t.ValePallet.get();
             t.btnEnvia->Click();
             passos = t.PassosExecutados;
             if (t.Q_ValePallet && t.Q_ValePallet->Active())
@@ -590,6 +596,8 @@ TEST_F(Envio, ANoteWithPalletsShowsItsVoucherInFourCopiesAndOneWithoutShowsNone)
         EXPECT_EQ(Coluna(nota, "SITUACAO"), "A");
         if (nota == kNotas[0]) {
             EXPECT_TRUE(mostrou);
+            // The screen's own report, with its logo event.
+            EXPECT_EQ(mostrado, daTela);
             EXPECT_EQ(vias, (std::vector<std::string>{"1º Via: Cliente", "2º Via: Cliente", "1º Via: Transportadora",
                                                       "2º Via: Transportadora"}));
             EXPECT_EQ(paletes, 12);
