@@ -495,6 +495,16 @@ std::string SQLFornecedores() {
     return "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
 }
 
+std::string SQLPesquisaColuna(int coluna) {
+    switch (coluna) {
+        case 2: return SQLSituacoesICMS();
+        case 3: return SQLSituacoesIPI();
+        case 4: return SQLSituacoesPISCOFINS();
+        case 6: return SQLFornecedores();
+        default: return std::string();
+    }
+}
+
 std::string SQLContasMaterial() {
     return "SELECT DISTINCT E.CODIGO_EMPENHO \"Conta Contábil\", E.DESCRICAO \"Descrição\"\n"
            "  FROM KORVA_GER.EMPENHO E\n"

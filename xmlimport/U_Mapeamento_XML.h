@@ -176,6 +176,10 @@ std::string SQLSituacoesICMS();
 std::string SQLSituacoesIPI();
 std::string SQLSituacoesPISCOFINS();
 std::string SQLFornecedores();
+// The search of a mapping-grid column that every generation offers alike:
+// 2 the ICMS situations, 3 the entry ones of IPI, 4 those of PIS/COFINS, 6
+// the suppliers; "" for a column whose search is the screen's own.
+std::string SQLPesquisaColuna(int coluna);
 
 // The active expense accounts of type 'D' or 'I' open to the material bound
 // as :CODIGO_MATERIAL through its group: the group's own account, else the

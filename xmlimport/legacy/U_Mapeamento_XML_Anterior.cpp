@@ -15,6 +15,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "xmlimport/U_Grade.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -446,14 +447,7 @@ void TF_Mapeamento_XML_Anterior::CarregaDadosNotaFiscal() {
     AjustaAlturaItens(cte);
     pTituloPagar->Visible = cte;
 
-    q_CategoriaEntrada->Close();
-    Q_Almoxarifado->Close();
-    RxMemoryData->EmptyTable();
-    RxMDistribuicaoCusto->EmptyTable();
-    Q_ParametrosMateriais->Close();
-    Q_ParametrosMateriais->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-    Q_ParametrosMateriais->Open();
-    RxMemoryOrdemCompra->EmptyTable();
+    mapeamento_xml::EsvaziaLeitura(*this);
 
     xml::Node inf = InfDocumento();
     LeCabecalho(inf);

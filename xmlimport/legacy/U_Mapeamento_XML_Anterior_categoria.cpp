@@ -18,6 +18,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -429,14 +430,7 @@ mapeamento_xml::ItemSemRegra TF_Mapeamento_XML_Anterior::ItemDaRegra(const std::
     i.Descricao = CategoriaTexto(*RxMemoryData, "ProdutoDescricao");
     i.Categoria = rtl::FormatFloat("0", SeqCategoriaEntrada.AsFloat());
     i.CategoriaDescricao = CategoriaCampo(*q_CategoriaEntrada, "Descrição");
-    i.UFOrigem = UF;
-    i.UFDestino = UfEmpresa;
-    i.Natureza = NaturezaEstabelecimento;
-    i.Enquadramento = enquadramento;
-    i.DataEntrada = edt_Data->Text();
-    i.IdEntidade = IdEntidade;
-    i.Remetente = L_Remetente->Caption();
-    i.ClassificacaoFiscal = IdClassificacaoFiscal;
+    mapeamento_xml::EmitenteDaRegra(*this, i, enquadramento);
     return i;
 }
 
