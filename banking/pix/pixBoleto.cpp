@@ -283,38 +283,11 @@ namespace gbCobranca {
 
 namespace {
 
-pix::TConfiguracaoPix ConfiguracaoDe(const TEmissaoQrCode& e) {
-    pix::TConfiguracaoPix c;
-    c.ChavePIX = e.ChavePIX;
-    c.RecebedorNome = e.RecebedorNome;
-    c.RecebedorCEP = e.RecebedorCEP;
-    c.RecebedorCidade = e.RecebedorCidade;
-    c.RecebedorUF = e.RecebedorUF;
-    c.Ambiente = e.Ambiente;
-    c.TimeOut = e.TimeOut;
-    c.CodigoBanco = e.CodigoBanco;
-    c.ClientID = e.ClientID;
-    c.ClientSecret = e.ClientSecret;
-    c.ArqChavePrivada = e.ArqChavePrivada;
-    c.ArqCertificado = e.ArqCertificado;
-    return c;
-}
+pix::TConfiguracaoPix ConfiguracaoDe(const TEmissaoQrCode& e) { return e; }
 
 pix::TCobranca CobrancaDe(const TEmissaoQrCode& e) {
     pix::TCobranca c;
-    c.CompradorDocumento = e.CompradorDocumento;
-    c.CompradorNome = e.CompradorNome;
-    c.Vencimento = e.Vencimento;
-    c.DiasPagarAposVenc = e.DiasPagarAposVenc;
-    c.ValorOriginal = e.ValorOriginal;
-    c.MultaModaliade = e.MultaModaliade;
-    c.MultaValorPerc = e.MultaValorPerc;
-    c.JurosModaliade = e.JurosModaliade;
-    c.JurosValorPerc = e.JurosValorPerc;
-    c.DescontoModaliade = e.DescontoModaliade;
-    c.DescontoValorPerc = e.DescontoValorPerc;
-    c.TempoExpiracao = e.TempoExpiracao;
-    c.AlterarValor = e.AlterarValor;
+    static_cast<TCondicoesPix&>(c) = e;
     c.QR_TXID = e.TXID;
     c.QR_IDLOCATION = e.idLocation;
     c.QR_LOCATION = e.Location;
