@@ -157,19 +157,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     // 3: the entry CFOP and its credit base and type.
     if (!exterior) {
         if (!ValidaCFOPEntrada(cfop)) refusa("");
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,");
-        q.SQL.Add("       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO");
-        q.SQL.Add("  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP");
-        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) B,");
-        q.SQL.Add("       (SELECT MIN(CODIGO_TIPO_CREDITO) CODIGO_TIPO_CREDITO FROM KORVA_FIS.TIPO_CREDITO_CFOP");
-        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) T,");
-        q.SQL.Add("       KORVA_FIS.BASE_CREDITO_PIS_COFINS BC, KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC");
-        q.SQL.Add(" WHERE BC.CODIGO_BASE_CREDITO (+) = B.CODIGO_BASE_CREDITO");
-        q.SQL.Add("   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO");
-        q.SQL.Add("   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)");
-        q.ParamByName("cfop").SetAsFloat(cfop);
-        q.Open();
+        auto consulta = ConsultaAberta(
+            "SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,\n"
+            "       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO\n"
+            "  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP\n"
+            "         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) B,\n"
+            "       (SELECT MIN(CODIGO_TIPO_CREDITO) CODIGO_TIPO_CREDITO FROM KORVA_FIS.TIPO_CREDITO_CFOP\n"
+            "         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) T,\n"
+            "       KORVA_FIS.BASE_CREDITO_PIS_COFINS BC, KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC\n"
+            " WHERE BC.CODIGO_BASE_CREDITO (+) = B.CODIGO_BASE_CREDITO\n"
+            "   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO\n"
+            "   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)",
+            {{"cfop", cfop}});
+        db::Query& q = *consulta;
         if (q.IsEmpty() || q.FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
             q.FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
             for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
