@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/U_Funcoes.h"
+#include "platform/db/memtable.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "xmlimport/U_Mapeamento_XML.h"
@@ -56,6 +57,22 @@ void EmitenteDaRegra(const Tela& t, ItemSemRegra& i, const std::string& enquadra
     i.IdEntidade = t.IdEntidade;
     i.Remetente = t.L_Remetente->Caption();
     i.ClassificacaoFiscal = t.IdClassificacaoFiscal;
+}
+
+// A new payable row of the mapping with what every generation gives it,
+// left in insert for the screen's own columns and its post; the document's
+// number keeps its first 7 characters. The supplier's check runs when it is set.
+inline void AcrescentaTitulo(db::MemTable& t, const rtl::Variant& valor, const std::string& numero,
+                             const rtl::Variant& vencimento, double fornecedor, const std::string& razaoSocial,
+                             const rtl::Variant& sequencial, int aprovado) {
+    t.Append();
+    t.FieldByName("Valor").SetValue(valor);
+    t.FieldByName("NumeroDuplicata").SetAsString(rtl::LeftStr(numero, 7));
+    t.FieldByName("DataVencimento").SetValue(vencimento);
+    t.FieldByName("Fornecedor").SetAsFloat(fornecedor);
+    t.FieldByName("RazaoSocial").SetAsString(razaoSocial);
+    t.FieldByName("Sequencial").SetValue(sequencial);
+    t.FieldByName("Aprovado").SetAsInteger(aprovado);
 }
 
 }  // namespace korva::mapeamento_xml
