@@ -407,6 +407,15 @@ void ClicaBotaoCelulaFocada(ui::GridTableView& View) {
         }
 }
 
+void LigaF3Distribuicao(ui::Grid& grade, ui::GridTableView& vista) {
+    grade.OnKeyDown = [&vista](ui::Component*, ui::Word& key, ui::ShiftState) {
+        if (key != ui::VK_F3) return;
+        ui::GridColumn* coluna = vista.FocusedColumn();
+        if (coluna && (coluna->FieldName() == "CodigoContaContabil" || coluna->FieldName() == "CodigoObjetoCusto"))
+            ClicaBotaoCelulaFocada(vista);
+    };
+}
+
 // ---------------------------------------------------------------- refusals and grid checks
 
 void Recusa(const std::string& texto, const std::string& titulo) {

@@ -94,6 +94,9 @@ void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, cons
 
 // The focused cell's first button, as if clicked (the F3 key of a lookup column).
 void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+// F3 in the cost distribution's grid, on its account or cost-object code,
+// is that column's button.
+void LigaF3Distribuicao(ui::Grid& grade, ui::GridTableView& vista);
 
 // ---------------------------------------------------------------- tax-group readers
 

@@ -160,7 +160,6 @@ public:
     void edt_DataPropertiesChange(ui::Component* Sender);
     void edt_DataPropertiesEditValueChanged(ui::Component* Sender);
     // F3 clicks the search button; other keys pass.
-    void edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::ShiftState Shift);
     // The category search: the chosen one into the edit, whose exit check follows.
     void b_PesquisaClick(ui::Component* Sender);
     // The mapping rows of the first category accepted: one per NF-e det or

@@ -62,9 +62,6 @@ std::string CategoriaTexto(db::Dataset& d, const char* campo) {
 
 void TF_Mapeamento_XML_Anterior::LigaEventosCategoria() {
     b_Pesquisa->OnClick = [this](ui::Component* s) { b_PesquisaClick(s); };
-    edt_CategoriaEntrada->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState shift) {
-        edt_CategoriaEntradaKeyDown(key, shift);
-    };
     if (!Intermediaria()) return;
     edt_CategoriaEntrada->OnChange = [this](ui::Component* s) { edt_CategoriaEntradaChange(s); };
     edt_Data->OnChange = [this](ui::Component* s) { edt_DataPropertiesChange(s); };
@@ -84,12 +81,6 @@ void TF_Mapeamento_XML_Anterior::edt_DataPropertiesChange(ui::Component*) {
 
 void TF_Mapeamento_XML_Anterior::edt_DataPropertiesEditValueChanged(ui::Component*) {
     if (lbPreenchimento) lbPreenchimento->Visible = PreenchimentoPendente();
-}
-
-void TF_Mapeamento_XML_Anterior::edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::ShiftState) {
-    if (Key != ui::VK_F3) return;
-    Key = 0;
-    b_Pesquisa->Click();
 }
 
 void TF_Mapeamento_XML_Anterior::b_PesquisaClick(ui::Component* Sender) {

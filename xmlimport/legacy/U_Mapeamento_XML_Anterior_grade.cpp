@@ -118,13 +118,7 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
         [this](ui::Component* s, int b) { cxGrid5DBCodigoContaContabilPropertiesButtonClick(s, b); };
     view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")->Properties.OnButtonClick =
         [this](ui::Component* s, int b) { cxGrid5DBCodObjetoCustoPropertiesButtonClick(s, b); };
-    // F3 on a code column of the distribution is its button.
-    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
-        ui::GridColumn* c = view_Distribuicao->FocusedColumn();
-        if (key == ui::VK_F3 && c && (c == view_Distribuicao->ColumnByFieldName("CodigoContaContabil") ||
-                                      c == view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")))
-            mapeamento_xml::ClicaBotaoCelulaFocada(*view_Distribuicao);
-    };
+    mapeamento_xml::LigaF3Distribuicao(*grdDistribuicao, *view_Distribuicao);
 }
 
 double TF_Mapeamento_XML_Anterior::EmpresaCfop() const {
