@@ -160,6 +160,16 @@ TDadosQrCode DeCobranca(TPixCDLoc& cliente, const std::string& resposta, const s
     return r;
 }
 
+// A new charge at `recurso` ("/cob" immediate, "/cobv" with a due date)
+// under a new txid; empty when the PSP refuses it.
+TDadosQrCode CriaCobranca(TPixCDLoc& cliente, TPixCDPSPItau& psp, const char* recurso, const std::string& body) {
+    const std::string txid = NovoTxId();
+    std::string resposta;
+    TACBrPixProblema problema;
+    if (!psp.Requisitar("PUT", recurso, txid, body, 201, resposta, problema)) return TDadosQrCode();
+    return DeCobranca(cliente, resposta, txid);
+}
+
 }  // namespace
 
 TDadosQrCode MontarQrCodeCobranca(TPixCDLoc& cliente, TConfiguracaoPix, TCobranca c) {
@@ -192,12 +202,7 @@ TDadosQrCode EmitirCobrancaImediata(TConfiguracaoPix config, TCobranca cobranca)
         } catch (const net::EJsonError&) {
         }
     }
-    if (r.QrCode.empty()) {
-        r = TDadosQrCode();
-        std::string txid = NovoTxId();
-        if (psp.Requisitar("PUT", "/cob", txid, body, 201, resposta, problema))
-            r = DeCobranca(cliente, resposta, txid);
-    }
+    if (r.QrCode.empty()) r = CriaCobranca(cliente, psp, "/cob", body);
     return r;
 }
 
@@ -206,13 +211,7 @@ TDadosQrCode EmitirCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranc
     TPixCDLoc cliente;
     TPixCDPSPItau psp;
     if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    std::string body = CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump();
-    std::string txid = NovoTxId();
-    std::string resposta;
-    TACBrPixProblema problema;
-    if (psp.Requisitar("PUT", "/cobv", txid, body, 201, resposta, problema))
-        r = DeCobranca(cliente, resposta, txid);
-    return r;
+    return CriaCobranca(cliente, psp, "/cobv", CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump());
 }
 
 bool CancelarCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
