@@ -2,6 +2,8 @@
 // the invoice's order lookup and the XML import's order panel.
 #pragma once
 
+#include <string>
+
 namespace korva::ordem_consultas {
 
 // The orders of the invoice's supplier group (the reference CNPJ :fornecedor).
@@ -28,5 +30,16 @@ inline constexpr const char* kPendenteConvertido =
     "       SUM((NVL(IC.QUANTIDADE, 0) - NVL(IC.QUANTIDADE_RECEBIDA, 0)) * NVL(IC.VALOR_UNITARIO, 0))"
     " * MAX(DECODE(NVL(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao), 0), 0, 1,"
     " KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :data_emissao))) \"Vr.Pendente\",";
+
+// What the import's order lists show of an order between its document and
+// its index: the purchase process, the expected delivery and the days late,
+// the converted value and the pending value (kConvertido, kPendenteConvertido).
+inline const std::string kProcessoPrazoValores =
+    std::string("       DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12)) "
+                "\"Processo Compra\",\n"
+                "       O.PREVISAO_ENTREGA \"Previsão Entrega\",\n"
+                "       TRUNC(SYSDATE) - TRUNC(O.PREVISAO_ENTREGA) \"Atraso\",\n"
+                "       TO_CHAR(MAX(") +
+    kConvertido + "), '999G999G999G999D99') \"Valor\",\n" + kPendenteConvertido;
 
 }  // namespace korva::ordem_consultas

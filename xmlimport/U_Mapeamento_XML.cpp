@@ -407,6 +407,15 @@ void ClicaBotaoCelulaFocada(ui::GridTableView& View) {
         }
 }
 
+void LigaF3Distribuicao(ui::Grid& grade, ui::GridTableView& vista) {
+    grade.OnKeyDown = [&vista](ui::Component*, ui::Word& key, ui::ShiftState) {
+        if (key != ui::VK_F3) return;
+        ui::GridColumn* coluna = vista.FocusedColumn();
+        if (coluna && (coluna->FieldName() == "CodigoContaContabil" || coluna->FieldName() == "CodigoObjetoCusto"))
+            ClicaBotaoCelulaFocada(vista);
+    };
+}
+
 // ---------------------------------------------------------------- refusals and grid checks
 
 void Recusa(const std::string& texto, const std::string& titulo) {
@@ -493,6 +502,16 @@ std::string SQLSituacoesPISCOFINS() {
 
 std::string SQLFornecedores() {
     return "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_MAT.FORNECEDOR ORDER BY 1";
+}
+
+std::string SQLPesquisaColuna(int coluna) {
+    switch (coluna) {
+        case 2: return SQLSituacoesICMS();
+        case 3: return SQLSituacoesIPI();
+        case 4: return SQLSituacoesPISCOFINS();
+        case 6: return SQLFornecedores();
+        default: return std::string();
+    }
 }
 
 std::string SQLContasMaterial() {

@@ -68,6 +68,25 @@ struct Banda {
     std::initializer_list<Celula> colunas;
 };
 
+// The bands the current and the second generation's grids show alike (the
+// first shows the CFOP band alone of these).
+inline constexpr Banda kBandaItens = {"Itens",
+                                      {{"ProdutoDe", "Código", 70, tSoLeitura},
+                                       {"ProdutoDescricao", "Descrição", 220, tMemo},
+                                       {"ProdutoQtde", "Qtde", 60, tSoLeitura},
+                                       {"UnidadeMedida", "Und", 36, tTexto},
+                                       {"ProdutoUnitario", "Unitário", 70, tSoLeitura},
+                                       {"ProdutoValor", "Valor Bruto", 80, tSoLeitura},
+                                       {"ProdutoValorLiquido", "Valor Líquido", 80, tSoLeitura}}};
+inline constexpr Banda kBandaCFOP = {"CFOP", {{"CfopDe", "DE", 45, tSoLeitura}, {"CfopPara", "PARA", 55, tBotaoF3}}};
+inline constexpr Banda kBandaIPI = {
+    "IPI", {{"IpiDe", "DE", 40, tSoLeitura}, {"IpiPara", "PARA", 50, tBotaoF3}, {"AliquotaIPI", "Alíq.", 45, tTexto}}};
+inline constexpr Banda kBandaPISCOFINS = {"PIS/COFINS",
+                                          {{"CofinsDe", "DE", 40, tSoLeitura},
+                                           {"CofinsPara", "PARA", 50, tBotaoF3},
+                                           {"AliquotaPis", "Alíq.PIS", 50, tTexto},
+                                           {"AliquotaCofins", "Alíq.COF", 50, tTexto}}};
+
 // The bands and their columns on `v`, columns named `prefixo` + their number.
 // `lista` gives the items of a tLista cell.
 void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, const std::string& prefixo,
@@ -75,6 +94,9 @@ void MontaBandas(ui::GridBandedTableView* v, std::span<const Banda> bandas, cons
 
 // The focused cell's first button, as if clicked (the F3 key of a lookup column).
 void ClicaBotaoCelulaFocada(ui::GridTableView& View);
+// F3 in the cost distribution's grid, on its account or cost-object code,
+// is that column's button.
+void LigaF3Distribuicao(ui::Grid& grade, ui::GridTableView& vista);
 
 // ---------------------------------------------------------------- tax-group readers
 
@@ -176,6 +198,10 @@ std::string SQLSituacoesICMS();
 std::string SQLSituacoesIPI();
 std::string SQLSituacoesPISCOFINS();
 std::string SQLFornecedores();
+// The search of a mapping-grid column that every generation offers alike:
+// 2 the ICMS situations, 3 the entry ones of IPI, 4 those of PIS/COFINS, 6
+// the suppliers; "" for a column whose search is the screen's own.
+std::string SQLPesquisaColuna(int coluna);
 
 // The active expense accounts of type 'D' or 'I' open to the material bound
 // as :CODIGO_MATERIAL through its group: the group's own account, else the

@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -479,14 +480,7 @@ mapeamento_xml::ItemSemRegra TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Descricao
     i.Descricao = Campo(*RxMemoryData, "ProdutoDescricao");
     i.Categoria = rtl::Trim(edt_CategoriaEntrada->Text());
     i.CategoriaDescricao = lblCategoria->Caption();
-    i.UFOrigem = UF;
-    i.UFDestino = UfEmpresa;
-    i.Natureza = NaturezaEstabelecimento;
-    i.Enquadramento = Enquadramento;
-    i.DataEntrada = edt_Data->Text();
-    i.IdEntidade = IdEntidade;
-    i.Remetente = L_Remetente->Caption();
-    i.ClassificacaoFiscal = IdClassificacaoFiscal;
+    mapeamento_xml::EmitenteDaRegra(*this, i, Enquadramento);
     return i;
 }
 

@@ -59,12 +59,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosDistribuicao() {
         cxGrid1DBBandedTableView1->ColumnByFieldName("AplicacaoDireta")->Editing = !direta;
         MostraDistribuicaoMaterial(rtl::Trim(d.FieldByName("ProdutoPara").AsString()), direta);
     };
-    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
-        if (key != ui::VK_F3) return;
-        ui::GridColumn* coluna = view_Distribuicao->FocusedColumn();
-        if (coluna && (coluna->FieldName() == "CodigoContaContabil" || coluna->FieldName() == "CodigoObjetoCusto"))
-            ClicaBotaoCelulaFocada(*view_Distribuicao);
-    };
+    mapeamento_xml::LigaF3Distribuicao(*grdDistribuicao, *view_Distribuicao);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPesquisaClick(int Pesquisa, const char* Campo) {

@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "xmlimport/U_Importacao_Chave.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 namespace korva {
@@ -198,20 +199,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(ui::Component* Sende
 // ---------------------------------------------------------------- checks before the transaction
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfereCamposGravacao() {
-    const rtl::TDateTime hoje = rtl::Date();
     auto recusa = [](const std::string& texto, ui::Control* foco) {
         if (foco && foco->CanFocus()) foco->SetFocus();
         Recusa(texto);
     };
-    if (edt_Data->IsEmpty()) recusa("Operação não realizada! Data Entrada deve ser informada", edt_Data);
-    if (rtl::DateOf(edt_Data->Date()) > hoje)
-        recusa("Operação não realizada! Data Entrada não pode ser superior a data atual.", edt_Data);
-    if (edt_DataEmi->IsEmpty() || rtl::DateOf(edt_DataEmi->Date()) > hoje)
-        recusa("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.",
-               edt_DataEmi);
+    mapeamento_xml::ConfereDatasCategoria(*this, recusa);
     const std::string categoria = rtl::Trim(edt_CategoriaEntrada->Text());
-    if (ConverteTextoValor(categoria, 0) == 0)
-        recusa("Operação não realizada! Categoria de Entrada deve ser informada.", edt_CategoriaEntrada);
     if (gbOrdemCompra->Visible() && FlagCategoria(categoria, "OBRIGATORIO_ORDEM_COMPRA") == 1 &&
         RxMemoryOrdemCompra->IsEmpty())
         recusa("Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria Informada é Obrigatório.",

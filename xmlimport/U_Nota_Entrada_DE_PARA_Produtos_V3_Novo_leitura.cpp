@@ -20,6 +20,7 @@
 #include "invoice/U_RegraImpostoEntrada.h"
 #include "platform/ui/dialogs.h"
 #include "xmlimport/U_Mapeamento_XML.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -138,14 +139,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
         pTituloPagar->Visible = false;
     }
 
-    q_CategoriaEntrada->Close();
-    Q_Almoxarifado->Close();
-    RxMemoryData->EmptyTable();
-    RxMDistribuicaoCusto->EmptyTable();
-    Q_ParametrosMateriais->Close();
-    Q_ParametrosMateriais->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-    Q_ParametrosMateriais->Open();
-    RxMemoryOrdemCompra->EmptyTable();
+    mapeamento_xml::EsvaziaLeitura(*this);
     RxMemoryBO->EmptyTable();
     RxMemoryOcAnimais->EmptyTable();
 

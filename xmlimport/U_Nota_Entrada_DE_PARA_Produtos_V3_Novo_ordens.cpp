@@ -77,12 +77,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick() {
     using namespace ordem_consultas;
     q.SQL.Add("SELECT SUBSTR(O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\",");
     q.SQL.Add("       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Documento\", O.DATA_EMISSAO \"Data\",");
-    q.SQL.Add("       DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12)) "
-              "\"Processo Compra\",");
-    q.SQL.Add("       O.PREVISAO_ENTREGA \"Previsão Entrega\",");
-    q.SQL.Add("       TRUNC(SYSDATE) - TRUNC(O.PREVISAO_ENTREGA) \"Atraso\",");
-    q.SQL.Add(std::string("       TO_CHAR(MAX(") + kConvertido + "), '999G999G999G999D99') \"Valor\",");
-    q.SQL.Add(kPendenteConvertido);
+    q.SQL.Add(kProcessoPrazoValores);
     q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\"");
     q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
     q.SQL.Add(" WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");

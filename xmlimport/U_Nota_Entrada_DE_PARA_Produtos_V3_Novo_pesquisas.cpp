@@ -145,15 +145,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
             sql += " ORDER BY 1";
             break;
         }
-        case 2:
-            sql = mapeamento_xml::SQLSituacoesICMS();
-            break;
-        case 3:
-            sql = mapeamento_xml::SQLSituacoesIPI();
-            break;
-        case 4:
-            sql = mapeamento_xml::SQLSituacoesPISCOFINS();
-            break;
         case 5:
             sql = "SELECT DISTINCT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\"\n"
                   "  FROM KORVA_MAT.V_ALMOXARIFADO A\n"
@@ -164,9 +155,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
                   "                  AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL)\n"
                   " ORDER BY 1";
             binds = {{"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}, {"CODIGO_MATERIAL", rtl::Variant(material)}};
-            break;
-        case 6:
-            sql = mapeamento_xml::SQLFornecedores();
             break;
         case 7:
             sql = "SELECT U.CODIGO_UNIDADE_MEDIDA \"Código\", U.DESCRICAO \"Descrição\"\n"
@@ -196,7 +184,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abrePesquisaColuna(int Pesquisa, 
                   kNotasRemessa + "\n ORDER BY 2";
             binds = {{"FORNECEDOR", rtl::Variant(codigo_fornecedor)}, {"MATERIAL", rtl::Variant(material)}};
             break;
-        default: return;
+        default:
+            sql = mapeamento_xml::SQLPesquisaColuna(Pesquisa);
+            if (sql.empty()) return;
     }
     abrePesquisaGlobal(sql, Codigo, campo, binds);
 }

@@ -11,6 +11,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
 namespace korva {
@@ -90,15 +91,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaAdiantamento(double Valor
                                                                     const std::string& RazaoSocial,
                                                                     const rtl::Variant& SequencialTitulo, int Aprovado) {
     db::MemTable& t = *RxMTitulos;
-    t.Append();
-    t.FieldByName("Valor").SetAsFloat(Valor);
-    t.FieldByName("NumeroDuplicata").SetAsString(rtl::LeftStr(Numero, 7));
-    t.FieldByName("DataVencimento").SetValue(Vencimento);
-    t.FieldByName("Fornecedor").SetAsFloat(Fornecedor);
-    t.FieldByName("RazaoSocial").SetAsString(RazaoSocial);
-    t.FieldByName("Sequencial").SetValue(SequencialTitulo);
+    mapeamento_xml::AcrescentaTitulo(t, Valor, Numero, Vencimento, Fornecedor, RazaoSocial, SequencialTitulo, Aprovado);
     t.FieldByName("SequencialTitulo").SetValue(SequencialTitulo);
-    t.FieldByName("Aprovado").SetAsInteger(Aprovado);
     t.FieldByName("Adiantamento").SetAsInteger(1);
     t.Post();
     // The advance is taken: the list offers it no more.

@@ -160,6 +160,16 @@ TDadosQrCode DeCobranca(TPixCDLoc& cliente, const std::string& resposta, const s
     return r;
 }
 
+// A new charge at `recurso` ("/cob" immediate, "/cobv" with a due date)
+// under a new txid; empty when the PSP refuses it.
+TDadosQrCode CriaCobranca(TPixCDLoc& cliente, TPixCDPSPItau& psp, const char* recurso, const std::string& body) {
+    const std::string txid = NovoTxId();
+    std::string resposta;
+    TACBrPixProblema problema;
+    if (!psp.Requisitar("PUT", recurso, txid, body, 201, resposta, problema)) return TDadosQrCode();
+    return DeCobranca(cliente, resposta, txid);
+}
+
 }  // namespace
 
 TDadosQrCode MontarQrCodeCobranca(TPixCDLoc& cliente, TConfiguracaoPix, TCobranca c) {
@@ -192,12 +202,7 @@ TDadosQrCode EmitirCobrancaImediata(TConfiguracaoPix config, TCobranca cobranca)
         } catch (const net::EJsonError&) {
         }
     }
-    if (r.QrCode.empty()) {
-        r = TDadosQrCode();
-        std::string txid = NovoTxId();
-        if (psp.Requisitar("PUT", "/cob", txid, body, 201, resposta, problema))
-            r = DeCobranca(cliente, resposta, txid);
-    }
+    if (r.QrCode.empty()) r = CriaCobranca(cliente, psp, "/cob", body);
     return r;
 }
 
@@ -206,13 +211,7 @@ TDadosQrCode EmitirCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranc
     TPixCDLoc cliente;
     TPixCDPSPItau psp;
     if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    std::string body = CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump();
-    std::string txid = NovoTxId();
-    std::string resposta;
-    TACBrPixProblema problema;
-    if (psp.Requisitar("PUT", "/cobv", txid, body, 201, resposta, problema))
-        r = DeCobranca(cliente, resposta, txid);
-    return r;
+    return CriaCobranca(cliente, psp, "/cobv", CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump());
 }
 
 bool CancelarCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
@@ -283,38 +282,11 @@ namespace gbCobranca {
 
 namespace {
 
-pix::TConfiguracaoPix ConfiguracaoDe(const TEmissaoQrCode& e) {
-    pix::TConfiguracaoPix c;
-    c.ChavePIX = e.ChavePIX;
-    c.RecebedorNome = e.RecebedorNome;
-    c.RecebedorCEP = e.RecebedorCEP;
-    c.RecebedorCidade = e.RecebedorCidade;
-    c.RecebedorUF = e.RecebedorUF;
-    c.Ambiente = e.Ambiente;
-    c.TimeOut = e.TimeOut;
-    c.CodigoBanco = e.CodigoBanco;
-    c.ClientID = e.ClientID;
-    c.ClientSecret = e.ClientSecret;
-    c.ArqChavePrivada = e.ArqChavePrivada;
-    c.ArqCertificado = e.ArqCertificado;
-    return c;
-}
+pix::TConfiguracaoPix ConfiguracaoDe(const TEmissaoQrCode& e) { return e; }
 
 pix::TCobranca CobrancaDe(const TEmissaoQrCode& e) {
     pix::TCobranca c;
-    c.CompradorDocumento = e.CompradorDocumento;
-    c.CompradorNome = e.CompradorNome;
-    c.Vencimento = e.Vencimento;
-    c.DiasPagarAposVenc = e.DiasPagarAposVenc;
-    c.ValorOriginal = e.ValorOriginal;
-    c.MultaModaliade = e.MultaModaliade;
-    c.MultaValorPerc = e.MultaValorPerc;
-    c.JurosModaliade = e.JurosModaliade;
-    c.JurosValorPerc = e.JurosValorPerc;
-    c.DescontoModaliade = e.DescontoModaliade;
-    c.DescontoValorPerc = e.DescontoValorPerc;
-    c.TempoExpiracao = e.TempoExpiracao;
-    c.AlterarValor = e.AlterarValor;
+    static_cast<TCondicoesPix&>(c) = e;
     c.QR_TXID = e.TXID;
     c.QR_IDLOCATION = e.idLocation;
     c.QR_LOCATION = e.Location;

@@ -12,27 +12,10 @@
 
 namespace pix {
 
-struct TConfiguracaoPix {
-    std::string ChavePIX, RecebedorNome, RecebedorCEP, RecebedorCidade, RecebedorUF;
-    int Ambiente = 0;
-    int TimeOut = 0;
-    double CodigoBanco = 0;
-    std::string ClientID, ClientSecret, ArqChavePrivada, ArqCertificado;
-};
+using TConfiguracaoPix = gbCobranca::TRecebedorPix;
 
-struct TCobranca {
-    std::string CompradorDocumento, CompradorNome;
-    rtl::TDateTime Vencimento = 0;
-    int DiasPagarAposVenc = 0;
-    double ValorOriginal = 0;
-    int MultaModaliade = 0;
-    double MultaValorPerc = 0;
-    int JurosModaliade = 0;
-    double JurosValorPerc = 0;
-    int DescontoModaliade = 0;
-    double DescontoValorPerc = 0;
-    int64_t TempoExpiracao = 0;  // seconds; decades ahead pass INT_MAX
-    bool AlterarValor = false;
+// The charge's terms with the location the provider gave it.
+struct TCobranca : gbCobranca::TCondicoesPix {
     std::string QR_TXID, QR_IDLOCATION, QR_LOCATION;
 };
 

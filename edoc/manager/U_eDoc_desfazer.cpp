@@ -17,6 +17,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -132,7 +133,13 @@ void TF_eDoc::btnDesfazerClick(ui::Component*) {
         return;
     habilitarBotoes(false, false);
     db::Database& base = db::Database::Get("Data_Base");
-    try {
+    {
+        // A failure undoes the started work, gives the buttons back and marks the selection again, each on its own.
+        rtl::ScopeFail remarca([&] { remarcarNotasProcessadas(*selecionarNFe()); });
+        rtl::ScopeFail botoes([&] { habilitarBotoes(true, true); });
+        rtl::ScopeFail desfaz([&] {
+            if (base.InTransaction()) base.Rollback();
+        });
         for (Q_Romaneio->First(); !Q_Romaneio->Eof(); Q_Romaneio->Next()) {
             if (Numero(Q_Romaneio->FieldByName("SEL")) != 1) continue;
             if (!base.InTransaction()) base.StartTransaction();
@@ -156,17 +163,6 @@ void TF_eDoc::btnDesfazerClick(ui::Component*) {
             }
             if (base.InTransaction()) base.Commit();
         }
-    } catch (...) {
-        try {
-            if (base.InTransaction()) base.Rollback();
-        } catch (...) {
-        }
-        habilitarBotoes(true, true);
-        try {
-            remarcarNotasProcessadas(*selecionarNFe());
-        } catch (...) {
-        }
-        throw;
     }
     ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
     remarcarNotasProcessadas(*selecionarNFe());
@@ -183,7 +179,11 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
                        ui::mbYesNo) != ui::mrYes)
         return;
     habilitarBotoes(false);
-    try {
+    {
+        rtl::ScopeFail volta([&] {
+            habilitarBotoes(true);
+            remarcarSelecaoCTe(*selecao);
+        });
         // The shown CT-e list: with a load on the screen the first list with
         // a row is the load's, which has no CT-e.
         db::Dataset* lista = desfazerAbaMostrada(*this, TabSheetViagem) ? static_cast<db::Dataset*>(Q_Viagem)
@@ -197,10 +197,6 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
             if (!viagem && Q_Viagem->Active() && !Q_Viagem->IsEmpty()) viagem = &Q_Viagem->FieldByName("ID_CTE_VIAGEM");
             desfaturarCTe(viagem ? Numero(*viagem) : 0, Numero(lista->FieldByName("ID_CTE")));
         }
-    } catch (...) {
-        habilitarBotoes(true);
-        remarcarSelecaoCTe(*selecao);
-        throw;
     }
     ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
     remarcarNotasProcessadas(*selecionarNFe());

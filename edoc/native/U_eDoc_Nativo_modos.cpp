@@ -9,6 +9,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -188,13 +189,13 @@ void TF_eDoc_Nativo::TrataIndicadoresContingencia(const TFormaEmissao& forma) {
         Numero(Q_Parametros->FieldByName("ATIVA_CONTROLE_EPEC")) != 1)
         return;
     int pendentes = 0;
-    try {
+    {
+        rtl::ScopeFail zera([&] {
+            lblTextoDocumentosPendentes->Caption = "Documentos em Contingência não Autorizados: 0 (Transmitir)";
+            pnlAlerta->Visible = false;
+            pnlAlerta->Enabled = false;
+        });
         pendentes = contarDocumentosEPECPendentes(static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
-    } catch (...) {
-        lblTextoDocumentosPendentes->Caption = "Documentos em Contingência não Autorizados: 0 (Transmitir)";
-        pnlAlerta->Visible = false;
-        pnlAlerta->Enabled = false;
-        throw;
     }
     lblTextoDocumentosPendentes->Caption =
         "Documentos em Contingência não Autorizados: " + std::to_string(pendentes) + " (Transmitir)";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/forms/U_Campos.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -61,13 +62,13 @@ struct ParametrosProprios {
 };
 
 ParametrosProprios LeParametrosProprios(double empresa) {
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) CONTROLA_NUMERACAO_NOTA,");
-    p.SQL.Add("       SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA, SERIE_DEVOLUCAO_SAIDA, ESPECIE_DEVOLUCAO_SAIDA,");
-    p.SQL.Add("       SERIE_NFE_ENT_PRODUTOR_RURAL, ESPECIE_NFE_ENT_PRODUTOR_RURAL");
-    p.SQL.Add("  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetAsFloat(empresa);
-    p.Open();
+    auto consulta = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) CONTROLA_NUMERACAO_NOTA,\n"
+        "       SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA, SERIE_DEVOLUCAO_SAIDA, ESPECIE_DEVOLUCAO_SAIDA,\n"
+        "       SERIE_NFE_ENT_PRODUTOR_RURAL, ESPECIE_NFE_ENT_PRODUTOR_RURAL\n"
+        "  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa",
+        {{"codigo_empresa", empresa}});
+    db::Query& p = *consulta;
     ParametrosProprios r;
     if (p.IsEmpty()) return r;
     r.controlaNumeracao = Flag(p, "CONTROLA_NUMERACAO_NOTA");

@@ -4,6 +4,7 @@
 // "Processar", and the observation texts of tax rows.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -203,17 +204,15 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Grid_TributacaoBeforePost(db::Dataset& d) {
 
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::Observacao_Imposto(double codigoEmpresa, double tipoTributacao,
                                                               double tipoImposto, double cfop) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ OBSERVACAO FROM KORVA_MAT.OBSERVACAO_IMPOSTO");
-    q.SQL.Add(" WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO");
-    q.SQL.Add("   AND CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO");
-    q.SQL.Add("   AND NVL(CODIGO_EMPRESA,:CODIGO_EMPRESA) = :CODIGO_EMPRESA");
-    q.ParamByName("CFOP").SetAsFloat(cfop);
-    q.ParamByName("CODIGO_TIPO_IMPOSTO").SetAsFloat(tipoImposto);
-    q.ParamByName("CODIGO_TIPO_TRIBUTACAO").SetAsFloat(tipoTributacao);
-    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
-    q.Open();
-    return q.IsEmpty() ? rtl::Variant(std::string()) : q.FieldByName("OBSERVACAO").Value();
+    auto q = ConsultaAberta("SELECT /*PRG #1754*/ OBSERVACAO FROM KORVA_MAT.OBSERVACAO_IMPOSTO\n"
+                            " WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO\n"
+                            "   AND CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO\n"
+                            "   AND NVL(CODIGO_EMPRESA,:CODIGO_EMPRESA) = :CODIGO_EMPRESA",
+                            {{"CFOP", cfop},
+                             {"CODIGO_TIPO_IMPOSTO", tipoImposto},
+                             {"CODIGO_TIPO_TRIBUTACAO", tipoTributacao},
+                             {"CODIGO_EMPRESA", codigoEmpresa}});
+    return q->IsEmpty() ? rtl::Variant(std::string()) : q->FieldByName("OBSERVACAO").Value();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_gera_tributacaoClick(ui::Component* Sender) {

@@ -401,18 +401,15 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
     if (estrangeira && paisEmpresa != 5860) campo("SITUACAO_TRIBUTARIA_IPI").SetAsString("003");
     // The last item of the invoice (the largest key stored) gives its CFOP and ICMS situation.
     {
-        db::Query u("Data_Base");
-        u.SQL.Add("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA");
-        u.SQL.Add("  FROM KORVA_MAT.ITEM_ENTRADA");
-        u.SQL.Add(" WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA");
-        u.SQL.Add("                                   WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)");
-        u.ParamByName("sequencial_nota_entrada").SetAsFloat(chave);
-        u.Open();
-        if (!u.IsEmpty()) {
-            if (!u.FieldByName("CODIGO_NATUREZA_OPERACAO").IsNull())
-                campo("CODIGO_NATUREZA_OPERACAO").SetValue(u.FieldByName("CODIGO_NATUREZA_OPERACAO").Value());
-            if (!u.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").IsNull())
-                campo("CODIGO_SITUACAO_TRIBUTARIA").SetValue(u.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").Value());
+        auto u = ConsultaAberta("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA\n"
+                                "  FROM KORVA_MAT.ITEM_ENTRADA\n"
+                                " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA)"
+                                " FROM KORVA_MAT.ITEM_ENTRADA\n"
+                                "                                   WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)",
+                                {{"sequencial_nota_entrada", chave}});
+        if (!u->IsEmpty()) {
+            for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA"})
+                if (!u->FieldByName(c).IsNull()) campo(c).SetValue(u->FieldByName(c).Value());
         }
     }
     campo("SITUACAO_TRIBUTARIA_PIS").SetAsFloat(70);
@@ -750,17 +747,14 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
 }
 
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, double empresa, double almoxarifado) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo ");
-    q.SQL.Add("  FROM KORVA_MAT.v_Almoxarifado A");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.estoque E ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO");
-    q.SQL.Add("       AND E.CODIGO_EMPRESA = A.CODIGO_EMPRESA AND E.CODIGO_MATERIAL = A.CODIGO_MATERIAL");
-    q.SQL.Add(" WHERE A.CODIGO_EMPRESA = :empresa AND A.CODIGO_MATERIAL = :material");
-    q.SQL.Add("   AND A.CODIGO_ALMOXARIFADO = :almoxarifado");
-    q.ParamByName("empresa").SetAsFloat(empresa);
-    q.ParamByName("material").SetAsFloat(material);
-    q.ParamByName("almoxarifado").SetAsFloat(almoxarifado);
-    q.Open();
+    auto consulta = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
+                                   "  FROM KORVA_MAT.v_Almoxarifado A\n"
+                                   " INNER JOIN KORVA_MAT.estoque E ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
+                                   "       AND E.CODIGO_EMPRESA = A.CODIGO_EMPRESA AND E.CODIGO_MATERIAL = A.CODIGO_MATERIAL\n"
+                                   " WHERE A.CODIGO_EMPRESA = :empresa AND A.CODIGO_MATERIAL = :material\n"
+                                   "   AND A.CODIGO_ALMOXARIFADO = :almoxarifado",
+                                   {{"empresa", empresa}, {"material", material}, {"almoxarifado", almoxarifado}});
+    db::Query& q = *consulta;
     const std::string m = rtl::FloatToStr(material), e = rtl::FloatToStr(empresa), a = rtl::FloatToStr(almoxarifado);
     if (q.IsEmpty()) {
         ui::MessageDlg("ATENÇÃO: O almoxarifado " + a + " não pertence a empresa " + e + ", ou não pertence ao material " +

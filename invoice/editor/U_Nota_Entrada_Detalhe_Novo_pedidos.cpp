@@ -4,7 +4,9 @@
 // as they are posted or deleted, not at the editor's save.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
@@ -126,15 +128,14 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaPedidos() {
 // One sales invoice is listed once per incoming invoice: a second row of it is dropped.
 void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaInvoiceBeforePost(db::Dataset& d) {
     if (!TabInvoice->TabVisible()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM korva_mat.nota_entrada_invoice");
-    q.SQL.Add(" WHERE sequencial_nota_entrada = :sequencial_nota_entrada AND id_invoice = :id_invoice");
-    q.SQL.Add("   AND id_nota_entrada_invoice <> :id_nota_entrada_invoice");
-    q.ParamByName("sequencial_nota_entrada").SetValue(d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("id_invoice").SetValue(d.FieldByName("ID_INVOICE").Value());
-    q.ParamByName("id_nota_entrada_invoice").SetValue(d.FieldByName("ID_NOTA_ENTRADA_INVOICE").Value());
-    q.Open();
-    if (q.FieldByName("QUANTIDADE").AsFloat() == 0) return;
+    const rtl::Variant vezes =
+        ValorConsulta("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM korva_mat.nota_entrada_invoice\n"
+                      " WHERE sequencial_nota_entrada = :sequencial_nota_entrada AND id_invoice = :id_invoice\n"
+                      "   AND id_nota_entrada_invoice <> :id_nota_entrada_invoice",
+                      {{"sequencial_nota_entrada", d.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+                       {"id_invoice", d.FieldByName("ID_INVOICE").Value()},
+                       {"id_nota_entrada_invoice", d.FieldByName("ID_NOTA_ENTRADA_INVOICE").Value()}});
+    if (Numero(vezes) == 0) return;
     ui::MessageDlg("Operação não permitida ! Selecione uma invoice que não esteja relacionada para esta Nota de Entrada !",
                    ui::MsgDlgType::mtWarning, ui::mbOK);
     const bool nova = d.State() == db::dsInsert;

@@ -4,6 +4,7 @@
 // reimbursement, the inventory lock, the header refresh, the state and
 // tax-authority codes, the tax grids and the card-paid return bulletins.
 // Each runs its own short query and frees it; database errors reach the caller.
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/database.h"
@@ -60,17 +61,16 @@ void TF_Nota_Entrada_Detalhe_Novo::ExcluiTitulosDifal(double codigoEmpresa, doub
                                               "CODIGO_EMPRESA", "", rtl::Variant(codigoEmpresa));
     if (gera.IsNullOrEmpty() || gera.AsFloat() != 1) return;
     // In the caller's transaction: the item deletion writes or undoes both.
-    db::Query q("Data_Base");
-    q.SQL.Add("DELETE /*PRG #1754*/ FROM KORVA_FIN.TITULO_PAGAR");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND SEQUENCIAL_TRIBUTACAO_ENTRADA IN (SELECT T.SEQUENCIAL_TRIBUTACAO_ENTRADA");
-    q.SQL.Add("                                           FROM KORVA_MAT.TRIBUTACAO_ENTRADA T");
-    q.SQL.Add("                                          WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("                                            AND T.CODIGO_TIPO_TRIBUTACAO = 4");
-    q.SQL.Add("                                            AND T.DIFERENCIAL_ALIQUOTA IS NOT NULL");
-    q.SQL.Add("                                            AND T.CODIGO_TIPO_IMPOSTO = 1)");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(sequencialNotaEntrada);
-    q.ExecSQL();
+    korva::ExecutaComando(
+        "DELETE /*PRG #1754*/ FROM KORVA_FIN.TITULO_PAGAR\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND SEQUENCIAL_TRIBUTACAO_ENTRADA IN (SELECT T.SEQUENCIAL_TRIBUTACAO_ENTRADA\n"
+        "                                           FROM KORVA_MAT.TRIBUTACAO_ENTRADA T\n"
+        "                                          WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "                                            AND T.CODIGO_TIPO_TRIBUTACAO = 4\n"
+        "                                            AND T.DIFERENCIAL_ALIQUOTA IS NOT NULL\n"
+        "                                            AND T.CODIGO_TIPO_IMPOSTO = 1)",
+        {{"sequencial_nota_entrada", sequencialNotaEntrada}});
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorRessarcimento() {
@@ -176,15 +176,15 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sende
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntrada) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE");
-    q.SQL.Add("  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO");
-    q.SQL.Add(" INNER JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA");
-    q.SQL.Add(" WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND E.TIPO = 'CT'");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(sequencialNotaEntrada);
-    q.Open();
+    auto consulta = ConsultaAberta(
+        "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE\n"
+        "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+        " INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+        " INNER JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
+        " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND E.TIPO = 'CT'",
+        {{"sequencial_nota_entrada", sequencialNotaEntrada}});
+    db::Query& q = *consulta;
     return q.FieldByName("QUANTIDADE").AsInteger() > 0;
 }
 

@@ -89,58 +89,30 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     // Every stored row (a tick, a value, a step of a marking button) updates the total.
     Q_ViagemDespesa->AfterPost = [this](db::Dataset& d) { ds_ViagemDespesaUpdateData(d); };
 
-    Panel2 = new ui::Panel(this);
-    Panel2->Parent = this;
-    Panel2->Name = "Panel2";
-    Panel2->Caption = "";
-    Panel2->Align = ui::Align::alTop;
-    Panel2->Height = 46;
-    auto rotulo = [this](const char* nome, const char* texto, int l) {
-        auto* r = new ui::Label(this);
-        r->Parent = Panel2;
-        r->Name = nome;
-        r->Caption = texto;
-        r->SetBounds(l, 4, 120, 13);
-        return r;
+    // A filter strip above the list and the selection strip below it, bevelled as the form's panels are.
+    auto faixa = [this](const char* nome, ui::Align lado, int altura) {
+        auto* p = desenho::Alinhado(desenho::Cria<ui::Panel>(this, this, nome), lado, altura);
+        p->Caption = "";
+        return p;
     };
-    auto* lbCampo = rotulo("Label1", "&Campo", 8);
-    ComboCampo = new ui::ComboBox(this);
-    ComboCampo->Parent = Panel2;
-    ComboCampo->Name = "ComboCampo";
-    ComboCampo->Style = ui::ComboBoxStyle::csDropDownList;
-    ComboCampo->SetBounds(8, 19, 170, 21);
-    lbCampo->FocusControl = ComboCampo;
-    auto* lbOperador = rotulo("Label2", "&Operador", 186);
-    ComboBox2 = new ui::ComboBox(this);
-    ComboBox2->Parent = Panel2;
-    ComboBox2->Name = "ComboBox2";
-    ComboBox2->Style = ui::ComboBoxStyle::csDropDownList;
-    ComboBox2->SetBounds(186, 19, 100, 21);
+    auto lista = [this](const char* nome, int l, int w) {
+        auto* c = desenho::Cria<ui::ComboBox>(this, Panel2, nome, l, 19, w, 21);
+        c->Style = ui::ComboBoxStyle::csDropDownList;
+        return c;
+    };
+    Panel2 = faixa("Panel2", ui::Align::alTop, 46);
+    auto* lbCampo = desenho::Rotulo(this, Panel2, "Label1", "&Campo", 8, 4, 120);
+    lbCampo->FocusControl = ComboCampo = lista("ComboCampo", 8, 170);
+    auto* lbOperador = desenho::Rotulo(this, Panel2, "Label2", "&Operador", 186, 4, 120);
+    lbOperador->FocusControl = ComboBox2 = lista("ComboBox2", 186, 100);
     for (const char* o : {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}) ComboBox2->Items.Add(o);
-    lbOperador->FocusControl = ComboBox2;
-    auto* lbConteudo = rotulo("Label3", "Co&nteúdo", 294);
-    edPesquisa = new ui::Edit(this);
-    edPesquisa->Parent = Panel2;
-    edPesquisa->Name = "edPesquisa";
-    edPesquisa->SetBounds(294, 19, 260, 21);
-    lbConteudo->FocusControl = edPesquisa;
+    auto* lbConteudo = desenho::Rotulo(this, Panel2, "Label3", "Co&nteúdo", 294, 4, 120);
+    lbConteudo->FocusControl = edPesquisa = desenho::Cria<ui::Edit>(this, Panel2, "edPesquisa", 294, 19, 260, 21);
 
-    pnlBotoesSelecao = new ui::Panel(this);
-    pnlBotoesSelecao->Parent = this;
-    pnlBotoesSelecao->Name = "pnlBotoesSelecao";
-    pnlBotoesSelecao->Caption = "";
-    pnlBotoesSelecao->Align = ui::Align::alBottom;
-    pnlBotoesSelecao->Height = 30;
-    auto* lbTotal = new ui::Label(this);
-    lbTotal->Parent = pnlBotoesSelecao;
-    lbTotal->Name = "Label4";
-    lbTotal->Caption = "Total Selecionado:";
-    lbTotal->SetBounds(560, 8, 110, 13);
-    lblTotal = new ui::Label(this);
-    lblTotal->Parent = pnlBotoesSelecao;
-    lblTotal->Name = "lblTotal";
+    pnlBotoesSelecao = faixa("pnlBotoesSelecao", ui::Align::alBottom, 30);
+    desenho::Rotulo(this, pnlBotoesSelecao, "Label4", "Total Selecionado:", 560, 8, 110);
+    lblTotal = desenho::Rotulo(this, pnlBotoesSelecao, "lblTotal", "", 672, 8, 120);
     lblTotal->Alignment = ui::Alignment::taRightJustify;
-    lblTotal->SetBounds(672, 8, 120, 13);
     lblTotal->Font.Style = ui::fsBold;
     // Each button's hint repeats its caption.
     auto botao = [this](const char* nome, const char* texto, int l) {

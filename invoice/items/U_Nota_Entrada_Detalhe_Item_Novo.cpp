@@ -201,6 +201,17 @@ ui::DBEdit* TF_Nota_Entrada_Detalhe_Item_Novo::EditaCampo(ui::Control* pai, cons
     return e;
 }
 
+ui::CheckBox* TF_Nota_Entrada_Detalhe_Item_Novo::ChaveLiberacao(ui::Control* pai, const char* nome, int l, int t,
+                                                                const char* dica) {
+    auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
+    c->Caption = "";
+    if (*dica) {
+        c->Hint = dica;
+        c->ShowHint = true;
+    }
+    return c;
+}
+
 TF_Nota_Entrada_Detalhe_Novo& TF_Nota_Entrada_Detalhe_Item_Novo::Nota() const {
     return *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner());
 }

@@ -816,6 +816,9 @@ private:
     // A data-aware edit of the item with its caption above it.
     ui::DBEdit* EditaCampo(ui::Control* pai, const char* nome, const char* campo, const char* rotulo, int l, int t,
                            int w);
+    // The unlock switch beside a value the screen computes (ticked, the
+    // clerk types it), with its hint when one is given.
+    ui::CheckBox* ChaveLiberacao(ui::Control* pai, const char* nome, int l, int t, const char* dica = "");
     // The supplier's (or, without one, the customer's) entity.
     double EntidadeFornecedor();
     void PassosMaterial(ui::Component* Sender);

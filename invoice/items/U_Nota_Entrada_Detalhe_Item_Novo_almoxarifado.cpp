@@ -4,6 +4,7 @@
 // codes reach statements as bound values only.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -294,15 +295,13 @@ std::vector<std::string> TF_Nota_Entrada_Detalhe_Item_Novo::LiberaSwitchesQuanti
 // ---------------------------------------------------------------- direct application
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ExisteItemOrdemCompraAprovado(double material, double nota) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ 1 FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V, KORVA_MAT.ITEM_COMPRA IC");
-    q.SQL.Add(" WHERE V.NUMERO_ORDEM_COMPRA = IC.NUMERO_ORDEM_COMPRA AND V.ANO_ORDEM_COMPRA = IC.ANO_ORDEM_COMPRA");
-    q.SQL.Add("   AND IC.APROVADO = 1 AND IC.CODIGO_MATERIAL = :CODIGO_MATERIAL");
-    q.SQL.Add("   AND V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA");
-    q.ParamByName("CODIGO_MATERIAL").SetAsFloat(material);
-    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(nota);
-    q.Open();
-    return !q.IsEmpty();
+    return !ValorConsulta("SELECT /*PRG #1757*/ 1 FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V, KORVA_MAT.ITEM_COMPRA IC\n"
+                          " WHERE V.NUMERO_ORDEM_COMPRA = IC.NUMERO_ORDEM_COMPRA"
+                          " AND V.ANO_ORDEM_COMPRA = IC.ANO_ORDEM_COMPRA\n"
+                          "   AND IC.APROVADO = 1 AND IC.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
+                          "   AND V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA",
+                          {{"CODIGO_MATERIAL", material}, {"SEQUENCIAL_NOTA_ENTRADA", nota}})
+                .IsNull();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {

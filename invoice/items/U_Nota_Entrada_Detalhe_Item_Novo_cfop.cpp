@@ -4,6 +4,7 @@
 // PIS/COFINS rate of the item's cost credit.
 #include <utility>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -156,19 +157,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     // 3: the entry CFOP and its credit base and type.
     if (!exterior) {
         if (!ValidaCFOPEntrada(cfop)) refusa("");
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,");
-        q.SQL.Add("       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO");
-        q.SQL.Add("  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP");
-        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) B,");
-        q.SQL.Add("       (SELECT MIN(CODIGO_TIPO_CREDITO) CODIGO_TIPO_CREDITO FROM KORVA_FIS.TIPO_CREDITO_CFOP");
-        q.SQL.Add("         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) T,");
-        q.SQL.Add("       KORVA_FIS.BASE_CREDITO_PIS_COFINS BC, KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC");
-        q.SQL.Add(" WHERE BC.CODIGO_BASE_CREDITO (+) = B.CODIGO_BASE_CREDITO");
-        q.SQL.Add("   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO");
-        q.SQL.Add("   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)");
-        q.ParamByName("cfop").SetAsFloat(cfop);
-        q.Open();
+        auto consulta = ConsultaAberta(
+            "SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,\n"
+            "       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO\n"
+            "  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP\n"
+            "         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) B,\n"
+            "       (SELECT MIN(CODIGO_TIPO_CREDITO) CODIGO_TIPO_CREDITO FROM KORVA_FIS.TIPO_CREDITO_CFOP\n"
+            "         WHERE CODIGO_NATUREZA_OPERACAO = :cfop) T,\n"
+            "       KORVA_FIS.BASE_CREDITO_PIS_COFINS BC, KORVA_FIS.TIPO_CREDITO_PIS_COFINS TC\n"
+            " WHERE BC.CODIGO_BASE_CREDITO (+) = B.CODIGO_BASE_CREDITO\n"
+            "   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO\n"
+            "   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)",
+            {{"cfop", cfop}});
+        db::Query& q = *consulta;
         if (q.IsEmpty() || q.FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
             q.FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
             for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
@@ -393,15 +394,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::AliquotaObservacaoImposto(double empresa, double cfop, double imposto) {
     try {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT obs.Aliquota FROM KORVA_MAT.OBSERVACAO_IMPOSTO obs");
-        q.SQL.Add(" WHERE obs.sequencial_natureza_operacao = :cfop AND obs.codigo_tipo_imposto = :imposto");
-        q.SQL.Add("   AND nvl(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa");
-        q.ParamByName("cfop").SetAsFloat(cfop);
-        q.ParamByName("imposto").SetAsFloat(imposto);
-        q.ParamByName("codigo_empresa").SetAsFloat(empresa);
-        q.Open();
-        return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+        return Numero(ValorConsulta("SELECT obs.Aliquota FROM KORVA_MAT.OBSERVACAO_IMPOSTO obs\n"
+                                    " WHERE obs.sequencial_natureza_operacao = :cfop AND obs.codigo_tipo_imposto = :imposto\n"
+                                    "   AND nvl(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa",
+                                    {{"cfop", cfop}, {"imposto", imposto}, {"codigo_empresa", empresa}}));
     } catch (const std::exception&) {
         return 0;
     }
@@ -410,16 +406,14 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::AliquotaObservacaoImposto(double empre
 double TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto) {
     double presumido = 0;
     try {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ NVL(cp.credito_presumido_pis_cofins, cm.credito_presumido_pis_cofins) / 100");
-        q.SQL.Add("  FROM KORVA_MAT.MATERIAL m");
-        q.SQL.Add("  LEFT JOIN KORVA_VEN.PRODUTO p ON p.codigo_material = m.codigo_material");
-        q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal");
-        q.SQL.Add("  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal");
-        q.SQL.Add(" WHERE m.codigo_material = :material");
-        q.ParamByName("material").SetAsFloat(Numero(QueryItem.FindField("CODIGO_MATERIAL")));
-        q.Open();
-        presumido = q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+        presumido = Numero(ValorConsulta(
+            "SELECT /*PRG #1757*/ NVL(cp.credito_presumido_pis_cofins, cm.credito_presumido_pis_cofins) / 100\n"
+            "  FROM KORVA_MAT.MATERIAL m\n"
+            "  LEFT JOIN KORVA_VEN.PRODUTO p ON p.codigo_material = m.codigo_material\n"
+            "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cp ON cp.id_classificacao_fiscal = p.id_classificacao_fiscal\n"
+            "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL cm ON cm.id_classificacao_fiscal = m.id_classificacao_fiscal\n"
+            " WHERE m.codigo_material = :material",
+            {{"material", Numero(QueryItem.FindField("CODIGO_MATERIAL"))}}));
     } catch (const std::exception&) {
         presumido = 0;
     }

@@ -4,6 +4,7 @@
 // states of the ICMS tab's desoneration edits and the recomputation by the
 // company's billing calculation method. The plain split of base x rate of a
 // special-regime category is `verifica_situacao`'s; this runs after it.
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -23,10 +24,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDesoneracao() {
     pct->Caption = "%";
     Edt_ValorDesoneracao =
         EditaCampo(TabSheet10, "Edt_ValorDesoneracao", "VALOR_DESONERACAO", "Valor Desoneração", 380, 4, 80);
-    chkLiberadaValorDesoneracao = Cria<ui::CheckBox>(this, TabSheet10, "chkLiberadaValorDesoneracao", 462, 20, 18, 17);
-    chkLiberadaValorDesoneracao->Caption = "";
-    chkLiberadaValorDesoneracao->Hint = "Alterar o valor da Desoneração";
-    chkLiberadaValorDesoneracao->ShowHint = true;
+    chkLiberadaValorDesoneracao =
+        ChaveLiberacao(TabSheet10, "chkLiberadaValorDesoneracao", 462, 20, "Alterar o valor da Desoneração");
     Edt_AliquotaDesoneracao->OnEnter = [this](ui::Component* s) { Edt_AliquotaDesoneracaoEnter(s); };
     Edt_AliquotaDesoneracao->OnExit = [this](ui::Component* s) { Edt_AliquotaDesoneracaoExit(s); };
 }
@@ -34,33 +33,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDesoneracao() {
 // ------------------------------------------------------------------ lookups
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::EmpresaExigeBeneficioFiscal(double empresa) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT NVL(P.EXIGE_BENEFICIO_FISCAL_ICMS, 0) EXIGE FROM KORVA_FIS.EMPRESA P");
-    q.SQL.Add(" WHERE P.CODIGO_EMPRESA = :empresa");
-    q.ParamByName("empresa").SetAsFloat(empresa);
-    q.Open();
-    return q.IsEmpty() ? 0 : static_cast<int>(Numero(&q.FieldByName("EXIGE")));
+    return static_cast<int>(Numero(ValorConsulta("SELECT NVL(P.EXIGE_BENEFICIO_FISCAL_ICMS, 0) EXIGE"
+                                                 " FROM KORVA_FIS.EMPRESA P WHERE P.CODIGO_EMPRESA = :empresa",
+                                                 {{"empresa", empresa}})));
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::PossuiBeneficioFiscalICMS(const std::string& cst, double empresa) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT 1 FROM KORVA_FIS.EMPRESA_BENEFICIO_ICMS B");
-    q.SQL.Add(" WHERE B.CODIGO_EMPRESA = :empresa AND B.CODIGO_SITUACAO_TRIBUTARIA = :cst");
-    q.ParamByName("empresa").SetAsFloat(empresa);
-    q.ParamByName("cst").SetAsString(cst);
-    q.Open();
-    return !q.IsEmpty();
+    return !ValorConsulta("SELECT 1 FROM KORVA_FIS.EMPRESA_BENEFICIO_ICMS B\n"
+                          " WHERE B.CODIGO_EMPRESA = :empresa AND B.CODIGO_SITUACAO_TRIBUTARIA = :cst",
+                          {{"empresa", empresa}, {"cst", cst}})
+                .IsNull();
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCodigoAjusteDesoneracao(const std::string& uf, double categoria) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT A.CODIGO_AJUSTE FROM KORVA_MAT.CATEGORIA_AJUSTES_EFD A");
-    q.SQL.Add(" WHERE A.UF = :uf AND A.FINALIDADE = 'ID' AND A.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    q.SQL.Add(" ORDER BY A.ID_CATEGORIA_AJUSTES_EFD");
-    q.ParamByName("uf").SetAsString(uf);
-    q.ParamByName("categoria").SetAsFloat(categoria);
-    q.Open();
-    return q.IsEmpty() ? std::string() : TextoAparado(&q.FieldByName("CODIGO_AJUSTE"));
+    return TextoAparado(ValorConsulta("SELECT A.CODIGO_AJUSTE FROM KORVA_MAT.CATEGORIA_AJUSTES_EFD A\n"
+                                      " WHERE A.UF = :uf AND A.FINALIDADE = 'ID'"
+                                      " AND A.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria\n"
+                                      " ORDER BY A.ID_CATEGORIA_AJUSTES_EFD",
+                                      {{"uf", uf}, {"categoria", categoria}}));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorPercentual(db::Field& campo, double base, double percentual) {

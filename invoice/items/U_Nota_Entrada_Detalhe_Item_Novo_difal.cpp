@@ -48,10 +48,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDifal() {
     DBEdit45->Enabled = false;
     DBEditBASEDIFERENCIAL =
         edita(GroupBoxDifal, "DBEditBASEDIFERENCIAL", "BASE_DIFERENCIAL_ALIQUOTA", "Base Cálculo", 288, 14, 80);
-    CKLIBERABASEDIF = Cria<ui::CheckBox>(this, GroupBoxDifal, "CKLIBERABASEDIF", 370, 30, 18, 17);
-    CKLIBERABASEDIF->Caption = "";
-    CKLIBERABASEDIF->Hint = "Alterar o valor da base de cálculo diferencial aliquota";
-    CKLIBERABASEDIF->ShowHint = true;
+    CKLIBERABASEDIF = ChaveLiberacao(GroupBoxDifal, "CKLIBERABASEDIF", 370, 30,
+                                     "Alterar o valor da base de cálculo diferencial aliquota");
     Edt_ValorDiferencialAliquota = edita(GroupBoxDifal, "Edt_ValorDiferencialAliquota", "VALOR_DIFERENCIAL_ALIQUOTA",
                                          "Valor Dif. Alíquota", 392, 14, 88);
     Edt_ValorDiferencialAliquota->Enabled = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -510,16 +511,14 @@ std::vector<double> TF_Nota_Entrada_Detalhe_Item_Novo::OrdensServicoDaNota() {
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::SaldoParaDistribuir(const rtl::Variant& linha) {
     db::Dataset& item = Item();
-    db::Query q("Data_Base");
-    q.SQL.Add(" SELECT /*PRG #1757 */ NVL(SUM(O.VALOR),0) VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O");
-    q.SQL.Add(" WHERE O.CODIGO_MATERIAL = :material AND O.CODIGO_ALMOXARIFADO = :almoxarifado");
-    q.SQL.Add("   AND O.SEQUENCIAL_NOTA_ENTRADA = :nota AND O.ID_OBJETO_CUSTO_ITEM_ENTRADA <> NVL(:linha, -1)");
-    q.ParamByName("material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-    q.ParamByName("nota").SetValue(item.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("linha").SetValue(linha.IsEmpty() ? rtl::Null() : linha);
-    q.Open();
-    const double outras = q.FieldByName("VALOR").AsFloat();
+    const double outras = Numero(ValorConsulta(
+        " SELECT /*PRG #1757 */ NVL(SUM(O.VALOR),0) VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O\n"
+        " WHERE O.CODIGO_MATERIAL = :material AND O.CODIGO_ALMOXARIFADO = :almoxarifado\n"
+        "   AND O.SEQUENCIAL_NOTA_ENTRADA = :nota AND O.ID_OBJETO_CUSTO_ITEM_ENTRADA <> NVL(:linha, -1)",
+        {{"material", item.FieldByName("CODIGO_MATERIAL").Value()},
+         {"almoxarifado", item.FieldByName("CODIGO_ALMOXARIFADO").Value()},
+         {"nota", item.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"linha", linha.IsEmpty() ? rtl::Null() : linha}}));
     return R2(Numero(item.FindField("VALOR_MERCADORIA")) + Numero(item.FindField("DESPESAS_ACESSORIAS")) +
               Numero(item.FindField("VALOR_IPI")) + Numero(item.FindField("VALOR_FRETE")) -
               (Numero(item.FindField("VALOR_ICMS_ST")) + outras));

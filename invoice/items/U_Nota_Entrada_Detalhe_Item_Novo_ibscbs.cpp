@@ -20,11 +20,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
         e->Enabled = false;
         return e;
     };
-    auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
-        auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
-        c->Caption = "";
-        return c;
-    };
     auto busca = [this](ui::Control* pai, const char* nome, int l, int t) {
         auto* b = Cria<ui::SpeedButton>(this, pai, nome, l, t, 22, 22);
         b->Caption = "...";
@@ -43,7 +38,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     lblDescIBSClassifTributaria =
         desenho::Texto(this, tbsIBSCBS, "lblDescIBSClassifTributaria", ds, "NOME_CCLASS_TRIB", 388, 22, 270);
     bdeIBSBaseCalculo = edita(tbsIBSCBS, "bdeIBSBaseCalculo", "BASE_CALCULO_IBS_CBS", "Base Cálculo IBS/CBS", 6, 46, 90);
-    cbkIBSBaseCalculo = chave(tbsIBSCBS, "cbkIBSBaseCalculo", 98, 62);
+    cbkIBSBaseCalculo = ChaveLiberacao(tbsIBSCBS, "cbkIBSBaseCalculo", 98, 62);
 
     // One page per sphere.
     pgcIBS_CBS = Cria<ui::PageControl>(this, tbsIBSCBS, "pgcIBS_CBS", 124, 42, 540, 104);
@@ -56,10 +51,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     dbeIBSAliquotaEfetiva =
         edita(tbsIBS_UF, "dbeIBSAliquotaEfetiva", "ALIQUOTA_EFETIVA_IBS_UF", "Aliquota Efetiva", 276, 2, 80);
     dbeIBSValorUF = edita(tbsIBS_UF, "dbeIBSValorUF", "VALOR_IBS_UF", "Valor IBS UF", 6, 38, 90);
-    cbkIBSValorUF = chave(tbsIBS_UF, "cbkIBSValorUF", 98, 54);
+    cbkIBSValorUF = ChaveLiberacao(tbsIBS_UF, "cbkIBSValorUF", 98, 54);
     dbeIBSValorDiferimento =
         edita(tbsIBS_UF, "dbeIBSValorDiferimento", "VALOR_DIFERIMENTO_IBS_UF", "Valor Diferimento", 124, 38, 90);
-    cbkIBSValorDiferimento = chave(tbsIBS_UF, "cbkIBSValorDiferimento", 216, 54);
+    cbkIBSValorDiferimento = ChaveLiberacao(tbsIBS_UF, "cbkIBSValorDiferimento", 216, 54);
 
     bdeIBSMunAliquota = edita(tbsIBS_Mun, "bdeIBSMunAliquota", "ALIQUOTA_IBS_MUN", "Alíquota IBS Mun.", 6, 2, 80);
     bdeIBSMunReducao = edita(tbsIBS_Mun, "bdeIBSMunReducao", "ALIQUOTA_REDUCAO_IBS_MUN", "Redução", 96, 2, 80);
@@ -68,10 +63,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     bdeIBSMunAliquotaEfetiva =
         edita(tbsIBS_Mun, "bdeIBSMunAliquotaEfetiva", "ALIQUOTA_EFETIVA_IBS_MUN", "Aliquota Efetiva", 276, 2, 80);
     bdeIBSMunValor = edita(tbsIBS_Mun, "bdeIBSMunValor", "VALOR_IBS_MUN", "Valor IBS Mun.", 6, 38, 90);
-    cbkIBSMunValor = chave(tbsIBS_Mun, "cbkIBSMunValor", 98, 54);
+    cbkIBSMunValor = ChaveLiberacao(tbsIBS_Mun, "cbkIBSMunValor", 98, 54);
     bdeIBSMunValorDiferimento =
         edita(tbsIBS_Mun, "bdeIBSMunValorDiferimento", "VALOR_DIFERIMENTO_IBS_MUN", "Valor Diferimento", 124, 38, 90);
-    cbkIBSMunValorDiferimento = chave(tbsIBS_Mun, "cbkIBSMunValorDiferimento", 216, 54);
+    cbkIBSMunValorDiferimento = ChaveLiberacao(tbsIBS_Mun, "cbkIBSMunValorDiferimento", 216, 54);
 
     bdeCBSAliquota = edita(tbsCBS, "bdeCBSAliquota", "ALIQUOTA_CBS", "Alíquota CBS", 6, 2, 80);
     bdeCBSReducao = edita(tbsCBS, "bdeCBSReducao", "ALIQUOTA_REDUCAO_CBS", "Redução", 96, 2, 80);
@@ -79,10 +74,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     bdeCBSAliquotaEfetiva =
         edita(tbsCBS, "bdeCBSAliquotaEfetiva", "ALIQUOTA_EFETIVA_CBS", "Aliquota Efetiva", 276, 2, 80);
     bdeCBSValor = edita(tbsCBS, "bdeCBSValor", "VALOR_CBS", "Valor CBS", 6, 38, 90);
-    cbkCBSValor = chave(tbsCBS, "cbkCBSValor", 98, 54);
+    cbkCBSValor = ChaveLiberacao(tbsCBS, "cbkCBSValor", 98, 54);
     bdeCBSValorDiferimento =
         edita(tbsCBS, "bdeCBSValorDiferimento", "VALOR_DIFERIMENTO_CBS", "Valor Diferimento", 124, 38, 90);
-    cbkCBSValorDiferimento = chave(tbsCBS, "cbkCBSValorDiferimento", 216, 54);
+    cbkCBSValorDiferimento = ChaveLiberacao(tbsCBS, "cbkCBSValorDiferimento", 216, 54);
 }
 
 }  // namespace korva

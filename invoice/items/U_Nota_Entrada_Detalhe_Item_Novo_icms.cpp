@@ -6,6 +6,7 @@
 #include <memory>
 #include <tuple>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -57,15 +58,12 @@ Mestre LeMestre(const char* tabela, const char* colunas, const std::string& cst)
 // ------------------------------------------------------------ the recomputation
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::BuscaBaseICMS() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ CASE WHEN NVL(C.IMPORTACAO, 0) = 1 OR NVL(C.NOTA_COMPLEMENTO, 0) = 1 THEN 0"
-              " ELSE 1 END busca_base_icms");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N, KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    q.SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
-    q.SQL.Add("   AND N.SEQUENCIAL_NOTA_ENTRADA = :nota");
-    q.ParamByName("nota").SetAsFloat(Numero(Item().FindField("SEQUENCIAL_NOTA_ENTRADA")));
-    q.Open();
-    return !q.IsEmpty() && Numero(q.Fields(0).IsNull() ? nullptr : &q.Fields(0)) == 1;
+    return Numero(ValorConsulta("SELECT /*PRG #1757*/ CASE WHEN NVL(C.IMPORTACAO, 0) = 1"
+                                " OR NVL(C.NOTA_COMPLEMENTO, 0) = 1 THEN 0 ELSE 1 END busca_base_icms\n"
+                                "  FROM KORVA_MAT.NOTA_ENTRADA N, KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                                " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                                "   AND N.SEQUENCIAL_NOTA_ENTRADA = :nota",
+                                {{"nota", Numero(Item().FindField("SEQUENCIAL_NOTA_ENTRADA"))}})) == 1;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(

@@ -1,6 +1,7 @@
 // The batches of an item (tab "Lote Validade"): each batch change is written
 // at once, in its own transaction; the close checks that the batches, in the
 // stock unit, add up to the item's stock quantity.
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
@@ -188,17 +189,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforePost(db::Dataset& d)
     }
 }
 
+// The batches' cached changes stored in a command of their own, then taken as stored.
+static void AplicaLotes(db::Query& lotes) {
+    EmTransacao(*lotes.GetDatabase(), [&lotes] { lotes.ApplyUpdates(); });
+    lotes.CommitUpdates();
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) {
     if (d.FieldByName("CODIGO_PRODUTO").IsNull()) {
         d.Delete();
         rtl::Abort();
     }
-    {
-        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
-        Q_LoteValidade->ApplyUpdates();
-        transacao.Confirma();
-    }
-    Q_LoteValidade->CommitUpdates();
+    AplicaLotes(*Q_LoteValidade);
     Q_TotalLote->Close();
     Q_TotalLote->Open();
     if (Numero(Q_TotalLote->FindField("QUANTIDADE")) > Numero(Item().FindField("QUANTIDADE_UND"))) {
@@ -209,12 +211,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterPost(db::Dataset& d) 
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeAfterDelete(db::Dataset&) {
-    {
-        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
-        Q_LoteValidade->ApplyUpdates();
-        transacao.Confirma();
-    }
-    Q_LoteValidade->CommitUpdates();
+    AplicaLotes(*Q_LoteValidade);
 }
 
 // The item is stored before its batches, so that they have its key.
@@ -236,17 +233,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
     if (!Q_LoteValidade->IsEmpty()) return;
     // The server proposes the item's batches once, in a transaction of this
     // command: the proposal commits nothing else that is pending.
-    {
-        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN /*PRG #1757*/ ");
-        q.SQL.Add(" korva_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item,:codigo_material);");
-        q.SQL.Add("END;");
-        q.ParamByName("sequencial_item").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
-        q.ParamByName("codigo_material").Value = Item().FieldByName("CODIGO_MATERIAL").Value();
-        q.ExecSQL();
-        transacao.Confirma();
-    }
+    EmTransacao(*Q_LoteValidade->GetDatabase(), [this] {
+        ExecutaComando("BEGIN /*PRG #1757*/\n"
+                       " korva_mat.pkg_lote_validade.gera_lote_validade(:sequencial_item,:codigo_material);\n"
+                       "END;",
+                       {{"sequencial_item", Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()},
+                        {"codigo_material", Item().FieldByName("CODIGO_MATERIAL").Value()}});
+    });
     ReabreLotes();
     if (!Q_LoteValidade->IsEmpty() && DBGrid2->CanFocus()) {
         DBGrid2->SetFocus();
@@ -360,16 +353,11 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
     }
     if (Q_LoteValidade->Active() && Q_LoteValidade->Editing())
         Q_LoteValidade->Post();
-    {
-        TransacaoComando transacao(*Q_LoteValidade->GetDatabase());
-        db::Query q("Data_Base");
-        q.SQL.Add("DELETE /*PRG #1757*/ FROM KORVA_MAT.LOTE_VALIDADE ");
-        q.SQL.Add(" WHERE QUANTIDADE = 0 ");
-        q.SQL.Add("   AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
-        q.ExecSQL();
-        transacao.Confirma();
-    }
+    EmTransacao(*Q_LoteValidade->GetDatabase(), [this] {
+        ExecutaComando("DELETE /*PRG #1757*/ FROM KORVA_MAT.LOTE_VALIDADE\n"
+                       " WHERE QUANTIDADE = 0 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA",
+                       {{"SEQUENCIAL_ITEM_ENTRADA", Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()}});
+    });
     return true;
 }
 

@@ -5,6 +5,7 @@
 // move a stored item between single-phase and ordinary codes.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -162,22 +163,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaAliquotasMonofasico() {
     const std::string regiao = RegiaoUFCliente(Numero(nota.FindField("CODIGO_CLIENTE")));
     if (Nota().solicita_boletim_ocorrencia == 1) {
         // 2: the product's sales ICMS group for the customer's region and the CST.
-        db::Query q("Data_Base");
-        q.SQL.Add("select /*PRG #1757*/ nvl(i.aliquota,0) adremicmsreten, nvl(i.adremicmsret,0) adremicmsret,");
-        q.SQL.Add("       nvl(i.reducao,0) reducao, i.aliquota, nvl(i.motredadrem,9) motredadrem,");
-        q.SQL.Add("       nvl(i.icms_diferido,0) aliquota_icms_diferido_ret, nvl(i.aliquota_destino,0) aliquota_destino,");
-        q.SQL.Add("       case when ma.tipo_material = 'P' then nvl(pr.indice_mistura,0)");
-        q.SQL.Add("            else nvl(ma.indice_mistura,0) end indice_mistura");
-        q.SQL.Add("  from korva_ven.item_grupo_icms i, korva_ven.produto pr, korva_mat.material ma");
-        q.SQL.Add(" where i.sequencial_grupo_icms = pr.sequencial_grupo_icms");
-        q.SQL.Add("   and ma.codigo_material = pr.codigo_material");
-        q.SQL.Add("   and pr.codigo_material = :codigo_material");
-        q.SQL.Add("   and i.destino = :destino");
-        q.SQL.Add("   and i.codigo_situacao_tributaria = :cst");
-        q.ParamByName("codigo_material").SetAsString(TextoAparado(item.FindField("CODIGO_MATERIAL")));
-        q.ParamByName("destino").SetAsString(regiao);
-        q.ParamByName("cst").SetAsString(cst);
-        q.Open();
+        auto grupo = ConsultaAberta(
+            "select /*PRG #1757*/ nvl(i.aliquota,0) adremicmsreten, nvl(i.adremicmsret,0) adremicmsret,\n"
+            "       nvl(i.reducao,0) reducao, i.aliquota, nvl(i.motredadrem,9) motredadrem,\n"
+            "       nvl(i.icms_diferido,0) aliquota_icms_diferido_ret, nvl(i.aliquota_destino,0) aliquota_destino,\n"
+            "       case when ma.tipo_material = 'P' then nvl(pr.indice_mistura,0)\n"
+            "            else nvl(ma.indice_mistura,0) end indice_mistura\n"
+            "  from korva_ven.item_grupo_icms i, korva_ven.produto pr, korva_mat.material ma\n"
+            " where i.sequencial_grupo_icms = pr.sequencial_grupo_icms\n"
+            "   and ma.codigo_material = pr.codigo_material\n"
+            "   and pr.codigo_material = :codigo_material\n"
+            "   and i.destino = :destino\n"
+            "   and i.codigo_situacao_tributaria = :cst",
+            {{"codigo_material", TextoAparado(item.FindField("CODIGO_MATERIAL"))}, {"destino", regiao}, {"cst", cst}});
+        db::Query& q = *grupo;
         if (!q.IsEmpty()) {
             retencao = Numero(q.FindField("adremicmsreten"));
             retidoAntes = Numero(q.FindField("adremicmsret"));

@@ -39,16 +39,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
                                            "ICMS Destacado Nota", 293, 46, 80);
     // Clear of the wider "ICMS Destacado Nota" caption.
     DBEdit44 = EditaCampo(TabSheet10, "DBEdit44", "VALOR_ICMS_NFE", "Valor Imposto", 405, 46, 70);
-    auto chave = [this](ui::Control* pai, const char* nome, int l, int t) {
-        auto* c = Cria<ui::CheckBox>(this, pai, nome, l, t, 18, 17);
-        c->Caption = "";
-        c->Hint = "Alterar o valor do imposto";
-        c->ShowHint = true;
-        return c;
-    };
-    chkLiberadaBaseICMS = chave(TabSheet10, "chkLiberadaBaseICMS", 83, 62);
-    chkLiberadoICMS = chave(TabSheet10, "chkLiberadoICMS", 477, 62);
-    chkLiberadaBaseICMS->Hint = "Alterar a base de cálculo";
+    const char* imposto = "Alterar o valor do imposto";
+    chkLiberadaBaseICMS = ChaveLiberacao(TabSheet10, "chkLiberadaBaseICMS", 83, 62, "Alterar a base de cálculo");
+    chkLiberadoICMS = ChaveLiberacao(TabSheet10, "chkLiberadoICMS", 477, 62, imposto);
 
     // ICMS ST.
     GBAproveitamentoCreditoICMSST = Cria<ui::GroupBox>(this, TSICMSST, "GBAproveitamentoCreditoICMSST", 370, 0, 150, 96);
@@ -99,7 +92,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEdit5 = EditaCampo(TabSheet12, "DBEdit5", "IPI", "%", 6, 46, 60);
     DBEdit47 = EditaCampo(TabSheet12, "DBEdit47", "BASE_CALCULO_IPI", "Base Cálculo", 72, 46, 90);
     DBEdit48 = EditaCampo(TabSheet12, "DBEdit48", "VALOR_IPI_NFE", "Valor Imposto", 168, 46, 90);
-    chkLiberadoIPI = chave(TabSheet12, "chkLiberadoIPI", 260, 64);
+    chkLiberadoIPI = ChaveLiberacao(TabSheet12, "chkLiberadoIPI", 260, 64, imposto);
 
     // PIS/COFINS: the one CST of both taxes, the credit base and type of the
     // CFOP, then bases, rates and values in one row.
@@ -119,15 +112,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEdit54 = EditaCampo(TabSheet13, "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "Alíquota COFINS", 267, 88, 75);
     DBEdit55 = EditaCampo(TabSheet13, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "Crédito Presumido", 352, 88, 80);
     DBEdit56 = EditaCampo(TabSheet13, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS", 446, 88, 78);
-    chkLiberadoPIS = chave(TabSheet13, "chkLiberadoPIS", 526, 104);
+    chkLiberadoPIS = ChaveLiberacao(TabSheet13, "chkLiberadoPIS", 526, 104, imposto);
     DBEdit57 = EditaCampo(TabSheet13, "DBEdit57", "VALOR_COFINS_NFE", "Valor COFINS", 548, 88, 78);
-    chkLiberadoCOFINS = chave(TabSheet13, "chkLiberadoCOFINS", 628, 104);
+    chkLiberadoCOFINS = ChaveLiberacao(TabSheet13, "chkLiberadoCOFINS", 628, 104, imposto);
 
     // ISS.
     DBEdit58 = EditaCampo(TabSheet14, "DBEdit58", "BASE_CALCULO_ISS", "Base de Cálculo", 6, 4, 90);
     DBEdit59 = EditaCampo(TabSheet14, "DBEdit59", "ALIQUOTA_ISS", "Alíquota ISS", 102, 4, 60);
     DBEdit60 = EditaCampo(TabSheet14, "DBEdit60", "VALOR_ISS", "Valor ISS", 168, 4, 90);
-    chkLiberadoISS = chave(TabSheet14, "chkLiberadoISS", 260, 20);
+    chkLiberadoISS = ChaveLiberacao(TabSheet14, "chkLiberadoISS", 260, 20, imposto);
 
     // The desoneration edits of the ICMS tab, the differential group and the
     // tab "DIFAL", the tab " IBS/CBS ".

@@ -9,6 +9,7 @@
 
 #include "platform/oracle/engine.h"
 #include "platform/oracle/template.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 
 namespace ora {
@@ -504,15 +505,15 @@ std::unique_ptr<OracleConnection> ConnectCopy(const std::string& path, const db:
         store = OpenStoreFor(storePath);
     }
     auto conn = std::make_shared<Conn>(store, params);
-    try {
-        FollowTemplateClock(*conn);
-    } catch (...) {
+    {
         // A named copy that cannot be used is not left behind.
-        conn.reset();
-        store.reset();
-        if (storePath.empty() || storePath == ":memory:") throw;
-        for (const char* suffix : {"", "-wal", "-shm"}) unlink((storePath + suffix).c_str());
-        throw;
+        rtl::ScopeFail descarta([&] {
+            conn.reset();
+            store.reset();
+            if (storePath.empty() || storePath == ":memory:") return;
+            for (const char* suffix : {"", "-wal", "-shm"}) unlink((storePath + suffix).c_str());
+        });
+        FollowTemplateClock(*conn);
     }
     return std::make_unique<OraConnection>(conn);
 }

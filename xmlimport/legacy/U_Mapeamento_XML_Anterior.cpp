@@ -15,6 +15,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "xmlimport/U_Grade.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -31,14 +32,7 @@ using leitura_xml::Texto;
 
 // The mapping grid of the second generation.
 const Banda kBandasIntermediaria[] = {
-    {"Itens",
-     {{"ProdutoDe", "Código", 70, tSoLeitura},
-      {"ProdutoDescricao", "Descrição", 220, tMemo},
-      {"ProdutoQtde", "Qtde", 60, tSoLeitura},
-      {"UnidadeMedida", "Und", 36, tTexto},
-      {"ProdutoUnitario", "Unitário", 70, tSoLeitura},
-      {"ProdutoValor", "Valor Bruto", 80, tSoLeitura},
-      {"ProdutoValorLiquido", "Valor Líquido", 80, tSoLeitura}}},
+    mapeamento_xml::kBandaItens,
     {"Material",
      {{"ProdutoPara", "Código", 70, tBotaoF3},
       {"DescricaoProdutoPara", "Descrição", 200, tSoLeitura},
@@ -50,15 +44,11 @@ const Banda kBandasIntermediaria[] = {
       {"AplicacaoDireta", "Ap.D", 40, tSoLeitura},
       {"CodigoAlmoxarifado", "Almox", 50, tBotao},
       {"AgruparMaterial", "Agrupar Qtde*", 60, tCaixa}}},
-    {"CFOP", {{"CfopDe", "DE", 45, tSoLeitura}, {"CfopPara", "PARA", 55, tBotaoF3}}},
+    mapeamento_xml::kBandaCFOP,
     {"ICMS",
      {{"IcmsDe", "DE", 40, tSoLeitura}, {"IcmsPara", "PARA", 50, tBotaoF3}, {"AliquotaIcms", "Alíq.", 45, tTexto}}},
-    {"IPI", {{"IpiDe", "DE", 40, tSoLeitura}, {"IpiPara", "PARA", 50, tBotaoF3}, {"AliquotaIPI", "Alíq.", 45, tTexto}}},
-    {"PIS/COFINS",
-     {{"CofinsDe", "DE", 40, tSoLeitura},
-      {"CofinsPara", "PARA", 50, tBotaoF3},
-      {"AliquotaPis", "Alíq.PIS", 50, tTexto},
-      {"AliquotaCofins", "Alíq.COF", 50, tTexto}}},
+    mapeamento_xml::kBandaIPI,
+    mapeamento_xml::kBandaPISCOFINS,
 };
 
 // The first generation's: no net value, purchase quantity, stock unit,
@@ -79,7 +69,7 @@ const Banda kBandasPrimeira[] = {
       {"QuantidadeConvertida", "Quantidade", 70, tSoLeitura},
       {"AplicacaoDireta", "Ap.D", 40, tSoLeitura},
       {"CodigoAlmoxarifado", "Almox", 50, tBotao}}},
-    {"CFOP", {{"CfopDe", "DE", 45, tSoLeitura}, {"CfopPara", "PARA", 55, tBotaoF3}}},
+    mapeamento_xml::kBandaCFOP,
     {"ICMS", {{"IcmsDe", "DE", 40, tSoLeitura}, {"IcmsPara", "PARA", 50, tBotaoF3}}},
     {"IPI", {{"IpiDe", "DE", 40, tSoLeitura}, {"IpiPara", "PARA", 50, tBotaoF3}}},
     {"PIS/COFINS", {{"CofinsDe", "DE", 40, tSoLeitura}, {"CofinsPara", "PARA", 50, tBotaoF3}}},
@@ -446,14 +436,7 @@ void TF_Mapeamento_XML_Anterior::CarregaDadosNotaFiscal() {
     AjustaAlturaItens(cte);
     pTituloPagar->Visible = cte;
 
-    q_CategoriaEntrada->Close();
-    Q_Almoxarifado->Close();
-    RxMemoryData->EmptyTable();
-    RxMDistribuicaoCusto->EmptyTable();
-    Q_ParametrosMateriais->Close();
-    Q_ParametrosMateriais->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-    Q_ParametrosMateriais->Open();
-    RxMemoryOrdemCompra->EmptyTable();
+    mapeamento_xml::EsvaziaLeitura(*this);
 
     xml::Node inf = InfDocumento();
     LeCabecalho(inf);

@@ -160,7 +160,6 @@ public:
     void edt_DataPropertiesChange(ui::Component* Sender);
     void edt_DataPropertiesEditValueChanged(ui::Component* Sender);
     // F3 clicks the search button; other keys pass.
-    void edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::ShiftState Shift);
     // The category search: the chosen one into the edit, whose exit check follows.
     void b_PesquisaClick(ui::Component* Sender);
     // The mapping rows of the first category accepted: one per NF-e det or
@@ -346,6 +345,12 @@ private:
     // The company the CFOP lists are read for: the first generation reads
     // the XML source dialog's, the second its own.
     double EmpresaCfop() const;
+    // CodigoFornecedorCfop: the supplier of the issuer's CNPJ, 0 when none.
+    void LeFornecedorCfop();
+    // The CFOP column's list, `colunas` of its natures: the second
+    // generation's NF-e rule when it has one, else the entry natures of the
+    // issuer's scope (CodigoFornecedorCfop's state against the company's).
+    std::string NaturezasCFOP(const std::string& colunas, mapeamento_xml::Parametros& binds);
     // Sets the rate columns of a CST change: NF-e read-only; CT-e by the taxation type.
     void TravaAliquotas(std::initializer_list<const char*> campos, bool tributado);
     void CriaConsultas();

@@ -18,6 +18,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -61,9 +62,6 @@ std::string CategoriaTexto(db::Dataset& d, const char* campo) {
 
 void TF_Mapeamento_XML_Anterior::LigaEventosCategoria() {
     b_Pesquisa->OnClick = [this](ui::Component* s) { b_PesquisaClick(s); };
-    edt_CategoriaEntrada->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState shift) {
-        edt_CategoriaEntradaKeyDown(key, shift);
-    };
     if (!Intermediaria()) return;
     edt_CategoriaEntrada->OnChange = [this](ui::Component* s) { edt_CategoriaEntradaChange(s); };
     edt_Data->OnChange = [this](ui::Component* s) { edt_DataPropertiesChange(s); };
@@ -83,12 +81,6 @@ void TF_Mapeamento_XML_Anterior::edt_DataPropertiesChange(ui::Component*) {
 
 void TF_Mapeamento_XML_Anterior::edt_DataPropertiesEditValueChanged(ui::Component*) {
     if (lbPreenchimento) lbPreenchimento->Visible = PreenchimentoPendente();
-}
-
-void TF_Mapeamento_XML_Anterior::edt_CategoriaEntradaKeyDown(ui::Word& Key, ui::ShiftState) {
-    if (Key != ui::VK_F3) return;
-    Key = 0;
-    b_Pesquisa->Click();
 }
 
 void TF_Mapeamento_XML_Anterior::b_PesquisaClick(ui::Component* Sender) {
@@ -429,14 +421,7 @@ mapeamento_xml::ItemSemRegra TF_Mapeamento_XML_Anterior::ItemDaRegra(const std::
     i.Descricao = CategoriaTexto(*RxMemoryData, "ProdutoDescricao");
     i.Categoria = rtl::FormatFloat("0", SeqCategoriaEntrada.AsFloat());
     i.CategoriaDescricao = CategoriaCampo(*q_CategoriaEntrada, "Descrição");
-    i.UFOrigem = UF;
-    i.UFDestino = UfEmpresa;
-    i.Natureza = NaturezaEstabelecimento;
-    i.Enquadramento = enquadramento;
-    i.DataEntrada = edt_Data->Text();
-    i.IdEntidade = IdEntidade;
-    i.Remetente = L_Remetente->Caption();
-    i.ClassificacaoFiscal = IdClassificacaoFiscal;
+    mapeamento_xml::EmitenteDaRegra(*this, i, enquadramento);
     return i;
 }
 

@@ -118,13 +118,7 @@ void TF_Mapeamento_XML_Anterior::LigaEventosCampos() {
         [this](ui::Component* s, int b) { cxGrid5DBCodigoContaContabilPropertiesButtonClick(s, b); };
     view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")->Properties.OnButtonClick =
         [this](ui::Component* s, int b) { cxGrid5DBCodObjetoCustoPropertiesButtonClick(s, b); };
-    // F3 on a code column of the distribution is its button.
-    grdDistribuicao->OnKeyDown = [this](ui::Component*, ui::Word& key, ui::ShiftState) {
-        ui::GridColumn* c = view_Distribuicao->FocusedColumn();
-        if (key == ui::VK_F3 && c && (c == view_Distribuicao->ColumnByFieldName("CodigoContaContabil") ||
-                                      c == view_Distribuicao->ColumnByFieldName("CodigoObjetoCusto")))
-            mapeamento_xml::ClicaBotaoCelulaFocada(*view_Distribuicao);
-    };
+    mapeamento_xml::LigaF3Distribuicao(*grdDistribuicao, *view_Distribuicao);
 }
 
 double TF_Mapeamento_XML_Anterior::EmpresaCfop() const {
@@ -156,34 +150,37 @@ void TF_Mapeamento_XML_Anterior::validaCFOPOperacao() {
     RecusaAviso(mapeamento_xml::TextoEscopoCFOP(para, exigido));
 }
 
-void TF_Mapeamento_XML_Anterior::RxMemoryDataCfopParaValidate(db::Field& f) {
-    {
-        Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
-                            " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
-                            {{"CGC", rtl::Variant(CNPJEmitente)}});
-        CodigoFornecedorCfop = fornecedor.Vazia() ? 0 : fornecedor["CODIGO_FORNECEDOR"].AsFloat();
-    }
-    const std::string v = Valor(f);
-    if (!Confere || v.empty()) return;
-    std::string sql;
-    Parametros binds;
+void TF_Mapeamento_XML_Anterior::LeFornecedorCfop() {
+    Consulta fornecedor("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+                        " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
+                        {{"CGC", rtl::Variant(CNPJEmitente)}});
+    CodigoFornecedorCfop = fornecedor.Vazia() ? 0 : fornecedor["CODIGO_FORNECEDOR"].AsFloat();
+}
+
+std::string TF_Mapeamento_XML_Anterior::NaturezasCFOP(const std::string& colunas, Parametros& binds) {
     if (Intermediaria()) verificaRegraCFOPNFE();
     if (Intermediaria() && ExisteRegraNFE) {
-        sql = SQLRegraCFOPNFE;
         binds = BindsRegraCFOPNFE;
-    } else {
-        // In the supplier's state the company takes in-state natures, else
-        // out-of-state ones; two unknown states count as the same.
-        sql = "SELECT CODIGO_NATUREZA_OPERACAO, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
-              " WHERE OPERACAO = 'E'\n"
-              "   AND TIPO_NATUREZA = CASE WHEN NVL((SELECT F.UF FROM KORVA_MAT.FORNECEDOR F\n"
-              "                                       WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR), '-') =\n"
-              "                                 NVL((SELECT E.UF FROM KORVA_FIS.EMPRESA E\n"
-              "                                       WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA), '-')\n"
-              "                            THEN 'DE' ELSE 'FE' END";
-        binds = {{"CODIGO_FORNECEDOR", rtl::Variant(CodigoFornecedorCfop)},
-                 {"CODIGO_EMPRESA", rtl::Variant(EmpresaCfop())}};
+        return SQLRegraCFOPNFE;
     }
+    // In the supplier's state the company takes in-state natures, else
+    // out-of-state ones; two unknown states count as the same.
+    binds = {{"CODIGO_FORNECEDOR", rtl::Variant(CodigoFornecedorCfop)}, {"CODIGO_EMPRESA", rtl::Variant(EmpresaCfop())}};
+    return "SELECT " + colunas + " FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+           " WHERE OPERACAO = 'E'\n"
+           "   AND TIPO_NATUREZA = CASE WHEN NVL((SELECT F.UF FROM KORVA_MAT.FORNECEDOR F\n"
+           "                                       WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR), '-') =\n"
+           "                                 NVL((SELECT E.UF FROM KORVA_FIS.EMPRESA E\n"
+           "                                       WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA), '-')\n"
+           "                            THEN 'DE' ELSE 'FE' END";
+}
+
+void TF_Mapeamento_XML_Anterior::RxMemoryDataCfopParaValidate(db::Field& f) {
+    LeFornecedorCfop();
+    const std::string v = Valor(f);
+    if (!Confere || v.empty()) return;
+    Parametros binds;
+    std::string sql = NaturezasCFOP("CODIGO_NATUREZA_OPERACAO, NOME", binds);
     sql += "\n   AND CODIGO_NATUREZA_OPERACAO = :CFOP_PARA";
     binds.emplace_back("CFOP_PARA", rtl::Variant(ConverteTextoValor(v, -1)));
     Consulta lista(sql, binds);
@@ -466,12 +463,7 @@ void TF_Mapeamento_XML_Anterior::B_OrdemCompraClick(ui::Component*) {
     // statement over the listed orders compares, not the document number.
     q.SQL.Add("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\",");
     q.SQL.Add("       O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\",");
-    q.SQL.Add("       DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12)) "
-              "\"Processo Compra\",");
-    q.SQL.Add("       O.PREVISAO_ENTREGA \"Previsão Entrega\",");
-    q.SQL.Add("       TRUNC(SYSDATE) - TRUNC(O.PREVISAO_ENTREGA) \"Atraso\",");
-    q.SQL.Add(std::string("       TO_CHAR(MAX(") + kConvertido + "), '999G999G999G999D99') \"Valor\",");
-    q.SQL.Add(kPendenteConvertido);
+    q.SQL.Add(kProcessoPrazoValores);
     q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", TO_CHAR(MAX(O.VALOR_TOTAL), '999G999G999G999D99') \"Valor Índice\"");
     q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
     q.SQL.Add(" WHERE I.CODIGO_INDICE = O.CODIGO_INDICE");
@@ -553,48 +545,16 @@ std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
                   " ORDER BY 2, 1";
             break;
         }
-        case 1: {
-            {
-                Consulta f("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
-                           " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
-                           {{"CGC", rtl::Variant(CNPJEmitente)}});
-                CodigoFornecedorCfop = f.Vazia() ? 0 : f["CODIGO_FORNECEDOR"].AsFloat();
-            }
-            if (Intermediaria()) verificaRegraCFOPNFE();
-            if (Intermediaria() && ExisteRegraNFE) {
-                sql = SQLRegraCFOPNFE;
-                binds = BindsRegraCFOPNFE;
-            } else {
-                sql = "SELECT CODIGO_NATUREZA_OPERACAO \"Código\", NOME \"Descrição\" FROM KORVA_MAT.NATUREZA_OPERACAO\n"
-                      " WHERE OPERACAO = 'E'\n"
-                      "   AND TIPO_NATUREZA = CASE WHEN NVL((SELECT F.UF FROM KORVA_MAT.FORNECEDOR F\n"
-                      "                                       WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR), '-') =\n"
-                      "                                 NVL((SELECT E.UF FROM KORVA_FIS.EMPRESA E\n"
-                      "                                       WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA), '-')\n"
-                      "                            THEN 'DE' ELSE 'FE' END";
-                if (!Intermediaria()) sql += " ORDER BY 1";
-                binds = {{"CODIGO_FORNECEDOR", rtl::Variant(CodigoFornecedorCfop)},
-                         {"CODIGO_EMPRESA", rtl::Variant(EmpresaCfop())}};
-            }
-            break;
-        }
-        case 2:
-            sql = mapeamento_xml::SQLSituacoesICMS();
-            break;
-        case 3:
-            sql = mapeamento_xml::SQLSituacoesIPI();
-            break;
-        case 4:
-            sql = mapeamento_xml::SQLSituacoesPISCOFINS();
+        case 1:
+            LeFornecedorCfop();
+            sql = NaturezasCFOP("CODIGO_NATUREZA_OPERACAO \"Código\", NOME \"Descrição\"", binds);
+            if (!Intermediaria()) sql += " ORDER BY 1";
             break;
         case 5:
             sql = "SELECT DISTINCT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\" FROM KORVA_MAT.V_ALMOXARIFADO A\n"
                   " WHERE A.CODIGO_EMPRESA = :EMPRESA AND A.CODIGO_MATERIAL = :MATERIAL ORDER BY 1";
             binds = {{"EMPRESA", rtl::Variant(Intermediaria() ? CodigoEmpresa : EmpresaCfop())},
                      {"MATERIAL", rtl::Variant(material)}};
-            break;
-        case 6:
-            sql = mapeamento_xml::SQLFornecedores();
             break;
         case 7:
             sql = "SELECT U.CODIGO_UNIDADE_MEDIDA \"Código\", U.DESCRICAO \"Descrição\" FROM KORVA_MAT.UNIDADE_MEDIDA U\n"
@@ -623,7 +583,8 @@ std::string TF_Mapeamento_XML_Anterior::abrePesquisaColuna(int indice) {
             break;
         }
         default:
-            return std::string();
+            sql = mapeamento_xml::SQLPesquisaColuna(indice);
+            if (sql.empty()) return std::string();
     }
     return mapeamento_xml::PesquisaGlobal(sql, campo, binds);
 }

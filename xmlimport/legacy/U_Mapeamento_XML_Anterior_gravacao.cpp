@@ -18,6 +18,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_gravacao.h"
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 
@@ -133,19 +134,10 @@ void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) {
 
 void TF_Mapeamento_XML_Anterior::ConfereAntesTransacao() {
     const std::string prefixo = Intermediaria() ? nNF + " - " : std::string();
-    const rtl::TDateTime hoje = rtl::Date();
-    auto recusa = [&](const std::string& texto, ui::Control* foco) {
+    mapeamento_xml::ConfereDatasCategoria(*this, [&](const std::string& texto, ui::Control* foco) {
         if (foco && foco->CanFocus()) foco->SetFocus();
         GravacaoRecusa(prefixo + texto, ".:: Informação ::.");
-    };
-    if (edt_Data->IsEmpty()) recusa("Operação não realizada! Data Entrada deve ser informada", edt_Data);
-    if (rtl::DateOf(edt_Data->Date()) > hoje)
-        recusa("Operação não realizada! Data Entrada não pode ser superior a data atual.", edt_Data);
-    if (edt_DataEmi->IsEmpty() || rtl::DateOf(edt_DataEmi->Date()) > hoje)
-        recusa("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.",
-               edt_DataEmi);
-    if (ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0) == 0)
-        recusa("Operação não realizada! Categoria de Entrada deve ser informada.", edt_CategoriaEntrada);
+    });
 }
 
 // ---------------------------------------------------------------- checks of the grid

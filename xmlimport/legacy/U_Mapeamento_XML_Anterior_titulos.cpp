@@ -11,6 +11,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -34,17 +35,9 @@ rtl::Variant TitulosValor(const std::string& texto, bool estrito) {
 void TF_Mapeamento_XML_Anterior::InsereTitulo(const rtl::Variant& valor, const std::string& numero,
                                               const rtl::Variant& vencimento, const std::string& razaoSocial,
                                               int sequencial, int aprovado) {
-    db::MemTable& t = *RxMTitulos;
-    t.Append();
-    t.FieldByName("Valor").SetValue(valor);
-    t.FieldByName("NumeroDuplicata").SetAsString(rtl::LeftStr(numero, 7));
-    t.FieldByName("DataVencimento").SetValue(vencimento);
-    // Its check runs: a supplier that does not exist stops the step here.
-    t.FieldByName("Fornecedor").SetAsFloat(codFornec);
-    t.FieldByName("RazaoSocial").SetAsString(razaoSocial);
-    t.FieldByName("Sequencial").SetAsInteger(sequencial);
-    t.FieldByName("Aprovado").SetAsInteger(aprovado);
-    t.Post();
+    // The supplier's check runs: a supplier that does not exist stops the step here.
+    mapeamento_xml::AcrescentaTitulo(*RxMTitulos, valor, numero, vencimento, codFornec, razaoSocial, sequencial, aprovado);
+    RxMTitulos->Post();
 }
 
 void TF_Mapeamento_XML_Anterior::TituloFaturaCTe(const std::string& razaoSocial, int& contador) {
