@@ -288,15 +288,22 @@ TEST_F(MonitoramentoLegado, ATelaDoGerenciadorEnviaECancelaAViagem) {
     EXPECT_EQ(sivira.Requests().size(), 1u);
     std::vector<std::string> linhas;
     for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
-    EXPECT_EQ(linhas, (std::vector<std::string>{"Iniciando o envio do XML da Viagem... Romaneio: 7701",
-                                                "57 - Viagem importada com sucesso", "Envio do XML Concluído!"}));
+    EXPECT_EQ(linhas, (std::vector<std::string>{" ", "Iniciando o envio do XML da Viagem... Romaneio: 7701",
+                                                "Envio do XML Concluído!", "57 - Viagem importada com sucesso"}));
+    EXPECT_EQ(tela->RichProgresso->AllLines().back().Color, ui::clGreen);
     // While the load keeps an approved invoice the trip stays.
     tela->cancelarViagensMonitoramento();
     EXPECT_EQ(Cancelamento7701(), "A|-|-");
     Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_ROMANEIO = 7701");
+    tela->RichProgresso->Clear();
     tela->cancelarViagensMonitoramento();
     EXPECT_EQ(Cancelamento7701(), "C|data|DEMO");
     EXPECT_EQ(sivira.Canceladas.count(57), 1u);
+    linhas.clear();
+    for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"", "Iniciando o cancelamento da Integração da Viagem...",
+                                                "Integração Viagem Cancelada! 57 - Viagem cancelada",
+                                                "57 - Viagem cancelada"}));
 }
 
 }  // namespace
