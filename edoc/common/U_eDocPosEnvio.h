@@ -13,6 +13,7 @@
 
 namespace db {
 class Dataset;
+class Query;
 }
 namespace rtl {
 class Variant;
@@ -77,6 +78,65 @@ void gerarBoletosPosEnvio(const LogPosEnvio& log, db::Dataset& selecao, int oper
 // homologated (or the receivable is Supplier Pay's). With nothing to check
 // the answer is false, and the log says why.
 bool verificarHomologacaoBoletos(const LogPosEnvio& log);
+
+// ---- the slip registration service's inclusion (PlugBoleto)
+
+// The statement of a screen's Q_ParametrosPlugBoleto: the slip data of each
+// open collection receivable, with the optional sections "CRITERIO-00"
+// (receivables under key 10) and "CRITERIO-01" (exit notes under key 9) and
+// the parameters OPCAO_VALOR and DATA_BASE.
+std::string SqlParametrosPlugBoleto();
+
+// What the inclusion takes from the screen it runs for.
+struct TelaPlugBoleto {
+    ui::Component* tela = nullptr;
+    LogPosEnvio log;
+    ui::ColorLog* progresso = nullptr;
+    // The screen's slip rows and the statement it was built with.
+    db::Query* parametros = nullptr;
+    const std::string* sqlParametros = nullptr;
+    // The load list (SEQUENCIAL_ROMANEIO) and the NF-e list (its current row).
+    db::Dataset* romaneios = nullptr;
+    db::Dataset* nfe = nullptr;
+    std::function<bool()> abaRomaneio, abaNFe;
+};
+
+// The inclusion of a screen's slips at the registration service: its
+// datasets and their before-open steps (the slip rows' own is set on the
+// screen's Q_ParametrosPlugBoleto).
+class TInclusaoPlugBoleto {
+public:
+    explicit TInclusaoPlugBoleto(TelaPlugBoleto tela);
+    TInclusaoPlugBoleto(const TInclusaoPlugBoleto&) = delete;
+    TInclusaoPlugBoleto& operator=(const TInclusaoPlugBoleto&) = delete;
+
+    // The remittance type of the account of the current slip row.
+    std::string tipoRemessaContaBoleto();
+    // Numbers the slips without a bank number, registers them, asks for
+    // their situation and shows the first one.
+    void incluirBoletosPlugBoleto();
+    // The bank number of one receivable, in a unit of work of its own (a
+    // savepoint inside an open transaction); a failure is a red line.
+    void gerarNossoNumero(double sequencialTituloReceber);
+
+    void abrirNotasPlugBoleto();
+    void reabrirParametrosPlugBoleto();
+    void consultarImprimirBoletos();
+    void fecharConsultasPlugBoleto();
+
+    db::Query* Q_NotasPlugBoleto;
+    db::Query* Q_NotaSaidaPlugBoleto;
+    db::Query* Q_Obs_Bancos;
+    db::Query* Q_SolicitaPlugBoleto;
+
+private:
+    void Visi(db::Dataset&);
+    void Q_NotasPlugBoletoBeforeOpen(db::Dataset&);
+    void Q_NotaSaidaPlugBoletoBeforeOpen(db::Dataset&);
+    void Q_Obs_BancosBeforeOpen(db::Dataset&);
+    void Q_SolicitaPlugBoletoBeforeOpen(db::Dataset&);
+    TelaPlugBoleto tela_;
+};
 
 // ---- the invoiced loads
 

@@ -526,6 +526,7 @@ void TF_eDoc::LigaEventos() {
 void TF_eDoc::FormCreate(ui::Component* Sender) {
     TF_Single_Form5::FormCreate(Sender);
     FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
+    criaInclusaoPlugBoleto();
     FSemControle = false;
     vParametroDataFaturamento = 0;
     vDataFaturamento.clear();

@@ -524,6 +524,8 @@ public:
     db::Query* Q_ParametrosPlugBoleto = nullptr;
     // Its statement as built, for the slip inclusion to put back before each run.
     std::string FSQLPlugBoleto;
+    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
+    void criaInclusaoPlugBoleto();
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
     // After a send: the slips of the authorised notes of the selection.

@@ -68,38 +68,37 @@ void TF_eDoc::ConstroiConsultasBoletos() {
         " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
         " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC");
 
-    // The receivables of the selected notes with the account each is
-    // collected on (the correspondent's, else the title's, else the bank's).
+    // The slip rows of the registration service's inclusion, which sets
+    // their sections before each opening.
     Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
-    Q_ParametrosPlugBoleto->SQL.SetText(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO,"
-        "       NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-        "         SEQ_CONTA_CORRENTE_DEFAULT"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS"
-        "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-        "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-        "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+    Q_ParametrosPlugBoleto->SQL.SetText(SqlParametrosPlugBoleto());
+}
+
+// The inclusion over this screen's lists, log and slip rows, once they all exist.
+void TF_eDoc::criaInclusaoPlugBoleto() {
+    TelaPlugBoleto tela;
+    tela.tela = this;
+    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
+    tela.progresso = RichProgresso;
+    tela.parametros = Q_ParametrosPlugBoleto;
+    tela.sqlParametros = &FSQLPlugBoleto;
+    tela.romaneios = Q_Romaneio;
+    tela.nfe = Q_NFe;
+    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
+    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
+    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
 }
 
 std::string TF_eDoc::tipoRemessaConta() {
     selecionarNFe();
+    const std::string tipo = inclusaoPlugBoleto->tipoRemessaContaBoleto();
     Q_ParametrosPlugBoleto->Close();
-    Q_ParametrosPlugBoleto->Open();
-    const rtl::Variant conta =
-        Q_ParametrosPlugBoleto->IsEmpty() ? rtl::Null()
-                                          : Q_ParametrosPlugBoleto->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
-    Q_ParametrosPlugBoleto->Close();
-    return korva::tipoRemessaConta(conta);
+    // The slip rows' key lists were filled only to read the account.
+    for (int chave : {9, 10, 13}) LimpaClausulaIn(chave);
+    return tipo;
 }
 
-void TF_eDoc::registrarBoletosPlugBoleto() {
-    // The registration with the slip registration service runs from the
-    // receivables screen in this version.
-    operacaoPendente("Boletos PlugBoleto");
-    for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
-}
+void TF_eDoc::registrarBoletosPlugBoleto() { inclusaoPlugBoleto->incluirBoletosPlugBoleto(); }
 
 bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) { return korva::devolucaoEntradaBoleto(codigoEmpresa); }
 

@@ -39,6 +39,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
@@ -195,6 +196,8 @@ public:
     std::string FNomeImpressora;
     // The design-time statement of Q_ParametrosPlugBoleto.
     std::string FSQLPlugBoleto;
+    // The registration service's inclusion of this screen's slips.
+    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     double FEmitente_CTe = 0;
     // The company's logo file and DANFE template for the component prints.
     std::string Caminho_Logo;

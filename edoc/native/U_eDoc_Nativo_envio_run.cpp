@@ -116,7 +116,9 @@ void TF_eDoc_Nativo::capturarTransacoesCartao() {
 
 void TF_eDoc_Nativo::processarPosEnvio(db::Dataset& selecao) {
     PassosExecutados.push_back("processarPosEnvio");
-    korva::processarPosEnvio(LogDaTela(*this), selecao, BoletosPosEnvio{});
+    BoletosPosEnvio opcoes;
+    opcoes.registro = [this] { inclusaoPlugBoleto->incluirBoletosPlugBoleto(); };
+    korva::processarPosEnvio(LogDaTela(*this), selecao, opcoes);
 }
 
 void TF_eDoc_Nativo::enviarViagensMonitoramento() {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "banking/U_PlugBoleto.h"
 #include "frame/U_KORVA.h"
+#include "support/peer_plugboleto.h"
 #include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
@@ -359,6 +361,78 @@ TEST_F(Documentos, ReenviaEmailAsksForTheNoteAndThenForItsSlips) {
               std::string::npos)
         << r.log;
     EXPECT_EQ(Notificacoes(), notificacoes);
+}
+
+// "Documentos" on an account served by the slip registration service
+// (played by the loopback PlugBoleto peers): the load's receivables
+// numbered where they have no bank number yet, registered, asked for their
+// situation, and the first slip shown; the key lists left empty.
+class DocumentosPlugBoleto : public Documentos {
+protected:
+    void SetUp() override {
+        Documentos::SetUp();
+        peer.Start();
+        salvo = ConfiguracaoPlugBoleto();
+        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
+        c.UrlProducao = peer.Servico("producao");
+        c.UrlHomologacao = peer.Servico("homologacao") + "/";
+        c.UrlImpressaoProducao = peer.Impressao("producao");
+        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
+        c.CnpjSoftwareHouse = peer.CnpjSh;
+        c.TokenSoftwareHouse = peer.TokenSh;
+        c.CaBundleFile = peers::SharedPki().CaCert.string();
+        c.TimeoutMs = 20000;
+        peer.CnpjCedente = "12345678000195";
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
+                " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+    }
+    void TearDown() override {
+        for (const auto& v : peer.Violacoes()) ADD_FAILURE() << "peer: " << v;
+        peer.Stop();
+        ConfiguracaoPlugBoleto() = salvo;
+        TServicosPlugBoleto::SetProducao("");
+        Documentos::TearDown();
+    }
+    std::string NossoNumero(int titulo) {
+        return Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(titulo));
+    }
+    std::string Registro(int titulo) {
+        return Valor("SELECT ID_INTEGRACAO_PLUGBOLETO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(titulo));
+    }
+    size_t Inclusoes() {
+        size_t n = 0;
+        for (const auto& p : peer.Pedidos())
+            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos) ++n;
+        return n;
+    }
+
+    teste::PeerPlugBoleto peer;
+    TConfiguracaoPlugBoleto salvo;
+};
+
+TEST_F(DocumentosPlugBoleto, TheLoadsReceivablesAreNumberedRegisteredAndTheFirstSlipShown) {
+    // Neither title has a bank number yet; the second one's correspondent
+    // bank is unknown, so its numbering fails.
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)");
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 999 WHERE SEQUENCIAL_TITULO_RECEBER = 75012");
+    const Resultado r = ClicaDocumentos();
+    EXPECT_NE(NossoNumero(75011), "<null>");
+    EXPECT_EQ(NossoNumero(75012), "<null>");
+    EXPECT_NE(r.log.find("Falha ao gerar o nosso número do título 75012: "), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), std::string::npos) << r.log;
+    EXPECT_EQ(Inclusoes(), 2u);
+    EXPECT_NE(Registro(75011), "<null>") << r.log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (9, 10, 12, 13)"), "0");
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    // The account is homologated: registered, asked for and printed in
+    // production alone.
+    for (const auto& p : peer.Pedidos()) EXPECT_EQ(p.ambiente, "producao") << p.req.Method << " " << p.req.Target;
+    // The first title's slip is shown, and nothing is printed.
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_EQ(entregues[0].rfind("open ", 0), 0u) << entregues[0];
+    EXPECT_NE(entregues[0].find(Registro(75011)), std::string::npos) << entregues[0];
 }
 
 }  // namespace
