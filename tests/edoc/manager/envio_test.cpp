@@ -669,8 +669,8 @@ class SupplierPay : public Envio {
 protected:
     void SetUp() override {
         Envio::SetUp();
-        Executa("INSERT INTO KORVA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, SUPPLIER_ENVIO_NFE_FSDA)"
-                " VALUES (2, 'SUPPLIER PAY', 0)");
+        // The demo's analysis type of Supplier Pay.
+        Executa("UPDATE KORVA_FIN.TIPO_ANALISE_CREDITO SET SUPPLIER_ENVIO_NFE_FSDA = 0 WHERE FORMA_ANALISE_CREDITO = 2");
         Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, FORMA_ANALISE_CREDITO)"
                 " VALUES (96501, 'ATACADO DE CARNES LTDA', 2)");
     }
