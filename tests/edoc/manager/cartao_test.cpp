@@ -145,7 +145,10 @@ TEST_F(Cartao, EachPreAuthorisationIsCheckedAndAFailingOneSendsItsNoteBackToProc
              t.Historico(1, 97201, 5, 1500);
              t.Pagamento(97201, "Pending", 150000, 0.1);
          }, "P", "A Pré Autorização do Cartão de Crédito do Pedido 97201 está com status (Cancelado)"},
-        {"denied", [](Cartao& t) { t.Pagamento(97201, "Denied", 150000, 0.1); }, "P",
+        {"denied", [](Cartao& t) {
+             t.Historico(1, 97201, 3, 1500);
+             t.Pagamento(97201, "Pending", 150000, 0.1);
+         }, "P",
          "A Pré Autorização do Cartão de Crédito do Pedido 97201 está com status (Negado)"},
         {"authorised, same amount", [](Cartao& t) { t.Pagamento(97201, "Authorized", 150000, 0.1); }, "A", ""},
         {"paid, one cent short", [](Cartao& t) { t.Pagamento(97201, "Paid", 149999, 0.1); }, "P",
