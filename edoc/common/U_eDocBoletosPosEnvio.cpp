@@ -54,21 +54,15 @@ const std::string kSqlHomologacaoBoletos = std::string(
     " WHERE X.SEQ_CONTA IS NOT NULL"
     " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA";
 
-// The slip screen made for one run and released with its queries closed,
-// also when the run fails.
-struct TelaBoleto {
-    TF_eDocImpressaoBoleto* f;
-    TelaBoleto() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
-    ~TelaBoleto() {
-        FechaConsultas(f);
-        if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
-        f->Free();
-    }
-    TelaBoleto(const TelaBoleto&) = delete;
-    TelaBoleto& operator=(const TelaBoleto&) = delete;
-};
-
 }  // namespace
+
+TelaBoletoEdoc::TelaBoletoEdoc() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
+
+TelaBoletoEdoc::~TelaBoletoEdoc() {
+    FechaConsultas(f);
+    if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
+    f->Free();
+}
 
 std::string tipoRemessaConta(const rtl::Variant& contaCorrente) {
     auto q = std::make_unique<db::Query>("Data_Base");
@@ -145,7 +139,7 @@ void gerarBoletosPosEnvio(const LogPosEnvio& log, db::Dataset& selecao, int oper
             }
         if (!boletos || tipoRemessaSelecao() != "SM") return;
 
-        TelaBoleto tela;
+        TelaBoletoEdoc tela;
         TF_eDocImpressaoBoleto& boleto = *tela.f;
         documentos->Last();
         boleto.Empresa = Numero(documentos->FieldByName("CODIGO_EMPRESA"));

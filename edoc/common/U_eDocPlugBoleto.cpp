@@ -23,6 +23,17 @@
 
 namespace korva {
 
+namespace {
+
+// The homologation flag of the receivable T's species and the account given.
+std::string ContaHomologada(const std::string& conta) {
+    return "NVL((SELECT MAX(HB.HOMOLOGADO) FROM KORVA_FIN.HOMOLOGACAO_BOLETO HB"
+           "     WHERE HB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA AND HB.SEQUENCIAL_CONTA_CORRENTE = " +
+           conta + "), 0) conta_homologada";
+}
+
+}  // namespace
+
 std::string SqlParametrosPlugBoleto() {
     // The slip screen's title query, with what the registration client adds
     // to it: the title's registration id, the homologation flag of its
@@ -32,10 +43,7 @@ std::string SqlParametrosPlugBoleto() {
     return "SELECT T.*, TR.ID_INTEGRACAO_PLUGBOLETO, 'Brasil' SacadoEnderecoPais, 'true' hibrido, ' ' INSTRUCAO,"
            "       ' ' OBSERVACAO_ESPECIE, CAST(NULL AS DATE) certificado_boleto_vencimento,"
            "       0 certificado_boleto_dias_aviso,"
-           "       NVL((SELECT MAX(HB.HOMOLOGADO) FROM KORVA_FIN.HOMOLOGACAO_BOLETO HB"
-           "             WHERE HB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
-           "               AND HB.SEQUENCIAL_CONTA_CORRENTE = NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQ_CONTA_CORRENTE_DEFAULT)),"
-           "           0) conta_homologada\n"
+           "       " + ContaHomologada("NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQ_CONTA_CORRENTE_DEFAULT)") + "\n"
            "  FROM (" +
            SqlBoletoLaser() +
            ") T\n"
@@ -72,11 +80,8 @@ TInclusaoPlugBoleto::TInclusaoPlugBoleto(TelaPlugBoleto tela) : tela_(std::move(
     // With the homologation flag the registration went by, so that the
     // situation is asked in the same environment of the service.
     Q_SolicitaPlugBoleto->SQL.SetText(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ID_INTEGRACAO_PLUGBOLETO, E.CGC CNPJ,"
-        "       NVL((SELECT MAX(HB.HOMOLOGADO) FROM KORVA_FIN.HOMOLOGACAO_BOLETO HB"
-        "             WHERE HB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
-        "               AND HB.SEQUENCIAL_CONTA_CORRENTE = NVL(T.SEQ_CONTA_CORRESPONDENTE,"
-        "                   NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))), 0) conta_homologada"
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ID_INTEGRACAO_PLUGBOLETO, E.CGC CNPJ, " +
+        ContaHomologada("NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))") +
         "  FROM KORVA_FIN.TITULO_RECEBER T"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
         "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
@@ -194,14 +199,8 @@ void TInclusaoPlugBoleto::consultarImprimirBoletos() {
     ConsultaSituacaoBoletos(tela_.tela, *Q_SolicitaPlugBoleto, "GESTAO_VENDAS", "E-DOC", "", nullptr);
     Q_SolicitaPlugBoleto->First();
     const double primeiro = Numero(Q_SolicitaPlugBoleto->FieldByName("SEQUENCIAL_TITULO_RECEBER"));
-    auto* boleto = ui::Create<TF_eDocImpressaoBoleto>(ui::Application);
-    F_eDocImpressaoBoleto = boleto;
-    rtl::ScopeExit libera([boleto] {
-        FechaConsultas(boleto);
-        if (F_eDocImpressaoBoleto == boleto) F_eDocImpressaoBoleto = nullptr;
-        boleto->Free();
-    });
-    boleto->ImprimeBoletoGerado(primeiro, true);
+    TelaBoletoEdoc boleto;
+    boleto.f->ImprimeBoletoGerado(primeiro, true);
 }
 
 void TInclusaoPlugBoleto::fecharConsultasPlugBoleto() {

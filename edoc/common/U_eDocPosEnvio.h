@@ -24,6 +24,8 @@ class ColorLog;
 
 namespace korva {
 
+class TF_eDocImpressaoBoleto;
+
 // A line of the screen's progress log.
 using LogPosEnvio = std::function<void(const std::string& texto, ui::TColor cor)>;
 // The screen's setter of a note back into processing (committed on its own).
@@ -55,6 +57,16 @@ struct BoletosPosEnvio {
     // Return notes (origin "DE") take slips only where the company's
     // materials parameter says so, and then they are shown, not sent.
     bool devolucoes = false;
+};
+
+// The slip screen made for one command, owned by the application and
+// released with its queries closed, also when the command fails.
+struct TelaBoletoEdoc {
+    TF_eDocImpressaoBoleto* f;
+    TelaBoletoEdoc();
+    ~TelaBoletoEdoc();
+    TelaBoletoEdoc(const TelaBoletoEdoc&) = delete;
+    TelaBoletoEdoc& operator=(const TelaBoletoEdoc&) = delete;
 };
 
 // The remittance type of an account: "PG" when the registration service

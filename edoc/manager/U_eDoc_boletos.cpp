@@ -38,20 +38,6 @@ bool EhExportacaoDuplicata(const std::string& nome) {
     return false;
 }
 
-// The slip screen created for one command and released with its queries
-// closed, also when the command fails.
-struct DialogoBoleto {
-    TF_eDocImpressaoBoleto* f;
-    DialogoBoleto() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
-    ~DialogoBoleto() {
-        FechaConsultas(f);
-        if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
-        f->Free();
-    }
-    DialogoBoleto(const DialogoBoleto&) = delete;
-    DialogoBoleto& operator=(const DialogoBoleto&) = delete;
-};
-
 }  // namespace
 
 void TF_eDoc::ConstroiConsultasBoletos() {
@@ -218,7 +204,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     }
 
     {  // the slip screen is released before the voucher
-        DialogoBoleto dialogo;
+        TelaBoletoEdoc dialogo;
         TF_eDocImpressaoBoleto& boleto = *dialogo.f;
         if (!Q_Documentos_Financeiros->IsEmpty()) {
             Q_Documentos_Financeiros->Last();
