@@ -58,6 +58,8 @@ void RegisterDifalItem();
 void RegisterTributosReforma();
 // Sales orders: the card pre-authorisation and its payment-link notice.
 void RegisterPedidos();
+// The receivables service's steps of a sale (Supplier Pay), recorded.
+void RegisterSupplierPay();
 // The loading routines: agents and notes of a load, shipment stock, shipped boxes.
 void RegisterRomaneio();
 // The access key, state codes and registrations of the NF-e TXT import file.
@@ -102,6 +104,7 @@ void RegisterPackages() {
     packages::RegisterBoletos();
     packages::RegisterHistoricoPlugBoleto();
     packages::RegisterPedidos();
+    packages::RegisterSupplierPay();
     packages::RegisterRomaneio();
     packages::RegisterExpedicao();
     packages::RegisterTitulosReceber();

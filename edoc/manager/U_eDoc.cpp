@@ -412,6 +412,7 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnComprovante = Botao(this, Panel1, "btnComprovante", "Comprovantes", "", 179, 96, 85, 25);
     BtnMonitoramento = Botao(this, Panel1, "BtnMonitoramento", "Monitoramento", "", 268, 96, 90, 25);
     BtnMonitoramento->Visible = false;
+    BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc::BtnMonitoramentoClick);
     btnTermoCompromisso = Botao(this, Panel1, "btnTermoCompromisso", "Termo Compromisso", "", 362, 96, 115, 25);
     btnObservacoesRomaneio = Botao(this, Panel1, "btnObservacoesRomaneio", "Observações", "", 481, 96, 80, 25);
     btnObservacoesRomaneio->Visible = false;
@@ -504,6 +505,7 @@ void TF_eDoc::LigaEventos() {
 void TF_eDoc::FormCreate(ui::Component* Sender) {
     TF_Single_Form5::FormCreate(Sender);
     FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
+    criaInclusaoPlugBoleto();
     FSemControle = false;
     vParametroDataFaturamento = 0;
     vDataFaturamento.clear();

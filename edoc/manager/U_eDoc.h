@@ -31,6 +31,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/common/U_eDoc_api.h"
@@ -428,6 +429,8 @@ public:
     void enviarXmlViagensMonitoramento();
     void cancelarViagensMonitoramento();
     void enviarXmlSafeTrace();
+    // "Monitoramento": the selection's loads reported on the user's Yes.
+    void BtnMonitoramentoClick(ui::Component* sender);
     // ---- set-up setters, operation log, EPEC monitor and FS-DA
     // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
     void parametroControleCTe(double vEmitente_CTe);
@@ -565,14 +568,17 @@ public:
     db::Query* Q_ParametrosPlugBoleto = nullptr;
     // Its statement as built, for the slip inclusion to put back before each run.
     std::string FSQLPlugBoleto;
-    db::Query* Q_HomologacaoBoletos = nullptr;
+    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
+    void criaInclusaoPlugBoleto();
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
     // After a send: the slips of the authorised notes of the selection.
     void processarBoletosEnvio(db::Query& selecao);
     void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);
+    BoletosPosEnvio opcoesBoletosEnvio();
     // True when every charge species and account of the receivables of the
-    // notes under key 7 may print slips; false without such a receivable.
+    // notes under key 7 may print slips; false, and a line why, without such
+    // a receivable.
     bool verificarHomologacaoBoletos();
     // The remittance kind of the account the selected notes' receivables
     // are collected on: "PG" for a PlugBoleto account, else its kind, "SM"

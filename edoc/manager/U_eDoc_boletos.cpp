@@ -4,6 +4,7 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocVoucher.h"
@@ -38,20 +39,6 @@ bool EhExportacaoDuplicata(const std::string& nome) {
     return false;
 }
 
-// The slip screen created for one command and released with its queries
-// closed, also when the command fails.
-struct DialogoBoleto {
-    TF_eDocImpressaoBoleto* f;
-    DialogoBoleto() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
-    ~DialogoBoleto() {
-        FechaConsultas(f);
-        if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
-        f->Free();
-    }
-    DialogoBoleto(const DialogoBoleto&) = delete;
-    DialogoBoleto& operator=(const DialogoBoleto&) = delete;
-};
-
 }  // namespace
 
 void TF_eDoc::ConstroiConsultasBoletos() {
@@ -68,88 +55,45 @@ void TF_eDoc::ConstroiConsultasBoletos() {
         " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
         " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC");
 
-    // The receivables of the selected notes with the account each is
-    // collected on (the correspondent's, else the title's, else the bank's).
+    // The slip rows of the registration service's inclusion, which sets
+    // their sections before each opening.
     Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
-    Q_ParametrosPlugBoleto->SQL.SetText(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO,"
-        "       NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-        "         SEQ_CONTA_CORRENTE_DEFAULT"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS"
-        "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-        "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-        "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+    Q_ParametrosPlugBoleto->SQL.SetText(SqlParametrosPlugBoleto());
+}
 
-    // One row per charge species and account of the receivables of the
-    // notes under key 7 that are collected on an account.
-    Q_HomologacaoBoletos = CriaConsulta(this, "Q_HomologacaoBoletos");
-    Q_HomologacaoBoletos->SQL.SetText(
-        "SELECT DISTINCT X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA, X.SUPPLIER_CODIGO_AUTORIZACAO,"
-        "       CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA CONTA"
-        "  FROM (SELECT T.ID_ESPECIE_COBRANCA, T.SUPPLIER_CODIGO_AUTORIZACAO,"
-        "               NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-        "                 SEQ_CONTA"
-        "          FROM KORVA_MAT.NOTA_SAIDA NS"
-        "          JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-        "          JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-        "          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-        "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)) X"
-        "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = X.SEQ_CONTA"
-        " WHERE X.SEQ_CONTA IS NOT NULL"
-        " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA");
+// The inclusion over this screen's lists, log and slip rows, once they all exist.
+void TF_eDoc::criaInclusaoPlugBoleto() {
+    TelaPlugBoleto tela;
+    tela.tela = this;
+    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
+    tela.progresso = RichProgresso;
+    tela.parametros = Q_ParametrosPlugBoleto;
+    tela.sqlParametros = &FSQLPlugBoleto;
+    tela.romaneios = Q_Romaneio;
+    tela.nfe = Q_NFe;
+    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
+    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
+    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
 }
 
 std::string TF_eDoc::tipoRemessaConta() {
     selecionarNFe();
+    const std::string tipo = inclusaoPlugBoleto->tipoRemessaContaBoleto();
     Q_ParametrosPlugBoleto->Close();
-    Q_ParametrosPlugBoleto->Open();
-    const rtl::Variant conta =
-        Q_ParametrosPlugBoleto->IsEmpty() ? rtl::Null()
-                                          : Q_ParametrosPlugBoleto->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
-    Q_ParametrosPlugBoleto->Close();
-    if (!Texto(ValorConsulta("SELECT ID_CONTA_PLUGBOLETO FROM KORVA_FIN.CONTA_CORRENTE"
-                             " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta",
-                             {{"conta", conta}}))
-             .empty())
-        return "PG";
-    const std::string tipo = rtl::Trim(Texto(ValorConsulta(
-        "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :conta", {{"conta", conta}})));
-    return tipo.empty() ? "SM" : tipo;
+    // The slip rows' key lists were filled only to read the account.
+    for (int chave : {9, 10, 13}) LimpaClausulaIn(chave);
+    return tipo;
 }
 
-void TF_eDoc::registrarBoletosPlugBoleto() {
-    // The registration with the slip registration service runs from the
-    // receivables screen in this version.
-    operacaoPendente("Boletos PlugBoleto");
-    for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
-}
+void TF_eDoc::registrarBoletosPlugBoleto() { inclusaoPlugBoleto->incluirBoletosPlugBoleto(); }
 
-bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) {
-    return Numero(ValorConsulta("SELECT DEVOLUCAO_ENTRADA_BOLETO FROM KORVA_MAT.PARAMETRO_MATERIAIS"
-                                " WHERE CODIGO_EMPRESA = :empresa",
-                                {{"empresa", rtl::Variant(codigoEmpresa)}})) == 1;
-}
+bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) { return korva::devolucaoEntradaBoleto(codigoEmpresa); }
 
 // The exit notes of key 9 have no receivable left open.
 bool TF_eDoc::titulosBaixados() { return semTitulosEmAberto(); }
 
 bool TF_eDoc::verificarHomologacaoBoletos() {
-    Q_HomologacaoBoletos->Close();
-    Q_HomologacaoBoletos->Open();
-    rtl::ScopeExit fecha([this] { Q_HomologacaoBoletos->Close(); });
-    // Notes without a receivable collected through a bank have no slip to
-    // print: nothing is printed for them.
-    if (Q_HomologacaoBoletos->IsEmpty()) return false;
-    for (Q_HomologacaoBoletos->First(); !Q_HomologacaoBoletos->Eof(); Q_HomologacaoBoletos->Next()) {
-        if (!rtl::Trim(Texto(Q_HomologacaoBoletos->FieldByName("SUPPLIER_CODIGO_AUTORIZACAO"))).empty()) continue;
-        if (!VerificaHomologacaoBoleto(Texto(Q_HomologacaoBoletos->FieldByName("CONTA")), true,
-                                       Numero(Q_HomologacaoBoletos->FieldByName("ID_ESPECIE_COBRANCA")),
-                                       Numero(Q_HomologacaoBoletos->FieldByName("SEQ_CONTA"))))
-            return false;
-    }
-    return true;
+    return korva::verificarHomologacaoBoletos([this](const std::string& t, ui::TColor c) { exibirLog(t, c); });
 }
 
 void TF_eDoc::imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout) {
@@ -261,7 +205,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     }
 
     {  // the slip screen is released before the voucher
-        DialogoBoleto dialogo;
+        TelaBoletoEdoc dialogo;
         TF_eDocImpressaoBoleto& boleto = *dialogo.f;
         if (!Q_Documentos_Financeiros->IsEmpty()) {
             Q_Documentos_Financeiros->Last();
@@ -325,70 +269,23 @@ void TF_eDoc::BtnCertificadosClick(ui::Component*) {
     }
 }
 
+// ---- the slips after a send: the shared run with this screen's log, its
+// registration path and its return notes
+
+BoletosPosEnvio TF_eDoc::opcoesBoletosEnvio() {
+    BoletosPosEnvio opcoes;
+    opcoes.registro = [this] { registrarBoletosPlugBoleto(); };
+    opcoes.devolucoes = true;
+    return opcoes;
+}
+
 void TF_eDoc::processarBoletosEnvio(db::Query& selecao) {
-    selecao.Close();
-    selecao.Open();
-    const std::string remessa = tipoRemessaConta();
-    if (remessa == "PM" || remessa == "PA" || remessa == "PG") {
-        registrarBoletosPlugBoleto();
-        return;
-    }
-    if (remessa != "SM") return;
-    selecao.First();
-    const bool comLinha = !selecao.IsEmpty() && !rtl::Trim(Texto(selecao.FieldByName("LINHA_DIGITAVEL"))).empty();
-    gerarBoletosAutorizadas(selecao, comLinha ? TOperacaoBoleto::opReenviar : TOperacaoBoleto::opEnviar);
+    processarPosEnvio([this](const std::string& t, ui::TColor c) { exibirLog(t, c); }, selecao, opcoesBoletosEnvio());
 }
 
 void TF_eDoc::gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao) {
-    rtl::ScopeExit limpa([] {
-        LimpaClausulaIn(7);
-        LimpaClausulaIn(9);
-    });
-    try {
-        const bool devolucaoComBoleto =
-            !selecao.IsEmpty() && devolucaoEntradaBoleto(Numero(selecao.FieldByName("CODIGO_EMPRESA")));
-        LimpaClausulaIn(7);
-        bool ultimaDevolucao = false;
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            const bool devolucao = Texto(selecao.FieldByName("ORIGEM")) == "DE";
-            ultimaDevolucao = devolucao;
-            if (Texto(selecao.FieldByName("SITUACAO")).rfind("A", 0) != 0) continue;
-            if (!devolucao || devolucaoComBoleto) InsereClausulaIn(7, selecao.FieldByName("ID_NOTA_FISCAL").AsVariant());
-        }
-        Q_Documentos_Financeiros->Close();
-        Q_Documentos_Financeiros->Open();
-        LimpaClausulaIn(9);
-        bool boletos = false;
-        for (Q_Documentos_Financeiros->First(); !Q_Documentos_Financeiros->Eof(); Q_Documentos_Financeiros->Next())
-            if (Texto(Q_Documentos_Financeiros->FieldByName("DUPLICATA")) != "S") {
-                InsereClausulaIn(9, Q_Documentos_Financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant());
-                boletos = true;
-            }
-        if (!boletos || tipoRemessaConta() != "SM") return;
-
-        DialogoBoleto dialogo;
-        TF_eDocImpressaoBoleto& boleto = *dialogo.f;
-        Q_Documentos_Financeiros->Last();
-        boleto.Empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
-        boleto.SetEnviaBoletoApenasSeNaoExistir(1);
-        // A return note's slips are shown, never sent to the client.
-        if (ultimaDevolucao && devolucaoComBoleto) {
-            boleto.NotaDevolucao = 1;
-            operacao = TOperacaoBoleto::opVisualizar;
-        }
-        exibirLog("", ui::clBlack);
-        if (verificarHomologacaoBoletos()) {
-            exibirLog("Iniciando geração e envio dos Boletos...", ui::clBlack);
-            if (boleto.GerenciarGeracaoBoleto(operacao, true, false, false))
-                exibirLog("Geração dos Boletos Concluída...", ui::clGreen);
-            else
-                exibirLog("Falha no Envio dos Boletos!", ui::clRed);
-        }
-    } catch (const rtl::EAbort&) {
-        // The box already told the user; the send goes on.
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
+    gerarBoletosPosEnvio([this](const std::string& t, ui::TColor c) { exibirLog(t, c); }, selecao,
+                         operacao == TOperacaoBoleto::opReenviar ? 1 : 0, opcoesBoletosEnvio());
 }
 
 }  // namespace korva

@@ -206,6 +206,8 @@ void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal
                                       retorno.protocoloCancelamento, retorno.dataCancelamento, id_nota_fiscal,
                                       /*cancelamentoBancoFeito=*/true, /*nfse=*/nfse);
             transacao.Confirma();
+            // The receivables service hears of the cancelled billing.
+            if (!nfse) cancelarFaturamentoSupplierPay(id_nota_fiscal);
             exibirLog("", ui::clGreen);
         }
         exibirLog(vMensagemCancelamentoNFe, ui::clGreen);

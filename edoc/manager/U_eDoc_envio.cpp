@@ -12,6 +12,7 @@
 
 #include "edoc/common/U_eDocCartao.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -543,14 +544,32 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
     }
 }
 
-// ---- steps whose work lands with other parts of the screen: each one is
-// called where the run needs it and passes (noting that it was reached)
-// until its own work comes.
+// ---- Supplier Pay steps of the load's notes (the step reached is noted
+// for the log of the run)
 
-void TF_eDoc::validarPreAutorizacoesSupplierPay() { PassosExecutados.push_back("validarPreAutorizacoesSupplierPay"); }
-void TF_eDoc::enviarFaturamentoSupplierPay() { PassosExecutados.push_back("enviarFaturamentoSupplierPay"); }
-void TF_eDoc::solicitarBoletosSupplierPay() { PassosExecutados.push_back("solicitarBoletosSupplierPay"); }
-void TF_eDoc::cancelarFaturamentoSupplierPay(double) { PassosExecutados.push_back("cancelarFaturamentoSupplierPay"); }
+void TF_eDoc::validarPreAutorizacoesSupplierPay() {
+    PassosExecutados.push_back("validarPreAutorizacoesSupplierPay");
+    supplierPayRevalidarPreAutorizacoes([this](const std::string& t, ui::TColor c) { exibirLog(t, c); });
+}
+
+void TF_eDoc::enviarFaturamentoSupplierPay() {
+    PassosExecutados.push_back("enviarFaturamentoSupplierPay");
+    supplierPayEnviarFaturamento([this](const std::string& t, ui::TColor c) { exibirLog(t, c); },
+                                 [this](double id) { setarSituacaoNFeProcessamento(id); });
+}
+
+void TF_eDoc::solicitarBoletosSupplierPay() {
+    PassosExecutados.push_back("solicitarBoletosSupplierPay");
+    supplierPaySolicitarBoletos([this](const std::string& t, ui::TColor c) { exibirLog(t, c); });
+}
+
+void TF_eDoc::cancelarFaturamentoSupplierPay(double idNota) {
+    PassosExecutados.push_back("cancelarFaturamentoSupplierPay");
+    supplierPayCancelarFaturamento([this](const std::string& t, ui::TColor c) { exibirLog(t, c); },
+                                   [this](double id) { setarSituacaoNFeProcessamento(id); }, idNota);
+}
+
+// The carrier's e-mail comes with its own work; the step is noted where the run reaches it.
 void TF_eDoc::EnviarEmailTransportadora(db::Query&) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 
 // ---- card payments of the load's notes

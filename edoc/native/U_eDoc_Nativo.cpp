@@ -7,6 +7,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Campos.h"
@@ -319,15 +320,10 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
     Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
 
-    // The company's bank-slip settings: the bank-slip commands change this
-    // statement and put it back (reabrirParametrosPlugBoleto).
+    // The slip rows of the registration service's inclusion, which sets
+    // their sections before each opening (and puts the statement back).
     Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
-    Q_ParametrosPlugBoleto->SQL.SetText(
-        "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.CODIGO_EMPRESA, CC.NOME, NVL(CC.TIPO_IMPRESSAO_PLUGBOLETO, 0)"
-        "       TIPO_IMPRESSAO_PLUGBOLETO"
-        "  FROM KORVA_FIN.CONTA_CORRENTE CC"
-        " WHERE CC.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"
-        " ORDER BY CC.SEQUENCIAL_CONTA_CORRENTE");
+    Q_ParametrosPlugBoleto->SQL.SetText(SqlParametrosPlugBoleto());
     Q_VerificaFatVia_MDFe = CriaConsulta(this, "Q_VerificaFatVia_MDFe");
     Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
 

@@ -41,6 +41,7 @@
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
@@ -242,6 +243,8 @@ public:
     std::string FNomeImpressora;
     // The design-time statement of Q_ParametrosPlugBoleto.
     std::string FSQLPlugBoleto;
+    // The registration service's inclusion of this screen's slips.
+    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     double FEmitente_CTe = 0;
     // The company's logo file and DANFE template for the component prints.
     std::string Caminho_Logo;
@@ -492,8 +495,10 @@ public:
 
     // ---- the send run and its side steps (U_eDoc_Nativo_envio_run.cpp)
     void enviarNFeSelecionadas(db::Query* selecao);
-    // Steps whose work belongs to other parts of the screen; each passes
-    // until that work lands.
+    // The shared after-send steps of edoc/common with this screen's log,
+    // selection and company: Supplier Pay, card payments, slips, the loads'
+    // reports. The carrier's e-mail and the expedition files pass until
+    // their own work lands.
     void supplierPayRevalidarPreAutorizacoes();
     void supplierPayEnviarFaturamento();
     void supplierPaySolicitarBoletos();
@@ -796,7 +801,7 @@ public:
     void gerenciaCancelamentoMDFe(db::Dataset& selecao);
     // Whether the last cancellation dialog was confirmed (kept past its release).
     bool vUltimoCancelamentoConfirmado = false;
-    // The e-mail of the selected notes' bank slips (a step of its own work).
+    // The selected authorised notes' bank slips, sent again.
     void enviarEmailBoletosNFe(db::Dataset& selecao);
     // A note without electronic document (the company issues no NF-e).
     void cancelarNotaImpressa(double id_nota);

@@ -11,6 +11,7 @@
 #include "banking/U_eDoc_MensagemBoleto.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNFSe.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -44,6 +45,17 @@ int InteiroConfigNativo(const rtl::TIniFile& ini, const char* chave, const char*
 void TF_eDoc_Nativo::FormCreate(ui::Component* Sender) {
     TF_Single_Form5::FormCreate(Sender);
     FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
+    TelaPlugBoleto tela;
+    tela.tela = this;
+    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
+    tela.progresso = RichProgresso;
+    tela.parametros = Q_ParametrosPlugBoleto;
+    tela.sqlParametros = &FSQLPlugBoleto;
+    tela.romaneios = Q_Romaneio;
+    tela.nfe = Q_NFe;
+    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
+    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
+    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
     FSemControle = false;
     vParametroDataFaturamento = 0;
     vDataFaturamento.clear();
@@ -146,12 +158,7 @@ void TF_eDoc_Nativo::Registra_Log_Retorno(const std::string& form, const std::st
     registrarLogRetorno(form, action, obs);
 }
 
-void TF_eDoc_Nativo::reabrirParametrosPlugBoleto() {
-    Q_ParametrosPlugBoleto->Close();
-    Q_ParametrosPlugBoleto->SQL.Clear();
-    Q_ParametrosPlugBoleto->SQL.SetText(FSQLPlugBoleto);
-    Q_ParametrosPlugBoleto->Open();
-}
+void TF_eDoc_Nativo::reabrirParametrosPlugBoleto() { inclusaoPlugBoleto->reabrirParametrosPlugBoleto(); }
 
 bool TF_eDoc_Nativo::existemReceberSemBoleto() {
     return Numero(ValorConsulta(

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocCartao.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -14,6 +16,22 @@
 #include "platform/rtl/exception.h"
 
 namespace korva {
+
+namespace {
+
+LogPosEnvio LogDaTela(TF_eDoc_Nativo& t) {
+    return [&t](const std::string& texto, ui::TColor cor) { t.exibirLog(texto, cor); };
+}
+
+// The company of the shown list.
+int EmpresaDaTela(TF_eDoc_Nativo& t) {
+    db::Dataset* ativo = t.datasetAtivo();
+    return ativo && ativo->Active() && ativo->FindField("CODIGO_EMPRESA")
+               ? static_cast<int>(Numero(ativo->FieldByName("CODIGO_EMPRESA")))
+               : 0;
+}
+
+}  // namespace
 
 void TF_eDoc_Nativo::enviarNFeSelecionadas(db::Query* selecao) {
     if (!validarSelecaoOperacao("E")) return;
@@ -41,9 +59,7 @@ void TF_eDoc_Nativo::enviarNFeSelecionadas(db::Query* selecao) {
         remarcarSelecionados(*selecao);
         if (utilizaSistemaMonitoramento) enviarViagensMonitoramento();
         if (utilizaIntegracaoSafeTrace) enviarRomaneiosSafeTrace();
-        const int empresa = datasetAtivo() && datasetAtivo()->FindField("CODIGO_EMPRESA")
-                                ? static_cast<int>(Numero(datasetAtivo()->FieldByName("CODIGO_EMPRESA")))
-                                : 0;
+        const int empresa = EmpresaDaTela(*this);
         auto q = std::make_unique<db::Query>("Data_Base");
         q->SQL.SetText("SELECT UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO FROM KORVA_VEN.PARAMETROS"
                        " WHERE CODIGO_EMPRESA = :codigo_empresa");
@@ -63,20 +79,65 @@ void TF_eDoc_Nativo::enviarNFeSelecionadas(db::Query* selecao) {
     }
 }
 
-// ---- steps whose work lands with other parts of the screen: each one is
-// called where the run needs it and passes (noting that it was reached)
-// until its own work comes.
+// ---- the shared after-send steps with this screen's log, selection and
+// company (the step reached is noted for the log of the run)
 
-void TF_eDoc_Nativo::supplierPayRevalidarPreAutorizacoes() { PassosExecutados.push_back("supplierPayRevalidarPreAutorizacoes"); }
-void TF_eDoc_Nativo::supplierPayEnviarFaturamento() { PassosExecutados.push_back("supplierPayEnviarFaturamento"); }
-void TF_eDoc_Nativo::supplierPaySolicitarBoletos() { PassosExecutados.push_back("supplierPaySolicitarBoletos"); }
-void TF_eDoc_Nativo::supplierPayCancelarFaturamento(double) { PassosExecutados.push_back("supplierPayCancelarFaturamento"); }
-void TF_eDoc_Nativo::consultarTransacoesCartao() { PassosExecutados.push_back("consultarTransacoesCartao"); }
-void TF_eDoc_Nativo::capturarTransacoesCartao() { PassosExecutados.push_back("capturarTransacoesCartao"); }
-void TF_eDoc_Nativo::processarPosEnvio(db::Dataset&) { PassosExecutados.push_back("processarPosEnvio"); }
-void TF_eDoc_Nativo::enviarViagensMonitoramento() { PassosExecutados.push_back("enviarViagensMonitoramento"); }
-void TF_eDoc_Nativo::enviarRomaneiosSafeTrace() { PassosExecutados.push_back("enviarRomaneiosSafeTrace"); }
-void TF_eDoc_Nativo::integrarMonitoramentoViagem() { PassosExecutados.push_back("integrarMonitoramentoViagem"); }
+
+void TF_eDoc_Nativo::supplierPayRevalidarPreAutorizacoes() {
+    PassosExecutados.push_back("supplierPayRevalidarPreAutorizacoes");
+    korva::supplierPayRevalidarPreAutorizacoes(LogDaTela(*this));
+}
+
+void TF_eDoc_Nativo::supplierPayEnviarFaturamento() {
+    PassosExecutados.push_back("supplierPayEnviarFaturamento");
+    korva::supplierPayEnviarFaturamento(LogDaTela(*this), [this](double id) { setarSituacaoProcessamento(id); });
+}
+
+void TF_eDoc_Nativo::supplierPaySolicitarBoletos() {
+    PassosExecutados.push_back("supplierPaySolicitarBoletos");
+    korva::supplierPaySolicitarBoletos(LogDaTela(*this));
+}
+
+void TF_eDoc_Nativo::supplierPayCancelarFaturamento(double id_nota) {
+    PassosExecutados.push_back("supplierPayCancelarFaturamento");
+    korva::supplierPayCancelarFaturamento(LogDaTela(*this), [this](double id) { setarSituacaoProcessamento(id); },
+                                          id_nota);
+}
+
+void TF_eDoc_Nativo::consultarTransacoesCartao() {
+    PassosExecutados.push_back("consultarTransacoesCartao");
+    korva::consultarPagamentosCartao(LogDaTela(*this));
+}
+
+void TF_eDoc_Nativo::capturarTransacoesCartao() {
+    PassosExecutados.push_back("capturarTransacoesCartao");
+    korva::capturarTransacoesCartao(LogDaTela(*this));
+}
+
+void TF_eDoc_Nativo::processarPosEnvio(db::Dataset& selecao) {
+    PassosExecutados.push_back("processarPosEnvio");
+    BoletosPosEnvio opcoes;
+    opcoes.registro = [this] { inclusaoPlugBoleto->incluirBoletosPlugBoleto(); };
+    korva::processarPosEnvio(LogDaTela(*this), selecao, opcoes);
+}
+
+void TF_eDoc_Nativo::enviarViagensMonitoramento() {
+    PassosExecutados.push_back("enviarViagensMonitoramento");
+    korva::enviarViagensMonitoramento(RichProgresso, EmpresaDaTela(*this));
+}
+
+void TF_eDoc_Nativo::enviarRomaneiosSafeTrace() {
+    PassosExecutados.push_back("enviarRomaneiosSafeTrace");
+    korva::enviarRomaneiosSafeTrace(RichProgresso, EmpresaDaTela(*this));
+}
+
+void TF_eDoc_Nativo::integrarMonitoramentoViagem() {
+    PassosExecutados.push_back("integrarMonitoramentoViagem");
+    korva::integrarMonitoramentoViagem(LogDaTela(*this), this, EmpresaDaTela(*this));
+}
+
+// The carrier's e-mail and the expedition files come with their own work;
+// the step is noted where the run reaches it.
 void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query*) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
 

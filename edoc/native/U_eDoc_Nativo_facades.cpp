@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocDocumentoImportado.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -232,10 +233,10 @@ void TF_eDoc_Nativo::reenviarEmailFacade() {
     }
 }
 
-void TF_eDoc_Nativo::enviarEmailBoletosNFe(db::Dataset&) {
-    // Placeholder: the slips' generation and e-mail of the selected notes
-    // comes with the bank-slip work of the screen.
+void TF_eDoc_Nativo::enviarEmailBoletosNFe(db::Dataset& selecao) {
+    // The slips of the selected authorised notes, sent again.
     PassosExecutados.push_back("enviarEmailBoletosNFe");
+    gerarBoletosPosEnvio([this](const std::string& t, ui::TColor c) { exibirLog(t, c); }, selecao, 1, BoletosPosEnvio{});
 }
 
 // ---- the reduced mode's export

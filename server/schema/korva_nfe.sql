@@ -236,6 +236,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   PROTOCOLO_CANCELAMENTO  VARCHAR2(20),
   DATA_CANCELAMENTO_NFE   DATE,
   USUARIO_CANCELAMENTO    VARCHAR2(30),
+  -- when the receivables service took the cancellation of the note's billing
+  SUPPLIER_PAY_DATA_CANCELADA  DATE,
   ORIGEM                  CHAR(1),
   SEQUENCIAL_NOTA         NUMBER(12),
   -- the TX2 text last sent to the manager, and the cancellation's reason

@@ -636,6 +636,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   DATA_EMBARQUE              DATE,
   -- the currency of the order (KORVA_FIN.INDICE; empty: the national one)
   CODIGO_INDICE              NUMBER(4),
+  -- the order's transaction at the receivables service Supplier Pay
+  SUPPLIER_CODIGO_TRANSACAO  VARCHAR2(60),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 
@@ -702,6 +704,17 @@ CREATE TABLE KORVA_VEN.SAFETRACE_PEDIDO (
   SITUACAO             CHAR(1),
   ENVIADO_MANUAL       NUMBER(1),
   CONSTRAINT PK_SAFETRACE_PEDIDO PRIMARY KEY (ID_SAFETRACE_PEDIDO)
+);
+
+-- The answers the Supplier Pay stand-in gives as refusals: a call of the
+-- named procedure of KORVA_VEN.PKG_SUPPLIER_PAY for an invoice of the order
+-- raises the message (the service's own refusals, which the database server
+-- receives in production).
+CREATE TABLE KORVA_VEN.SUPPLIER_PAY_RECUSA (
+  PROCEDIMENTO       VARCHAR2(40) NOT NULL,
+  SEQUENCIAL_PEDIDO  NUMBER(12) NOT NULL,
+  MENSAGEM           VARCHAR2(400),
+  CONSTRAINT PK_SUPPLIER_PAY_RECUSA PRIMARY KEY (PROCEDIMENTO, SEQUENCIAL_PEDIDO)
 );
 
 CREATE SEQUENCE KORVA_VEN.SQ_SAFETRACE START WITH 1 INCREMENT BY 1 NOCACHE;

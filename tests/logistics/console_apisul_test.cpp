@@ -325,6 +325,42 @@ TEST_F(ConsoleApisul, TheManagerScreenAfterASendRegistersTheLoadAndReportsIt) {
     EXPECT_EQ(Contem(log, "Envio da Integração Concluída!"), "Envio da Integração Concluída!");
 }
 
+// The hand-off after a send takes a load not reported yet (no status, "P"
+// or "0") and reports the invoiced trip in green, the console's text after
+// it; a load already on its way is left alone.
+TEST_F(ConsoleApisul, TheManagerScreenHandsOffOnlyLoadsNotReportedYet) {
+    struct Caso {
+        const char* status;
+        bool envia;
+    } casos[] = {{"NULL", true}, {"'P'", true}, {"'0'", true}, {"'1'", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        Executa(std::string("UPDATE KORVA_VEN.ROMANEIO SET ID_INTEGRACAO_APISUL = NULL, STATUS_MONITORAMENTO = ") +
+                c.status + " WHERE SEQUENCIAL_ROMANEIO = 5901");
+        const size_t antes = apisul.Operacoes().size();
+        TF_eDoc* tela = Tela();
+        tela->vCodigoEmpresa = 1;
+        tela->RichProgresso->Clear();
+        tela->EnviaRomaneiosMonitoramento();
+        EXPECT_EQ(apisul.Operacoes().size() - antes, c.envia ? 1u : 0u);
+        const auto& linhas = tela->RichProgresso->AllLines();
+        if (c.envia) {
+            ASSERT_GE(linhas.size(), 2u);
+            EXPECT_EQ(linhas[0].Text, "Iniciando Integração");
+            EXPECT_EQ(linhas[1].Text, " ");
+            size_t fim = 0;
+            while (fim < linhas.size() && linhas[fim].Text != "Envio da Integração Concluída!") ++fim;
+            ASSERT_LT(fim + 1, linhas.size());
+            EXPECT_EQ(linhas[fim].Color, ui::clGreen);
+            EXPECT_EQ(linhas[fim + 1].Color, ui::clGreen);
+            EXPECT_EQ(linhas[fim + 1].Text, F_IntegracaoMonitoramentoViagens->memoRetorno->Text());
+        } else {
+            ASSERT_EQ(linhas.size(), 1u);
+            EXPECT_EQ(linhas[0].Text, "Iniciando Integração");
+        }
+    }
+}
+
 TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSMP) {
     struct Caso {
         const char* nome;

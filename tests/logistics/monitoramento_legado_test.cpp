@@ -288,15 +288,80 @@ TEST_F(MonitoramentoLegado, ATelaDoGerenciadorEnviaECancelaAViagem) {
     EXPECT_EQ(sivira.Requests().size(), 1u);
     std::vector<std::string> linhas;
     for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
-    EXPECT_EQ(linhas, (std::vector<std::string>{"Iniciando o envio do XML da Viagem... Romaneio: 7701",
-                                                "57 - Viagem importada com sucesso", "Envio do XML Concluído!"}));
+    EXPECT_EQ(linhas, (std::vector<std::string>{" ", "Iniciando o envio do XML da Viagem... Romaneio: 7701",
+                                                "Envio do XML Concluído!", "57 - Viagem importada com sucesso"}));
+    EXPECT_EQ(tela->RichProgresso->AllLines().back().Color, ui::clGreen);
     // While the load keeps an approved invoice the trip stays.
     tela->cancelarViagensMonitoramento();
     EXPECT_EQ(Cancelamento7701(), "A|-|-");
     Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_ROMANEIO = 7701");
+    tela->RichProgresso->Clear();
     tela->cancelarViagensMonitoramento();
     EXPECT_EQ(Cancelamento7701(), "C|data|DEMO");
     EXPECT_EQ(sivira.Canceladas.count(57), 1u);
+    linhas.clear();
+    for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"", "Iniciando o cancelamento da Integração da Viagem...",
+                                                "Integração Viagem Cancelada! 57 - Viagem cancelada",
+                                                "57 - Viagem cancelada"}));
+}
+
+// Every run over the sent loads leaves alone a load with an invoice still
+// being generated; a transhipment load is reported as its master load.
+TEST_F(MonitoramentoLegado, UmaCargaComNotaEmGeracaoFicaDeForaEOTransbordoVaiPelaMestre) {
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = SEQUENCIAL_NOTA_SAIDA WHERE SEQUENCIAL_ROMANEIO = 7701");
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA, TRANSBORDO_CARGA,"
+            " SEQUENCIAL_ROMANEIO_MESTRE) VALUES (7702, 7702, 1, 1, 7701)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (77201, 1, 201, 77201, 7702, 'I')");
+    // Only the transhipment load's invoice is sent.
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 77201)");
+    TF_eDoc* tela = Tela();
+    tela->vCodigoEmpresa = 1;
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = NULL WHERE SEQUENCIAL_NOTA_SAIDA = 77102");
+    tela->enviarXmlViagensMonitoramento();
+    EXPECT_TRUE(sivira.Requests().empty());
+    EXPECT_EQ(Carga7701(), "-|-|-|-");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'I' WHERE SEQUENCIAL_NOTA_SAIDA = 77102");
+    tela->enviarXmlViagensMonitoramento();
+    EXPECT_EQ(sivira.Requests().size(), 1u);
+    EXPECT_EQ(Carga7701(), "A|57|data|DEMO");
+    // Reported, with an invoice being generated again: no withdrawal either.
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_ROMANEIO IN (7701, 7702)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA = 77103");
+    tela->cancelarViagensMonitoramento();
+    EXPECT_EQ(Cancelamento7701(), "A|-|-");
+    EXPECT_EQ(sivira.Canceladas.count(57), 0u);
+}
+
+// "Monitoramento" on the load tab asks first: No reports nothing, Yes
+// reports the load of the marked invoices.
+TEST_F(MonitoramentoLegado, OBotaoMonitoramentoPerguntaAntesDeEnviar) {
+    for (int nota : {77101, 77102, 77103}) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL) VALUES (" + std::to_string(nota) +
+                ", 1, 1, 1, 'A', 1, " + std::to_string(nota - 77000) + ", '1', 'MERCADO BOM JESUS', 10)");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = " + std::to_string(nota) +
+                " WHERE SEQUENCIAL_NOTA_SAIDA = " + std::to_string(nota));
+    }
+    for (const ui::ModalResult resposta : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(resposta == ui::mrYes ? "Sim" : "Não");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 7701)");
+        runner.Answer("Confirma o envio do XML Viagem para Monitoramento?", resposta);
+        bool visivel = false;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            visivel = e.BtnMonitoramento->Visible;
+            ui::Application->UserClick(e.BtnMonitoramento);
+            f.Close();
+        });
+        tela->gerenciarRomaneio();
+        EXPECT_TRUE(visivel);
+        EXPECT_EQ(sivira.Requests().size(), resposta == ui::mrYes ? 1u : 0u);
+        EXPECT_EQ(Carga7701(), resposta == ui::mrYes ? "A|57|data|DEMO" : "-|-|-|-");
+    }
 }
 
 }  // namespace

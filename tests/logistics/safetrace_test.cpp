@@ -448,7 +448,8 @@ TEST_F(SafeTrace, ClienteDaMatrizAtivaSemAtivoProprio) {
 }
 
 // The manager screen after a send: the loads of the sent notes, each
-// exported, a failure logged in red and the send's log going on.
+// exported; a failure (stored and notified by the export) leaves no line of
+// its own and the next load goes.
 TEST_F(SafeTrace, ATelaDoGerenciadorExportaAsCargasEnviadas) {
     Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 9001)");
     TF_eDoc* tela = Tela();
@@ -459,9 +460,11 @@ TEST_F(SafeTrace, ATelaDoGerenciadorExportaAsCargasEnviadas) {
     tela->enviarXmlSafeTrace();
     ASSERT_EQ(gravador.chamadas.size(), 2u);
     std::vector<std::string> linhas;
-    for (const auto& l : tela->RichProgresso->AllLines()) linhas.push_back(l.Text);
-    EXPECT_EQ(linhas, (std::vector<std::string>{"Iniciando o envio do XML da Safe Trace... Romaneio: 123",
-                                                "Falha no envio do XML. Erro: erro: falha no envio Pedido: 456",
+    for (const auto& l : tela->RichProgresso->AllLines()) {
+        linhas.push_back(l.Text);
+        EXPECT_NE(l.Color, ui::clRed) << l.Text;
+    }
+    EXPECT_EQ(linhas, (std::vector<std::string>{" ", "Iniciando o envio do XML da Safe Trace... Romaneio: 123", " ",
                                                 "Iniciando o envio do XML da Safe Trace... Romaneio: 123",
                                                 "Envio do XML Concluído!"}));
     EXPECT_EQ(Situacao(), "E|enviado");

@@ -138,10 +138,18 @@ TEST_F(Cartao, EachPreAuthorisationIsCheckedAndAFailingOneSendsItsNoteBackToProc
          "A Pré Autorização do Cartão de Crédito do Pedido 97201 expirou!"},
         {"validity over", [](Cartao& t) { t.Pagamento(97201, "Authorized", 150000, 20); }, "P",
          "A Pré Autorização do Cartão de Crédito do Pedido 97201 expirou!"},
+        // Paid (status 2) does not make an expired pre-authorisation good.
+        {"paid, validity over", [](Cartao& t) { t.Pagamento(97201, "Paid", 150000, 20); }, "P",
+         "A Pré Autorização do Cartão de Crédito do Pedido 97201 expirou!"},
         {"an earlier state not paid", [](Cartao& t) {
              t.Historico(1, 97201, 5, 1500);
              t.Pagamento(97201, "Pending", 150000, 0.1);
          }, "P", "A Pré Autorização do Cartão de Crédito do Pedido 97201 está com status (Cancelado)"},
+        {"denied", [](Cartao& t) {
+             t.Historico(1, 97201, 3, 1500);
+             t.Pagamento(97201, "Pending", 150000, 0.1);
+         }, "P",
+         "A Pré Autorização do Cartão de Crédito do Pedido 97201 está com status (Negado)"},
         {"authorised, same amount", [](Cartao& t) { t.Pagamento(97201, "Authorized", 150000, 0.1); }, "A", ""},
         {"paid, one cent short", [](Cartao& t) { t.Pagamento(97201, "Paid", 149999, 0.1); }, "P",
          "O Valor da Nota Fiscal (1.500,00) ultrapassa o valor Pré Autorizado no Cartão de Crédito (1.499,99)"},

@@ -11,8 +11,12 @@
 #include <variant>
 #include <vector>
 
+#include "banking/U_PlugBoleto.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
+#include "frame/forms/U_Campos.h"
+#include "support/peer_plugboleto.h"
 #include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/db/query.h"
 #include "platform/report/banded.h"
@@ -488,6 +492,166 @@ TEST_F(Documentos, ReenviaEmailAsksForTheNoteAndThenForItsSlips) {
               std::string::npos)
         << r.log;
     EXPECT_EQ(Notificacoes(), notificacoes);
+}
+
+// "Documentos" on an account served by the slip registration service
+// (played by the loopback PlugBoleto peers): the load's receivables
+// numbered where they have no bank number yet, registered, asked for their
+// situation, and the first slip shown; the key lists left empty.
+class DocumentosPlugBoleto : public Documentos {
+protected:
+    void SetUp() override {
+        Documentos::SetUp();
+        peer.Start();
+        salvo = ConfiguracaoPlugBoleto();
+        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
+        c.UrlProducao = peer.Servico("producao");
+        c.UrlHomologacao = peer.Servico("homologacao") + "/";
+        c.UrlImpressaoProducao = peer.Impressao("producao");
+        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
+        c.CnpjSoftwareHouse = peer.CnpjSh;
+        c.TokenSoftwareHouse = peer.TokenSh;
+        c.CaBundleFile = peers::SharedPki().CaCert.string();
+        c.TimeoutMs = 20000;
+        peer.CnpjCedente = "12345678000195";
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
+                " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+    }
+    void TearDown() override {
+        for (const auto& v : peer.Violacoes()) ADD_FAILURE() << "peer: " << v;
+        peer.Stop();
+        ConfiguracaoPlugBoleto() = salvo;
+        TServicosPlugBoleto::SetProducao("");
+        Documentos::TearDown();
+    }
+    std::string NossoNumero(int titulo) {
+        return Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(titulo));
+    }
+    std::string Registro(int titulo) {
+        return Valor("SELECT ID_INTEGRACAO_PLUGBOLETO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(titulo));
+    }
+    size_t Inclusoes() {
+        size_t n = 0;
+        for (const auto& p : peer.Pedidos())
+            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos) ++n;
+        return n;
+    }
+
+    teste::PeerPlugBoleto peer;
+    TConfiguracaoPlugBoleto salvo;
+};
+
+TEST_F(DocumentosPlugBoleto, TheLoadsReceivablesAreNumberedRegisteredAndTheFirstSlipShown) {
+    // Neither title has a bank number yet; the second one's correspondent
+    // bank is unknown, so its numbering fails.
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)");
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 999 WHERE SEQUENCIAL_TITULO_RECEBER = 75012");
+    const Resultado r = ClicaDocumentos();
+    EXPECT_NE(NossoNumero(75011), "<null>");
+    EXPECT_EQ(NossoNumero(75012), "<null>");
+    EXPECT_NE(r.log.find("Falha ao gerar o nosso número do título 75012: "), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), std::string::npos) << r.log;
+    EXPECT_EQ(Inclusoes(), 2u);
+    EXPECT_NE(Registro(75011), "<null>") << r.log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (9, 10, 12, 13)"), "0");
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    // The account is homologated: registered, asked for and printed in
+    // production alone.
+    for (const auto& p : peer.Pedidos()) EXPECT_EQ(p.ambiente, "producao") << p.req.Method << " " << p.req.Target;
+    // The first title's slip is shown, and nothing is printed.
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_EQ(entregues[0].rfind("open ", 0), 0u) << entregues[0];
+    EXPECT_NE(entregues[0].find(Registro(75011)), std::string::npos) << entregues[0];
+}
+
+// The slip rows' sections follow the shown tab: the load tab lists the
+// load's exit notes under key 9 ("CRITERIO-01"), the NF-e tab the note's
+// receivables under key 10 ("CRITERIO-00"), any other tab neither, with
+// both sections left on; and the account's remittance type.
+TEST_F(DocumentosPlugBoleto, TheSlipRowsFollowTheShownTabAndTheAccountGivesTheType) {
+    TF_eDoc* tela = Tela();
+    struct Caso {
+        const char* nome;
+        ui::TabSheet* TF_eDoc::*aba;
+        const char* chave9;
+        const char* chave10;
+        bool secao00, secao01;
+    } casos[] = {
+        {"load tab", &TF_eDoc::TabSheetRomaneio, "1", "0", false, true},
+        {"NF-e tab", &TF_eDoc::TabSheetNFe, "0", "2", true, false},
+        {"CT-e tab", &TF_eDoc::TabSheetCTe, "0", "0", true, true},
+    };
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 6300)");
+    int vistos = 0;
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        for (const Caso& c : casos) {
+            ++vistos;
+            SCOPED_TRACE(c.nome);
+            (e.*c.aba)->TabVisible = true;
+            e.PageControl1->ActivePage = e.*c.aba;
+            if (c.aba == &TF_eDoc::TabSheetNFe) {
+                e.Q_NFe->Close();
+                e.Q_NFe->ParamByName("ID").SetValue(rtl::Variant(6301));
+                e.Q_NFe->Open();
+            }
+            e.inclusaoPlugBoleto->abrirNotasPlugBoleto();
+            e.inclusaoPlugBoleto->reabrirParametrosPlugBoleto();
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9"), c.chave9);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10"), c.chave10);
+            const std::string sql = e.Q_ParametrosPlugBoleto->SQL.Text();
+            EXPECT_EQ(sql.find("/*CRITERIO-00(I)*/") != std::string::npos, c.secao00);
+            EXPECT_EQ(sql.find("/*CRITERIO-01(I)*/") != std::string::npos, c.secao01);
+            if (c.aba != &TF_eDoc::TabSheetCTe) {
+                // The demo note's two receivables, in order.
+                std::vector<std::string> titulos;
+                for (e.Q_ParametrosPlugBoleto->First(); !e.Q_ParametrosPlugBoleto->Eof(); e.Q_ParametrosPlugBoleto->Next())
+                    titulos.push_back(Texto(e.Q_ParametrosPlugBoleto->FieldByName("SEQUENCIAL_TITULO_RECEBER")));
+                EXPECT_EQ(titulos, (std::vector<std::string>{"75011", "75012"}));
+            }
+            for (int chave : {9, 10, 13}) LimpaClausulaIn(chave);
+        }
+        // The account has a registration id: "PG" whatever its type; without
+        // an id or a type, "SM".
+        e.PageControl1->ActivePage = e.TabSheetRomaneio;
+        EXPECT_EQ(e.inclusaoPlugBoleto->tipoRemessaContaBoleto(), "PG");
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = NULL, TIPO_REMESSA = NULL"
+                " WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+        EXPECT_EQ(e.inclusaoPlugBoleto->tipoRemessaContaBoleto(), "SM");
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM' WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+        EXPECT_EQ(e.inclusaoPlugBoleto->tipoRemessaContaBoleto(), "PM");
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(vistos, 3);
+    // The materials parameter of returned goods: null reads as no.
+    Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET DEVOLUCAO_ENTRADA_BOLETO = NULL WHERE CODIGO_EMPRESA = 1");
+    EXPECT_FALSE(devolucaoEntradaBoleto(1));
+    Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET DEVOLUCAO_ENTRADA_BOLETO = 1 WHERE CODIGO_EMPRESA = 1");
+    EXPECT_TRUE(devolucaoEntradaBoleto(1));
+}
+
+// The bank number of a title inside a transaction the caller holds goes in
+// a savepoint of it: nothing is committed, and a failure undoes only its
+// own work and leaves the caller's transaction open, with a red line.
+TEST_F(DocumentosPlugBoleto, TheBankNumberInsideTheCallersTransactionLeavesItOpen) {
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)");
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET BANCO_CORRESPONDENTE = 999 WHERE SEQUENCIAL_TITULO_RECEBER = 75012");
+    TF_eDoc* tela = Tela();
+    database->StartTransaction();
+    tela->inclusaoPlugBoleto->gerarNossoNumero(75011);
+    tela->inclusaoPlugBoleto->gerarNossoNumero(75012);
+    EXPECT_TRUE(database->InTransaction());
+    EXPECT_NE(NossoNumero(75011), "<null>");
+    database->Rollback();
+    EXPECT_EQ(NossoNumero(75011), "<null>");
+    std::vector<std::pair<std::string, ui::TColor>> linhas;
+    for (const auto& l : tela->RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].first.rfind("Falha ao gerar o nosso número do título 75012: ", 0), 0u) << linhas[0].first;
+    EXPECT_EQ(linhas[0].second, ui::clRed);
 }
 
 }  // namespace

@@ -716,3 +716,195 @@ TEST_F(Envio, AnExportNoteOfTheLoadCarriesThePlaceOfItsFeExportOrder) {
         }
     }
 }
+
+// ---- Supplier Pay: the receivables service's steps of a load's sale,
+// through the database server's package (whose stand-in records each call
+// and refuses what the test lists)
+
+namespace {
+
+class SupplierPay : public Envio {
+protected:
+    void SetUp() override {
+        Envio::SetUp();
+        // The demo's analysis type of Supplier Pay.
+        Executa("UPDATE KORVA_FIN.TIPO_ANALISE_CREDITO SET SUPPLIER_ENVIO_NFE_FSDA = 0 WHERE FORMA_ANALISE_CREDITO = 2");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, FORMA_ANALISE_CREDITO)"
+                " VALUES (96501, 'ATACADO DE CARNES LTDA', 2)");
+    }
+    // A load of typed notes of the Supplier Pay customer, each with its
+    // order of the note's number, all answered as authorised by the manager.
+    void CargaSupplier(int romaneio, int notas, int primeiroId, char forma = '1') {
+        Carga(romaneio, notas, primeiroId, forma);
+        carga = romaneio;
+        for (int i = 0; i < notas; ++i) {
+            const std::string pedido = std::to_string(primeiroId + i), id = std::to_string(primeiroId + i);
+            Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO,"
+                    " SUPPLIER_CODIGO_TRANSACAO) VALUES (" + pedido + ", " + pedido + ", 1, 'F', 'SP-" + pedido + "')");
+            Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 96501, SEQUENCIAL_PEDIDO = " + pedido +
+                    ", ESPECIE = 'NFE' WHERE SEQUENCIAL_NOTA_SAIDA = " + id);
+            gerenciador.DefineNFe(Chave(5000 + i, forma), {"14126000001234" + std::to_string(i), "100",
+                                                           "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                                                           "17/12/2026 10:11:12", std::to_string(5000 + i), "1", "",
+                                                           "<nfeProc versao=\"4.00\"/>"});
+        }
+    }
+    // The load's screen shown again (the screen lets go of its load when it closes).
+    void NaCarga(const std::function<void(TF_eDoc&)>& trabalha) {
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, " + std::to_string(carga) + ")");
+        NoRomaneio(trabalha);
+    }
+    int carga = 0;
+    void Recusa(const std::string& procedimento, int pedido, const std::string& mensagem) {
+        Executa("INSERT INTO KORVA_VEN.SUPPLIER_PAY_RECUSA (PROCEDIMENTO, SEQUENCIAL_PEDIDO, MENSAGEM) VALUES ('" +
+                procedimento + "', " + std::to_string(pedido) + ", '" + mensagem + "')");
+    }
+    // The package's calls, in order: "PROCEDURE id".
+    std::vector<std::string> Chamadas() {
+        std::vector<std::string> v;
+        auto st = conn->Prepare("SELECT PROCEDIMENTO, ARGUMENTO FROM KORVA.CHAMADA_PROCEDIMENTO"
+                                " WHERE PROCEDIMENTO LIKE 'KORVA_VEN.PKG_SUPPLIER_PAY.%'");
+        st->Execute();
+        while (st->Fetch())
+            v.push_back(st->Value(0).AsString().substr(std::string("KORVA_VEN.PKG_SUPPLIER_PAY.").size()) + " " +
+                        st->Value(1).AsString());
+        return v;
+    }
+    using Linhas = std::vector<std::pair<std::string, ui::TColor>>;
+    // The Supplier Pay lines of the log, with their colours.
+    static Linhas LinhasSupplier(TF_eDoc& f) {
+        Linhas v;
+        for (const auto& l : f.RichProgresso->AllLines())
+            if (l.Text.rfind("Supplier Pay", 0) == 0 || l.Color == ui::clRed) v.emplace_back(l.Text, l.Color);
+        return v;
+    }
+};
+
+}  // namespace
+
+// "Envia" on the load tab: each invoice's pre-authorisation revalidated
+// before the batch, billed and its slips asked for after it; a refused
+// billing puts that invoice back into processing and the next goes on.
+TEST_F(SupplierPay, EnviaRevalidatesBillsAndAsksForSlipsAndARefusedBillingGoesBackToProcessing) {
+    CargaSupplier(4801, 2, 748101);
+    Recusa("ENVIARFATURAMENTO", 748101, "Faturamento recusado pela Supplier Pay");
+    Linhas linhas;
+    NaCarga([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        linhas = LinhasSupplier(f);
+    });
+    // The refused call left nothing on the server; the invoice back in
+    // processing asks for no slips.
+    EXPECT_EQ(Chamadas(), (std::vector<std::string>{"REVALIDARPREAUTORIZACAO 748101", "REVALIDARPREAUTORIZACAO 748102",
+                                                    "ENVIARFATURAMENTO 748102", "SOLICITARBOLETOS 748102"}));
+    EXPECT_EQ(linhas, (Linhas{{"Supplier Pay - Validando Pré-Autorizações...NFE 5000", ui::clBlack},
+                              {"Supplier Pay - Pré-Autorizações - Ok", ui::clGreen},
+                              {"Supplier Pay - Validando Pré-Autorizações...NFE 5001", ui::clBlack},
+                              {"Supplier Pay - Pré-Autorizações - Ok", ui::clGreen},
+                              {"Supplier Pay - Enviando Faturamento ...NFE 5000", ui::clBlack},
+                              {"Faturamento recusado pela Supplier Pay", ui::clRed},
+                              {"Supplier Pay - Enviando Faturamento ...NFE 5001", ui::clBlack},
+                              {"Supplier Pay - Faturamento OK", ui::clGreen},
+                              {"Supplier Pay - Solicitando Boletos ...NFE 5001", ui::clBlack},
+                              {"Supplier Pay - Boletos Ok", ui::clGreen}}));
+    EXPECT_EQ(Situacao(748101), "P");
+    EXPECT_EQ(Situacao(748102), "A");
+}
+
+// A refused pre-authorisation ends the send before the batch goes, in red
+// with the service's text; a selection without Supplier Pay customers gets
+// no Supplier Pay line at all.
+TEST_F(SupplierPay, ARefusedPreAuthorisationStopsTheSendAndOtherCustomersHearNothing) {
+    CargaSupplier(4802, 1, 748201);
+    Recusa("REVALIDARPREAUTORIZACAO", 748201, "Pré-autorização vencida na Supplier Pay");
+    Linhas linhas;
+    NaCarga([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        linhas = LinhasSupplier(f);
+    });
+    EXPECT_TRUE(gerenciador.LotesRecebidos().empty());
+    EXPECT_EQ(Situacao(748201), "D");
+    EXPECT_EQ(linhas, (Linhas{{"Supplier Pay - Validando Pré-Autorizações...NFE 5000", ui::clBlack},
+                              {"", ui::clRed},
+                              {"Pré-autorização vencida na Supplier Pay", ui::clRed}}));
+
+    Executa("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO");
+    CargaSupplier(4803, 1, 748301);
+    Executa("UPDATE KORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = 1 WHERE CODIGO_CLIENTE = 96501");
+    NaCarga([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        linhas = LinhasSupplier(f);
+    });
+    EXPECT_EQ(Situacao(748301), "A");
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_TRUE(Chamadas().empty());
+}
+
+// An FS-DA invoice is billed once authorised; with the analysis type's
+// SUPPLIER_ENVIO_NFE_FSDA 1 already while in processing.
+TEST_F(SupplierPay, AnFsdaInvoiceIsBilledInProcessingOnlyWhenTheAnalysisTypeSaysSo) {
+    struct Caso {
+        int fsda;
+        const char* situacao;
+        bool faturada;
+    } casos[] = {{0, "A", true}, {0, "P", false}, {1, "P", true}, {1, "A", true}, {1, "D", false}};
+    CargaSupplier(4804, 1, 748401, '5');
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 5 WHERE ID_NOTA_FISCAL = 748401");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.fsda) + c.situacao);
+        Executa("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO");
+        Executa("UPDATE KORVA_FIN.TIPO_ANALISE_CREDITO SET SUPPLIER_ENVIO_NFE_FSDA = " + std::to_string(c.fsda));
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao +
+                "' WHERE ID_NOTA_FISCAL = 748401");
+        NaCarga([&](TF_eDoc& f) {
+            f.selecionarNFe();
+            f.enviarFaturamentoSupplierPay();
+        });
+        EXPECT_EQ(Chamadas(), c.faturada ? std::vector<std::string>{"ENVIARFATURAMENTO 748401"}
+                                         : std::vector<std::string>{});
+    }
+}
+
+// The cancellation of a cancelled invoice's billing goes once: an invoice
+// the service has cancelled already, or whose order holds no transaction
+// there, asks nothing; a refusal puts the invoice back into processing and
+// reaches the caller with its text.
+TEST_F(SupplierPay, ACancelledInvoiceIsCancelledThereOnceAndARefusalReachesTheCaller) {
+    CargaSupplier(4805, 1, 748501);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', DATA_CANCELAMENTO_NFE = SYSDATE"
+            " WHERE ID_NOTA_FISCAL = 748501");
+    std::string erro;
+    Linhas linhas;
+    NaCarga([&](TF_eDoc& f) {
+        f.cancelarFaturamentoSupplierPay(748501);
+        f.cancelarFaturamentoSupplierPay(748501);
+        linhas = LinhasSupplier(f);
+    });
+    EXPECT_EQ(Chamadas(), (std::vector<std::string>{"CANCELARFATURAMENTO 748501"}));
+    EXPECT_EQ(linhas, (Linhas{{"Supplier Pay - Solicitando Cancelamento ...", ui::clBlack},
+                              {"Supplier Pay - Cancelamento Ok", ui::clGreen}}));
+    EXPECT_NE(Valor("SELECT SUPPLIER_PAY_DATA_CANCELADA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 748501"),
+              "<null>");
+
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_DATA_CANCELADA = NULL WHERE ID_NOTA_FISCAL = 748501");
+    Executa("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO");
+    Recusa("CANCELARFATURAMENTO", 748501, "Cancelamento recusado pela Supplier Pay");
+    NaCarga([&](TF_eDoc& f) {
+        try {
+            f.cancelarFaturamentoSupplierPay(748501);
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+    });
+    EXPECT_EQ(erro, "Cancelamento recusado pela Supplier Pay");
+    EXPECT_EQ(Situacao(748501), "P");
+    // The refused call was undone with the command's own work.
+    EXPECT_TRUE(Chamadas().empty());
+    EXPECT_EQ(Valor("SELECT SUPPLIER_PAY_DATA_CANCELADA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 748501"),
+              "<null>");
+
+    Executa("UPDATE KORVA_VEN.PEDIDO SET SUPPLIER_CODIGO_TRANSACAO = NULL WHERE SEQUENCIAL_PEDIDO = 748501");
+    NaCarga([&](TF_eDoc& f) { f.cancelarFaturamentoSupplierPay(748501); });
+    EXPECT_TRUE(Chamadas().empty());
+}

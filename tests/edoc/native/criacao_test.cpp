@@ -462,17 +462,25 @@ TEST_F(CriacaoNativa, TheReturnLogWritesOneRow) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE ACTION = 'Cancelamento'"), "0");
 }
 
-// The bank-slip settings query goes back to its design-time statement.
+// The bank-slip rows go back to their design-time statement at each
+// opening: the order clause the opening adds is there once, however often
+// the rows are reopened.
 TEST_F(CriacaoNativa, TheSlipSettingsQueryComesBackToItsStatement) {
     TF_eDoc_Nativo* tela = Tela();
     const std::string original = tela->FSQLPlugBoleto;
     ASSERT_FALSE(original.empty());
     tela->Q_ParametrosPlugBoleto->SQL.SetText("SELECT 1 X FROM DUAL");
-    tela->Q_ParametrosPlugBoleto->Open();
-    tela->reabrirParametrosPlugBoleto();
-    EXPECT_TRUE(tela->Q_ParametrosPlugBoleto->Active());
-    EXPECT_EQ(tela->Q_ParametrosPlugBoleto->SQL.Text(), original);
-    EXPECT_NE(tela->Q_ParametrosPlugBoleto->FindField("TIPO_IMPRESSAO_PLUGBOLETO"), nullptr);
+    for (int vez = 0; vez < 2; ++vez) {
+        tela->reabrirParametrosPlugBoleto();
+        EXPECT_TRUE(tela->Q_ParametrosPlugBoleto->Active());
+        const std::string sql = tela->Q_ParametrosPlugBoleto->SQL.Text();
+        EXPECT_EQ(sql.rfind(original.substr(0, 40), 0), 0u);
+        const std::string ordem = "ORDER BY T.NOTA_SAIDA, T.SEQUENCIAL_TITULO_RECEBER";
+        const size_t p = sql.find(ordem);
+        EXPECT_NE(p, std::string::npos);
+        EXPECT_EQ(sql.find(ordem, p + 1), std::string::npos);
+        EXPECT_NE(tela->Q_ParametrosPlugBoleto->FindField("TIPO_IMPRESSAO_PLUGBOLETO"), nullptr);
+    }
 }
 
 // A 1x1 bitmap of one colour, as the company's logo is kept.

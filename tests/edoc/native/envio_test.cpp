@@ -1006,3 +1006,100 @@ TEST_F(Envio, TheTransitGuideOfTheCattlePurchaseGoesWithItsNotes) {
 }
 
 }  // namespace envio_teste
+
+// ---- the bank slips of the sent notes: the demo's exit invoice 7501 with
+// its two receivables collected by slip on account 701, its slips stored,
+// hung on the note sent
+
+namespace envio_teste {
+
+class BoletosEnvio : public Envio {
+protected:
+    void SetUp() override {
+        Envio::SetUp();
+        Vigencia(Dia(-30));
+        setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = " + std::to_string(kNotas[0]) +
+                " WHERE SEQUENCIAL_NOTA_SAIDA = 75001");
+        Executa("INSERT INTO KORVA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER,"
+                " NOME_ARQUIVO, BOLETO_IMPRESSO, DATA_CRIACAO, ORIGEM) SELECT 75032, 75012, 'Tit99575012.pdf',"
+                " BOLETO_IMPRESSO, SYSDATE, 'A' FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE ID_TITULO_RECEBER_BOLETO = 75031");
+        Executa("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA,"
+                " SEQUENCIAL_CONTA_CORRENTE, VERSAO_PATCH, HOMOLOGADO) VALUES (98790, 75, 701, '2026.1', 1)");
+        Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1");
+        Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"
+                " VALUES (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 502, 'FI', 'financeiro@coopvale.com.br')");
+        Executa("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO)"
+                " VALUES (98791, 'CARTEIRA', 'CA')");
+    }
+    void TearDown() override {
+        unsetenv("KORVA_ROLE_PASSWORD");
+        Envio::TearDown();
+    }
+    int Notificacoes() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")); }
+    // The note sent from its screen: the log's lines with their colours.
+    std::vector<std::pair<std::string, ui::TColor>> Envia() {
+        std::vector<std::pair<std::string, ui::TColor>> linhas;
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+        // An authority that has not seen the key yet.
+        autoridade = std::make_unique<peers::SefazTeste>(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
+        autoridade->PastaXmlDestinatario = (pasta / "xml").string();
+        autoridade->Start();
+        autoridade->EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            for (const auto& l : t.RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
+        });
+        return linhas;
+    }
+    static bool Tem(const std::vector<std::pair<std::string, ui::TColor>>& linhas, const std::string& texto,
+                    ui::TColor cor) {
+        return std::find(linhas.begin(), linhas.end(), std::make_pair(texto, cor)) != linhas.end();
+    }
+};
+
+TEST_F(BoletosEnvio, ASentNoteHasItsSlipsSentByTheRemittanceTypeOfItsAccount) {
+    const std::string inicio = "Iniciando geração e envio dos Boletos...";
+    const std::string semConta =
+        "Nenhum título a receber das notas autorizadas tem conta bancária: nenhum boleto foi gerado.";
+    struct Caso {
+        const char* nome;
+        const char* ajuste;
+        const char* desfaz;
+        bool iniciou;
+        int notificacoes;
+        const char* linha;  // a line that must be there, in its colour below
+        ui::TColor cor;
+    } casos[] = {
+        {"slips by the slip screen", "", "", true, 2, "Geração dos Boletos Concluída...", ui::clGreen},
+        {"an order paid on account (\"CA\")",
+         "UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 98791 WHERE SEQUENCIAL_PEDIDO = 75101",
+         "UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 75 WHERE SEQUENCIAL_PEDIDO = 75101", false, 0, "",
+         ui::clBlack},
+        {"an account of the registration service",
+         "UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = 'c0nta-701' WHERE SEQUENCIAL_CONTA_CORRENTE = 701",
+         "UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 701", false, 0, "", ui::clBlack},
+        {"a layout not homologated", "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 98791 WHERE ID_HOMOLOGACAO_BOLETO = 98790",
+         "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 75 WHERE ID_HOMOLOGACAO_BOLETO = 98790", false, 0, "", ui::clBlack},
+        {"receivables without a bank",
+         "UPDATE KORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = NULL, SEQUENCIAL_CONTA_CORRENTE = NULL"
+         " WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+         "", false, 0, semConta.c_str(), ui::clBlack},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.ajuste) Executa(c.ajuste);
+        const int antes = Notificacoes();
+        const auto linhas = Envia();
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+        EXPECT_EQ(Tem(linhas, inicio, ui::clBlack), c.iniciou);
+        EXPECT_EQ(Notificacoes() - antes, c.notificacoes);
+        if (*c.linha) { EXPECT_TRUE(Tem(linhas, c.linha, c.cor)); }
+        EXPECT_FALSE(Tem(linhas, "Falha no Envio dos Boletos!", ui::clRed));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 9)"), "0");
+        if (*c.desfaz) Executa(c.desfaz);
+    }
+}
+
+}  // namespace envio_teste
