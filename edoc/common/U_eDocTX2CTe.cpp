@@ -449,7 +449,7 @@ const char* const kSqlCarga =
     " WHERE G.ID_CTE = :id_cte AND C.TIPO_CTE IN (0, 3)"
     " ORDER BY G.ID_CTE_CARGA";
 
-const char* const kSqlSeguro =
+const char* const kSqlCTeSeguro =
     "SELECT S.RESPONSAVEL_SEGURO \"respSeg_299\", S.NOME_SEGURADORA \"xSeg_300\", S.NUMERO_APOLICE \"nApol_301\","
     "       CASE WHEN C.TIPO_CTE = 0 THEN S.NUMERO_AVERBACAO END \"nAver_302\","
     "       CASE WHEN NVL(S.VALOR_CARGA, 0) <> 0 THEN TO_CHAR(S.VALOR_CARGA, 'FM99999999999990.00') END \"vCarga_675\","
@@ -479,7 +479,7 @@ const char* const kSqlComplementoCompPrest =
     " WHERE K.ID_CTE_COMPLEMENTO = :id_cte_complemento"
     " ORDER BY K.ID_CTE_COMPLEMENTO_COMPONENTE";
 
-const char* const kSqlValePedagio =
+const char* const kSqlCTeValePedagio =
     "SELECT LPAD(KORVA.SO_NUMERO(P.CNPJ_FORNECEDOR), 14, ' ') \"CNPJForn_1002\","
     "       P.NUMERO_COMPROVANTE \"nCompra_1003\","
     "       LPAD(KORVA.SO_NUMERO(P.CNPJ_PAGAMENTO), 14, ' ') \"CNPJPg_1004\", 0 \"chave\""
@@ -580,7 +580,7 @@ TX2CTe::TX2CTe(ui::Component* owner, Log log) : log_(std::move(log)) {
         {&Q_TagsCTeInfOutros, {"Q_TagsCTeInfOutros", kSqlInfOutros}},
         {&Q_TagsCTeCompPrest, {"Q_TagsCTeCompPrest", kSqlCompPrest}},
         {&Q_TagsCTeCarga, {"Q_TagsCTeCarga", kSqlCarga}},
-        {&Q_TagsCTeSeguro, {"Q_TagsCTeSeguro", kSqlSeguro}},
+        {&Q_TagsCTeSeguro, {"Q_TagsCTeSeguro", kSqlCTeSeguro}},
         {&Q_CTeDocAnteeriorEmissor, {"Q_CTeDocAnteeriorEmissor", SqlEmissorAnterior()}},
         {&Q_CteDocAnterior,
          {"Q_CteDocAnterior", SqlChavesAnteriores("chCTe_1410", kCteServicoComDocumentos)}},
@@ -588,7 +588,7 @@ TX2CTe::TX2CTe(ui::Component* owner, Log log) : log_(std::move(log)) {
          {"Q_TagsCTeDocMultimodal", SqlChavesAnteriores("ChCTeMultimodal_1415", "C.TIPO_SERVICO = 4")}},
         {&Q_TagsCTeComplemento, {"Q_TagsCTeComplemento", kSqlComplemento}},
         {&Q_TagsCTeComplementoCompPrest, {"Q_TagsCTeComplementoCompPrest", kSqlComplementoCompPrest}},
-        {&Q_TagsCTeValePedagio, {"Q_TagsCTeValePedagio", kSqlValePedagio}},
+        {&Q_TagsCTeValePedagio, {"Q_TagsCTeValePedagio", kSqlCTeValePedagio}},
         {&Q_TagsCTeVeiculos, {"Q_TagsCTeVeiculos", kSqlVeiculos}},
         {&Q_TagsCTeMotoristas, {"Q_TagsCTeMotoristas", kSqlMotoristas}},
         {&Q_EnvEmail, {"Q_EnvEmail", kSqlEnvEmail}},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocVoucher.h"
+#include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
