@@ -321,6 +321,9 @@ public:
     TFormaEmissao obterFormaEmissaoCTe(TFormaEmissao inicial = {});
     void alterarModoNFe(const std::string& modo);
     void alterarModoCTe(const std::string& modo);
+    // "NORMAL" or "CONTINGENCIA" (any case); another text keeps the
+    // component's mode and only reports it.
+    void alterarModoMDFe(const std::string& modo);
     // Re-applies the mode shown to the component of the active document kind.
     void exibirModoEmissaoAtual();
     void comboModoChange(ui::Component* Sender);
