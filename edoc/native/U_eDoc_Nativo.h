@@ -325,6 +325,9 @@ public:
     // "NORMAL" or "CONTINGENCIA" (any case); another text keeps the
     // component's mode and only reports it.
     void alterarModoMDFe(const std::string& modo);
+    // The manager's CT-e mode through the coupon engine's manager
+    // (edoc/common/U_eDocConfiguracaoManager.h, ModoCTeManager).
+    std::string retornaModoCTe();
     // Re-applies the mode shown to the component of the active document kind.
     void exibirModoEmissaoAtual();
     void comboModoChange(ui::Component* Sender);

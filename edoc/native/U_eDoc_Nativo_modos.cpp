@@ -3,6 +3,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocAutorizadores.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocContingencia.h"
 #include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/common/U_eDocFalhaComunicacao.h"
@@ -154,6 +155,12 @@ void TF_eDoc_Nativo::alterarModoMDFe(const std::string& modo) {
                            e.what(),
                        ui::MsgDlgType::mtError, ui::mbOK);
     }
+}
+
+std::string TF_eDoc_Nativo::retornaModoCTe() {
+    return ModoCTeManager([this](const gerenciador::Requisicao& r) { return Cupom->executaGerenciador(r); },
+                          [this](const std::string& resposta) { Cupom->validaException(resposta); }, *lblAmbiente,
+                          *comboModo, *GroupBoxMotivoContingencia);
 }
 
 void TF_eDoc_Nativo::exibirModoEmissaoAtual() {

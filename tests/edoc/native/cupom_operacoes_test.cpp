@@ -243,3 +243,56 @@ TEST_F(CupomOperacoesNativo, TheResendFollowsWhatTheManagerKnows) {
         }
     }
 }
+
+// The in-process screen asks the manager its modes and status through its
+// coupon engine: the CT-e mode in FS-DA selects the list's FS-DA entry, the
+// NF-e status is read by its markers, and an expired certificate answers
+// nothing and shows the failure panel.
+TEST_F(CupomOperacoesNativo, TheManagersCteModeAndNfeStatusReachThisScreen) {
+    tela->carregarModosCTe();
+    tela->comboModo->ItemIndex = 0;
+    tela->GroupBoxMotivoContingencia->Visible = false;
+    tela->lblAmbiente->Caption = std::string("Produção");
+    gerenciador.Responde("cte/modo?getconfig", "ModoOperacao=FSDA\r\nNumeroAutomatico=0\r\nAMBIENTE=2");
+    EXPECT_EQ(tela->retornaModoCTe(), "CONTINGENCIA");
+    EXPECT_EQ(tela->lblAmbiente->Caption(), "Homologação");
+    EXPECT_EQ(tela->comboModo->ItemIndex(), 1);
+    EXPECT_TRUE(tela->GroupBoxMotivoContingencia->Visible());
+    gerenciador.Responde("cte/modo?getconfig", "ModoOperacao=NORMAL\r\nAMBIENTE=1");
+    tela->comboModo->ItemIndex = 0;
+    EXPECT_EQ(tela->retornaModoCTe(), "NORMAL");
+    EXPECT_EQ(tela->lblAmbiente->Caption(), "Homologação");
+    EXPECT_EQ(tela->comboModo->ItemIndex(), 0);
+    const auto pedidos = gerenciador.Pedidos("cte/modo");
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].Target, "/ManagerAPIWeb/cte/modo?getconfig");
+
+    struct Caso {
+        std::string resposta;
+        const char* ambiente;
+        int modo;
+        const char *scan, *sefaz;
+    } casos[] = {
+        {"AMBIENTE=2 - Homologação|MODOATUAL=SVCAN|SCAN=1234567890123Inativo|NORMAL=1234567890123Em operação"
+         "[Estatística]",
+         "2 - Homologação", 4, "Inativo", "Em operação"},
+        {"AMBIENTE=1 - Produção|MODOATUAL=FS|SCAN=1234567890123Inativo|NORMAL=1234567890123Paralisado[Estatística]",
+         "1 - Produção", 1, "Inativo", "Paralisado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        const TStatusNFCe st = cupom->ValidarStatusNFeParametros(c.resposta);
+        EXPECT_EQ(st.Ambiente, c.ambiente);
+        EXPECT_EQ(st.Modo, c.modo);
+        EXPECT_EQ(st.SitScan, c.scan);
+        EXPECT_EQ(st.SitSefaz, c.sefaz);
+    }
+    gerenciador.Responde("nfe/status", casos[0].resposta);
+    EXPECT_EQ(cupom->ConsultarStatusNFeParametros(), casos[0].resposta);
+    EXPECT_FALSE(tela->pnlStatusComunicacaoManager->Visible());
+    gerenciador.Responde("nfe/status", "EXCEPTION|EspdManException|Certificado vencido em 01/12/2026 00:00:00");
+    EXPECT_EQ(cupom->ConsultarStatusNFeParametros(), "");
+    EXPECT_TRUE(tela->pnlStatusComunicacaoManager->Visible());
+    EXPECT_NE(tela->MemoMensagemFalhaComunicacao->Text().find("Certificado vencido em 01/12/2026"), std::string::npos);
+    EXPECT_EQ(gerenciador.Pedidos("nfe/status").back().Target, "/ManagerAPIWeb/nfe/status");
+}
