@@ -296,3 +296,31 @@ TEST_F(CupomOperacoesNativo, TheManagersCteModeAndNfeStatusReachThisScreen) {
     EXPECT_NE(tela->MemoMensagemFalhaComunicacao->Text().find("Certificado vencido em 01/12/2026"), std::string::npos);
     EXPECT_EQ(gerenciador.Pedidos("nfe/status").back().Target, "/ManagerAPIWeb/nfe/status");
 }
+
+// A change of emission type reaches the company's active registers, and
+// the log has a row for each active online one: the register that changed
+// keeps the reason as typed, the others learn which register changed them,
+// the text cut to the column's 256 characters.
+TEST_F(CupomOperacoesNativo, AnEmissionTypeChangeReachesTheActiveRegistersAndLogsTheOnlineOnes) {
+    Executa("DELETE FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO");
+    struct Pdv {
+        int sequencial, ativo;
+        const char* integracao;
+    } pdvs[] = {{7703, 1, "OFFLINE"}, {7704, 1, "ONLINE"}, {7705, 0, "ONLINE"}};
+    for (const Pdv& p : pdvs)
+        Executa("INSERT INTO KORVA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, DESCRICAO, TIPO_EMISSAO, ATIVO,"
+                " MODO_INTEGRACAO) VALUES (" + std::to_string(p.sequencial) + ", 77, 'CAIXA', 1, " +
+                std::to_string(p.ativo) + ", '" + p.integracao + "')");
+    const std::string motivo(300, 'x');
+    cupom->AtualizarTipoEmissaoPDVs("9", tcDBE, 77, motivo.substr(0, 40), rtl::EncodeDateTime(2026, 12, 19, 8, 0, 0, 0));
+    for (const Pdv& p : pdvs)
+        EXPECT_EQ(Valor("SELECT TIPO_EMISSAO FROM KORVA_PDV.PDV WHERE SEQUENCIAL_PDV = " + std::to_string(p.sequencial)),
+                  p.ativo ? "9" : "1")
+            << p.sequencial;
+    cupom->InserirLogTipoEmissao(7703, 9, 5, 77, motivo, "CAIXA3", "OFFLINE", tcDBE);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO"), "1");
+    EXPECT_EQ(Valor("SELECT SEQUENCIAL_PDV FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO"), "7704");
+    // 46 characters of the register's words, then the reason up to 256.
+    EXPECT_EQ(Valor("SELECT MOTIVO FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO"),
+              "Tipo Emissão Alterado pelo PDV:  7703 Motivo: " + std::string(256 - 46, 'x'));
+}
