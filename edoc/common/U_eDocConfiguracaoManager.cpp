@@ -7,6 +7,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/stdctrls.h"
 
 namespace korva {
 
@@ -17,6 +18,20 @@ std::string ValorConfiguracaoManager(const std::string& resposta, const std::str
         if (igual != std::string::npos && rtl::Trim(l.substr(0, igual)) == nome) return rtl::Trim(l.substr(igual + 1));
     }
     return std::string();
+}
+
+std::string ModoCTeManager(const ExecutaGerenciador& executa, const std::function<void(const std::string&)>& valida,
+                           ui::Label& ambiente, ui::ComboBox& modos, ui::Control& motivo) {
+    const std::string resposta = executa(gerenciador::modoConfiguracao(gerenciador::Documento::CTe));
+    valida(resposta);
+    const std::string maiusculas = rtl::UpperCase(resposta);
+    if (maiusculas.find("MODOOPERACAO=FSDA") == std::string::npos) return "NORMAL";
+    const size_t p = maiusculas.find("AMBIENTE=");
+    const char codigo = p != std::string::npos && p + 9 < resposta.size() ? resposta[p + 9] : '\0';
+    ambiente.Caption = codigo == '2' ? "Homologação" : "Produção";
+    if (modos.Items.Count() > 1) modos.ItemIndex = 1;
+    motivo.Visible = modos.ItemIndex() == 1;
+    return "CONTINGENCIA";
 }
 
 std::string NumeroAutomaticoManager(const std::string& tipo, const ExecutaGerenciador& executa) {

@@ -1,10 +1,17 @@
 // The e-document manager's own configuration as both e-document screens and
 // the coupon engine read and set it: whether the manager numbers a document
-// kind itself, and whether the DANFE shows the items' taxable unit.
+// kind itself, the CT-e's operation mode, and whether the DANFE shows the
+// items' taxable unit.
 #pragma once
 
 #include <functional>
 #include <string>
+
+namespace ui {
+class ComboBox;
+class Control;
+class Label;
+}  // namespace ui
 
 namespace korva {
 
@@ -22,6 +29,14 @@ std::string NumeroAutomaticoManager(const std::string& tipo, const ExecutaGerenc
 
 // The value of the line "nome=value" of a configuration reply; empty when none.
 std::string ValorConfiguracaoManager(const std::string& resposta, const std::string& nome);
+
+// The manager's CT-e mode: "CONTINGENCIA" when its configuration runs FS-DA,
+// and then the screen's environment label shows the configuration's
+// environment ("2" Homologação, else Produção), the mode list takes its
+// second entry (FS-DA) and the reason box shows with it; "NORMAL" changes
+// nothing. An error reply raises through `valida`.
+std::string ModoCTeManager(const ExecutaGerenciador& executa, const std::function<void(const std::string&)>& valida,
+                           ui::Label& ambiente, ui::ComboBox& modos, ui::Control& motivo);
 
 // Tells the manager whether the DANFE of the NF-e in key list 1 of
 // KORVA.CLAUSULA_IN shows the taxable unit: "1" when an item is sold in a

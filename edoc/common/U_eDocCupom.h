@@ -254,6 +254,9 @@ public:
                      const std::string& UserName, ui::ColorLog* mmFita, double id_Cupom);
 
     const TelaCupom& tela() const { return tela_; }
+    // One request to the manager the engine is bound to; the answer's body.
+    // The screens' own questions to the manager go this way.
+    std::string executaGerenciador(const gerenciador::Requisicao& r) { return executa(r); }
 
 private:
     void ConstroiConsultasTX2();

@@ -153,8 +153,9 @@ bool TeDocCupom::ReenviarNFCe(double idCupom, ui::ColorLog* mmFita, const TForma
         return true;
     }
     if (s == "C") {
-        registra("O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema.");
         if (situacaoCupom != "C") {
+            registra("O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização da situação no "
+                     "sistema.");
             gravarCancelamentoCupom(retorno.dataCancelamento, "Cancelamento da NFCe", UserName, idCupom);
             registra("Atualização realizada!");
             registra(retorno.descricaoRetorno);

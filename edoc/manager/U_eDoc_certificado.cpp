@@ -4,6 +4,7 @@
 // reply speaks of a paused authority service.
 #include <string>
 
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -70,16 +71,9 @@ void TF_eDoc::VerificaVencimentoCertificado(const std::string& tipo) {
 }
 
 std::string TF_eDoc::retornaModoCTe() {
-    const std::string resposta = executa(gerenciador::modoConfiguracao(gerenciador::Documento::CTe));
-    validaException(resposta);
-    const std::string maiusculas = rtl::UpperCase(resposta);
-    if (maiusculas.find("MODOOPERACAO=FSDA") == std::string::npos) return "NORMAL";
-    const size_t p = maiusculas.find("AMBIENTE=");
-    const char ambiente = p != std::string::npos && p + 9 < resposta.size() ? resposta[p + 9] : '\0';
-    lblAmbiente->Caption = ambiente == '2' ? "Homologação" : "Produção";
-    if (comboModo->Items.Count() > 1) comboModo->ItemIndex = 1;
-    GroupBoxMotivoContingencia->Visible = true;
-    return "CONTINGENCIA";
+    return ModoCTeManager([this](const gerenciador::Requisicao& r) { return executa(r); },
+                          [this](const std::string& resposta) { validaException(resposta); }, *lblAmbiente, *comboModo,
+                          *GroupBoxMotivoContingencia);
 }
 
 bool TF_eDoc::servicoSefazParalisado(const std::string& resposta) {

@@ -19,6 +19,7 @@
 //   U_eDoc_Nativo_cte_email.cpp the CT-e e-mail and XML export
 //   U_eDoc_Nativo_envio.cpp     "Envia": the NF-e batch send, its protocols and the note updates
 //   U_eDoc_Nativo_envio_run.cpp the send run around it, its side steps and the pallet voucher
+//   U_eDoc_Nativo_epec.cpp      the complete NF-e of notes registered through EPEC
 //   U_eDoc_Nativo_resolve.cpp   "Resolve": notes left in processing, by receipt or by key
 //   U_eDoc_Nativo_email.cpp     the notes' e-mail after a send and "Reenvia Email"
 //   U_eDoc_Nativo_inutilizacao.cpp "Inutiliza": number ranges voided through the components
@@ -347,6 +348,12 @@ public:
     TFormaEmissao obterFormaEmissaoCTe(TFormaEmissao inicial = {});
     void alterarModoNFe(const std::string& modo);
     void alterarModoCTe(const std::string& modo);
+    // "NORMAL" or "CONTINGENCIA" (any case); another text keeps the
+    // component's mode and only reports it.
+    void alterarModoMDFe(const std::string& modo);
+    // The manager's CT-e mode through the coupon engine's manager
+    // (edoc/common/U_eDocConfiguracaoManager.h, ModoCTeManager).
+    std::string retornaModoCTe();
     // Re-applies the mode shown to the component of the active document kind.
     void exibirModoEmissaoAtual();
     void comboModoChange(ui::Component* Sender);
@@ -470,6 +477,11 @@ public:
     // else with receipt queries; answers become the notes' situations. The
     // result is the last protocol's result of a processed receipt.
     void enviarLoteNFe(db::Dataset& selecao, TRetornoManager& resultado);
+    // The complete NF-e of notes first registered through EPEC: the rows of
+    // `q_notas` (CHAVE_ACESSO, ID_NOTA_FISCAL, ARQUIVO_NFE) from the current
+    // one on go as one batch "1"; each protocol of the receipt goes to the
+    // note of its own key (U_eDoc_Nativo_epec.cpp).
+    void enviar_nfeEpec_completo(db::Dataset& q_notas);
     TRetornoManager interpretarProtocoloNFe(int id_nota_fiscal, const TRetornoManager& protocolo,
                                             const std::string& modo, int naoUsado = 0);
     void aplicarSituacaoNFe(const TRetornoManager& resultado, bool reenvioEpec);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocAutorizadores.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocContingencia.h"
 #include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/common/U_eDocFalhaComunicacao.h"
@@ -135,9 +136,43 @@ void TF_eDoc_Nativo::alterarModoCTe(const std::string& modo) {
     }
 }
 
+void TF_eDoc_Nativo::alterarModoMDFe(const std::string& modo) {
+    using fiscal::ModoOperacaoMDFe;
+    try {
+        const std::string nome = rtl::UpperCase(modo);
+        if (nome == "NORMAL") {
+            spdMDFe->ModoOperacao = ModoOperacaoMDFe::moNormal;
+            ComboBoxMotivoContingencia->ItemIndex = -1;
+        } else if (nome == "CONTINGENCIA") {
+            spdMDFe->ModoOperacao = ModoOperacaoMDFe::moContingencia;
+        }
+        const bool normal = spdMDFe->ModoOperacao() == ModoOperacaoMDFe::moNormal;
+        GroupBoxMotivoContingencia->Visible = !normal;
+        InformaModoAlterado(normal, modo);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                           e.what(),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+std::string TF_eDoc_Nativo::retornaModoCTe() {
+    return ModoCTeManager([this](const gerenciador::Requisicao& r) { return Cupom->executaGerenciador(r); },
+                          [this](const std::string& resposta) { Cupom->validaException(resposta); }, *lblAmbiente,
+                          *comboModo, *GroupBoxMotivoContingencia);
+}
+
 void TF_eDoc_Nativo::exibirModoEmissaoAtual() {
     if (abaCTeAtiva()) {
         alterarModoCTe(obterFormaEmissaoCTe().descricao);
+        return;
+    }
+    if (abaMDFeAtiva()) {
+        TFormaEmissao forma;
+        formaEmissaoMDFe(forma);
+        alterarModoMDFe(forma.descricao);
         return;
     }
     alterarModoNFe(obterFormaEmissao().descricao);

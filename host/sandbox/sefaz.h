@@ -97,6 +97,9 @@ public:
     // How many receipt queries of a batch answer "105" (in processing)
     // before the batch is processed ("104").
     int ConsultasEmProcessamento = 0;
+    // A processed receipt lists its protocols last note first (the
+    // authority keeps no order of the lot in its answer).
+    bool ProtocolosEmOrdemInversa = false;
     // The status of each EPEC event ("136": registered).
     std::string StatusEPEC = "136";
     // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none); the

@@ -317,7 +317,9 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
                      Agora() + "</dhRecbto>";
             // Asked again, the receipt answers what it decided the first time.
             if (!r->second.Processado) {
-                for (const NotaRegistrada& nota : r->second.Notas) r->second.Protocolos += protocolo(nota);
+                for (const NotaRegistrada& nota : r->second.Notas)
+                    r->second.Protocolos = ProtocolosEmOrdemInversa ? protocolo(nota) + r->second.Protocolos
+                                                                    : r->second.Protocolos + protocolo(nota);
                 r->second.Processado = true;
             }
             corpo += r->second.Protocolos;

@@ -287,6 +287,7 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
         int envios;
         std::vector<std::string> log;  // the memo, "" for lines not checked
         const char* protocolo;         // the coupon's afterwards, "" not checked
+        bool semLog;                   // nothing at all is logged
     } casos[] = {
         {"autorizado lá, em processamento aqui",
          [&] {
@@ -297,27 +298,26 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
          true, "A", 0,
          {"   O Cupom está AUTORIZADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema.",
           "   Atualização realizada!", "   Autorizado o uso da NFCe"},
-         "142260000000321"},
+         "142260000000321", false},
+        // Already as the manager has it: nothing to tell.
         {"cancelado lá e aqui",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'C' WHERE ID_CUPOM = 6101");
              gerenciador.DefineNFCe(kChave, {"1", "101", "Cancelamento homologado", "CANCELADA"});
          },
-         false, "C", 0,
-         {"   O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização da situação no sistema."},
-         ""},
+         false, "C", 0, {}, "", true},
         {"desconhecido, em processamento",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6101");
              gerenciador.DesconheceNFCe(kChave);
          },
-         true, "A", 1, {}, "142260000000777"},
+         true, "A", 1, {}, "142260000000777", false},
         {"ignorado e anulado",
          [&] {
              Executa("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'I', SITUACAO_CUPOM_IGNORADO = 'N' WHERE ID_CUPOM = 6101");
              gerenciador.DesconheceNFCe(kChave);
          },
-         false, "B", 0, {"   Documento Não encontrado. Cupom foi ANULADA"}, ""},
+         false, "B", 0, {"   Documento Não encontrado. Cupom foi ANULADA"}, "", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -328,7 +328,7 @@ TEST_F(CupomOperacoes, OReenvioAcertaOCupomPeloQueOGerenciadorSabe) {
         EXPECT_EQ(cupom->ReenviarNFCe(6101, &fita, kNormal, "CAIXA1", teNFCE, 0), c.resultado);
         EXPECT_EQ(Coluna("SITUACAO"), c.situacao);
         EXPECT_EQ(gerenciador.LotesNFCe().size() - envios, size_t(c.envios));
-        if (!c.log.empty()) {
+        if (!c.log.empty() || c.semLog) {
             EXPECT_EQ(Linhas(fita), c.log);
         }
         if (*c.protocolo) {

@@ -22,6 +22,7 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
+#include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/report/banded.h"
 #include "platform/rtl/clock.h"
@@ -31,6 +32,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
+#include "platform/xml/xml.h"
 #include "support/loja.h"
 #include "tests/edoc/native/base_nativa.h"
 
@@ -380,6 +382,52 @@ TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritt
     EXPECT_EQ(Coluna(kNotas[0], "JUSTIFICATIVA_CONTINGENCIA"), "Falha de comunicação com a Sefaz do estado");
     EXPECT_EQ(Coluna(kNotas[0], "NUMERO_RECIBO"), "<null>");
     EXPECT_EQ(Coluna(kNotas[0], "ARQUIVO_NFE"), "<null>");
+}
+
+// The complete NF-e of two notes registered through EPEC go as one batch
+// of the notes as they were signed; the receipt answers last note first,
+// and each protocol lands on the note of its own key.
+TEST_F(Envio, TheCompleteEpecBatchPutsEachProtocolOnTheNoteOfItsKey) {
+    Parametros("700", "2");
+    Sefaz().ProtocolosEmOrdemInversa = true;
+    std::vector<std::string> chaves;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        // The notes' signed XML, as the EPEC send left them to be sent whole.
+        std::string lote;
+        for (int id : {kNotas[0], kNotas[1]}) {
+            TNFe nfe;
+            nfe.id_nota = id;
+            t.montarTX2NFe(nfe);
+            for (int i = 0; i < nfe.NFe.Count(); ++i) lote += nfe.NFe[i] + "\n";
+        }
+        const xml::Document assinado = xml::Document::Parse(fiscal::AssinarNota(
+            *t.spdNFe, fiscal::ConverterLoteParaXml(*t.spdNFe, lote, fiscal::lkTXTDataSet, fiscal::pl_010b, false)));
+        const auto notas = assinado.Root().Children("NFe");
+        ASSERT_EQ(notas.size(), 2u);
+        for (size_t i = 0; i < notas.size(); ++i) {
+            const std::string chave = notas[i].Child("infNFe").Attribute("Id").substr(3);
+            chaves.push_back(chave);
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" + chave +
+                    "' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[i]));
+            t.gravarXmlNFe(kNotas[i], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + notas[i].ToString());
+        }
+        Sefaz().StatusAutorizacaoPorChave[chaves[1]] = "539";
+        t.RichProgresso->Clear();
+        t.enviar_nfeEpec_completo(*Selecao(t, {kNotas[0], kNotas[1]}));
+        EXPECT_NE(t.RichProgresso->Text().find("Processando retorno..."), std::string::npos);
+    });
+    ASSERT_EQ(chaves.size(), 2u);
+    const auto lotes = Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u);
+    EXPECT_EQ(lotes[0].Chaves, chaves);
+    EXPECT_EQ(lotes[0].IdLote, "1");
+    EXPECT_TRUE(lotes[0].AssinaturaValida) << lotes[0].ErroAssinatura;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema[0];
+    EXPECT_EQ(Sefaz().ConsultasRecibo(), std::vector<std::string>{lotes[0].Recibo});
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(chaves[0]));
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "D");
+    for (int id : {kNotas[0], kNotas[1]}) EXPECT_EQ(Coluna(id, "NUMERO_RECIBO"), lotes[0].Recibo);
 }
 
 TEST_F(Envio, RefusalsSendNothing) {

@@ -909,4 +909,45 @@ TEST_F(MDFeNativo, AManifestWhoseAuthorisationAnswerWasLostIsResolvedWithoutASec
               sefaz.MDFesRegistrados()[0].Protocolo);
 }
 
+// The clerk switches the MDF-e sheet's mode list: the component follows,
+// the reason box shows only in contingency and the box says which mode.
+TEST_F(MDFeNativo, TheModeListSwitchesTheComponentAndShowsTheReasonBoxInContingency) {
+    struct Passo {
+        int entrada;
+        fiscal::ModoOperacaoMDFe modo;
+        bool motivoVisivel;
+        std::string aviso;
+    } passos[] = {
+        {1, fiscal::ModoOperacaoMDFe::moContingencia, true,
+         "Modo de Emissão alterado com sucesso para Contingência CONTINGENCIA\rInforme o Motivo da Contingência."},
+        {0, fiscal::ModoOperacaoMDFe::moNormal, false, "Modo de Emissão alterado com sucesso para Normal"},
+    };
+    const bool mostrada = PelaTelaMDFe(kManifestos, [&](TF_eDoc_Nativo& f) {
+        f.ComboBoxMotivoContingencia->Items.Clear();
+        f.ComboBoxMotivoContingencia->Items.Add("Sem sinal na serra");
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.entrada);
+            f.ComboBoxMotivoContingencia->ItemIndex = 0;
+            runner.ClearRecord();
+            runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
+            runner.Answer("Modo de Emissão alterado", ui::mrOk);
+            ASSERT_TRUE(ui::Application->UserAct(f.comboModo, [&] { f.comboModo->Select(p.entrada); }));
+            EXPECT_EQ(f.spdMDFe->ModoOperacao(), p.modo);
+            EXPECT_EQ(f.GroupBoxMotivoContingencia->Visible(), p.motivoVisivel);
+            const auto textos = runner.MessageTexts();
+            ASSERT_FALSE(textos.empty());
+            EXPECT_EQ(textos.back(), p.aviso);
+        }
+        // Back to normal, the reason chosen for the contingency is cleared.
+        EXPECT_EQ(f.ComboBoxMotivoContingencia->ItemIndex(), -1);
+        // A No keeps the component where it was.
+        runner.ClearRecord();
+        runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrNo);
+        ui::Application->UserAct(f.comboModo, [&] { f.comboModo->Select(1); });
+        EXPECT_EQ(f.spdMDFe->ModoOperacao(), fiscal::ModoOperacaoMDFe::moNormal);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+    });
+    ASSERT_TRUE(mostrada);
+}
+
 }  // namespace mdfe_nativo_teste

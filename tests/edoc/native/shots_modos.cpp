@@ -1,11 +1,16 @@
 // The in-process screen's e-document group in SVC-AN contingency with the
-// company's reasons and the status the authorisers answered, and its EPEC
-// alert, saved as a PNG for a person to look at.
+// company's reasons and the status the authorisers answered, its EPEC
+// alert, and the CT-e mode list of a company that forbids FS-DA, saved as
+// PNGs for a person to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "host/sandbox/pki.h"
@@ -77,6 +82,36 @@ TEST_F(TelaModos, TheEpecDialogOnTheDemoNotes) {
         [&] { tela.btnContingenciaClick(tela.btnContingencia); });
   });
   EXPECT_FALSE(arquivo.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The CT-e mode list opened on a company that forbids FS-DA: the entry is
+// marked disabled and drawn grey.
+TEST_F(TelaModos, TheCteModeListOfACompanyThatForbidsFsda) {
+  Executa("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 0 WHERE CODIGO_EMPRESA = 1");
+  std::string lista;
+  std::vector<std::string> itens;
+  NaTela(9301, [&](TF_eDoc_Nativo &tela) {
+    tela.carregarModosCTe();
+    tela.comboModo->ItemIndex = 0;
+    itens = tela.comboModo->Items.Items();
+    tela.Show();
+    ui::qt::ProcessEvents();
+    auto *combo = qobject_cast<QComboBox *>(teste::WidgetDe(tela.comboModo));
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    ui::qt::ProcessEvents();
+    lista = teste::ArquivoTela("edoc_nativo_modos_cte_fsda.png");
+    EXPECT_TRUE(combo->view()->window()->grab().save(QString::fromStdString(lista)));
+    combo->hidePopup();
+    ui::qt::ProcessEvents();
+  });
+  ASSERT_GE(itens.size(), 2u);
+  EXPECT_EQ(itens[1], "FS-DA (Desabilitado)");
+  EXPECT_TRUE(std::filesystem::exists(lista));
 }
 
 } // namespace
