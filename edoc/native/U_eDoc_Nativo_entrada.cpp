@@ -253,6 +253,7 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
     TabSheetRomaneio->TabVisible = true;
     PageControl1->ActivePage = TabSheetRomaneio;
     btnExportaRomaneioExcel->Visible = true;
+    btnDesfazer->Visible = true;
     btnComprovante->Visible = true;
     Panel4->Visible = true;
     // The caller's list of loads is used once, whatever happens here.
