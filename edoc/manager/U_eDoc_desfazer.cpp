@@ -11,8 +11,10 @@
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/dialogs.h"
 
@@ -56,6 +58,9 @@ void TF_eDoc::mostrarBotoesDesfazer() {
     if (!btnDesfazer) return;
     btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
     btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+    if (btnAverbarSeguro)
+        btnAverbarSeguro->Visible =
+            desfazerAbaMostrada(*this, TabSheetViagem) || desfazerAbaMostrada(*this, TabSheetCTe);
 }
 
 void TF_eDoc::habilitarBotoesDesfazer(bool habilitar) {
@@ -168,12 +173,15 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
 }
 
 void TF_eDoc::desfaturarCTe(double idViagem, double idCte) {
+    // Each CT-e is its own unit, committed here when the command started it.
+    TransacaoComando transacao(db::Database::Get("Data_Base"));
     if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); COMMIT; END;",
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); END;",
                        {{"id_cte", rtl::Variant(idCte)}});
     else
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); COMMIT; END;",
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); END;",
                        {{"id_viagem", rtl::Variant(idViagem)}, {"id_cte", rtl::Variant(idCte)}});
+    transacao.Confirma();
 }
 
 }  // namespace korva
