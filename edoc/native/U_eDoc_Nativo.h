@@ -112,6 +112,7 @@ public:
     ui::SpeedButton* btnGerarBoleto;
     ui::SpeedButton* btnObservacoesRomaneio;
     ui::SpeedButton* btnDesfazer = nullptr;
+    ui::SpeedButton* btnAverbarSeguro = nullptr;
     ui::SpeedButton* btnObservacoesCompraGado;
     ui::GroupBox* GroupBoxEdoc;
     ui::Label* lblAmbiente;
@@ -209,6 +210,9 @@ public:
     // The cargo-insurance endorsement of the CT-e of `selecao` and of the
     // pending ones, logged on this screen (edoc/common/U_eDocAverbacaoCTe.h).
     void averbarSeguroCTesNativo(db::Dataset& selecao);
+    // "Averbar Seguro" of the CT-e and trip tabs: the same run by hand,
+    // refused while the manager could not be reached (FSemControle).
+    void btnAverbarSeguroClick(ui::Component* Sender);
     // "E" send, "R" resolve: false after the warnings of what stops it.
     bool validarSelecaoOperacaoCTe(const std::string& operacao);
     void enviarCTeSelecionados(db::Query* selecao);

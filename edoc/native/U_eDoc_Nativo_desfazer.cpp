@@ -26,6 +26,10 @@ void TF_eDoc_Nativo::ConstroiDesfazer() {
     btnDesfazer = desenho::Botao(this, Panel1, "btnDesfazer", "Desfazer Faturamento", "", 105, 50, 150, 25);
     btnDesfazer->Visible = false;
     btnDesfazer->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDesfazerClick);
+    // The CT-e and trip tabs' own command of that row, shown with their list.
+    btnAverbarSeguro = desenho::Botao(this, Panel1, "btnAverbarSeguro", "Averbar Seguro", "", 290, 50, 95, 25);
+    btnAverbarSeguro->Visible = false;
+    btnAverbarSeguro->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAverbarSeguroClick);
 }
 
 void TF_eDoc_Nativo::verificaSelecaoFaturamento(db::Dataset& selecao) {

@@ -253,7 +253,6 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
     TabSheetRomaneio->TabVisible = true;
     PageControl1->ActivePage = TabSheetRomaneio;
     btnExportaRomaneioExcel->Visible = true;
-    btnDesfazer->Visible = true;
     btnComprovante->Visible = true;
     Panel4->Visible = true;
     // The caller's list of loads is used once, whatever happens here.
@@ -293,6 +292,9 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     TF_Single_Form5::FormShow(Sender);
     pnlAlerta->Visible = false;
     pnlAlerta->Enabled = false;
+    // The commands of one kind of list, whatever the screen showed before.
+    btnDesfazer->Visible = TabSheetRomaneio->TabVisible();
+    btnAverbarSeguro->Visible = TabSheetCTe->TabVisible() || TabSheetViagem->TabVisible();
     // Loaded once per showing: a user without a row spends one sequence
     // value on the unposted row it gets.
     carregarPreferenciasUsuario();

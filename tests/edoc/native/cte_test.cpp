@@ -470,4 +470,51 @@ TEST_F(CTeNativo, AfterTheSendTheAuthorisedCTeIsEndorsedWithItsInsurer) {
     seguradora.Stop();
 }
 
+TEST_F(CTeNativo, AverbarSeguroEndorsesTheTickedCTeByHandAndIsRefusedWithoutControl) {
+    teste::PeerSeguradora seguradora;
+    seguradora.Start();
+    const ConfiguracaoAverbacao antes = ConfiguracaoAverbacaoATM();
+    ConfiguracaoAverbacaoATM() = {seguradora.Host(), peers::SharedPki().CaCert.string()};
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe" + kChave68202 +
+            "\"><ide><nCT>68202</nCT></ide></infCte></CTe></cteProc>' WHERE ID_CTE = 68202");
+    Executa("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM,"
+            " USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) VALUES (68901, 'SEGURADORA ATM', 1, '10471',"
+            " 'transportes.korva', 'atm-s3nha')");
+    Executa("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, RESPONSAVEL_SEGURO, ID_SEGURADORA)"
+            " VALUES (68951, 68202, 4, 68901)");
+    struct Caso {
+        const char* nome;
+        bool semControle;
+        size_t chamadas;
+        const char* situacao;
+    } casos[] = {{"manager unreachable", true, 0, "-"}, {"by hand", false, 1, "A"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        runner.ClearRecord();
+        bool visivel = false;
+        std::string log;
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            visivel = f.btnAverbarSeguro->Visible() && !f.btnDesfazer->Visible();
+            Marca(f);
+            f.FSemControle = c.semControle;
+            ui::Application->UserClick(f.btnAverbarSeguro);
+            log = TodoLog(f);
+        });
+        EXPECT_TRUE(visivel);
+        EXPECT_EQ(seguradora.Chamadas(), c.chamadas);
+        EXPECT_EQ(Valor("SELECT NVL(SITUACAO_AVERBACAO, '-') FROM KORVA_FIS.CTE_SEGURO WHERE ID_CTE_SEGURO = 68951"),
+                  c.situacao);
+        EXPECT_EQ(Avisos().find("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem "
+                                "Controle.") != std::string::npos,
+                  c.semControle);
+        if (!c.semControle) {
+            EXPECT_NE(log.find("Averbação Seguro. CTe 68202 Averbado com Sucesso! Protocolo Averbação: 999"),
+                      std::string::npos)
+                << log;
+        }
+    }
+    ConfiguracaoAverbacaoATM() = antes;
+    seguradora.Stop();
+}
+
 }  // namespace cte_nativo_teste
