@@ -27,7 +27,7 @@ void TF_eDoc_Nativo::ConstroiDesfazer() {
     btnDesfazer->Visible = false;
     btnDesfazer->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDesfazerClick);
     // The CT-e and trip tabs' own command of that row, shown with their list.
-    btnAverbarSeguro = desenho::Botao(this, Panel1, "btnAverbarSeguro", "Averbar Seguro", "", 290, 50, 95, 25);
+    btnAverbarSeguro = desenho::Botao(this, Panel1, "btnAverbarSeguro", "Averbar Seguro", "", 105, 50, 95, 25);
     btnAverbarSeguro->Visible = false;
     btnAverbarSeguro->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAverbarSeguroClick);
 }
