@@ -1,11 +1,15 @@
 // What both e-document screens do around the undoing of a load's billing
-// besides the server's reversal: the reclassification post of the load and
-// the removal of an exit note's retained ICMS-ST control rows. The
+// besides the server's reversal: the reclassification post of the load,
+// the removal of an exit note's retained ICMS-ST control rows, the check of
+// a marked row and the undoing of one order of the load as one unit. The
 // recomputation of the entry notes' available units is
 // restaurarSaldoICMSSTRetido (U_eDocFaturamento.h).
 #pragma once
 
 #include <string>
+
+#include "platform/db/dataset.h"
+#include "platform/rtl/variant.h"
 
 namespace korva {
 
@@ -19,5 +23,27 @@ void enviarReclassificacao(const std::string& sequencialRomaneio, const std::str
 // Deletes the exit note's rows of the retained ICMS-ST control, in the
 // caller's transaction (no commit of its own).
 void excluirControleIcmsStRetido(const std::string& sequencialNotaSaida);
+
+// True when the current row of a selection may not be undone: not in
+// typing, and neither moved into an invoiced order, a CT-e issued by a
+// third party nor a redelivery. Columns the selection lacks count as no.
+bool impedeDesfazerFaturamento(db::Dataset& selecao);
+
+// One marked order of a load list.
+struct TPedidoDesfazer {
+    double romaneio = 0;
+    rtl::Variant pedido;
+    double notaSaida = 0;
+    bool reentrega = false;
+};
+
+// Undoes one order of the load as one unit: the server's reversal, the
+// retained ICMS-ST balance given back and the exit note's control rows
+// removed (a redelivery keeps them), the reclassification post last, then
+// the commit; a failure of any step, the post's included, leaves the order
+// as it was. Inside a transaction of the caller's it works in a savepoint.
+// A load whose remittance on account and order is closed is refused with a
+// warning before anything is written.
+void desfazerFaturamentoPedido(const TPedidoDesfazer& linha);
 
 }  // namespace korva

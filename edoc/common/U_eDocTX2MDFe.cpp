@@ -165,7 +165,7 @@ const char* const kSqlCondutor =
 const char* const kSqlReboque =
     MDFE_REBOQUE("2") " UNION ALL " MDFE_REBOQUE("3") " UNION ALL " MDFE_REBOQUE("4") " ORDER BY 15";
 
-const char* const kSqlValePedagio =
+const char* const kSqlValePedagioMDFe =
     "SELECT V.VALE_PEDAGIO_FORNECEDOR_CNPJ CNPJForn_rodo_25, V.VALE_PEDAGIO_RESPONSAVEL_CNPJ CNPJPg_rodo_26,"
     "       V.VALE_PEDAGIO_NUM_COMPROVANTE nCompra_rodo_27, " MDFE_VALOR("V.VALOR", "fm999999990.00") " vValePed_rodo_71,"
     "       CASE WHEN NVL(:NT_2021_001, 0) <> 0 THEN V.TIPO END tpValePed_rodo_212, V.ID_MDFE_VALE_PEDAGIO"
@@ -183,7 +183,7 @@ const char* const kSqlContratante =
     "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.MDFE_VALE_PEDAGIO V WHERE V.ID_MDFE = K.ID_MDFE)"
     " ORDER BY K.ID_MDFE_CONTRATANTE";
 
-const char* const kSqlSeguro =
+const char* const kSqlSeguroMDFe =
     "SELECT DECODE(S.RESPONSAVEL_SEGURO, 4, 1, 5, 2, S.RESPONSAVEL_SEGURO) respSeg_153, S.CNPJ_RESPONSAVEL CNPJ_154,"
     "       S.NOME_SEGURADORA xSeg_156, S.CNPJ_SEGURADORA CNPJ_157, S.NUMERO_APOLICE nApol_158, S.ID_MDFE_SEGURO"
     "  FROM KORVA_FIS.MDFE_SEGURO S WHERE S.ID_MDFE = :ID_MDFE ORDER BY S.ID_MDFE_SEGURO";
@@ -347,7 +347,7 @@ void adicionarVeicReboque(TMDFe& mdfe) {
 void adicionarDisp(TMDFe& mdfe, const ContextoMDFeTX2& ctx) {
     Binds b = DoMDFe(mdfe);
     b.emplace_back("NT_2021_001", NotaMDFe(mdfe, "2021.001", 1.01, ctx));
-    BlocosMDFe(mdfe, "incluirdisp", "salvardisp", kSqlValePedagio, b);
+    BlocosMDFe(mdfe, "incluirdisp", "salvardisp", kSqlValePedagioMDFe, b);
 }
 
 void adicionarInfContratante(TMDFe& mdfe, const ContextoMDFeTX2& ctx) {
@@ -357,7 +357,7 @@ void adicionarInfContratante(TMDFe& mdfe, const ContextoMDFeTX2& ctx) {
 }
 
 void adicionarSeg(TMDFe& mdfe) {
-    BlocosMDFe(mdfe, "incluirseg", "salvarseg", kSqlSeguro, DoMDFe(mdfe), [&](db::Query& q) {
+    BlocosMDFe(mdfe, "incluirseg", "salvarseg", kSqlSeguroMDFe, DoMDFe(mdfe), [&](db::Query& q) {
         BlocosMDFe(mdfe, "INCLUIRNAVER", "SALVARNAVER", kSqlAverbacao,
                    {{"ID_MDFE_SEGURO", rtl::Variant(Numero(q.FieldByName("ID_MDFE_SEGURO")))}});
     });

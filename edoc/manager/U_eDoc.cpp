@@ -75,6 +75,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     LigaEventos();
     ConstroiStatus();
     ConstroiDesfazer();
+    ConstroiAverbacao();
     ConstroiCertificado();
     ConstroiCupom();
     ConstroiMDFeEventos();

@@ -728,6 +728,12 @@ public:
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
     ui::SpeedButton* btnDesfazer = nullptr;
     ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    // "Averbar Seguro" of the trip and CT-e tabs (U_eDoc_averbacao.cpp):
+    // the endorsement run on the ticked CT-e, refused while the manager
+    // could not be reached.
+    ui::SpeedButton* btnAverbarSeguro = nullptr;
+    void ConstroiAverbacao();
+    void btnAverbarSeguroClick(ui::Component* Sender);
     db::Query* Q_VerificaControle = nullptr;
     void ConstroiDesfazer();
     // Each shown by its tab.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "edoc/common/U_AverbacaoSeguro.h"
+#include "edoc/common/U_eDocAverbacaoCTe.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -612,21 +612,7 @@ void TF_eDoc::remarcarSelecaoCTe(db::Dataset& processados) {
 void TF_eDoc::posProcessarCTe(db::Query& selecao, bool status) {
     try {
         if (!selecao.IsEmpty() && status) consultarStatusCTe();
-        std::vector<std::pair<double, std::string>> ctes;
-        for (selecao.First(); !selecao.Eof(); selecao.Next())
-            ctes.emplace_back(Numero(selecao.FieldByName("ID_CTE")), Texto(selecao.FieldByName("SITUACAO")));
-        for (const auto& [id, situacao] : ctes) {
-            const std::string atual =
-                ValorConsulta("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id)}})
-                    .AsString();
-            if (atual != "A" && atual != "C") continue;
-            TXMLAverbacao resultado;
-            ExecutaAverbacao(atual == "C" ? 1 : 0, resultado, id);
-            if (resultado.tipoRetorno == trAverbado)
-                exibirLog("Averbação do CTe realizada. Protocolo: " + resultado.ProtocoloAverbacao, ui::clGreen);
-            else if (resultado.tipoRetorno == trErroAverbacao)
-                exibirLog("Erro na averbação do CTe: " + resultado.DescCompletaErro, ui::clRed);
-        }
+        averbarSeguroCTes(selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
         remarcarSelecaoCTe(selecao);
     } catch (const rtl::EAbort&) {
         remarcarSelecaoCTe(selecao);

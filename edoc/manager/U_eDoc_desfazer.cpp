@@ -2,17 +2,16 @@
 // in typing: "Desfazer Faturamento" on the load tab hands each marked order
 // of the load to the server's reversal, one transaction per order (a
 // failure undoes only the order being processed; the orders before it stay
-// undone), with the load's reclassification post and the retained ICMS-ST
-// control clean-up of an order that is not a redelivery; "Desfazer
+// undone; desfazerFaturamentoPedido); "Desfazer
 // Manifestação" on the trip tab reverses each marked CT-e, by the load
 // variant when the shown load has a trip CT-e.
 #include <string>
 
 #include "edoc/common/U_eDocDesfaturamento.h"
-#include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
@@ -27,8 +26,6 @@ namespace {
 bool desfazerAbaMostrada(TF_eDoc& f, ui::TabSheet* aba) {
     return aba && aba->TabVisible() && f.PageControl1->ActivePage() == aba;
 }
-
-std::string desfazerInteiro(double v) { return std::to_string(static_cast<long long>(v)); }
 
 // Yes to a question of the row's column that may be missing.
 bool desfazerSim(db::Dataset& d, const char* coluna, const char* sim) {
@@ -62,6 +59,9 @@ void TF_eDoc::mostrarBotoesDesfazer() {
     if (!btnDesfazer) return;
     btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
     btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+    if (btnAverbarSeguro)
+        btnAverbarSeguro->Visible =
+            desfazerAbaMostrada(*this, TabSheetViagem) || desfazerAbaMostrada(*this, TabSheetCTe);
 }
 
 void TF_eDoc::habilitarBotoesDesfazer(bool habilitar) {
@@ -90,25 +90,8 @@ void TF_eDoc::verificaSelecaoFaturamento(db::Dataset& selecao) {
         rtl::Abort();
     }
     bool bloqueia = false;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        // An exit note moved into another invoiced order; a failing lookup is a no.
-        bool movida = false;
-        if (db::Field* id = selecao.FindField("ID_NOTA_FISCAL")) {
-            try {
-                movida = Numero(BuscaValorCampo("korva_mat.nota_saida", "SEQUENCIAL_PEDIDO_FATURADO", "ID_NOTA_FISCAL",
-                                                "", rtl::Variant(Numero(*id)))) > 0;
-            } catch (const rtl::EAbort&) {
-                throw;
-            } catch (const std::exception&) {
-                movida = false;
-            }
-        }
-        const bool importado = selecao.FindField("CTE_IMPORTADO_TERCEIRO") &&
-                               Numero(selecao.FieldByName("CTE_IMPORTADO_TERCEIRO")) == 1;
-        const bool reentrega = desfazerSim(selecao, "REENTREGA", "Sim");
-        const std::string situacao = selecao.FindField("SITUACAO") ? TextoAparado(selecao.FieldByName("SITUACAO")) : "";
-        if (situacao != "D" && !movida && !importado && !reentrega) bloqueia = true;
-    }
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        if (impedeDesfazerFaturamento(selecao)) bloqueia = true;
     if (!bloqueia) return;
     ui::MessageDlg(mdfe  ? "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"
                    : cte ? "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"
@@ -132,36 +115,20 @@ void TF_eDoc::btnDesfazerClick(ui::Component*) {
                        ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     habilitarBotoes(false, false);
-    db::Database& base = db::Database::Get("Data_Base");
     {
-        // A failure undoes the started work, gives the buttons back and marks the selection again, each on its own.
+        // Each row is undone in a unit of its own; a failure gives the
+        // buttons back and marks the selection again, each on its own.
         rtl::ScopeFail remarca([&] { remarcarNotasProcessadas(*selecionarNFe()); });
         rtl::ScopeFail botoes([&] { habilitarBotoes(true, true); });
-        rtl::ScopeFail desfaz([&] {
-            if (base.InTransaction()) base.Rollback();
-        });
         for (Q_Romaneio->First(); !Q_Romaneio->Eof(); Q_Romaneio->Next()) {
             if (Numero(Q_Romaneio->FieldByName("SEL")) != 1) continue;
-            if (!base.InTransaction()) base.StartTransaction();
-            const double romaneio = Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO"));
-            enviarReclassificacao(desfazerInteiro(romaneio), "D");
-            ExecutaComando("BEGIN KORVA_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO(:seq_romaneio, :sequencial_pedido); END;",
-                           {{"seq_romaneio", rtl::Variant(romaneio)},
-                            {"sequencial_pedido", Q_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").Value()}});
-            // A redelivery keeps the control rows of its exit note.
-            if (desfazerSim(*Q_Romaneio, "REENTREGA", "Não")) {
-                Q_VerificaControle->Close();
-                Q_VerificaControle->Open();
-                const bool temControle = !Q_VerificaControle->IsEmpty();
-                Q_VerificaControle->Close();
-                if (temControle) {
-                    const std::string nota = desfazerInteiro(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_NOTA_SAIDA")));
-                    // The recomputation covers every control row of the note at once.
-                    restaurarSaldoICMSSTRetido(nota);
-                    excluirControleIcmsStRetido(nota);
-                }
-            }
-            if (base.InTransaction()) base.Commit();
+            TPedidoDesfazer linha;
+            linha.romaneio = Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO"));
+            linha.pedido = Q_Romaneio->FieldByName("SEQUENCIAL_PEDIDO").Value();
+            linha.notaSaida = Numero(Q_Romaneio->FieldByName("SEQUENCIAL_NOTA_SAIDA"));
+            // Only a row that says it is no redelivery gives back its controls.
+            linha.reentrega = !desfazerSim(*Q_Romaneio, "REENTREGA", "Não");
+            desfazerFaturamentoPedido(linha);
         }
     }
     ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
@@ -204,12 +171,15 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
 }
 
 void TF_eDoc::desfaturarCTe(double idViagem, double idCte) {
+    // Each CT-e is its own unit, committed here when the command started it.
+    TransacaoComando transacao(db::Database::Get("Data_Base"));
     if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); COMMIT; END;",
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); END;",
                        {{"id_cte", rtl::Variant(idCte)}});
     else
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); COMMIT; END;",
+        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); END;",
                        {{"id_viagem", rtl::Variant(idViagem)}, {"id_cte", rtl::Variant(idCte)}});
+    transacao.Confirma();
 }
 
 }  // namespace korva

@@ -157,6 +157,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiCupom();
     ConstroiAbas();
     ConstroiPaineis();
+    ConstroiDesfazer();
     spdNFe = new fiscal::TspdNFe(this);
     spdNFe->Name = "spdNFe";
     spdCTe = new fiscal::TspdCTe(this);

@@ -30,6 +30,7 @@
 //                               conference report and the printer choice
 //   U_eDoc_Nativo_comprovantes.cpp "Comprovantes": receipts, stub list, stub control, romaneio
 //   U_eDoc_Nativo_nfse.cpp      the NFS-e sheet through the manager (edoc/common/U_eDocNFSe.h)
+//   U_eDoc_Nativo_desfazer.cpp  "Desfazer Faturamento" of the load tab
 #pragma once
 
 #include <functional>
@@ -112,6 +113,8 @@ public:
     ui::SpeedButton* btnTermoCompromisso;
     ui::SpeedButton* btnGerarBoleto;
     ui::SpeedButton* btnObservacoesRomaneio;
+    ui::SpeedButton* btnDesfazer = nullptr;
+    ui::SpeedButton* btnAverbarSeguro = nullptr;
     ui::SpeedButton* btnObservacoesCompraGado;
     ui::GroupBox* GroupBoxEdoc;
     ui::Label* lblAmbiente;
@@ -206,6 +209,12 @@ public:
     void prepararModosCTe(bool modoAntesDoStatus);
     // The shown list reopened with the CT-e of the selection marked again.
     void remarcarSelecionadosCTe(db::Dataset& selecao);
+    // The cargo-insurance endorsement of the CT-e of `selecao` and of the
+    // pending ones, logged on this screen (edoc/common/U_eDocAverbacaoCTe.h).
+    void averbarSeguroCTesNativo(db::Dataset& selecao);
+    // "Averbar Seguro" of the CT-e and trip tabs: the same run by hand,
+    // refused while the manager could not be reached (FSemControle).
+    void btnAverbarSeguroClick(ui::Component* Sender);
     // "E" send, "R" resolve: false after the warnings of what stops it.
     bool validarSelecaoOperacaoCTe(const std::string& operacao);
     void enviarCTeSelecionados(db::Query* selecao);
@@ -399,6 +408,13 @@ public:
     void inverterOrdensCompra();
     void marcarRomaneios(int valor);
     void inverterRomaneios();
+
+    // ---- undoing a load's billing (U_eDoc_Nativo_desfazer.cpp)
+    void ConstroiDesfazer();
+    // Refuses (and aborts) an empty selection and one with a row that may
+    // not be undone, in the words of the active tab.
+    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void btnDesfazerClick(ui::Component* Sender);
 
     // ---- observations, preference, closing (U_eDoc_Nativo_servicos.cpp)
     void observacoes();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "edoc/common/U_eDocAverbacaoCTe.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -160,6 +161,30 @@ void TF_eDoc_Nativo::remarcarSelecionadosCTe(db::Dataset& selecao) {
     }
 }
 
+// ---- cargo insurance
+
+void TF_eDoc_Nativo::averbarSeguroCTesNativo(db::Dataset& selecao) {
+    averbarSeguroCTes(selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
+}
+
+void TF_eDoc_Nativo::btnAverbarSeguroClick(ui::Component*) {
+    if (FSemControle) {
+        ui::MessageDlg("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle.",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    RichProgresso->Clear();
+    exibirLog("Iniciando processo de Averbação Seguro CTe...", ui::clBlack);
+    try {
+        db::Query* selecao = selecionarCTe();
+        averbarSeguroCTesNativo(*selecao);
+        remarcarSelecionadosCTe(*selecao);
+    } catch (const rtl::EAbort&) {
+    } catch (const std::exception&) {
+        // The run logs its own failures; what escapes it is dropped.
+    }
+}
+
 // ---- send
 
 bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
@@ -198,6 +223,7 @@ void TF_eDoc_Nativo::enviarCTeSelecionados(db::Query* selecao) {
         TRetornoManager retorno;
         enviarCTe(*selecao, retorno);
         exibirLog("", ui::clBlack);
+        averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
     } catch (const rtl::EAbort&) {
         throw;
@@ -336,6 +362,7 @@ void TF_eDoc_Nativo::resolverCTeFacade(db::Query* selecao) {
                         Texto(selecao->FieldByName("NUMERO_DOCUMENTO")), r);
             exibirLog("", ui::clBlack);
         }
+        averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
     } catch (const rtl::EAbort&) {
         throw;

@@ -292,6 +292,9 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     TF_Single_Form5::FormShow(Sender);
     pnlAlerta->Visible = false;
     pnlAlerta->Enabled = false;
+    // The commands of one kind of list, whatever the screen showed before.
+    btnDesfazer->Visible = TabSheetRomaneio->TabVisible();
+    btnAverbarSeguro->Visible = TabSheetCTe->TabVisible() || TabSheetViagem->TabVisible();
     // Loaded once per showing: a user without a row spends one sequence
     // value on the unposted row it gets.
     carregarPreferenciasUsuario();

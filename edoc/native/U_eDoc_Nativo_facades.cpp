@@ -112,14 +112,21 @@ void TF_eDoc_Nativo::cancelarFacade() {
             prepara();
             gerenciaCancelamentoCTe(*selecionarCTe());
             LiberaDialogoCancelamentoNativo();
-            // Placeholder: the insurance endorsement of the cancelled CT-e
-            // (averbarSeguroCTes) comes with the CT-e workspace.
             PassosExecutados.push_back("averbarSeguroCTes");
+            averbarSeguroCTesNativo(*selecionarCTe());
         } catch (const rtl::EAbort&) {
             throw;
         } catch (const std::exception& e) {
             LiberaDialogoCancelamentoNativo();
             PassosExecutados.push_back("averbarSeguroCTes");
+            // The CT-e cancelled before the failure still have their endorsement cancelled.
+            try {
+                averbarSeguroCTesNativo(*selecionarCTe());
+            } catch (const rtl::EAbort&) {
+                throw;
+            } catch (const std::exception& falha) {
+                exibirLog(falha.what(), ui::clRed);
+            }
             exibirLog("", ui::clRed);
             exibirLog(e.what(), ui::clRed);
         }

@@ -153,7 +153,7 @@ void TF_eDoc_Nativo::habilitarBotoes(bool habilitar, bool manterComandosLaterais
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              btnEnvia, btnResolve, btnCancela, btnImprime, btnPreview, btnReenvia, btnExporta, btnInutiliza,
              btnEncerra, btnAtualizaStatus, btnObservacoesRomaneio, btnDocumentos, btnTermoCompromisso,
-             btnObservacoesCompraGado, btnComprovante})
+             btnObservacoesCompraGado, btnComprovante, btnDesfazer})
         c->Enabled = habilitar;
     // The side commands work on the database alone and stay usable.
     if (manterComandosLaterais)

@@ -151,6 +151,9 @@ void TF_eDoc_Nativo::posicionarBotoesImpressao() {
 }
 
 void TF_eDoc_Nativo::configurarAbaAtiva() {
+    btnDesfazer->Visible = PageControl1->ActivePage() == TabSheetRomaneio;
+    btnAverbarSeguro->Visible =
+        PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem;
     // The trip and MDF-e tabs rearrange the commands with their own work.
     if (PageControl1->ActivePage() != TabSheetRomaneio) return;
     for (ui::Control* c : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnExporta, btnInutiliza})

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_AverbacaoSeguroATM.h"
 #include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -19,6 +20,7 @@
 #include "host/sandbox/smtp.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/application.h"
+#include "support/peer_seguradora.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -435,6 +437,84 @@ TEST(UfValidaCTe, WholeCodesOfTheTableInEitherCaseAndTheEmptyTextPass) {
     } casos[] = {{"SP", true}, {"sp", true}, {"", true}, {"FN", true}, {"RO", true},
                  {"PM", false}, {"XX", false}, {"S", false}, {"SPM", false}};
     for (const auto& c : casos) EXPECT_EQ(TX2CTe::ufValida(c.uf), c.valida) << c.uf;
+}
+
+TEST_F(CTeNativo, AfterTheSendTheAuthorisedCTeIsEndorsedWithItsInsurer) {
+    // CT-e 68202 carries the carrier's own insurance at an insurer served
+    // by the loopback endorsement service.
+    teste::PeerSeguradora seguradora;
+    seguradora.Start();
+    const ConfiguracaoAverbacao antes = ConfiguracaoAverbacaoATM();
+    ConfiguracaoAverbacaoATM() = {seguradora.Host(), peers::SharedPki().CaCert.string()};
+    Executa("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM,"
+            " USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) VALUES (68901, 'SEGURADORA ATM', 1, '10471',"
+            " 'transportes.korva', 'atm-s3nha')");
+    Executa("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, RESPONSAVEL_SEGURO, ID_SEGURADORA)"
+            " VALUES (68951, 68202, 4, 68901)");
+    std::vector<std::string> verdes;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        verdes = Log(f, ui::clGreen);
+    });
+    ConfiguracaoAverbacaoATM() = antes;
+    ASSERT_EQ(Coluna(68202, "SITUACAO"), "A");
+    // What the insurer got: the authorised CT-e as stored.
+    ASSERT_EQ(seguradora.Partes().size(), 1u);
+    EXPECT_NE(seguradora.Partes()[0][3].second.find("<cteProc"), std::string::npos);
+    EXPECT_EQ(Valor("SELECT SITUACAO_AVERBACAO || ' ' || NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO"
+                    " WHERE ID_CTE_SEGURO = 68951"),
+              "A 999");
+    EXPECT_NE(std::find(verdes.begin(), verdes.end(),
+                        "Averbação Seguro. CTe 68202 Averbado com Sucesso! Protocolo Averbação: 999"),
+              verdes.end());
+    seguradora.Stop();
+}
+
+TEST_F(CTeNativo, AverbarSeguroEndorsesTheTickedCTeByHandAndIsRefusedWithoutControl) {
+    teste::PeerSeguradora seguradora;
+    seguradora.Start();
+    const ConfiguracaoAverbacao antes = ConfiguracaoAverbacaoATM();
+    ConfiguracaoAverbacaoATM() = {seguradora.Host(), peers::SharedPki().CaCert.string()};
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe" + kChave68202 +
+            "\"><ide><nCT>68202</nCT></ide></infCte></CTe></cteProc>' WHERE ID_CTE = 68202");
+    Executa("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM,"
+            " USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) VALUES (68901, 'SEGURADORA ATM', 1, '10471',"
+            " 'transportes.korva', 'atm-s3nha')");
+    Executa("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, RESPONSAVEL_SEGURO, ID_SEGURADORA)"
+            " VALUES (68951, 68202, 4, 68901)");
+    struct Caso {
+        const char* nome;
+        bool semControle;
+        size_t chamadas;
+        const char* situacao;
+    } casos[] = {{"manager unreachable", true, 0, "-"}, {"by hand", false, 1, "A"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        runner.ClearRecord();
+        bool visivel = false;
+        std::string log;
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            visivel = f.btnAverbarSeguro->Visible() && !f.btnDesfazer->Visible();
+            Marca(f);
+            f.FSemControle = c.semControle;
+            ui::Application->UserClick(f.btnAverbarSeguro);
+            log = TodoLog(f);
+        });
+        EXPECT_TRUE(visivel);
+        EXPECT_EQ(seguradora.Chamadas(), c.chamadas);
+        EXPECT_EQ(Valor("SELECT NVL(SITUACAO_AVERBACAO, '-') FROM KORVA_FIS.CTE_SEGURO WHERE ID_CTE_SEGURO = 68951"),
+                  c.situacao);
+        EXPECT_EQ(Avisos().find("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem "
+                                "Controle.") != std::string::npos,
+                  c.semControle);
+        if (!c.semControle) {
+            EXPECT_NE(log.find("Averbação Seguro. CTe 68202 Averbado com Sucesso! Protocolo Averbação: 999"),
+                      std::string::npos)
+                << log;
+        }
+    }
+    ConfiguracaoAverbacaoATM() = antes;
+    seguradora.Stop();
 }
 
 }  // namespace cte_nativo_teste
