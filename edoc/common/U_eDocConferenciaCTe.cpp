@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConferenciaCTe.h"
+#include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"

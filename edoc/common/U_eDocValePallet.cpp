@@ -4,6 +4,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocValePallet.h"
+#include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
