@@ -91,14 +91,25 @@ Field& Dataset::Fields(int index) const {
 }
 
 Field* Dataset::FindField(const std::string& name) const {
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) return f.get();
+        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) {
+            found = f.get();
+            break;
+        }
     // Names may be written with surrounding blanks.
-    std::string t = rtl::Trim(name);
-    if (t.size() != name.size())
-        for (const auto& f : fields_)
-            if (rtl::SameText(f->name_, t)) return f.get();
-    return nullptr;
+    if (!found) {
+        std::string t = rtl::Trim(name);
+        if (t.size() != name.size())
+            for (const auto& f : fields_)
+                if (rtl::SameText(f->name_, t)) {
+                    found = f.get();
+                    break;
+                }
+    }
+    if (found) byName_.emplace(name, found);
+    return found;
 }
 
 Field& Dataset::FieldByName(const std::string& name) const {
@@ -124,6 +135,7 @@ std::vector<Field*> Dataset::ResolveFields(const std::string& names) const {
 
 void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
     if (!persistentFields_) {
+        byName_.clear();
         fields_.clear();
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
@@ -532,7 +544,10 @@ void Dataset::Close() {
     modified_ = false;
     state_ = DataSetState::Inactive;
     DataEvent(DataSource::Event::Active);
-    if (!persistentFields_) fields_.clear();
+    if (!persistentFields_) {
+        byName_.clear();
+        fields_.clear();
+    }
     if (AfterClose) AfterClose(*this);
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -539,6 +540,9 @@ private:
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
+    // FindField's answers by the name as it was asked: a screen asks the same
+    // few names of a wide row over and over.
+    mutable std::unordered_map<std::string, Field*> byName_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
     // The arena is declared before every holder of rows so it goes last.
