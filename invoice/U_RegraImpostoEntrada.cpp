@@ -108,7 +108,11 @@ std::string Condicao(Teste t, const std::string& c) {
 std::string Comando(const Regra& r) {
     std::string lista;
     for (const char* c : r.colunas) lista += std::string(lista.empty() ? "" : ", ") + c;
-    std::string sql = "select " + lista + "\nfrom ( select * from (\nselect i.*, case\n";
+    // The candidates carry only their key and tier through the sort; the
+    // winner's row is read once, by its key.
+    const std::string chave = r.chave;
+    std::string sql = "select " + lista + "\nfrom " + std::string(r.tabela) + "\nwhere " + chave + " = (\n" +
+                      "select " + chave + " from ( select " + chave + " from (\nselect i." + chave + ", case\n";
     for (size_t n = 0; n < r.niveis.size(); ++n) {
         std::string nivel;
         for (size_t s = 0; s < r.seletores.size(); ++s)
@@ -133,7 +137,7 @@ std::string Comando(const Regra& r) {
     onde += "\n and (data_inicial is null or data_inicial < trunc(:Data_entrada) + 1)";
     onde += "\n and (data_final is null or data_final >= trunc(:Data_entrada))";
     sql += onde + "\n) candidata where prioridade is not null\n";
-    return sql + " order by prioridade, " + std::string(r.chave) + " ) regra where rownum <= 1";
+    return sql + " order by prioridade, " + chave + " ) regra where rownum <= 1 )";
 }
 
 // The statement of a tax, written once for the process.

@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/oracle/driver.h"
@@ -35,6 +37,47 @@ std::string HashOf(const std::string& password, const std::string& salt) {
                           kIterations, EVP_sha256(), sizeof out, out) != 1)
         throw db::EDatabaseError("ORA-28000: password hash failed", 28000);
     return Hex(out, sizeof out);
+}
+
+// Passwords this process has seen match, each as a fast digest of salt and
+// password beside the stored hash it matched: a further session that gives
+// the same password skips the slow derivation. A changed salt or hash in
+// the store, or any other password, derives again.
+struct Conferida {
+    std::string hash;
+    unsigned char digest[kHashBytes];
+};
+std::mutex conferidasMu;
+std::map<std::string, Conferida>& Conferidas() {
+    static std::map<std::string, Conferida> m;
+    return m;
+}
+
+void Digest(const std::string& password, const std::string& salt, unsigned char* out) {
+    const std::string dado = salt + '\n' + password;
+    unsigned int n = 0;
+    if (EVP_Digest(dado.data(), dado.size(), out, &n, EVP_sha256(), nullptr) != 1 || n != kHashBytes)
+        throw db::EDatabaseError("ORA-28000: password hash failed", 28000);
+}
+
+// Whether the password matches the stored salted hash.
+bool Confere(const std::string& quem, const std::string& password, const std::string& salt, const std::string& hash) {
+    unsigned char digest[kHashBytes];
+    Digest(password, salt, digest);
+    {
+        std::lock_guard<std::mutex> lock(conferidasMu);
+        auto it = Conferidas().find(quem);
+        if (it != Conferidas().end() && it->second.hash == hash &&
+            CRYPTO_memcmp(it->second.digest, digest, kHashBytes) == 0)
+            return true;
+    }
+    const std::string given = HashOf(password, salt);
+    if (given.size() != hash.size() || CRYPTO_memcmp(given.data(), hash.data(), hash.size()) != 0) return false;
+    std::lock_guard<std::mutex> lock(conferidasMu);
+    Conferida& c = Conferidas()[quem];
+    c.hash = hash;
+    std::copy(digest, digest + kHashBytes, c.digest);
+    return true;
 }
 
 [[noreturn]] void Refuse() {
@@ -94,9 +137,12 @@ void CheckLogon(db::Connection& conn, const std::string& user, const std::string
     }
     // The hash is computed even for an unknown user, so the answer takes as
     // long either way.
-    std::string given = HashOf(password, found ? salt : std::string(2 * kSaltBytes, '0'));
-    bool same = given.size() == hash.size() && CRYPTO_memcmp(given.data(), hash.data(), hash.size()) == 0;
-    if (!found || locked || !same) Refuse();
+    if (!found) {
+        HashOf(password, std::string(2 * kSaltBytes, '0'));
+        Refuse();
+    }
+    const bool same = Confere("U:" + rtl::AsciiUpperCase(user), password, salt, hash);
+    if (locked || !same) Refuse();
 }
 
 void SetRolePassword(db::Connection& conn, const std::string& role, const std::string& password) {
@@ -121,8 +167,7 @@ void CheckRolePassword(ora::Session& session, const std::string& role, const std
         return;  // a store made before roles had passwords
     }
     // Unquoted passwords reach the server in capitals, as Oracle reads them.
-    std::string given = password ? HashOf(rtl::AsciiUpperCase(*password), salt) : std::string();
-    bool same = given.size() == hash.size() && CRYPTO_memcmp(given.data(), hash.data(), hash.size()) == 0;
+    const bool same = password && Confere("R:" + rtl::AsciiUpperCase(role), rtl::AsciiUpperCase(*password), salt, hash);
     if (!same)
         throw db::EDatabaseError("ORA-01979: missing or invalid password for role '" + rtl::AsciiUpperCase(role) + "'", 1979);
 }

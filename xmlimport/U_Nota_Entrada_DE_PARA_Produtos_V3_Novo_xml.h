@@ -17,16 +17,21 @@ namespace korva::leitura_xml {
 // The child element of that local name in the node's own namespace.
 inline xml::Node Filho(xml::Node no, std::string_view nome) {
     if (!no) return {};
-    const std::string ns = no.NamespaceUri();
     for (xml::Node c = no.FirstChild(); c; c = c.Next())
-        if (c.Name() == nome && c.NamespaceUri() == ns) return c;
+        if (c.Name() == nome && c.SameNamespace(no)) return c;
     return {};
 }
 
 // A path of local names ("ide/dhEmi") under a node; an absent step gives null.
 inline xml::Node No(xml::Node no, const std::string& caminho) {
-    for (const std::string& passo : rtl::SplitString(caminho, "/")) no = Filho(no, passo);
-    return no;
+    std::string_view resto = caminho;
+    if (resto.empty()) return no;
+    for (;;) {
+        const size_t barra = resto.find('/');
+        no = Filho(no, resto.substr(0, barra));
+        if (barra == std::string_view::npos) return no;
+        resto.remove_prefix(barra + 1);
+    }
 }
 
 inline std::string Texto(xml::Node no, const std::string& caminho) {

@@ -24,6 +24,7 @@
 
 #include "bench/support/measure.h"
 #include "bench/support/statements.h"
+#include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Anexos_Arquivos.h"
@@ -94,6 +95,9 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     conn->Prepare("DELETE FROM KORVA_FIN.TITULO_PAGAR_ANEXOS")->Execute();
     auto database = std::make_unique<db::Database>("Data_Base", "ORACLE");
     database->Adopt(conn.get());
+    // The main session as the logon leaves it (role, NLS, company): the
+    // opening's further session then meets a role the process has checked.
+    korva::PreparaSessaoAplicacao(*database);
     ui::HeadlessRunner runner;
     const korva::ExecutorArquivo anterior =
         korva::DefineExecutorArquivo([](const std::string&, const std::string&) {});

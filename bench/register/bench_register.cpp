@@ -73,6 +73,7 @@ public:
     rtl::Variant Value(int c) const override { return s_->Value(c); }
     bool ValueRaw(int c, db::RawValue& out) const override { return s_->ValueRaw(c, out); }
     void RowRaw(db::RawValue* out, int n) const override { s_->RowRaw(out, n); }
+    std::shared_ptr<db::LobSource> Lob(int c) const override { return s_->Lob(c); }
     int64_t RowsAffected() const override { return s_->RowsAffected(); }
     rtl::Variant OutValue(const std::string& n) const override { return s_->OutValue(n); }
 

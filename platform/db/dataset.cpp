@@ -91,14 +91,25 @@ Field& Dataset::Fields(int index) const {
 }
 
 Field* Dataset::FindField(const std::string& name) const {
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) return f.get();
+        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) {
+            found = f.get();
+            break;
+        }
     // Names may be written with surrounding blanks.
-    std::string t = rtl::Trim(name);
-    if (t.size() != name.size())
-        for (const auto& f : fields_)
-            if (rtl::SameText(f->name_, t)) return f.get();
-    return nullptr;
+    if (!found) {
+        std::string t = rtl::Trim(name);
+        if (t.size() != name.size())
+            for (const auto& f : fields_)
+                if (rtl::SameText(f->name_, t)) {
+                    found = f.get();
+                    break;
+                }
+    }
+    if (found) byName_.emplace(name, found);
+    return found;
 }
 
 Field& Dataset::FieldByName(const std::string& name) const {
@@ -124,6 +135,7 @@ std::vector<Field*> Dataset::ResolveFields(const std::string& names) const {
 
 void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
     if (!persistentFields_) {
+        byName_.clear();
         fields_.clear();
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
@@ -177,7 +189,13 @@ rtl::Variant Dataset::CellVariant(const Cell& c) const {
             const auto* p = reinterpret_cast<const uint8_t*>(c.p);
             return rtl::Variant(rtl::Bytes(p, p + c.len));
         }
-        default: return rtl::Null();
+        default:
+            if (static_cast<uint8_t>(c.type) == rows::kLobCell) {
+                rtl::Bytes bytes;
+                rows::LobOf(c.p).Stream([&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+                return rtl::Variant(std::move(bytes));
+            }
+            return rtl::Null();
     }
 }
 
@@ -189,6 +207,7 @@ void Dataset::DropRows() {
     rows_.clear();
     view_.clear();
     arena_.Clear();
+    lobs_.clear();
     packed_ = false;
 }
 
@@ -206,6 +225,13 @@ void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* da
     if (n) std::memcpy(p + h, data, n);
     type = static_cast<uint8_t>(t);
     static_cast<rows::Slot*>(slot)->p = p;
+}
+
+void Dataset::PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob) {
+    rows::Slot& s = *static_cast<rows::Slot*>(slot);
+    lobs_.push_back(std::move(lob));
+    type = rows::kLobCell;
+    s.p = reinterpret_cast<const char*>(lobs_.back().get());
 }
 
 void Dataset::PackVariant(uint8_t& type, void* slot, const rtl::Variant& v) {
@@ -482,7 +508,12 @@ void Dataset::FetchStream(Statement& st) {
                         slots[c].d = v.real;
                         break;
                     case rtl::VarType::String:
-                    case rtl::VarType::Blob: PackText(types[c], &slots[c], v.type, v.text, v.size); break;
+                    case rtl::VarType::Blob:
+                        if (!v.byReference) PackText(types[c], &slots[c], v.type, v.text, v.size);
+                        // A statement that hands over no reader reads the value whole.
+                        else if (auto lob = st.Lob(c)) PackLob(types[c], &slots[c], std::move(lob));
+                        else PackVariant(types[c], &slots[c], st.Value(c));
+                        break;
                     case rtl::VarType::Empty: PackVariant(types[c], &slots[c], st.Value(c)); break;
                     default:
                         types[c] = static_cast<uint8_t>(rtl::VarType::Null);
@@ -513,7 +544,10 @@ void Dataset::Close() {
     modified_ = false;
     state_ = DataSetState::Inactive;
     DataEvent(DataSource::Event::Active);
-    if (!persistentFields_) fields_.clear();
+    if (!persistentFields_) {
+        byName_.clear();
+        fields_.clear();
+    }
     if (AfterClose) AfterClose(*this);
 }
 

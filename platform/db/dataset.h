@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -511,6 +512,8 @@ private:
     void DropRows();
     void PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n);
     void PackVariant(uint8_t& type, void* slot, const rtl::Variant& v);
+    // A value the driver left in the store: its reader, kept with the rows.
+    void PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob);
     rtl::Variant CellVariant(const Cell& c) const;
     Cell ReadCell(const Row& row, int column) const;
     void Materialize(Row& row) const;
@@ -537,10 +540,14 @@ private:
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
+    // FindField's answers by the name as it was asked: a screen asks the same
+    // few names of a wide row over and over.
+    mutable std::unordered_map<std::string, Field*> byName_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
     // The arena is declared before every holder of rows so it goes last.
     rtl::Arena arena_;  // fetched rows with their values
+    std::vector<std::shared_ptr<LobSource>> lobs_;  // the packed rows' values left in the store
     int packedColumns_ = 0;  // columns of each packed row
     std::vector<RowPtr> rows_;      // every live row, in order
     bool packed_ = false;

@@ -43,6 +43,20 @@ struct RawValue {
     double real = 0;
     const char* text = nullptr;
     size_t size = 0;
+    // A Blob the driver left in the store: Statement::Lob gives its reader.
+    bool byReference = false;
+};
+
+// A large object left in the store and read on demand, in chunks, for as
+// long as its reader lives: a fetched row need not hold it whole. The driver
+// keeps the value it had when it was fetched (a later change of the row or
+// the end of the session reads it out first).
+class LobSource {
+public:
+    virtual ~LobSource() = default;
+    // The bytes in order, handed to `sink` a chunk at a time; raises
+    // EDatabaseError when the value is gone.
+    virtual void Stream(const std::function<void(const char* data, size_t n)>& sink) const = 0;
 };
 
 // A column of a result set as the server reports it.
@@ -128,6 +142,11 @@ public:
     virtual void RowRaw(RawValue* out, int count) const {
         for (int c = 0; c < count; ++c)
             if (!ValueRaw(c, out[c])) out[c].type = rtl::VarType::Empty;
+    }
+    // The reader of a column ValueRaw gave as byReference, on the current row.
+    virtual std::shared_ptr<LobSource> Lob(int column) const {
+        (void)column;
+        return nullptr;
     }
 
     virtual int64_t RowsAffected() const = 0;

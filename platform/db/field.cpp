@@ -1,7 +1,10 @@
 // Fields: typed reads and writes of the current row, and the texts shown and
 // typed through the rtl's pt-BR formatting.
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 #include "platform/db/dataset.h"
 #include "platform/db/internal.h"
@@ -115,6 +118,15 @@ rtl::Bytes Field::AsBytes() const {
 void Field::SaveToFile(const std::string& path) const {
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return rtl::WriteFileBytes(path, nullptr, 0);
+        if (static_cast<uint8_t>(c.type) == rows::kLobCell) {
+            // A value left in the store goes to the file a chunk at a time.
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            if (!f) throw rtl::EInOutError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+            rows::LobOf(c.p).Stream([&](const char* p, size_t n) { f.write(p, static_cast<std::streamsize>(n)); });
+            f.close();
+            if (!f) throw rtl::EInOutError("Cannot write file \"" + path + "\"");
+            return;
+        }
         if (c.type == rtl::VarType::Blob || c.type == rtl::VarType::String)
             return rtl::WriteFileBytes(path, c.p, c.len);
     }

@@ -89,6 +89,11 @@ union Slot {
 
 inline size_t TypeBytes(int columns) { return (static_cast<size_t>(columns) + 7) & ~size_t(7); }
 
+// The type byte of a Blob the driver left in the store: the slot points at
+// its reader (one of the dataset's lobs_), read when the value is wanted.
+constexpr uint8_t kLobCell = 0x80;
+inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
+
 }  // namespace rows
 
 inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {

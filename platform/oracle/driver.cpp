@@ -266,7 +266,8 @@ public:
             }
             if (tr->forUpdate) conn_->TakeWriteLock(tr->lockWait < 0 ? Conn::kLockWaitMs : tr->lockWait * 1000);
             tr_ = tr;
-            const std::string& sql = tr->sql.back();
+            // The cursor's form leaves large BLOBs in their rows (Lob).
+            const std::string& sql = tr->lobSql.empty() ? tr->sql.back() : tr->lobSql;
             st_ = conn_->CheckoutQuery(sql);
             stSql_ = sql;
             int n = sqlite3_bind_parameter_count(st_);
@@ -306,6 +307,11 @@ public:
     rtl::Variant Value(int column) const override {
         if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size()))
             throw db::EDatabaseError("ORA-01002: fetch out of sequence", 1002);
+        if (ByReference(column)) {
+            rtl::Bytes bytes;
+            Lob(column)->Stream([&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
+            return rtl::Variant(std::move(bytes));
+        }
         return ReadValue(st_, column, types_[column]);
     }
 
@@ -314,6 +320,14 @@ public:
     bool ValueRaw(int column, db::RawValue& out) const override {
         if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size())) return false;
         VT type = types_[column];
+        out.byReference = false;
+        if (ByReference(column)) {
+            out.type = rtl::VarType::Blob;
+            out.byReference = true;
+            out.text = nullptr;
+            out.size = 0;
+            return true;
+        }
         switch (sqlite3_column_type(st_, column)) {
             case SQLITE_NULL: out.type = rtl::VarType::Null; return true;
             case SQLITE_INTEGER:
@@ -337,6 +351,12 @@ public:
                 out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
                 return true;
         }
+    }
+
+    std::shared_ptr<db::LobSource> Lob(int column) const override {
+        if (!ByReference(column)) return nullptr;
+        const LobColumn& c = tr_->lobColumns[static_cast<size_t>(lobs_[column])];
+        return conn_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
     }
 
     int64_t RowsAffected() const override { return rows_; }
@@ -366,8 +386,26 @@ private:
         }
     }
 
+    // The result column after the select list that gives the rowid of a
+    // large value of `column`, or -1.
+    int RowidColumn(int column) const {
+        if (column < 0 || column >= static_cast<int>(lobs_.size()) || lobs_[column] < 0) return -1;
+        return static_cast<int>(types_.size()) + lobs_[column];
+    }
+    bool ByReference(int column) const {
+        const int r = RowidColumn(column);
+        return r >= 0 && onRow_ && sqlite3_column_type(st_, r) == SQLITE_INTEGER;
+    }
+
     void Describe() {
         int n = sqlite3_column_count(st_);
+        lobs_.clear();
+        if (!tr_->lobSql.empty()) {
+            n -= static_cast<int>(tr_->lobColumns.size());
+            lobs_.assign(static_cast<size_t>(n), -1);
+            for (size_t k = 0; k < tr_->lobColumns.size(); ++k)
+                if (tr_->lobColumns[k].item < n) lobs_[static_cast<size_t>(tr_->lobColumns[k].item)] = static_cast<int>(k);
+        }
         types_.assign(n, VT::Unknown);
         const Catalog& cat = conn_->Cat();
         for (int i = 0; i < n; ++i) {
@@ -440,6 +478,7 @@ private:
     bool pending_ = false, onRow_ = false;
     std::vector<db::ColumnInfo> columns_;
     std::vector<VT> types_;
+    std::vector<int> lobs_;  // per column: its entry in tr_->lobColumns, or -1
     int64_t rows_ = 0;
 };
 

@@ -306,6 +306,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    WatchLobs();
     UsualLockWait();
     std::map<std::string, std::string> links;
     {
@@ -372,6 +373,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
 }
 
 Conn::~Conn() {
+    HoldLobs();
     for (auto& [k, st] : stmts_) sqlite3_finalize(st);
     for (auto& [k, idle] : idleQueries_)
         for (sqlite3_stmt* st : idle) sqlite3_finalize(st);
@@ -703,6 +705,7 @@ void Conn::CommitWork() {
 }
 
 void Conn::RollbackWork() {
+    HoldLobs();  // the rows they were read from may go with the transaction
     if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     userTxn_ = false;
     savepoints_.clear();

@@ -35,6 +35,10 @@ public:
     // Stores attached under a database link, by link name (upper case):
     // every session of the store reaches them (mu held to read or write).
     std::map<std::string, std::string> links;
+    // The large objects cursors of every session left in their rows
+    // (lob.cpp), read out before a session changes one of those rows.
+    std::mutex lobMu;
+    std::vector<class StoredLob*> lobs;
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
 
@@ -112,6 +116,10 @@ public:
     // rows affected.
     int64_t RunWithFiles(const std::string& sql, const std::map<std::string, rtl::Variant>& binds,
                          const std::map<std::string, std::string>& files);
+    // A reader of the BLOB of `column` in the row `rowid` of `table`, which
+    // streams it from the row on demand (lob.cpp).
+    std::shared_ptr<db::LobSource> StoredBlob(const std::string& table, const std::string& column,
+                                              sqlite3_int64 rowid);
 
     // Transactions. A user transaction lasts until Commit/Rollback; without
     // one every statement (and every block) commits on its own.
@@ -172,6 +180,14 @@ public:
     void SessionStatement(const Statement& st);
 
 private:
+    // The stored BLOBs' readers: a row one of them reads is read out before
+    // any session writes it, and the session's own before it rolls back or
+    // closes.
+    void WatchLobs();
+    static void LobBeforeWrite(void* conn, sqlite3* db, int op, const char* schema, const char* table,
+                               sqlite3_int64 rowid, sqlite3_int64 newRowid);
+    void HoldLobs();
+    std::map<std::string, int> lobColumnIndex_;  // "TABLE.COLUMN": its place + 1
     std::string ResolveSequence(const std::string& name);
     // Attaches the store's links this connection has not attached yet.
     void AttachLinks(const std::map<std::string, std::string>& links);

@@ -4,10 +4,17 @@
 // rows it wrote, and the file's bytes go into each of them in chunks through
 // SQLite's incremental blob I/O. Statement and chunks are one atomic unit, so
 // a failure half-way leaves the rows as they were.
+//
+// Large objects read the other way: a cursor leaves a large BLOB in its row
+// and hands a reader over (StoredLob), which streams it from the row in
+// chunks when it is wanted. The reader keeps the value as it was fetched:
+// before any session of the store changes or deletes the row, and before its
+// own session rolls back or closes, the value is read out into the reader.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +23,15 @@
 #include "platform/oracle/lexer.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+
+// The pre-update hook (the library is built with it), declared here since
+// sqlite3.h declares it only for builds that define SQLITE_ENABLE_PREUPDATE_HOOK.
+extern "C" {
+void* sqlite3_preupdate_hook(sqlite3*,
+                             void (*)(void*, sqlite3*, int, const char*, const char*, sqlite3_int64, sqlite3_int64),
+                             void*);
+int sqlite3_preupdate_old(sqlite3*, int, sqlite3_value**);
+}
 
 namespace ora {
 
@@ -88,6 +104,117 @@ void LobWriteChunks(sqlite3* db, const LobWritten& w, const std::string& column,
 }
 
 }  // namespace
+
+// A BLOB left in its row, or read out of it (held) once the row was to change.
+class StoredLob : public db::LobSource {
+public:
+    StoredLob(std::shared_ptr<Store> store, Conn* conn, std::string table, std::string column, int index,
+              sqlite3_int64 rowid)
+        : store_(std::move(store)), conn_(conn), table_(std::move(table)), column_(std::move(column)),
+          index_(index), rowid_(rowid) {}
+    ~StoredLob() override {
+        std::lock_guard<std::mutex> lock(store_->lobMu);
+        auto& v = store_->lobs;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+
+    void Stream(const std::function<void(const char*, size_t)>& sink) const override {
+        std::lock_guard<std::mutex> lock(store_->lobMu);
+        if (!conn_) {
+            for (size_t at = 0; at < held_.size(); at += kLobChunk)
+                sink(held_.data() + at, std::min(kLobChunk, held_.size() - at));
+            return;
+        }
+        sqlite3* db = conn_->Db();
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db, "main", table_.c_str(), column_.c_str(), rowid_, 0, &blob) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            throw db::EDatabaseError("ORA-22922: nonexistent LOB value", 22922);
+        }
+        rtl::ScopeExit close([blob] { sqlite3_blob_close(blob); });
+        const int size = sqlite3_blob_bytes(blob);
+        std::vector<char> chunk(std::min<size_t>(kLobChunk, static_cast<size_t>(size)));
+        for (int at = 0; at < size;) {
+            const int n = std::min(static_cast<int>(chunk.size()), size - at);
+            const int rc = sqlite3_blob_read(blob, chunk.data(), n, at);
+            if (rc != SQLITE_OK) ThrowSqlite(db, rc, "blob " + table_ + "." + column_);
+            sink(chunk.data(), static_cast<size_t>(n));
+            at += n;
+        }
+    }
+
+    // Reads the value out of the row (lobMu held): from the row's old values
+    // in a pre-update hook (`db` the writer's), else from the row itself.
+    void Hold(sqlite3* db) {
+        if (!conn_) return;
+        if (db) {
+            sqlite3_value* v = nullptr;
+            if (sqlite3_preupdate_old(db, index_, &v) == SQLITE_OK && v) {
+                const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+                held_.assign(p, p + sqlite3_value_bytes(v));
+            }
+        } else {
+            sqlite3_blob* blob = nullptr;
+            if (sqlite3_blob_open(conn_->Db(), "main", table_.c_str(), column_.c_str(), rowid_, 0, &blob) ==
+                SQLITE_OK) {
+                held_.resize(static_cast<size_t>(sqlite3_blob_bytes(blob)));
+                if (sqlite3_blob_read(blob, held_.data(), static_cast<int>(held_.size()), 0) != SQLITE_OK)
+                    held_.clear();
+            }
+            sqlite3_blob_close(blob);
+        }
+        conn_ = nullptr;
+    }
+
+    const Conn* Session() const { return conn_; }
+    bool Is(const char* table, sqlite3_int64 rowid) const {
+        return rowid == rowid_ && rtl::AsciiUpperCase(table) == table_;
+    }
+
+private:
+    std::shared_ptr<Store> store_;
+    Conn* conn_;  // nullptr once held
+    std::string table_, column_;
+    int index_;
+    sqlite3_int64 rowid_;
+    std::vector<char> held_;
+};
+
+std::shared_ptr<db::LobSource> Conn::StoredBlob(const std::string& table, const std::string& column,
+                                                sqlite3_int64 rowid) {
+    auto& index = lobColumnIndex_[table + "." + column];
+    if (index == 0) {
+        // The column's place in the table, for the pre-update hook's old values.
+        sqlite3_stmt* st = Prepare("SELECT cid FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+        rtl::ScopeExit reset([st] { sqlite3_reset(st); });
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, column.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_ROW) ThrowOra("ORA-22922: nonexistent LOB value");
+        index = sqlite3_column_int(st, 0) + 1;
+    }
+    auto lob = std::make_shared<StoredLob>(store_, this, table, column, index - 1, rowid);
+    std::lock_guard<std::mutex> lock(store_->lobMu);
+    store_->lobs.push_back(lob.get());
+    return lob;
+}
+
+void Conn::LobBeforeWrite(void* arg, sqlite3* db, int op, const char* schema, const char* table,
+                          sqlite3_int64 rowid, sqlite3_int64) {
+    if (op == SQLITE_INSERT || std::strcmp(schema, "main") != 0) return;
+    Store& store = *static_cast<Conn*>(arg)->store_;
+    std::lock_guard<std::mutex> lock(store.lobMu);
+    if (store.lobs.empty()) return;
+    for (StoredLob* lob : store.lobs)
+        if (lob->Session() && lob->Is(table, rowid)) lob->Hold(db);
+}
+
+void Conn::WatchLobs() { sqlite3_preupdate_hook(db_, &Conn::LobBeforeWrite, this); }
+
+void Conn::HoldLobs() {
+    std::lock_guard<std::mutex> lock(store_->lobMu);
+    for (StoredLob* lob : store_->lobs)
+        if (lob->Session() == this) lob->Hold(nullptr);
+}
 
 int64_t Conn::RunWithFiles(const std::string& sql, const std::map<std::string, rtl::Variant>& binds,
                            const std::map<std::string, std::string>& files) {

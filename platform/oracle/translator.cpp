@@ -175,6 +175,19 @@ public:
 
     std::string link_;
 
+    // The outermost query's plain BLOB columns over its one table, for the
+    // cursor's form that leaves large values in the store (LobQuery): where
+    // each column's text lies in lobCore_, and where the select list ends.
+    bool lobTop_ = false;
+    struct LobItem {
+        size_t begin, end;
+        int item;
+        std::string table, column;
+    };
+    std::vector<LobItem> lobItems_;
+    size_t lobItemsEnd_ = 0;
+    std::string lobCore_;
+
     // An alias (or bare table name) of the statement's sources in scope.
     bool IsSourceAlias(std::string_view name) const {
         for (auto sc = scopes_.rbegin(); sc != scopes_.rend(); ++sc)
@@ -1022,6 +1035,8 @@ public:
 
     std::string Core(const Select& s, std::vector<OutColumn>* cols, std::string* limitOut,
                      const std::vector<OrderItem>* orderForRownum) {
+        const bool lobTop = lobTop_;
+        lobTop_ = false;
         std::vector<Source> sources;
         std::vector<std::string> texts;
         sources.reserve(s.from.size());
@@ -1174,16 +1189,25 @@ public:
                 continue;
             }
             std::string name = it.hasAlias ? std::string(it.alias.text) : DefaultName(it);
+            const size_t begin = r.size();
             Emit(it.e, r);
+            const size_t end = r.size();
             Put(r, " AS ");
             AppendQ(r, name);
             if (cols) {
+                const int item = static_cast<int>(cols->size());
                 OutColumn& oc = cols->emplace_back();
                 oc.name = std::move(name);
                 oc.type = TypeOf(*it.e);
                 if (it.e->k == EK::Name) ResolveColumn(it.e->path, nullptr, &oc.meta);
+                // Only a plain column of one local table has a rowid to read it by.
+                if (lobTop && oc.meta && oc.meta->Kind() == VT::Blob && sources.size() == 1 && sources[0].table &&
+                    sources[0].table->kind == "TABLE" && SplitLink(sources[0].table->key).second.empty() &&
+                    !s.distinct && s.groupBy.empty() && !s.having)
+                    lobItems_.push_back({begin, end, item, sources[0].table->key, oc.meta->name});
             }
         }
+        if (lobTop) lobItemsEnd_ = r.size();
         rownumAsRowNumber_ = false;
         if (!from.empty()) r += " FROM " + from;
         if (!plainConds.empty()) {
@@ -1203,6 +1227,7 @@ public:
         }
         if (limitOut) *limitOut = limit;
         else if (!limit.empty()) r += " LIMIT " + limit;
+        if (lobTop && !lobItems_.empty()) lobCore_ = r;
         return r;
     }
 
@@ -1669,6 +1694,37 @@ bool IsBlockText(const std::string& sql) {
     return w == "BEGIN" || w == "DECLARE" || w.rfind("<<", 0) == 0;
 }
 
+namespace {
+
+// The cursor's form of a query whose BLOB columns may hold large values:
+// such a value reads as NULL, and a column of its own after the select list
+// gives the row's rowid instead, so that the cursor reads the value from
+// the store when it is wanted rather than with the row. A smaller value, or
+// one of another type, reads as before.
+void LobQuery(const Writer& w, Translation& tr) {
+    const std::string& sql = tr.sql.back();
+    if (w.lobItems_.empty() || sql.compare(0, w.lobCore_.size(), w.lobCore_) != 0) return;
+    std::string q = sql;
+    std::string rowids;
+    for (const Writer::LobItem& it : w.lobItems_) {
+        const std::string e = sql.substr(it.begin, it.end - it.begin);
+        rowids += ", CASE WHEN typeof(" + e + ") = 'blob' AND length(" + e + ") > " +
+                  std::to_string(kLobByReference) + " THEN _rowid_ END";
+        tr.lobColumns.push_back({it.item, it.table, it.column});
+    }
+    q.insert(w.lobItemsEnd_, rowids);
+    for (auto it = w.lobItems_.rbegin(); it != w.lobItems_.rend(); ++it) {
+        const std::string e = sql.substr(it->begin, it->end - it->begin);
+        // typeof() and length() of a stored BLOB read none of its bytes.
+        q.replace(it->begin, it->end - it->begin,
+                  "CASE WHEN typeof(" + e + ") = 'blob' AND length(" + e + ") > " + std::to_string(kLobByReference) +
+                      " THEN NULL ELSE " + e + " END");
+    }
+    tr.lobSql = std::move(q);
+}
+
+}  // namespace
+
 std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& cat, NameResolver* vars,
                                           const std::vector<Token>* toks, const std::string* text,
                                           const std::string& link) {
@@ -1681,7 +1737,9 @@ std::shared_ptr<Translation> TranslateAst(const StatementP& st, const Catalog& c
             if (!vars && !st->select->into.empty())
                 throw db::EDatabaseError("ORA-00905: missing keyword (SELECT ... INTO outside a PL/SQL block)", 905);
             tr->kind = TK::Query;
+            w.lobTop_ = !vars && st->select->with.empty() && st->select->setOps.empty();
             tr->sql.push_back(w.WSelect(*st->select, &tr->columns));
+            LobQuery(w, *tr);
             tr->forUpdate = st->select->forUpdate;
             tr->lockWait = st->select->lockWait;
             break;

@@ -63,12 +63,28 @@ struct OutColumn {
     const ColumnMeta* meta = nullptr;  // when the item is a plain column of a known table
 };
 
+// A BLOB value over this many bytes stays in its row when a cursor fetches
+// it, and is read from there when it is wanted (Translation::lobSql).
+constexpr int64_t kLobByReference = 1 << 20;
+
+// A column of a cursor's query whose large values stay in their rows: the
+// select-list item, and the table and column a value is read from.
+struct LobColumn {
+    int item = 0;
+    std::string table, column;
+};
+
 struct Translation {
     TK kind = TK::NoOp;
     StatementP ast;  // kept where running reads it again: transaction and session statements
     std::vector<std::string> sql;    // SQLite statements, run in order
     std::vector<std::string> binds;  // distinct bind names (upper case) in order: ?1, ?2 ...
     std::vector<OutColumn> columns;  // query result (names, types)
+    // A cursor's form of the query, when plain BLOB columns of its one table
+    // may hold large values: such a value reads as NULL, and one more column
+    // per entry of lobColumns, after the select list, gives its rowid.
+    std::string lobSql;
+    std::vector<LobColumn> lobColumns;
     bool catalogChange = false;
     bool createsTemp = false;
     // SELECT ... FOR UPDATE: the statement first takes the store's write

@@ -6,6 +6,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -164,7 +165,25 @@ std::string Node::NamespaceUri() const {
     return Str(node_->ns->href);
 }
 
-std::string Node::Text() const { return node_ ? TakeStr(xmlNodeGetContent(node_)) : std::string(); }
+bool Node::SameNamespace(const Node& other) const {
+    const auto href = [](xmlNodePtr n) -> const char* {
+        if (!n || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE) || !n->ns || !n->ns->href) return "";
+        return reinterpret_cast<const char*>(n->ns->href);
+    };
+    const char* a = href(node_);
+    const char* b = href(other.node_);
+    return a == b || std::strcmp(a, b) == 0;
+}
+
+std::string Node::Text() const {
+    if (!node_) return {};
+    // A leaf element's one text, straight from the document: no buffer in between.
+    const xmlNode* c = node_->children;
+    if (node_->type == XML_ELEMENT_NODE && c && !c->next && c->content &&
+        (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return reinterpret_cast<const char*>(c->content);
+    return TakeStr(xmlNodeGetContent(node_));
+}
 
 void Node::SetText(std::string_view text) {
     if (!node_) throw EXmlError("SetText on an empty node");

@@ -47,6 +47,8 @@ public:
     std::string_view Name() const;
     std::string QualifiedName() const;  // prefix:name as written
     std::string NamespaceUri() const;
+    // Whether both are in one namespace (or both in none), without a copy of either URI.
+    bool SameNamespace(const Node& other) const;
     // Text content of the node and its descendants.
     std::string Text() const;
     // Replaces the content with one text node (escaped when written).

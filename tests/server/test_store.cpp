@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "platform/oracle/driver.h"
 #include "platform/rtl/scope.h"
+#include "server/logon.h"
 #include "server_test_util.h"
 
 namespace servertest {
@@ -227,6 +229,53 @@ TEST(Store, TheTemplateOfAnotherDayIsMadeOnceAndServesThatDayOnly) {
         ADD_FAILURE() << "a copy of another day's template";
     } catch (const db::EDatabaseError& e) {
         EXPECT_NE(e.Message.find("ORA-01157"), std::string::npos) << e.Message;
+    }
+}
+
+
+// A password the process has seen match is accepted again without the slow
+// derivation, and only while the store keeps the hash it matched.
+TEST(Store, ARememberedPasswordCountsOnlyWhileTheStoreKeepsItsHash) {
+    auto c = server::OpenStore(":memory:");
+    const auto papel = [&](const std::string& senha) {
+        try {
+            server::CheckRolePassword(c->GetSession(), "KORVA_USER", &senha);
+            return std::string("aceita");
+        } catch (const db::EDatabaseError& e) {
+            return std::string(e.Message.substr(0, 9));
+        }
+    };
+    const auto logon = [&](const std::string& senha) {
+        try {
+            server::CheckLogon(*c, "ana", senha);
+            return std::string("aceita");
+        } catch (const db::EDatabaseError& e) {
+            return std::string(e.Message.substr(0, 9));
+        }
+    };
+    struct Passo {
+        std::function<void()> antes;
+        std::function<std::string(const std::string&)> confere;
+        const char* senha;
+        const char* esperado;
+    };
+    const Passo passos[] = {
+        {[&] { server::SetRolePassword(*c, "KORVA_USER", "SENHA1"); }, papel, "SENHA1", "aceita"},
+        {{}, papel, "senha1", "aceita"},  // remembered, in capitals as Oracle reads it
+        {{}, papel, "OUTRA", "ORA-01979"},
+        {[&] { server::SetRolePassword(*c, "KORVA_USER", "NOVA"); }, papel, "SENHA1", "ORA-01979"},
+        {{}, papel, "NOVA", "aceita"},
+        {[&] { server::SetPassword(*c, "ana", "pw1"); }, logon, "pw1", "aceita"},
+        {{}, logon, "pw1", "aceita"},
+        {{}, logon, "PW1", "ORA-01017"},
+        {[&] { server::LockAccount(*c, "ana", true); }, logon, "pw1", "ORA-01017"},
+        {[&] { server::SetPassword(*c, "ana", "pw2"); }, logon, "pw1", "ORA-01017"},
+        {{}, logon, "pw2", "aceita"},
+    };
+    int n = 0;
+    for (const Passo& p : passos) {
+        if (p.antes) p.antes();
+        EXPECT_EQ(p.confere(p.senha), p.esperado) << "step " << ++n;
     }
 }
 

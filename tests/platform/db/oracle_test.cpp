@@ -1,11 +1,16 @@
 // StoredProc and queries through the Oracle stand-in: the call block, in,
 // out and in-out parameters, function results and server errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "driver_cases.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/packages.h"
+#include "platform/rtl/encoding.h"
 
 namespace {
 
@@ -67,6 +72,107 @@ TEST_F(OracleProcTest, FunctionResultAndQueryBinds) {
     q.ParamByName("X").SetAsFloat(4);
     q.Open();
     EXPECT_DOUBLE_EQ(q.FieldByName("D").AsFloat(), 8);
+}
+
+
+// Contents over a mebibyte stay in their rows when fetched and are read when
+// wanted; the fetched row keeps its value whatever happens to the row after.
+class OracleLobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ora::RegisterOracleDriver();
+        for (db::Database* d : {&base, &outra}) {
+            d->DriverName = "ORACLE";
+            d->Params.Add("DATABASE=" + path_);
+        }
+    }
+    void TearDown() override { Limpa(); }
+    // A store of four rows: two large contents, a small one and none.
+    void Prepara() {
+        base.Open();
+        outra.Open();
+        base.Execute("CREATE TABLE ANEXO (ID NUMBER(4) PRIMARY KEY, CONTEUDO BLOB)");
+        Grava(base, "INSERT INTO ANEXO (ID, CONTEUDO) VALUES (1, :C)", grande);
+        Grava(base, "INSERT INTO ANEXO (ID, CONTEUDO) VALUES (2, :C)", "pequeno");
+        base.Execute("INSERT INTO ANEXO (ID) VALUES (3)");
+        Grava(base, "INSERT INTO ANEXO (ID, CONTEUDO) VALUES (4, :C)", outroGrande);
+    }
+    void Limpa() {
+        outra.Close();
+        base.Close();
+        for (const char* s : {"", "-wal", "-shm", ".copia"}) std::filesystem::remove(path_ + s);
+    }
+    static void Grava(db::Database& d, const std::string& sql, const std::string& bytes) {
+        db::Query q(d.DatabaseName);
+        q.SQL.Add(sql);
+        q.ParamByName("C").SetAsBlob(rtl::Bytes(bytes.begin(), bytes.end()));
+        q.ExecSQL();
+    }
+    static std::string Bytes(const db::Field& f) {
+        const rtl::Bytes b = f.AsBytes();
+        return std::string(b.begin(), b.end());
+    }
+    static std::string Padrao(size_t n, unsigned semente) {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 2654435761u + semente) >> 11);
+        return s;
+    }
+    const std::string path_ = (std::filesystem::temp_directory_path() /
+                               ("lob_" + std::to_string(getpid()) + ".db")).string();
+    const std::string grande = Padrao(3 << 19, 1), outroGrande = Padrao((1 << 20) + 1, 2);
+
+public:  // the cases' steps work the two sessions
+    db::Database base{"Data_Base"}, outra{"Data_Outra"};
+};
+
+TEST_F(OracleLobTest, AFetchedRowKeepsItsContentWhateverHappensToTheRowAfter) {
+    struct Caso {
+        const char* nome;
+        std::function<void(OracleLobTest&)> antes, depois;  // before the open, after it
+    };
+    const std::string novo = Padrao(5 << 19, 9);
+    const Caso casos[] = {
+        {"nothing changes", {}, {}},
+        {"another session rewrites one row and deletes the other", {},
+         [&](OracleLobTest& t) {
+             Grava(t.outra, "UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 1", novo);
+             t.outra.Execute("DELETE FROM ANEXO WHERE ID = 4");
+         }},
+        {"the same session rewrites and deletes them in its transaction", {},
+         [&](OracleLobTest& t) {
+             t.base.StartTransaction();
+             Grava(t.base, "UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 1", novo);
+             t.base.Execute("DELETE FROM ANEXO");
+             t.base.Commit();
+         }},
+        {"the session's transaction that wrote what was read rolls back",
+         [&](OracleLobTest& t) {
+             t.base.StartTransaction();
+             Grava(t.base, "UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 1", novo);
+         },
+         [](OracleLobTest& t) { t.base.Rollback(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        if (c.antes) c.antes(*this);
+        const std::string primeiro = c.antes ? novo : grande;
+        db::Query le("Data_Base");
+        le.SQL.Add("SELECT ID, CONTEUDO FROM ANEXO ORDER BY ID");
+        le.Open();
+        if (c.depois) c.depois(*this);
+        const std::string esperado[] = {primeiro, "pequeno", "", outroGrande};
+        for (const std::string& e : esperado) {
+            const db::Field& f = le.FieldByName("CONTEUDO");
+            EXPECT_EQ(f.IsNull(), e.empty());
+            f.SaveToFile(path_ + ".copia");
+            EXPECT_TRUE(rtl::ReadFileBytes(path_ + ".copia") == e) << "row " << le.FieldByName("ID").AsString();
+            EXPECT_TRUE(Bytes(f) == e) << "row " << le.FieldByName("ID").AsString();
+            le.Next();
+        }
+        le.Close();
+        Limpa();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "oracle_test_util.h"
 
 #include "platform/oracle/packages.h"
+#include "platform/oracle/translator.h"
 #include "platform/rtl/datetime.h"
 
 namespace oratest {
@@ -321,6 +322,51 @@ TEST_F(Queries, TableFunctionsAndKeyListJoins) {
                    {{"ate", rtl::Variant(2)}});
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1], (std::vector<std::string>{"2", "n2"}));
+}
+
+
+// A cursor's form leaves large BLOBs in their rows only where a rowid names
+// the row: a plain column of the outermost query's one table.
+TEST(LobCursor, OnlyAPlainBlobColumnOfOneTableIsReadByRowid) {
+    ora::Catalog cat;
+    ora::TableMeta& t = cat.tables["KORVA_FIN$ANEXO"];
+    t.key = "KORVA_FIN$ANEXO";
+    t.owner = "KORVA_FIN";
+    t.name = "ANEXO";
+    t.kind = "TABLE";
+    t.columns = {{"ID", "NUMBER", 0, 10, 0}, {"NOME", "VARCHAR2", 40}, {"CONTEUDO", "BLOB"}};
+    ora::TableMeta& v = cat.tables["KORVA_FIN$VW_ANEXO"] = t;
+    v.key = "KORVA_FIN$VW_ANEXO";
+    v.kind = "VIEW";
+    struct Caso {
+        const char* sql;
+        int item;  // the column read by rowid, -1 for none
+    };
+    const Caso casos[] = {
+        {"SELECT NOME, CONTEUDO FROM KORVA_FIN.ANEXO WHERE ID = :ID", 1},
+        {"SELECT A.CONTEUDO ARQUIVO, A.ID FROM KORVA_FIN.ANEXO A ORDER BY A.ID", 0},
+        {"SELECT * FROM KORVA_FIN.ANEXO", -1},
+        {"SELECT ID, NOME FROM KORVA_FIN.ANEXO", -1},
+        {"SELECT DISTINCT CONTEUDO FROM KORVA_FIN.ANEXO", -1},
+        {"SELECT NVL(CONTEUDO, NULL) C FROM KORVA_FIN.ANEXO", -1},
+        {"SELECT A.CONTEUDO FROM KORVA_FIN.ANEXO A, KORVA_FIN.ANEXO B WHERE A.ID = B.ID", -1},
+        {"SELECT CONTEUDO FROM KORVA_FIN.ANEXO UNION ALL SELECT CONTEUDO FROM KORVA_FIN.ANEXO", -1},
+        {"SELECT CONTEUDO FROM KORVA_FIN.VW_ANEXO", -1},
+        {"SELECT (SELECT CONTEUDO FROM KORVA_FIN.ANEXO WHERE ID = 1) C FROM DUAL", -1},
+    };
+    for (const Caso& c : casos) {
+        auto tr = ora::TranslateSql(c.sql, cat);
+        if (c.item < 0) {
+            EXPECT_TRUE(tr->lobSql.empty()) << c.sql << "\n" << tr->lobSql;
+            EXPECT_TRUE(tr->lobColumns.empty()) << c.sql;
+            continue;
+        }
+        ASSERT_EQ(tr->lobColumns.size(), 1u) << c.sql;
+        EXPECT_EQ(tr->lobColumns[0].item, c.item) << c.sql;
+        EXPECT_EQ(tr->lobColumns[0].table, "KORVA_FIN$ANEXO") << c.sql;
+        EXPECT_EQ(tr->lobColumns[0].column, "CONTEUDO") << c.sql;
+        EXPECT_NE(tr->lobSql.find("THEN _rowid_ END FROM"), std::string::npos) << c.sql << "\n" << tr->lobSql;
+    }
 }
 
 }  // namespace
