@@ -570,6 +570,7 @@ public:
     db::Query* Q_HomologacaoBoletos = nullptr;
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
+    void btnTermoCompromissoClick(ui::Component* Sender);
     // After a send: the slips of the authorised notes of the selection.
     void processarBoletosEnvio(db::Query& selecao);
     void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);

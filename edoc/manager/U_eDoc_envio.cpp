@@ -552,7 +552,6 @@ void TF_eDoc::validarPreAutorizacoesSupplierPay() { PassosExecutados.push_back("
 void TF_eDoc::enviarFaturamentoSupplierPay() { PassosExecutados.push_back("enviarFaturamentoSupplierPay"); }
 void TF_eDoc::solicitarBoletosSupplierPay() { PassosExecutados.push_back("solicitarBoletosSupplierPay"); }
 void TF_eDoc::cancelarFaturamentoSupplierPay(double) { PassosExecutados.push_back("cancelarFaturamentoSupplierPay"); }
-void TF_eDoc::EnviarEmailTransportadora(db::Query&) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
 
 // ---- card payments of the load's notes
 
