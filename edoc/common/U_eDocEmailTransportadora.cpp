@@ -24,7 +24,7 @@ namespace {
 const char* const kSqlTransportadora =
     "SELECT R.SEQUENCIAL_ROMANEIO, T.SEQUENCIAL_TRANSPORTADORA, T.ID_AUTO_TEXTO, NS.SEQUENCIAL_PEDIDO, NS.NOTA_SAIDA,"
     "       TO_CHAR(NVL(NS.DATA_EMISSAO, NF.DATA_EMISSAO), 'DD/MM/YYYY') DATA_EMISSAO, NF.CHAVE_ACESSO,"
-    "       NVL(NS.PESO_BRUTO, NF.PESO_BRUTO) PESO_BRUTO, NF.VALOR_TOTAL, R.PLACA_VEICULO, T.RAZAO_SOCIAL,"
+    "       NVL(NS.PESO_BRUTO, NF.PESO_BRUTO) PESO_BRUTO, NVL(NF.VALOR_TOTAL, NS.VALOR_TOTAL) VALOR_TOTAL, R.PLACA_VEICULO, T.RAZAO_SOCIAL,"
     "       NF.ID_NOTA_FISCAL, NF.CODIGO_EMPRESA"
     "  FROM KORVA_VEN.ROMANEIO R"
     "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO"
@@ -88,14 +88,17 @@ void Abre(Mensagem& m, db::Dataset& t) {
     }
 }
 
+// A number as the field shows it: nothing for a null.
+std::string NumeroTexto(db::Field& f) { return f.IsNull() ? std::string() : rtl::FloatToStr(Numero(f)); }
+
 void Acrescenta(Mensagem& m, db::Dataset& t) {
     const std::string chave = TextoAparado(t.FieldByName("CHAVE_ACESSO"));
     m.lista += "     Pedido: " + Texto(t.FieldByName("SEQUENCIAL_PEDIDO")) + "\r\n" +
                "     Nota: " + Texto(t.FieldByName("NOTA_SAIDA")) + "\r\n" +
                "     Data: " + Texto(t.FieldByName("DATA_EMISSAO")) + "\r\n" +
                "     Chave de Acesso: " + chave + "\r\n" +
-               "     Peso Bruto: " + rtl::FloatToStr(Numero(t.FieldByName("PESO_BRUTO"))) + " Kg \r\n" +
-               "     Valor Total: R$ " + rtl::FloatToStr(Numero(t.FieldByName("VALOR_TOTAL"))) + "\r\n\r\n";
+               "     Peso Bruto: " + NumeroTexto(t.FieldByName("PESO_BRUTO")) + " Kg \r\n" +
+               "     Valor Total: R$ " + NumeroTexto(t.FieldByName("VALOR_TOTAL")) + "\r\n\r\n";
     m.chaves.push_back(chave);
 }
 

@@ -122,4 +122,24 @@ TEST_F(EmailTransportadora, TenInvoicesAMessageEachLoadItsSubjectAndNothingWitho
     }
 }
 
+// The demo's load 15: its carrier's two addresses get the message of the
+// load's invoices, the cancelled one listed too, as the template says.
+TEST_F(EmailTransportadora, TheDemoLoadQueuesItsCarriersMessage) {
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 15)");
+    const std::string log = Reenvia();
+    EXPECT_NE(log.find("E-mail do Romaneio (15) enviado para Transportadora (TRANSPORTES RAPIDO SUL LTDA)."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ' ' || MIN(DESTINATARIO) || ' ' || MAX(DESTINATARIO) || ' ' || MIN(ASSUNTO)"
+                    "  FROM KORVA.NOTIFICACAO"),
+              "2 cargas@rapidosul.com.br logistica@rapidosul.com.br Carga 15 - placa QHT7C09");
+    const std::string corpo = Valor("SELECT MIN(MENSAGEM) FROM KORVA.NOTIFICACAO");
+    EXPECT_EQ(corpo.rfind("Prezados, TRANSPORTES RAPIDO SUL LTDA:\r\nseguem as notas fiscais da carga.\r\n\r\n", 0),
+              0u)
+        << corpo;
+    EXPECT_NE(corpo.find("     Nota: 3403\r\n     Data: "), std::string::npos) << corpo;
+    EXPECT_NE(corpo.find("     Valor Total: R$ 2980\r\n"), std::string::npos) << corpo;
+    EXPECT_EQ(corpo.find("<"), std::string::npos) << corpo;
+}
+
 }  // namespace
