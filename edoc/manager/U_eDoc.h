@@ -567,7 +567,6 @@ public:
     db::Query* Q_ParametrosPlugBoleto = nullptr;
     // Its statement as built, for the slip inclusion to put back before each run.
     std::string FSQLPlugBoleto;
-    db::Query* Q_HomologacaoBoletos = nullptr;
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
     void btnTermoCompromissoClick(ui::Component* Sender);

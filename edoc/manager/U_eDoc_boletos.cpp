@@ -4,6 +4,7 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocDocumentosFinanceiros.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocVoucher.h"
@@ -17,106 +18,19 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "printing/U_ExportacaoConfigurada.h"
-#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 namespace korva {
 
-namespace {
-
-// The duplicate layouts an installation may configure: the built-in one and
-// the configured exports.
-const std::vector<std::string>& ExportacoesDuplicata() {
-    static const std::vector<std::string> nomes{"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO",
-                                                "EX_EDOC_IMPRESSAO_DUPLICATA_LISPARO",
-                                                "EX_IMPRESSAO_DUPLICATA_GRANVELO"};
-    return nomes;
-}
-
-bool EhExportacaoDuplicata(const std::string& nome) {
-    for (const auto& n : ExportacoesDuplicata())
-        if (n == nome) return true;
-    return false;
-}
-
-// The slip screen created for one command and released with its queries
-// closed, also when the command fails.
-struct DialogoBoleto {
-    TF_eDocImpressaoBoleto* f;
-    DialogoBoleto() : f(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f; }
-    ~DialogoBoleto() {
-        FechaConsultas(f);
-        if (F_eDocImpressaoBoleto == f) F_eDocImpressaoBoleto = nullptr;
-        f->Free();
-    }
-    DialogoBoleto(const DialogoBoleto&) = delete;
-    DialogoBoleto& operator=(const DialogoBoleto&) = delete;
-};
-
-}  // namespace
-
 void TF_eDoc::ConstroiConsultasBoletos() {
     Q_Documentos_Financeiros = CriaConsulta(this, "Q_Documentos_Financeiros");
-    Q_Documentos_Financeiros->SQL.SetText(
-        "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_ROMANEIO,"
-        "       CASE WHEN NVL(ECP.TIPO, ECN.TIPO) = 'CA' THEN 'S' ELSE 'N' END DUPLICATA,"
-        "       NS.SEQUENCIAL_NOTA_SAIDA, NF.ORIGEM"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS"
-        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
-        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
-        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECN ON ECN.ID_ESPECIE_COBRANCA = NS.ID_ESPECIE_COBRANCA"
-        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
-        " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC");
-
-    // The receivables of the selected notes with the account each is
-    // collected on (the correspondent's, else the title's, else the bank's).
+    Q_Documentos_Financeiros->SQL.SetText(kSqlDocumentosFinanceiros);
     Q_ParametrosPlugBoleto = CriaConsulta(this, "Q_ParametrosPlugBoleto");
-    Q_ParametrosPlugBoleto->SQL.SetText(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO,"
-        "       NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-        "         SEQ_CONTA_CORRENTE_DEFAULT"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS"
-        "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-        "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-        "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
-
-    // One row per charge species and account of the receivables of the
-    // notes under key 7 that are collected on an account.
-    Q_HomologacaoBoletos = CriaConsulta(this, "Q_HomologacaoBoletos");
-    Q_HomologacaoBoletos->SQL.SetText(
-        "SELECT DISTINCT X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA, X.SUPPLIER_CODIGO_AUTORIZACAO,"
-        "       CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA CONTA"
-        "  FROM (SELECT T.ID_ESPECIE_COBRANCA, T.SUPPLIER_CODIGO_AUTORIZACAO,"
-        "               NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-        "                 SEQ_CONTA"
-        "          FROM KORVA_MAT.NOTA_SAIDA NS"
-        "          JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-        "          JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-        "          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-        "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)) X"
-        "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = X.SEQ_CONTA"
-        " WHERE X.SEQ_CONTA IS NOT NULL"
-        " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA");
+    Q_ParametrosPlugBoleto->SQL.SetText(kSqlParametrosPlugBoleto);
 }
 
 std::string TF_eDoc::tipoRemessaConta() {
     selecionarNFe();
-    Q_ParametrosPlugBoleto->Close();
-    Q_ParametrosPlugBoleto->Open();
-    const rtl::Variant conta =
-        Q_ParametrosPlugBoleto->IsEmpty() ? rtl::Null()
-                                          : Q_ParametrosPlugBoleto->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
-    Q_ParametrosPlugBoleto->Close();
-    if (!Texto(ValorConsulta("SELECT ID_CONTA_PLUGBOLETO FROM KORVA_FIN.CONTA_CORRENTE"
-                             " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta",
-                             {{"conta", conta}}))
-             .empty())
-        return "PG";
-    const std::string tipo = rtl::Trim(Texto(ValorConsulta(
-        "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :conta", {{"conta", conta}})));
-    return tipo.empty() ? "SM" : tipo;
+    return TipoRemessaContaNotas();
 }
 
 void TF_eDoc::registrarBoletosPlugBoleto() {
@@ -135,37 +49,10 @@ bool TF_eDoc::devolucaoEntradaBoleto(double codigoEmpresa) {
 // The exit notes of key 9 have no receivable left open.
 bool TF_eDoc::titulosBaixados() { return semTitulosEmAberto(); }
 
-bool TF_eDoc::verificarHomologacaoBoletos() {
-    Q_HomologacaoBoletos->Close();
-    Q_HomologacaoBoletos->Open();
-    rtl::ScopeExit fecha([this] { Q_HomologacaoBoletos->Close(); });
-    // Notes without a receivable collected through a bank have no slip to
-    // print: nothing is printed for them.
-    if (Q_HomologacaoBoletos->IsEmpty()) return false;
-    for (Q_HomologacaoBoletos->First(); !Q_HomologacaoBoletos->Eof(); Q_HomologacaoBoletos->Next()) {
-        if (!rtl::Trim(Texto(Q_HomologacaoBoletos->FieldByName("SUPPLIER_CODIGO_AUTORIZACAO"))).empty()) continue;
-        if (!VerificaHomologacaoBoleto(Texto(Q_HomologacaoBoletos->FieldByName("CONTA")), true,
-                                       Numero(Q_HomologacaoBoletos->FieldByName("ID_ESPECIE_COBRANCA")),
-                                       Numero(Q_HomologacaoBoletos->FieldByName("SEQ_CONTA"))))
-            return false;
-    }
-    return true;
-}
+bool TF_eDoc::verificarHomologacaoBoletos() { return BoletosHomologadosNotas(); }
 
 void TF_eDoc::imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout) {
-    if (layout == "PADRAO") {
-        boleto.ImprimeDuplicata();
-        boleto.Q_Duplicata->Close();
-        return;
-    }
-    try {
-        // Only the duplicate routines may be called by this name: the library
-        // exports none of them, so the lookup refuses it.
-        auto rotina = reinterpret_cast<void (*)(void*)>(ExportacaoDaBiblioteca(layout, ExportacoesDuplicata()));
-        rotina(static_cast<void*>(&F_eDoc));
-    } catch (const ErroCarregandoDll&) {
-        ui::MessageDlg("Não foi possível executar a impressão da(s) duplicata(s)!", ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    ImprimeDuplicatasLayout(boleto, layout, static_cast<void*>(&F_eDoc));
 }
 
 void TF_eDoc::btnDocumentosClick(ui::Component*) {
@@ -252,17 +139,12 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     std::string layout;
     if (duplicatas) {
         layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && layout != "PADRAO" && !EhExportacaoDuplicata(layout)) {
-            ui::MessageDlg("Layout de Duplicata (" + layout +
-                               ") não homologado para o eDoc! Verifique os parametros de configuração do sistema.",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
-            return;
-        }
+        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
     }
 
     {  // the slip screen is released before the voucher
         DialogoBoleto dialogo;
-        TF_eDocImpressaoBoleto& boleto = *dialogo.f;
+        TF_eDocImpressaoBoleto& boleto = *dialogo;
         if (!Q_Documentos_Financeiros->IsEmpty()) {
             Q_Documentos_Financeiros->Last();
             const double empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
@@ -307,22 +189,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
 void TF_eDoc::BtnCertificadosClick(ui::Component*) {
     db::Query* selecao = selecionarNFe();
     verificaSelecaoAutorizada(*selecao);
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        const rtl::Variant id = selecao->FieldByName("ID_NOTA_FISCAL").AsVariant();
-        auto* f = ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(ui::Application);
-        F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
-        rtl::ScopeExit libera([f] {
-            if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
-            f->Free();
-        });
-        f->SequencialNotaSaida = Numero(ValorConsulta(
-            "SELECT MAX(SEQUENCIAL_NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :id", {{"id", id}}));
-        f->NotaSaida = Numero(ValorConsulta(
-            "SELECT NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :n",
-            {{"n", rtl::Variant(f->SequencialNotaSaida)}}));
-        f->CodigoEmpresa = Numero(selecao->FieldByName("CODIGO_EMPRESA"));
-        f->ShowModal();
-    }
+    MostraCertificadosInspecao(*selecao);
 }
 
 void TF_eDoc::processarBoletosEnvio(db::Query& selecao) {
@@ -367,7 +234,7 @@ void TF_eDoc::gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto oper
         if (!boletos || tipoRemessaConta() != "SM") return;
 
         DialogoBoleto dialogo;
-        TF_eDocImpressaoBoleto& boleto = *dialogo.f;
+        TF_eDocImpressaoBoleto& boleto = *dialogo;
         Q_Documentos_Financeiros->Last();
         boleto.Empresa = Numero(Q_Documentos_Financeiros->FieldByName("CODIGO_EMPRESA"));
         boleto.SetEnviaBoletoApenasSeNaoExistir(1);
