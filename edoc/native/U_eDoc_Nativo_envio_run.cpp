@@ -77,7 +77,6 @@ void TF_eDoc_Nativo::processarPosEnvio(db::Dataset&) { PassosExecutados.push_bac
 void TF_eDoc_Nativo::enviarViagensMonitoramento() { PassosExecutados.push_back("enviarViagensMonitoramento"); }
 void TF_eDoc_Nativo::enviarRomaneiosSafeTrace() { PassosExecutados.push_back("enviarRomaneiosSafeTrace"); }
 void TF_eDoc_Nativo::integrarMonitoramentoViagem() { PassosExecutados.push_back("integrarMonitoramentoViagem"); }
-void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
 
 // ---- the pallet voucher
 
