@@ -186,7 +186,8 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
         }
         saida += linha + "\r\n";
     }
-    rtl::WriteFileBytes(arquivo, saida);
+    // The clients' systems read the text files in the Windows code page.
+    rtl::WriteFileBytes(arquivo, rtl::Utf8ToCp1252(saida));
 }
 
 void TExpedicaoLayout::enviarArquivoExpedicao(db::Dataset& Q_Notas) {
@@ -315,7 +316,7 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
                 }
                 saida += "\r\n";
             }
-            rtl::WriteFileBytes(arquivo, saida);
+            rtl::WriteFileBytes(arquivo, rtl::Utf8ToCp1252(saida));
         } else {
             // No writer for the letter: no file and no notification, said in red.
             logExpedicao("Arquivo Expedição não gerado: o formato \"" + formato + "\" do Layout " +

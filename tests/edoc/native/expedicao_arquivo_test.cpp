@@ -102,6 +102,24 @@ TEST_F(ExpedicaoArquivoNativo, TheClientsLayoutGoesToEachAddressAsTheGoldenFileS
                                                   "fiscal@cliente.com.br EXPEDICAO_NF5000.txt " + golden.str()}));
 }
 
+// A text layout is written in the Windows code page: an accented product
+// name is one byte a letter.
+TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
+    Executa("UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'LOMBO SUÍNO' WHERE SEQUENCIAL_PRODUTO = 7812");
+    for (const char* formato : {"P", "E"}) {
+        SCOPED_TRACE(formato);
+        Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
+        Executa("DELETE FROM KORVA.NOTIFICACAO");
+        Executa(std::string("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET FORMATO = '") + formato +
+                "' WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
+        Envia();
+        const auto anexos = Anexos();
+        ASSERT_EQ(anexos.size(), 2u);
+        EXPECT_NE(anexos[0].find("LOMBO SU\xCDNO"), std::string::npos) << anexos[0];
+        EXPECT_EQ(anexos[0].find("SU\xC3\x8DNO"), std::string::npos) << anexos[0];
+    }
+}
+
 TEST_F(ExpedicaoArquivoNativo, AnInactiveLayoutIsRefusedInRedAndQueuesNothing) {
     Executa("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET ATIVO = 0 WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
     const std::string log = Envia();
