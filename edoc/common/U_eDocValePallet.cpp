@@ -6,6 +6,7 @@
 #include "edoc/common/U_eDocValePallet.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"

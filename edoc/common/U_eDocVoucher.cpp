@@ -5,6 +5,7 @@
 #include "edoc/common/U_eDocVoucher.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"

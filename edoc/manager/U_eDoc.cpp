@@ -490,6 +490,7 @@ void TF_eDoc::LigaEventos() {
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
+    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc::btnTermoCompromissoClick);
     btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
     BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc::BtnCertificadosClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);

@@ -572,6 +572,7 @@ public:
     void criaInclusaoPlugBoleto();
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
+    void btnTermoCompromissoClick(ui::Component* Sender);
     // After a send: the slips of the authorised notes of the selection.
     void processarBoletosEnvio(db::Query& selecao);
     void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);
@@ -590,19 +591,7 @@ public:
     bool titulosBaixados();
 
     // ---- expedition layout files (U_eDoc_expedicao.cpp)
-    int FcontrolaExibicaoMSGExpedicao = 0;
-    bool vExisteAutoTexto = false;
     void enviarArquivoExpedicao(db::Query& Q_NFeSelecionada);
-    void gerarArquivoExpedicao(db::Dataset& campos, const std::string& numero, double empresa,
-                               const std::string& nomeDest, double idLayout, double idNota, double idEntidadeDest);
-    void registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
-                                       const std::string& numero, const std::string& chave);
-    std::string formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero);
-    std::string formatarHoraMascara(const std::string& dataHora, const std::string& mascara);
-    std::string completarTexto(const std::string& mascara, const std::string& valor);
-    std::string formatoLayout(double idLayout);
-    void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
-                             const std::string& arquivo);
 
     // ---- MDF-e tab, send, answers, status and mode (U_eDoc_mdfe.cpp,
     // U_eDoc_mdfe_envio.cpp, U_eDoc_mdfe_status.cpp)
@@ -850,12 +839,6 @@ private:
     void enviarDocumentosCarga();
     // The work of a later release: a line in the log, the command goes on.
     void operacaoPendente(const std::string& operacao);
-    // The value of one column of an expedition file by its field's rules.
-    std::string valorCampoExpedicao(db::Field& f, const std::string& mascara, bool texto, char separador,
-                                    bool mascaraEdicao);
-    // A red line of the expedition files; it also clears the file flag.
-    void logExpedicao(const std::string& texto);
-    std::string campoExpedicao;  // position and name of the column being written
     std::unique_ptr<net::HttpClient> IdHTTP;
     // What the slip screen reads of this one while it exists: whether it
     // shows, its page and its progress log.

@@ -5,6 +5,7 @@
 
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocPosEnvio.h"
+#include "edoc/common/U_eDocDocumentosFinanceiros.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocVoucher.h"
@@ -18,42 +19,12 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "printing/U_ExportacaoConfigurada.h"
-#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 
 namespace korva {
 
-namespace {
-
-// The duplicate layouts an installation may configure: the built-in one and
-// the configured exports.
-const std::vector<std::string>& ExportacoesDuplicata() {
-    static const std::vector<std::string> nomes{"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO",
-                                                "EX_EDOC_IMPRESSAO_DUPLICATA_LISPARO",
-                                                "EX_IMPRESSAO_DUPLICATA_GRANVELO"};
-    return nomes;
-}
-
-bool EhExportacaoDuplicata(const std::string& nome) {
-    for (const auto& n : ExportacoesDuplicata())
-        if (n == nome) return true;
-    return false;
-}
-
-}  // namespace
-
 void TF_eDoc::ConstroiConsultasBoletos() {
     Q_Documentos_Financeiros = CriaConsulta(this, "Q_Documentos_Financeiros");
-    Q_Documentos_Financeiros->SQL.SetText(
-        "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_ROMANEIO,"
-        "       CASE WHEN NVL(ECP.TIPO, ECN.TIPO) = 'CA' THEN 'S' ELSE 'N' END DUPLICATA,"
-        "       NS.SEQUENCIAL_NOTA_SAIDA, NF.ORIGEM"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS"
-        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-        "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
-        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
-        "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECN ON ECN.ID_ESPECIE_COBRANCA = NS.ID_ESPECIE_COBRANCA"
-        " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
-        " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC");
+    Q_Documentos_Financeiros->SQL.SetText(kSqlDocumentosFinanceiros);
 
     // The slip rows of the registration service's inclusion, which sets
     // their sections before each opening.
@@ -97,19 +68,7 @@ bool TF_eDoc::verificarHomologacaoBoletos() {
 }
 
 void TF_eDoc::imprimirDuplicatas(TF_eDocImpressaoBoleto& boleto, const std::string& layout) {
-    if (layout == "PADRAO") {
-        boleto.ImprimeDuplicata();
-        boleto.Q_Duplicata->Close();
-        return;
-    }
-    try {
-        // Only the duplicate routines may be called by this name: the library
-        // exports none of them, so the lookup refuses it.
-        auto rotina = reinterpret_cast<void (*)(void*)>(ExportacaoDaBiblioteca(layout, ExportacoesDuplicata()));
-        rotina(static_cast<void*>(&F_eDoc));
-    } catch (const ErroCarregandoDll&) {
-        ui::MessageDlg("Não foi possível executar a impressão da(s) duplicata(s)!", ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    ImprimeDuplicatasLayout(boleto, layout, static_cast<void*>(&F_eDoc));
 }
 
 void TF_eDoc::btnDocumentosClick(ui::Component*) {
@@ -196,12 +155,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     std::string layout;
     if (duplicatas) {
         layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && layout != "PADRAO" && !EhExportacaoDuplicata(layout)) {
-            ui::MessageDlg("Layout de Duplicata (" + layout +
-                               ") não homologado para o eDoc! Verifique os parametros de configuração do sistema.",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
-            return;
-        }
+        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
     }
 
     {  // the slip screen is released before the voucher
@@ -251,22 +205,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
 void TF_eDoc::BtnCertificadosClick(ui::Component*) {
     db::Query* selecao = selecionarNFe();
     verificaSelecaoAutorizada(*selecao);
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        const rtl::Variant id = selecao->FieldByName("ID_NOTA_FISCAL").AsVariant();
-        auto* f = ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(ui::Application);
-        F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
-        rtl::ScopeExit libera([f] {
-            if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
-            f->Free();
-        });
-        f->SequencialNotaSaida = Numero(ValorConsulta(
-            "SELECT MAX(SEQUENCIAL_NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :id", {{"id", id}}));
-        f->NotaSaida = Numero(ValorConsulta(
-            "SELECT NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :n",
-            {{"n", rtl::Variant(f->SequencialNotaSaida)}}));
-        f->CodigoEmpresa = Numero(selecao->FieldByName("CODIGO_EMPRESA"));
-        f->ShowModal();
-    }
+    MostraCertificadosInspecao(*selecao);
 }
 
 // ---- the slips after a send: the shared run with this screen's log, its

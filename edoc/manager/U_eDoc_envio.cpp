@@ -569,9 +569,6 @@ void TF_eDoc::cancelarFaturamentoSupplierPay(double idNota) {
                                    [this](double id) { setarSituacaoNFeProcessamento(id); }, idNota);
 }
 
-// The carrier's e-mail comes with its own work; the step is noted where the run reaches it.
-void TF_eDoc::EnviarEmailTransportadora(db::Query&) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
-
 // ---- card payments of the load's notes
 
 void TF_eDoc::consultarPagamentosCartao() {

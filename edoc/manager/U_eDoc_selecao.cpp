@@ -10,6 +10,7 @@
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocObservacao.h"
+#include "edoc/common/U_eDocSelecaoImpressao.h"
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -283,18 +284,7 @@ void TF_eDoc::verificaSelecaoReenviarEmail(db::Dataset& selecao) {
                   kSelecioneNota);
 }
 
-void TF_eDoc::verificaSelecaoAutorizada(db::Dataset& selecao) {
-    VerificaLista(
-        selecao,
-        [](db::Dataset& d) {
-            const std::string s = Situacao(d);
-            if (s == "A") return false;
-            return (s != "D" && s != "P") || Numero(d.FieldByName("FORMA_EMISSAO")) == 1;
-        },
-        "Não é permitido a impressão dos Documentos da(s) nota(s) ",
-        " pois somente é permitido a impressão de Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! ",
-        kSelecioneNota);
-}
+void TF_eDoc::verificaSelecaoAutorizada(db::Dataset& selecao) { VerificaSelecaoAutorizada(selecao); }
 
 void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
     validaReimpressao = "0";

@@ -652,6 +652,11 @@ void TF_eDoc_Nativo::LigaEventos() {
     b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
     btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
+    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnTermoCompromissoClick);
+    btnGerarBoleto->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnGerarBoletoClick);
+    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
+    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
+    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnCertificadosClick);
     btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
     btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
     PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);

@@ -556,6 +556,14 @@ public:
     // then, with the load tab shown, the carriers' e-mails and the
     // expedition files.
     void btnReenviaClick(ui::Component* Sender);
+    void btnTermoCompromissoClick(ui::Component* Sender);
+    // "Documentos" (both buttons) and "Certificados"; the return voucher's
+    // query, made at its first voucher.
+    void btnDocumentosClick(ui::Component* Sender);
+    void BtnCertificadosClick(ui::Component* Sender);
+    db::Query* QVoucher = nullptr;
+    void btnGerarBoletoClick(ui::Component* Sender);
+    void verificaSelecaoAutorizada(db::Dataset& selecao);
     // One note's DANFE and XML to each 'FA' address of its recipient, one
     // message each; `exibir`: the user asked, so the steps and failures are
     // logged. The files are written to the private temporary folder and

@@ -308,6 +308,9 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     btnDocumentos->Visible = TabSheetNFe->TabVisible() || TabSheetRomaneio->TabVisible() ||
                              TabSheetViagem->TabVisible() || TabSheetCTe->TabVisible() || TabSheetNFSe->TabVisible();
     btnTermoCompromisso->Visible = TabSheetRomaneio->TabVisible();
+    // The pending slips are issued where the command works: the load and
+    // NF-e tabs.
+    btnGerarBoleto->Visible = TabSheetRomaneio->TabVisible() || TabSheetNFe->TabVisible();
     btnImprimeNota->Enabled = true;
     BtnMonitoramento->Visible = utilizaSistemaMonitoramento;
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(empresaAtiva());

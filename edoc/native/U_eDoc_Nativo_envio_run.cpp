@@ -136,11 +136,6 @@ void TF_eDoc_Nativo::integrarMonitoramentoViagem() {
     korva::integrarMonitoramentoViagem(LogDaTela(*this), this, EmpresaDaTela(*this));
 }
 
-// The carrier's e-mail and the expedition files come with their own work;
-// the step is noted where the run reaches it.
-void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query*) { PassosExecutados.push_back("EnviarEmailTransportadora"); }
-void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query*) { PassosExecutados.push_back("enviarArquivosExpedicao"); }
-
 // ---- the pallet voucher
 
 void TF_eDoc_Nativo::imprimirValePallet() {

@@ -603,6 +603,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   INSCRICAO_MUNICIPAL  VARCHAR2(20),
   -- 1 simplified regime (Simples Nacional), 2 its excess, 3 normal
   REGIME_TRIBUTARIO    NUMBER(1),
+  -- the sender of the billing e-mails queued for the carriers
+  MAIL_FATURAMENTO_SAIDA  VARCHAR2(100),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 

@@ -989,6 +989,10 @@ CREATE TABLE KORVA_VEN.TRANSPORTADORA (
   UF_PLACA       CHAR(2),
   -- 1: the carrier's trips are reported to the legacy trip-monitoring service
   UTILIZA_SISTEMA_MONITORAMENTO NUMBER(1),
+  -- 1: the carrier is e-mailed the invoices of its loads, from its template
+  -- (KORVA.AUTO_TEXTO)
+  ENVIAR_EMAIL_TRANSPORTADORA  NUMBER(1) DEFAULT 0,
+  ID_AUTO_TEXTO                NUMBER(10),
   CONSTRAINT PK_TRANSPORTADORA PRIMARY KEY (SEQUENCIAL_TRANSPORTADORA)
 );
 

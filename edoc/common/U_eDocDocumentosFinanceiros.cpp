@@ -1,0 +1,149 @@
+#include "edoc/common/U_eDocDocumentosFinanceiros.h"
+
+#include <vector>
+
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/rtl/scope.h"
+#include "printing/U_ExportacaoConfigurada.h"
+#include "printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+
+namespace korva {
+
+const char* const kSqlDocumentosFinanceiros =
+    "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_ROMANEIO,"
+    "       CASE WHEN NVL(ECP.TIPO, ECN.TIPO) = 'CA' THEN 'S' ELSE 'N' END DUPLICATA,"
+    "       NS.SEQUENCIAL_NOTA_SAIDA, NF.ORIGEM"
+    "  FROM KORVA_MAT.NOTA_SAIDA NS"
+    "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
+    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECN ON ECN.ID_ESPECIE_COBRANCA = NS.ID_ESPECIE_COBRANCA"
+    " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
+    " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC";
+
+const char* const kSqlParametrosPlugBoleto =
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO,"
+    "       NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
+    "         SEQ_CONTA_CORRENTE_DEFAULT"
+    "  FROM KORVA_MAT.NOTA_SAIDA NS"
+    "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+    "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+    "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+    " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+    " ORDER BY T.SEQUENCIAL_TITULO_RECEBER";
+
+namespace {
+
+// One row per charge species and account of the receivables of the notes
+// under key 7 that are collected on an account.
+const char* const kSqlHomologacaoBoletos =
+    "SELECT DISTINCT X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA, X.SUPPLIER_CODIGO_AUTORIZACAO,"
+    "       CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA CONTA"
+    "  FROM (SELECT T.ID_ESPECIE_COBRANCA, T.SUPPLIER_CODIGO_AUTORIZACAO,"
+    "               NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
+    "                 SEQ_CONTA"
+    "          FROM KORVA_MAT.NOTA_SAIDA NS"
+    "          JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+    "          JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
+    "          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+    "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)) X"
+    "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = X.SEQ_CONTA"
+    " WHERE X.SEQ_CONTA IS NOT NULL"
+    " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA";
+
+// The duplicate layouts an installation may configure besides the built-in one.
+const std::vector<std::string>& ExportacoesDuplicata() {
+    static const std::vector<std::string> nomes{"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO",
+                                                "EX_EDOC_IMPRESSAO_DUPLICATA_LISPARO",
+                                                "EX_IMPRESSAO_DUPLICATA_GRANVELO"};
+    return nomes;
+}
+
+}  // namespace
+
+std::string TipoRemessaContaNotas() {
+    auto titulos = ConsultaAberta(kSqlParametrosPlugBoleto);
+    const rtl::Variant conta =
+        titulos->IsEmpty() ? rtl::Variant::Null() : titulos->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
+    if (!Texto(ValorConsulta("SELECT ID_CONTA_PLUGBOLETO FROM KORVA_FIN.CONTA_CORRENTE"
+                             " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta",
+                             {{"conta", conta}}))
+             .empty())
+        return "PG";
+    const std::string tipo = rtl::Trim(Texto(ValorConsulta(
+        "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :conta", {{"conta", conta}})));
+    return tipo.empty() ? "SM" : tipo;
+}
+
+bool BoletosHomologadosNotas() {
+    auto contas = ConsultaAberta(kSqlHomologacaoBoletos);
+    if (contas->IsEmpty()) return false;
+    for (; !contas->Eof(); contas->Next()) {
+        // A receivable Supplier Pay authorised is collected there, not here.
+        if (!rtl::Trim(Texto(contas->FieldByName("SUPPLIER_CODIGO_AUTORIZACAO"))).empty()) continue;
+        if (!VerificaHomologacaoBoleto(Texto(contas->FieldByName("CONTA")), true,
+                                       Numero(contas->FieldByName("ID_ESPECIE_COBRANCA")),
+                                       Numero(contas->FieldByName("SEQ_CONTA"))))
+            return false;
+    }
+    return true;
+}
+
+bool LayoutDuplicataHomologado(const std::string& layout) {
+    if (layout == "PADRAO") return true;
+    for (const auto& n : ExportacoesDuplicata())
+        if (n == layout) return true;
+    ui::MessageDlg("Layout de Duplicata (" + layout +
+                       ") não homologado para o eDoc! Verifique os parametros de configuração do sistema.",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    return false;
+}
+
+void ImprimeDuplicatasLayout(TF_eDocImpressaoBoleto& boleto, const std::string& layout, void* instancia) {
+    if (layout == "PADRAO") {
+        boleto.ImprimeDuplicata();
+        boleto.Q_Duplicata->Close();
+        return;
+    }
+    try {
+        // Only the duplicate routines may be called by this name: the library
+        // exports none of them, so the lookup refuses it.
+        auto rotina = reinterpret_cast<void (*)(void*)>(ExportacaoDaBiblioteca(layout, ExportacoesDuplicata()));
+        rotina(instancia);
+    } catch (const ErroCarregandoDll&) {
+        ui::MessageDlg("Não foi possível executar a impressão da(s) duplicata(s)!", ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+void MostraCertificadosInspecao(db::Dataset& selecao) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const rtl::Variant id = selecao.FieldByName("ID_NOTA_FISCAL").AsVariant();
+        auto* f = ui::Create<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(ui::Application);
+        F_Rel_Nota_Avulsa_Certificado_Inspecao = f;
+        rtl::ScopeExit libera([f] {
+            if (F_Rel_Nota_Avulsa_Certificado_Inspecao == f) F_Rel_Nota_Avulsa_Certificado_Inspecao = nullptr;
+            f->Free();
+        });
+        f->SequencialNotaSaida = Numero(ValorConsulta(
+            "SELECT MAX(SEQUENCIAL_NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = :id", {{"id", id}}));
+        f->NotaSaida = Numero(ValorConsulta("SELECT NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :n",
+                                            {{"n", rtl::Variant(f->SequencialNotaSaida)}}));
+        f->CodigoEmpresa = Numero(selecao.FieldByName("CODIGO_EMPRESA"));
+        f->ShowModal();
+    }
+}
+
+DialogoBoleto::DialogoBoleto() : f_(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f_; }
+
+DialogoBoleto::~DialogoBoleto() {
+    FechaConsultas(f_);
+    if (F_eDocImpressaoBoleto == f_) F_eDocImpressaoBoleto = nullptr;
+    f_->Free();
+}
+
+}  // namespace korva

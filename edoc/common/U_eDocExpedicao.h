@@ -1,0 +1,53 @@
+// The expedition layout files of both e-document screens: after a send or
+// an e-mail resend on the load tab, each note whose client asks for it gets
+// a data file in the client's layout (CSV "E", JSON "J", fixed-position "F",
+// ";"-separated "P", "I" and "T"), queued as one e-mail notification per
+// invoicing address with the file attached.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/db/dataset.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/component.h"
+
+namespace korva {
+
+class TExpedicaoLayout {
+public:
+    using Log = std::function<void(const std::string& texto, ui::TColor cor)>;
+    // `log` writes the screen's progress lines; `numeroPedido` gives the
+    // order number the e-mail's "<numero_pedido>" stands for.
+    TExpedicaoLayout(Log log, std::function<std::string()> numeroPedido);
+
+    // The files of the notes of `Q_NFeSelecionada` (ID_ENTIDADE_DEST,
+    // NUMERO_DOCUMENTO, CODIGO_EMPRESA, NOME_DEST, ID_NOTA_FISCAL).
+    void enviarArquivoExpedicao(db::Dataset& Q_NFeSelecionada);
+
+    int FcontrolaExibicaoMSGExpedicao = 0;
+    bool vExisteAutoTexto = false;
+
+private:
+    void gerarArquivoExpedicao(db::Dataset& campos, const std::string& numero, double empresa,
+                               const std::string& nomeDest, double idLayout, double idNota, double idEntidadeDest);
+    void registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
+                                       const std::string& numero, const std::string& chave);
+    std::string formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero);
+    std::string formatarHoraMascara(const std::string& dataHora, const std::string& mascara);
+    std::string completarTexto(const std::string& mascara, const std::string& valor);
+    std::string formatoLayout(double idLayout);
+    void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
+                             const std::string& arquivo);
+    // The value of one column of an expedition file by its field's rules.
+    std::string valorCampoExpedicao(db::Field& f, const std::string& mascara, bool texto, char separador,
+                                    bool mascaraEdicao);
+    // A red line of the expedition files; it also clears the file flag.
+    void logExpedicao(const std::string& texto);
+
+    Log log_;
+    std::function<std::string()> numeroPedido_;
+    std::string campoExpedicao;  // position and name of the column being written
+};
+
+}  // namespace korva

@@ -1,0 +1,144 @@
+// "Documentos" and "Certificados" of the in-process screen: the paper that
+// follows authorised notes (duplicates or bank slips, the return voucher,
+// the pallet voucher) and, on the CT-e and MDF-e tabs, the document-printing
+// dialog; the inspection certificates of the selected notes.
+#include <string>
+
+#include "edoc/common/U_eDocDocumentosFinanceiros.h"
+#include "edoc/common/U_eDocValePallet.h"
+#include "edoc/common/U_eDocVerificacoes.h"
+#include "edoc/common/U_eDocVoucher.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
+    selecionarNFe();
+    const std::string remessa = TipoRemessaContaNotas();
+    if (remessa == "PM" || remessa == "PA" || remessa == "PG") {
+        // The online registration of the slips runs from the receivables
+        // screen in this version.
+        exibirLog("O registro dos boletos da conta com registro on-line é feito no programa de Títulos a Receber.",
+                  ui::clRed);
+        return;
+    }
+    if (remessa != "SM") return;
+
+    const bool paraguai = Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
+    auto habilita = [this, paraguai](bool ligar) {
+        if (!paraguai)
+            habilitarBotoes(ligar, false);
+        else
+            for (ui::Control* c : std::initializer_list<ui::Control*>{btnImprimeNota, BtnCancelaIntegral,
+                                                                       BtnCancelaFormulario, btnComprovantePy,
+                                                                       btnDocumentosPy})
+                c->Enabled = ligar;
+    };
+    habilita(false);
+    rtl::ScopeExit reabilita([&habilita] { habilita(true); });
+
+    if (TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible()) {
+        LimpaClausulaIn(16);
+        try {
+            db::Query* cte = selecionarCTe();
+            for (cte->First(); !cte->Eof(); cte->Next())
+                InsereClausulaIn(16, cte->FieldByName("ID_CTE").AsVariant());
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // A CT-e that could not be listed is left out of the prints.
+        }
+        auto* f = ui::Create<TF_eDocImpressaoDocumentos>(this);
+        F_eDocImpressaoDocumentos = f;
+        rtl::ScopeExit libera([f] {
+            if (F_eDocImpressaoDocumentos == f) F_eDocImpressaoDocumentos = nullptr;
+            f->Free();
+        });
+        f->ShowModal();
+        return;
+    }
+
+    // Keys 7, 8 and 9 belong to this command alone.
+    rtl::ScopeExit limpa([] {
+        for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
+    });
+    LimpaClausulaIn(7);
+    db::Query* selecao = selecionarNFe();
+    for (selecao->First(); !selecao->Eof(); selecao->Next())
+        InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
+    auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
+    LimpaClausulaIn(8);
+    LimpaClausulaIn(9);
+    bool duplicatas = false, boletos = false;
+    for (; !financeiros->Eof(); financeiros->Next()) {
+        const rtl::Variant nota = financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
+        if (Texto(financeiros->FieldByName("DUPLICATA")) == "S") {
+            InsereClausulaIn(8, nota);
+            duplicatas = true;
+        } else {
+            InsereClausulaIn(9, nota);
+            boletos = true;
+        }
+    }
+
+    // The duplicate layout is checked, and the selection too, before
+    // anything is printed.
+    std::string layout;
+    if (duplicatas) {
+        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
+        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
+    }
+    db::Query* autorizadas = selecionarNFe();
+    verificaSelecaoAutorizada(*autorizadas);
+
+    {  // the slip screen is released before the vouchers
+        DialogoBoleto boleto;
+        financeiros->First();
+        if (!financeiros->IsEmpty()) boleto->Empresa = Numero(financeiros->FieldByName("CODIGO_EMPRESA"));
+        boleto->SetEnviaBoletoApenasSeNaoExistir(0);
+        if (duplicatas && !layout.empty()) ImprimeDuplicatasLayout(*boleto, layout, static_cast<void*>(&F_eDoc_Nativo));
+        if (boletos) {
+            int resposta = 6;
+            if (semTitulosEmAberto())
+                ui::MessageDlg("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito "
+                               "direto no programa de Títulos a Receber.",
+                               ui::MsgDlgType::mtWarning, ui::mbOK);
+            else if (confirmarImpressaoBoletos(resposta) && BoletosHomologadosNotas()) {
+                try {
+                    boleto->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, resposta == 7);
+                } catch (const rtl::EAbort&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    exibirLog(std::string("Erro Geração de Boleto: ") + e.what(), ui::clRed);
+                }
+            }
+        }
+    }
+    // The vouchers are those of the last note of the selection.
+    autorizadas->Last();
+    const double atual = ComLinha(autorizadas) ? Numero(autorizadas->FieldByName("ID_NOTA_FISCAL")) : 0;
+    MostraVoucher(this, QVoucher, atual);
+    try {
+        MostraValePallet(this, Q_ValePallet, atual);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // The pallet voucher is a courtesy print.
+    }
+}
+
+void TF_eDoc_Nativo::BtnCertificadosClick(ui::Component*) {
+    db::Query* selecao = selecionarNFe();
+    verificaSelecaoAutorizada(*selecao);
+    MostraCertificadosInspecao(*selecao);
+}
+
+}  // namespace korva

@@ -1,0 +1,133 @@
+// The expedition file of the in-process screen's load tab, written by the
+// writer both screens share: a client's ";" layout ("P") byte for byte as
+// the golden file says, one notification with its own attachment per
+// invoicing address, and an inactive layout refused in red.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_KORVA.h"
+#include "tests/edoc/native/base_nativa.h"
+
+using namespace korva;
+
+namespace {
+
+class ExpedicaoArquivoNativo : public base_nativa::BaseNativa {
+protected:
+    void SetUp() override {
+        BaseNativa::SetUp();
+        Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA) VALUES (6200, 6200,"
+                " 1)");
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+                " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ID_ENTIDADE_DEST, DATA_EMISSAO)"
+                " VALUES (6201, 1, 1, 1, 'A', 1, 5000, '1', 'CLIENTE', 10, 97801, TO_DATE('10/12/2026', 'DD/MM/YYYY'))");
+        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+                " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (6201, 1, 5000, 6201, 6200, 78001)");
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7811, 811,"
+                " 'COSTELA SUINA CONGELADA')");
+        Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (7812, 812,"
+                " 'BACON')");
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                " QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PRECO_UNITARIO, MODO_EMBARQUE) VALUES (978011, 78001, 7811,"
+                " 12.5, 12.5, NULL, 'L')");
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                " QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PRECO_UNITARIO, MODO_EMBARQUE) VALUES (978012, 78001, 7812,"
+                " 100, 3, 7.25, 'L')");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (97801, 'FRIGORIFICO CLIENTE LTDA')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, ID_ENTIDADE, ENVIAR_ARQUIVO_EXPEDICAO_EMAIL,"
+                " ID_LAYOUT_ARQUIVO_EXP_REC) VALUES (97801, 'FRIGORIFICO CLIENTE LTDA', 97801, 1, 787)");
+        for (auto [id, email] : {std::pair{978011, "compras@cliente.com.br"}, std::pair{978012, "fiscal@cliente.com.br"}})
+            Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, EMAIL, ID_ENTIDADE, TIPO_MAIL) VALUES (" +
+                    std::to_string(id) + ", '" + email + "', 97801, 'FA')");
+        Executa("INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, ID_PROCESSO_NOTIFICACAO, MENSAGEM) VALUES (781,"
+                " 'Expedicao do pedido <numero_pedido>', 7, 'Segue o arquivo da expedicao.')");
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = 781 WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, ATIVO, EXPEDICAO, FORMATO)"
+                " VALUES (787, 1, 1, 'P')");
+        const char* campos[][3] = {
+            {"NUMERO_NOTA", "Nota", "999999"},
+            {"DATA_EMISSAO", "Data Emissao", "yyyy-mm-dd"},
+            {"DESCRICAO_PRODUTO", "Produto \"Cliente\"", "XXXXXXXXXXXXXXXXXXXX"},
+            {"PESO", "Peso", "999,99"},
+            {"QUANTIDADE", "Quantidade", "000,00"},
+            {"PRECO_UNITARIO", "Preco", "999,99"},
+            {"HORA_EXPEDICAO", "Hora Expedicao", "hh24:mi"},
+            {"ROTULO", "Texto Fixo Origem", "KORVA SC"},
+            {"NOME_DEST FROM DUAL --", "Invalido", "X"},
+        };
+        int ordem = 1;
+        for (const auto& c : campos)
+            Executa("INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, CAMPO, DESCRICAO, FORMATO,"
+                    " ID_LAYOUT_ARQUIVO_EXP_REC, ORDEM) VALUES (" + std::to_string(78700 + ordem) + ", '" + c[0] +
+                    "', '" + c[1] + "', '" + c[2] + "', 787, " + std::to_string(ordem) + ")"),
+                ++ordem;
+    }
+    // The load's note selected, its expedition file made; the log.
+    std::string Envia() {
+        std::string log;
+        NoRomaneio(6200, [&](TF_eDoc_Nativo& t) {
+            ui::Application->UserClick(t.b_SelecionarTodos);
+            t.enviarArquivosExpedicao(t.selecionarNFe());
+            log = t.RichProgresso->Text();
+        });
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        return log;
+    }
+    std::vector<std::string> Anexos() {
+        std::vector<std::string> r;
+        auto st = conn->Prepare(
+            "SELECT N.DESTINATARIO, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N"
+            " JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY N.DESTINATARIO");
+        st->Execute();
+        while (st->Fetch()) {
+            const rtl::Bytes b = st->Value(2).AsBytes();
+            r.push_back(st->Value(0).AsString() + " " + st->Value(1).AsString() + " " + std::string(b.begin(), b.end()));
+        }
+        return r;
+    }
+};
+
+TEST_F(ExpedicaoArquivoNativo, TheClientsLayoutGoesToEachAddressAsTheGoldenFileSays) {
+    const std::string log = Envia();
+    EXPECT_NE(log.find("Envio de email com o Layout da Expedição finalizado."), std::string::npos) << log;
+    std::ifstream in(std::string(KORVA_TEST_DATA) + "/edoc/expedicao/layout_p.txt", std::ios::binary);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(Anexos(), (std::vector<std::string>{"compras@cliente.com.br EXPEDICAO_NF5000.txt " + golden.str(),
+                                                  "fiscal@cliente.com.br EXPEDICAO_NF5000.txt " + golden.str()}));
+}
+
+// A text layout is written in the Windows code page: an accented product
+// name is one byte a letter.
+TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
+    Executa("UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'LOMBO SUÍNO' WHERE SEQUENCIAL_PRODUTO = 7812");
+    for (const char* formato : {"P", "E"}) {
+        SCOPED_TRACE(formato);
+        Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
+        Executa("DELETE FROM KORVA.NOTIFICACAO");
+        Executa(std::string("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET FORMATO = '") + formato +
+                "' WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
+        Envia();
+        const auto anexos = Anexos();
+        ASSERT_EQ(anexos.size(), 2u);
+        EXPECT_NE(anexos[0].find("LOMBO SU\xCDNO"), std::string::npos) << anexos[0];
+        EXPECT_EQ(anexos[0].find("SU\xC3\x8DNO"), std::string::npos) << anexos[0];
+    }
+}
+
+TEST_F(ExpedicaoArquivoNativo, AnInactiveLayoutIsRefusedInRedAndQueuesNothing) {
+    Executa("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET ATIVO = 0 WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
+    const std::string log = Envia();
+    EXPECT_NE(log.find("Arquivo Expedição não enviado porque o Layout 787 parametrizado nas Preferências do Cliente "
+                       "97801 não está Ativo."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), "0");
+}
+
+}  // namespace
