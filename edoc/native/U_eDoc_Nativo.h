@@ -557,11 +557,9 @@ public:
     // expedition files.
     void btnReenviaClick(ui::Component* Sender);
     void btnTermoCompromissoClick(ui::Component* Sender);
-    // "Documentos" (both buttons) and "Certificados"; the return voucher's
-    // query, made at its first voucher.
+    // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);
-    db::Query* QVoucher = nullptr;
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);
     // One note's DANFE and XML to each 'FA' address of its recipient, one

@@ -11,6 +11,7 @@
 
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"

@@ -125,9 +125,9 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     // The vouchers are those of the last note of the selection.
     autorizadas->Last();
     const double atual = ComLinha(autorizadas) ? Numero(autorizadas->FieldByName("ID_NOTA_FISCAL")) : 0;
-    MostraVoucher(this, QVoucher, atual);
+    MostraVoucher(this, QVoucher, *ppVoucher, atual);
     try {
-        MostraValePallet(this, Q_ValePallet, atual);
+        MostraValePallet(this, Q_ValePallet, *ValePallet, atual);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception&) {
