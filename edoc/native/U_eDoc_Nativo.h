@@ -381,6 +381,9 @@ public:
     void PageControl1Change(ui::Component* Sender);
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
+    // The trip and MDF-e tabs' commands and modes when the user moves to them.
+    void configurarAbaViagem();
+    void configurarAbaMDFe();
 
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
     void selecionarRomaneios();

@@ -450,6 +450,27 @@ TEST_F(CTeNativo, TheTripSheetTurnsTheMDFeSheetOnForTheTripsClosedManifests) {
                 marcas = Coluna(*f.Q_MDFe, "SEL");
             }
             EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetViagem);
+            if (aba) {
+                // The clerk moves to the manifests and back: each tab its
+                // own print label, commands and modes.
+                const auto modos = [&f] {
+                    std::vector<std::string> m;
+                    for (int i = 0; i < f.comboModo->Items.Count(); ++i) m.push_back(f.comboModo->Items[i]);
+                    return m;
+                };
+                EXPECT_TRUE(f.PageControl1->SelectPage(f.TabSheetMDFe));
+                EXPECT_EQ(f.LblDanfeDacte->Caption(), "DAMDFE");
+                EXPECT_FALSE(f.btnInutiliza->Visible());
+                EXPECT_TRUE(f.btnEncerra->Visible());
+                EXPECT_EQ(modos(), (std::vector<std::string>{"Normal", "Contingência"}));
+                EXPECT_EQ(Coluna(*f.Q_MDFe, "ID_MDFE"), c.mdfe);
+                EXPECT_TRUE(f.PageControl1->SelectPage(f.TabSheetViagem));
+                EXPECT_EQ(f.LblDanfeDacte->Caption(), "DACTE");
+                EXPECT_TRUE(f.btnInutiliza->Visible());
+                EXPECT_FALSE(f.btnEncerra->Visible());
+                EXPECT_EQ(modos().front(), "Normal");
+                EXPECT_GT(modos().size(), 2u);
+            }
             tela.Close();
         });
         motor->gerenciarViagem();
