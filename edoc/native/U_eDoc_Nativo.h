@@ -399,6 +399,8 @@ public:
     void b_InverterSelecaoClick(ui::Component* Sender);
     void marcarOrdensCompra(int valor);
     void inverterOrdensCompra();
+    void marcarCTe(db::Query& lista, ui::DBGrid& grade, int valor);
+    void inverterCTe(db::Query& lista, ui::DBGrid& grade);
     void marcarRomaneios(int valor);
     void inverterRomaneios();
 

@@ -489,8 +489,8 @@ void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
     }
     if (Texto(doc.FieldByName("SITUACAO")) == "Fechada" && !TabSheetNFSe->TabVisible()) {
         exibirLog("Realizando download da CT-e " + numero + " ...", ui::clBlack);
-        // Placeholder: the received CT-e's XML setter comes with the CT-e work;
-        // the file found is rendered without being stored.
+        // The file found is rendered but not stored: the CT-e XML column is
+        // keyed by our own CT-e, and the invoice's id names none of them.
         xmlRecebido([](int, const std::string&) {});
         if (Caminho_RTM.empty())
             Caminho_RTM = rtl::IncludeTrailingPathDelimiter(spdCTe->DiretorioTemplates()) + "Dacte/retrato.rtm";

@@ -385,6 +385,34 @@ TEST_F(CTeNativo, TwoCTeOfOneNumberInOtherSeriesAreEachSentOnce) {
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
 }
 
+// The three buttons above the CT-e list, as the clerk clicks them; two CT-e
+// of one number (other series) keep each its own tick.
+TEST_F(CTeNativo, TheListButtonsTickUntickAndInvertEachCTeByItsOwnRow) {
+    Executa("UPDATE KORVA_FIS.CTE SET NUMERO_DOCUMENTO = 68202, SERIE = '2' WHERE ID_CTE = 68201");
+    std::vector<std::vector<std::string>> marcas;
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+        const auto le = [&] {
+            std::vector<std::string> m;
+            for (const char* id : {"68201", "68202"}) {
+                f.Q_Cte->Locate("ID_CTE", rtl::Variant(std::stod(id)));
+                m.push_back(f.Q_Cte->FieldByName("SEL").AsString());
+            }
+            marcas.push_back(m);
+        };
+        ui::Application->UserClick(f.b_DesmarcarTodos);
+        le();
+        f.Q_Cte->Locate("ID_CTE", rtl::Variant(68202.0));
+        f.Q_Cte->Edit();
+        f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
+        f.Q_Cte->Post();
+        ui::Application->UserClick(f.b_InverterSelecao);
+        le();
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        le();
+    });
+    EXPECT_EQ(marcas, (std::vector<std::vector<std::string>>{{"0", "0"}, {"1", "0"}, {"1", "1"}}));
+}
+
 TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
     IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
     F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
