@@ -11,8 +11,10 @@
 // generated from.
 #include "edoc/common/U_eDocTX2CTe.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edoc/common/U_eDocTX2NFe.h"
@@ -247,6 +249,53 @@ std::vector<CampoCTe> CamposCTe() {
     icms34("cBenef_531", "'90'", beneficio, outraUF);
     c.push_back(cteTodos("indSN_635", cteQuando("V.ICMS_SIMPLES_NACIONAL = 1", "1")));
     c.push_back(cteTodos("infAdFisco_267", "V.OBSERVACOES_FISCO"));
+
+    // IBS and CBS of the consumption-tax reform: layout 4.00 only, and only
+    // while the reform applies to the CT-e's day (:REFORMA_TRIBUTARIA_ATIVA).
+    // The presumed-credit and regular-taxation groups have no columns.
+    {
+        const std::string reforma = ":REFORMA_TRIBUTARIA_ATIVA = 1 AND V.CST_IBS_CBS IS NOT NULL";
+        const auto taxa = [](const std::string& coluna) { return "TO_CHAR(V." + coluna + ", 'FM990.0000')"; };
+        const auto so4 = [&](const std::string& nome, const std::string& v) {
+            c.push_back({nome, "NULL", "NULL", cteQuando(reforma, v)});
+        };
+        so4("CST_1580", "V.CST_IBS_CBS");
+        so4("cClassTrib_1581", "V.CCLASS_TRIB");
+        so4("vIBS_1628", cteValor("VALOR_IBS"));
+        so4("vBC_1582", cteValor("BASE_CALCULO_IBS_CBS"));
+        for (const auto& [grupo, aliquota, numeros] :
+             {std::tuple<const char*, const char*, std::array<const char*, 6>>{
+                  "IBS_UF", "pIBSUF_1583",
+                  {"pDif_1584", "vDif_1585", "vDevTrib_1586", "pRedAliq_1587", "pAliqEfet_1588", "vIBSUF_1589"}},
+              {"IBS_MUN", "pIBSMun_1590",
+               {"pDif_1591", "vDif_1592", "vDevTrib_1593", "pRedAliq_1594", "pAliqEfet_1595", "vIBSMun_1596"}},
+              {"CBS", "pCBS_1597",
+               {"pDif_1598", "vDif_1599", "vDevTrib_1600", "pRedAliq_1601", "pAliqEfet_1602", "vCBS_1603"}}}) {
+            const std::string g = grupo;
+            so4(aliquota, taxa("ALIQUOTA_" + g));
+            so4(numeros[0], taxa("PERC_DIFERIMENTO_" + g));
+            so4(numeros[1], cteValor("VALOR_DIFERIMENTO_" + g));
+            so4(numeros[2], cteValor("VALOR_" + g + "_DEVOLVIDO"));
+            so4(numeros[3], taxa("ALIQUOTA_REDUCAO_" + g));
+            so4(numeros[4], taxa("ALIQUOTA_EFETIVA_" + g));
+            so4(numeros[5], cteValor("VALOR_" + g));
+        }
+        for (const char* nome : {"CSTReg_1604", "cClassTribReg_1605", "pAliqEfetRegIBSUF_1606", "vTribRegIBSUF_1607",
+                                 "pAliqEfetRegIBSMun_1608", "vTribRegIBSMun_1609", "pAliqEfetRegCBS_1610",
+                                 "vTribRegCBS_1611", "cCredPres_1612", "pCredPres_1613", "vCredPres_1614",
+                                 "vCredPresCondSus_1615", "cCredPres_1616", "pCredPres_1617", "vCredPres_1618",
+                                 "vCredPresCondSus_1619"})
+            c.push_back({nome, "NULL", "NULL", "NULL"});
+        for (const auto& [nome, coluna, eTaxa] :
+             {std::tuple<const char*, const char*, bool>{"pAliqIBSUF_1622", "ALIQUOTA_IBS_UF_GOV", true},
+              {"vTribIBSUF_1623", "VALOR_IBS_UF_GOV", false},
+              {"pAliqIBSMun_1624", "ALIQUOTA_IBS_MUN_GOV", true},
+              {"vTribIBSMun_1625", "VALOR_IBS_MUN_GOV", false},
+              {"pAliqCBS_1626", "ALIQUOTA_CBS_GOV", true},
+              {"vTribCBS_1627", "VALOR_CBS_GOV", false}})
+            so4(nome, eTaxa ? taxa(coluna) : cteValor(coluna));
+        so4("vTotDFe_1621", cteValor("VALOR_TOTAL_DFE"));
+    }
 
     // Cargo, billing and the substituted, annulled or complemented CT-e.
     const std::pair<const char*, std::string> carga[] = {
@@ -592,6 +641,10 @@ TX2CTe::TX2CTe(ui::Component* owner, Log log) : log_(std::move(log)) {
         {&Q_TagsCTeVeiculos, {"Q_TagsCTeVeiculos", kSqlVeiculos}},
         {&Q_TagsCTeMotoristas, {"Q_TagsCTeMotoristas", kSqlMotoristas}},
         {&Q_EnvEmail, {"Q_EnvEmail", kSqlEnvEmail}},
+        {&Qr_ReformaTributariaAtivaCTE,
+         {"Qr_ReformaTributariaAtivaCTE",
+          "SELECT KORVA_FIS.PKG_REFORMA_TRIBUTARIA_CONSUMO.REFORMA_TRIBUTARIA_ATIVA_CTE(:id_cte) TRIBUTARIA_ATIVA"
+          "  FROM DUAL"}},
     };
     for (const auto& [q, def] : consultas) {
         *q = CriaConsulta(owner, def.first);
@@ -638,7 +691,10 @@ bool TX2CTe::validarTagsCTe(const std::string& numero, double idCte) {
     }
     Q_TagsCTeVeiculos->Close();
     Q_TagsCTe->Close();
-    LigaBinds(Q_TagsCTe->Params, {{"id_cte", id}, {"hashCSRT", rtl::Variant(std::string())}});
+    // The checks read the ICMS group alone.
+    LigaBinds(Q_TagsCTe->Params, {{"id_cte", id},
+                                  {"hashCSRT", rtl::Variant(std::string())},
+                                  {"REFORMA_TRIBUTARIA_ATIVA", rtl::Variant(0)}});
     Q_TagsCTe->Open();
     rtl::ScopeExit fecha([this] { Q_TagsCTe->Close(); });
     if (Q_TagsCTe->IsEmpty()) return ok;
@@ -660,13 +716,28 @@ bool TX2CTe::validarTagsCTe(const std::string& numero, double idCte) {
     return ok;
 }
 
+int TX2CTe::reformaTributariaAtivaCTe(double idCte) {
+    try {
+        cteReabre(Qr_ReformaTributariaAtivaCTE, "id_cte", rtl::Variant(idCte));
+        rtl::ScopeExit fecha([this] { Qr_ReformaTributariaAtivaCTE->Close(); });
+        return ComLinha(Qr_ReformaTributariaAtivaCTE) &&
+                       Numero(Qr_ReformaTributariaAtivaCTE->FieldByName("TRIBUTARIA_ATIVA")) == 1
+                   ? 1
+                   : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 void TX2CTe::montarTX2CTe(TCTe& cte, bool enviaHash) {
     cte.CTe.Clear();
     std::string hash = hashCSRTChave(enviaHash, cte.chave_acesso, [this](const std::string& l) { log_(l, ui::clRed); });
     const rtl::Variant id(cte.id_cte);
+    const int reforma = reformaTributariaAtivaCTe(cte.id_cte);
 
     Q_TagsCTe->Close();
-    LigaBinds(Q_TagsCTe->Params, {{"id_cte", id}, {"hashCSRT", rtl::Variant(hash)}});
+    LigaBinds(Q_TagsCTe->Params,
+              {{"id_cte", id}, {"hashCSRT", rtl::Variant(hash)}, {"REFORMA_TRIBUTARIA_ATIVA", rtl::Variant(reforma)}});
     rtl::WipeSecret(hash);
     Q_TagsCTe->Open();
     rtl::ScopeExit fecha([this] { Q_TagsCTe->Close(); });

@@ -47,6 +47,9 @@ public:
     // The line "emaildestinatario=" with the payer's billing addresses
     // joined by ","; a party without one is logged in red.
     void adicionarEmailDestinatarioCTe(TCTe& cte);
+    // 1 when the consumption-tax reform applies to the CT-e's issue day;
+    // any failure counts as 0.
+    int reformaTributariaAtivaCTe(double id_cte);
 
     db::Query* Q_TagsCTe = nullptr;
     db::Query* Q_TagsCTeInfNFe = nullptr;
@@ -63,6 +66,7 @@ public:
     db::Query* Q_TagsCTeVeiculos = nullptr;
     db::Query* Q_TagsCTeMotoristas = nullptr;
     db::Query* Q_EnvEmail = nullptr;
+    db::Query* Qr_ReformaTributariaAtivaCTE = nullptr;
 
 private:
     Log log_;

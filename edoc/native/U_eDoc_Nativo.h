@@ -291,8 +291,17 @@ public:
     // icon when above 0.
     void DBTVRomaneioDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
                                     ui::Column* Column, ui::GridDrawState State);
-    // The MDF-e of the load's master load or of the trip; true when there is one.
+    // The MDF-e of the load's master load or of the trip; true when there is
+    // one, and then the MDF-e sheet lists them (habilitaEdocViagem).
     bool verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The closed MDF-e of a load (its master load) or of a trip, unticked;
+    // FSqlMDFe is the list's own statement, of the manifests under key 16.
+    db::Query* Q_MDFeRomaneioViagem;
+    std::string FSqlMDFe;
+    // Moving to another trip shows that trip's MDF-e.
+    void Q_ViagemAfterScroll(db::Dataset& DataSet);
+    int v_sequencial_viagem_selecionada = 0;
 
     // The screen's reports, each taking the company logo at its first print
     // (U_eDoc_Nativo_eventos.cpp): the CT-e conferences, the return and
@@ -391,6 +400,9 @@ public:
     void PageControl1Change(ui::Component* Sender);
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
+    // The trip and MDF-e tabs' commands and modes when the user moves to them.
+    void configurarAbaViagem();
+    void configurarAbaMDFe();
 
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
     void selecionarRomaneios();
@@ -406,6 +418,8 @@ public:
     void b_InverterSelecaoClick(ui::Component* Sender);
     void marcarOrdensCompra(int valor);
     void inverterOrdensCompra();
+    void marcarCTe(db::Query& lista, ui::DBGrid& grade, int valor);
+    void inverterCTe(db::Query& lista, ui::DBGrid& grade);
     void marcarRomaneios(int valor);
     void inverterRomaneios();
 

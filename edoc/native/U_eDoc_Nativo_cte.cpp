@@ -59,6 +59,7 @@ void TF_eDoc_Nativo::ConstroiConsultasCTe() {
         for (const char* c : {"VALOR_TOTAL_CARGA", "VALOR_PRESTACAO_SERVICO_TOTAL"})
             if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
     };
+    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");
     Q_CTeSelecionado->SQL.SetText(SqlCTeSelecionado());
     tx2CTe_ = std::make_unique<TX2CTe>(this, [this](const std::string& l, ui::TColor c) { exibirLog(l, c); });

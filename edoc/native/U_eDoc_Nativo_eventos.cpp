@@ -129,9 +129,27 @@ bool TF_eDoc_Nativo::verificarMDFeRomaneioViagem(int sequencial_romaneio, int id
     LigaBinds(Q_VerificaFatVia_MDFe->Params, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencial_romaneio)},
                                              {"ID_CTE_VIAGEM", rtl::Variant(id_cte_viagem)}});
     Q_VerificaFatVia_MDFe->Open();
-    // Placeholder: offering the MDF-e sheet on the load or trip
-    // (habilitaEdocViagem) comes with the CT-e and trip sheets' work.
-    return !Q_VerificaFatVia_MDFe->IsEmpty();
+    if (Q_VerificaFatVia_MDFe->IsEmpty()) return false;
+    habilitaEdocViagem(sequencial_romaneio, id_cte_viagem);
+    return true;
+}
+
+void TF_eDoc_Nativo::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem) {
+    // From here on the MDF-e list is the load's or trip's.
+    Q_MDFe->Close();
+    Q_MDFe->SQL.SetText(Q_MDFeRomaneioViagem->SQL.Text());
+    LigaBinds(Q_MDFe->Params, {{"SEQUENCIAL_ROMANEIO", rtl::Variant(sequencial_romaneio)},
+                              {"ID_CTE_VIAGEM", rtl::Variant(id_cte_viagem)}});
+    Q_MDFe->Open();
+    if (!Q_MDFe->IsEmpty()) TabSheetMDFe->TabVisible = true;
+}
+
+void TF_eDoc_Nativo::Q_ViagemAfterScroll(db::Dataset& DataSet) {
+    if (TabSheetRomaneio->TabVisible() || !ComLinha(&DataSet) || !DataSet.FindField("ID_CTE_VIAGEM")) return;
+    const int viagem = static_cast<int>(Numero(DataSet.FieldByName("ID_CTE_VIAGEM")));
+    if (viagem == v_sequencial_viagem_selecionada) return;
+    v_sequencial_viagem_selecionada = viagem;
+    verificarMDFeRomaneioViagem(0, viagem);
 }
 
 }  // namespace korva

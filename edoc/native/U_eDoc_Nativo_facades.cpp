@@ -187,7 +187,7 @@ void TF_eDoc_Nativo::gerenciaCancelamentoCTe(db::Dataset& selecao) {
     }
     if (!vCancelamentoConfirmado) return;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTe(Numero(selecao.FieldByName("ID_CTE")));
-    // Placeholder: ticking the processed CT-e again comes with the CT-e workspace.
+    remarcarSelecionadosCTe(selecao);
 }
 
 void TF_eDoc_Nativo::gerenciaCancelamentoMDFe(db::Dataset& selecao) {

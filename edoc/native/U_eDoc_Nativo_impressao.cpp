@@ -388,31 +388,43 @@ void TF_eDoc_Nativo::previewMDFe() {
 }
 
 // The DACTE of each authorised, cancelled or FS-DA CT-e, merged into one
-// "Dactes" file; a CT-e without a DACTE yet is named in the closing message
-// (the conference reports of such CT-e are not drawn by this screen).
+// "Dactes" file; a CT-e without a DACTE yet goes to the conference report,
+// the manual ones to the RCT.
 void TF_eDoc_Nativo::previewCTe() {
     LimpaClausulaIn(5);
     LimpaClausulaIn(25);
-    habilitarBotoes(false, false);
-    rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
-    db::Query* selecao = selecionarCTe();
-    if (selecao->IsEmpty()) impressao_NadaSelecionado();
-    std::vector<std::string> naoImpressos, arquivos;
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
-        if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) != 5) {
-            const bool manual = Numero(selecao->FieldByName("DOCUMENTO_MANUAL")) != 0;
-            InsereClausulaIn(manual ? 25 : 5, rtl::Variant(Numero(selecao->FieldByName("ID_CTE"))));
-            naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
-            continue;
+    bool conferencia = false, manuais = false;
+    {
+        habilitarBotoes(false, false);
+        rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
+        db::Query* selecao = selecionarCTe();
+        if (selecao->IsEmpty()) impressao_NadaSelecionado();
+        try {
+            std::vector<std::string> arquivos;
+            for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+                const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
+                if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) != 5) {
+                    const bool manual = Numero(selecao->FieldByName("DOCUMENTO_MANUAL")) != 0;
+                    InsereClausulaIn(manual ? 25 : 5, rtl::Variant(Numero(selecao->FieldByName("ID_CTE"))));
+                    (manual ? manuais : conferencia) = true;
+                    continue;
+                }
+                const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
+                const std::string arquivo =
+                    rtl::SafeJoin(GetNomeDiretorioTemp(), NomeArquivoImpressao(chave + ".pdf"));
+                spdCTe->ExportarDACTEParaPDF(Texto(selecao->FieldByName("ARQUIVO_CTE")), "", arquivo, 1);
+                arquivos.push_back(arquivo);
+            }
+            if (!arquivos.empty()) EntregaPdfsMesclados(arquivos, "Dactes", false);
+        } catch (const rtl::EAbort&) {
+        } catch (const std::exception& e) {
+            // What was rendered is not opened; the reason stays in the log,
+            // and the conferences below are still shown.
+            exibirLog(e.what(), ui::clRed);
         }
-        const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
-        const std::string arquivo = rtl::SafeJoin(GetNomeDiretorioTemp(), NomeArquivoImpressao(chave + ".pdf"));
-        spdCTe->ExportarDACTEParaPDF(Texto(selecao->FieldByName("ARQUIVO_CTE")), "", arquivo, 1);
-        arquivos.push_back(arquivo);
     }
-    if (!arquivos.empty()) EntregaPdfsMesclados(arquivos, "Dactes", false);
-    if (arquivos.empty() || !naoImpressos.empty()) MensagemResultadoImpressao(naoImpressos, !arquivos.empty());
+    if (conferencia) relatorioConferenciaCTe(false);
+    if (manuais) relatorioConferenciaCTe(true);
 }
 
 void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
@@ -477,8 +489,8 @@ void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
     }
     if (Texto(doc.FieldByName("SITUACAO")) == "Fechada" && !TabSheetNFSe->TabVisible()) {
         exibirLog("Realizando download da CT-e " + numero + " ...", ui::clBlack);
-        // Placeholder: the received CT-e's XML setter comes with the CT-e work;
-        // the file found is rendered without being stored.
+        // The file found is rendered but not stored: the CT-e XML column is
+        // keyed by our own CT-e, and the invoice's id names none of them.
         xmlRecebido([](int, const std::string&) {});
         if (Caminho_RTM.empty())
             Caminho_RTM = rtl::IncludeTrailingPathDelimiter(spdCTe->DiretorioTemplates()) + "Dacte/retrato.rtm";

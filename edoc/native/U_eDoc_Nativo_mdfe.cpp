@@ -56,19 +56,32 @@ std::string TextoLinhasMDFe(const rtl::TStringList& l) {
 
 rtl::Variant IdMDFe(double id) { return rtl::Variant(id); }
 
-}  // namespace
-
-void TF_eDoc_Nativo::ConstroiConsultasMDFe() {
-    Q_MDFe->SQL.SetText(
-        "SELECT M.*, 1 SEL, 'MDF' ESPECIE,"
+// The described columns of the MDF-e list, after its row's own.
+const char* const kColunasListaMDFe =
         "       SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE), 1, 100) DESCRICAO_SITUACAO,"
         "       SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_FORMA_EMISSAO(M.FORMA_EMISSAO), 1, 100) MODO,"
         "       SUBSTR(KORVA_FIS.PKG_MDFE.DESCRICAO_TIPO_EMITENTE(M.TIPO_EMITENTE), 1, 100) DESCRICAO_TIPO_EMITENTE,"
         "       NVL(M.TOTAL_QUANTIDADE_CTE, 0) + NVL(M.TOTAL_QUANTIDADE_CT, 0) + NVL(M.TOTAL_QUANTIDADE_NFE, 0)"
-        "         + NVL(M.TOTAL_QUANTIDADE_NF, 0) TOTAL_QUANTIDADE_DOC, CAST(NULL AS VARCHAR2(60)) LINHA_DIGITAVEL"
+        "         + NVL(M.TOTAL_QUANTIDADE_NF, 0) TOTAL_QUANTIDADE_DOC, CAST(NULL AS VARCHAR2(60)) LINHA_DIGITAVEL";
+
+}  // namespace
+
+void TF_eDoc_Nativo::ConstroiConsultasMDFe() {
+    FSqlMDFe = std::string("SELECT M.*, 1 SEL, 'MDF' ESPECIE,") + kColunasListaMDFe +
         "  FROM KORVA_FIS.MDFE M"
         " WHERE M.ID_MDFE IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 16)"
         "   AND M.SITUACAO_FECHAMENTO = 'F'"
+        " ORDER BY M.NUMERO_MDFE";
+    Q_MDFe->SQL.SetText(FSqlMDFe);
+    Q_MDFeRomaneioViagem = CriaConsulta(this, "Q_MDFeRomaneioViagem");
+    Q_MDFeRomaneioViagem->SQL.SetText(
+        std::string("SELECT M.*, 0 SEL, 'MDF' ESPECIE,") + kColunasListaMDFe +
+        "  FROM KORVA_FIS.MDFE M"
+        " WHERE M.SITUACAO_FECHAMENTO = 'F'"
+        "   AND (M.SEQUENCIAL_ROMANEIO = (SELECT NVL(R.SEQUENCIAL_ROMANEIO_MESTRE, R.SEQUENCIAL_ROMANEIO)"
+        "                                   FROM KORVA_VEN.ROMANEIO R"
+        "                                  WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"
+        "        OR M.ID_CTE_VIAGEM = :ID_CTE_VIAGEM)"
         " ORDER BY M.NUMERO_MDFE");
     Q_MDFeSelecionado = CriaConsulta(this, "Q_MDFeSelecionado");
     Q_MDFeSelecionado->SQL.SetText(

@@ -35,6 +35,8 @@ void TF_eDoc_Nativo::gerenciarMDFe() {
     btnImprime->Left = btnPreview->Visible() ? btnPreview->Left() + btnPreview->Width() + 5 : btnPreview->Left();
 
     Q_MDFe->Close();
+    // A load or trip shown earlier on this screen left its own statement.
+    Q_MDFe->SQL.SetText(FSqlMDFe);
     Q_MDFe->Open();
     if (Q_MDFe->IsEmpty()) {
         ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);

@@ -26,23 +26,25 @@ const char* const kIdentificadorRegistroSelecao = "Ex_F_Nota_Entrada_Novo";
 
 
 // The ids of the grid's rows, in the grid's order.
-std::vector<rtl::Variant> IdsDaGrade(ui::DBGrid& grade) {
+std::vector<rtl::Variant> IdsDaGrade(ui::DBGrid& grade, const char* coluna = "ID_NOTA_FISCAL") {
     std::vector<rtl::Variant> ids;
-    for (int linha = 0; linha < grade.RowCount(); ++linha) ids.push_back(grade.RowValue(linha, "ID_NOTA_FISCAL"));
+    for (int linha = 0; linha < grade.RowCount(); ++linha) ids.push_back(grade.RowValue(linha, coluna));
     return ids;
 }
 
 // Sets the tick of the list row of that id to what `valor` makes of it.
 template <class F>
-void MarcaPorId(db::Dataset& lista, const rtl::Variant& id, F valor) {
-    if (id.IsNullOrEmpty() || !lista.Locate("ID_NOTA_FISCAL", id)) return;
+void MarcaPorId(db::Dataset& lista, const rtl::Variant& id, F valor, const char* coluna = "ID_NOTA_FISCAL") {
+    if (id.IsNullOrEmpty() || !lista.Locate(coluna, id)) return;
     const int atual = static_cast<int>(Numero(lista.FieldByName("SEL")));
     lista.Edit();
     lista.FieldByName("SEL").SetValue(rtl::Variant(valor(atual)));
     lista.Post();
 }
 
-bool ListaPronta(db::Dataset& lista) { return lista.Active() && lista.FindField("SEL") && lista.FindField("ID_NOTA_FISCAL"); }
+bool ListaPronta(db::Dataset& lista, const char* coluna = "ID_NOTA_FISCAL") {
+    return lista.Active() && lista.FindField("SEL") && lista.FindField(coluna);
+}
 
 }  // namespace
 
@@ -187,7 +189,10 @@ void TF_eDoc_Nativo::b_SelecionarTodosClick(ui::Component*) {
         marcarOrdensCompra(1);
     else if (TabSheetRomaneio->TabVisible())
         marcarRomaneios(1);
-    // Placeholder: the trip and CT-e lists tick theirs with their own work.
+    else if (TabSheetViagem->TabVisible())
+        marcarCTe(*Q_Viagem, *cxGridDBTViagem, 1);
+    else if (TabSheetCTe->TabVisible())
+        marcarCTe(*Q_Cte, *cxGridDBTCTeAvulso, 1);
 }
 
 void TF_eDoc_Nativo::b_DesmarcarTodosClick(ui::Component*) {
@@ -199,6 +204,10 @@ void TF_eDoc_Nativo::b_DesmarcarTodosClick(ui::Component*) {
         marcarOrdensCompra(0);
     else if (TabSheetRomaneio->TabVisible())
         marcarRomaneios(0);
+    else if (TabSheetViagem->TabVisible())
+        marcarCTe(*Q_Viagem, *cxGridDBTViagem, 0);
+    else if (TabSheetCTe->TabVisible())
+        marcarCTe(*Q_Cte, *cxGridDBTCTeAvulso, 0);
 }
 
 void TF_eDoc_Nativo::b_InverterSelecaoClick(ui::Component*) {
@@ -210,6 +219,28 @@ void TF_eDoc_Nativo::b_InverterSelecaoClick(ui::Component*) {
         inverterOrdensCompra();
     else if (TabSheetRomaneio->TabVisible())
         inverterRomaneios();
+    else if (TabSheetViagem->TabVisible())
+        inverterCTe(*Q_Viagem, *cxGridDBTViagem);
+    else if (TabSheetCTe->TabVisible())
+        inverterCTe(*Q_Cte, *cxGridDBTCTeAvulso);
+}
+
+// The CT-e and trip lists: each grid row's CT-e found by its id, so two
+// CT-e of one number (other series) keep their own ticks.
+void TF_eDoc_Nativo::marcarCTe(db::Query& lista, ui::DBGrid& grade, int valor) {
+    if (!ListaPronta(lista, "ID_CTE")) return;
+    lista.Close();
+    lista.Open();
+    lista.First();
+    for (const rtl::Variant& id : IdsDaGrade(grade, "ID_CTE"))
+        MarcaPorId(lista, id, [valor](int) { return valor; }, "ID_CTE");
+}
+
+void TF_eDoc_Nativo::inverterCTe(db::Query& lista, ui::DBGrid& grade) {
+    if (!ListaPronta(lista, "ID_CTE")) return;
+    lista.First();
+    for (const rtl::Variant& id : IdsDaGrade(grade, "ID_CTE"))
+        MarcaPorId(lista, id, [](int atual) { return atual == 1 ? 0 : 1; }, "ID_CTE");
 }
 
 void TF_eDoc_Nativo::marcarOrdensCompra(int valor) {

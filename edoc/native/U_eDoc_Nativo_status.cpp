@@ -154,7 +154,15 @@ void TF_eDoc_Nativo::configurarAbaAtiva() {
     btnDesfazer->Visible = PageControl1->ActivePage() == TabSheetRomaneio;
     btnAverbarSeguro->Visible =
         PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem;
-    // The trip and MDF-e tabs rearrange the commands with their own work.
+    // The trip and MDF-e tabs arrange the rest of the commands themselves.
+    if (PageControl1->ActivePage() == TabSheetViagem) {
+        configurarAbaViagem();
+        return;
+    }
+    if (PageControl1->ActivePage() == TabSheetMDFe) {
+        configurarAbaMDFe();
+        return;
+    }
     if (PageControl1->ActivePage() != TabSheetRomaneio) return;
     for (ui::Control* c : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnExporta, btnInutiliza})
         c->Visible = true;
@@ -167,6 +175,40 @@ void TF_eDoc_Nativo::configurarAbaAtiva() {
     carregarModosNFe();
     comboModo->ItemIndex = 0;
     GroupBoxMotivoContingencia->Visible = spdNFe->ModoOperacao() != fiscal::ModoOperacaoNFe::moNormal;
+}
+
+// Back on the trip tab: the CT-e's commands and modes again.
+void TF_eDoc_Nativo::configurarAbaViagem() {
+    if (!ComLinha(Q_Viagem)) return;
+    for (ui::Control* c : {btnComprovante, btnTermoCompromisso, btnEncerra, BtnCertificados}) c->Visible = false;
+    for (ui::Control* c : {btnDocumentos, btnPreview, btnExporta, btnInutiliza}) c->Visible = true;
+    LblDanfeDacte->Caption = "DACTE";
+    LblDanfeDacte->Left = 273;
+    posicionarBotoesImpressao();
+    reabreParametros(static_cast<int>(Numero(Q_Viagem->FieldByName("CODIGO_EMPRESA"))));
+    carregarModosCTe();
+    comboModo->ItemIndex = 0;
+    GroupBoxMotivoContingencia->Visible = spdCTe->ModoOperacao() != fiscal::ModoOperacaoCTe::moNormal;
+}
+
+// The MDF-e tab beside a trip or load: the manifests' commands and modes.
+void TF_eDoc_Nativo::configurarAbaMDFe() {
+    Q_MDFe->Close();
+    Q_MDFe->Open();
+    for (ui::Control* c :
+         {btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnInutiliza, BtnCertificados})
+        c->Visible = false;
+    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta}) c->Visible = true;
+    LblDanfeDacte->Caption = "DAMDFE";
+    LblDanfeDacte->Left = 350;
+    posicionarBotoesImpressao();
+    if (Q_MDFe->IsEmpty()) return;
+    reabreParametros(static_cast<int>(Numero(Q_MDFe->FieldByName("CODIGO_EMPRESA"))));
+    carregarMotivosContingencia(
+        ComLinha(Q_Parametros) ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")) : std::string());
+    carregarModosMDFe();
+    comboModo->ItemIndex = 0;
+    GroupBoxMotivoContingencia->Visible = spdMDFe->ModoOperacao() != fiscal::ModoOperacaoMDFe::moNormal;
 }
 
 }  // namespace korva

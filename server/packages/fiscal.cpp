@@ -146,6 +146,19 @@ void RegisterFiscal() {
         },
         ora::ValueKind::Number);
 
+    // The same for a CT-e's issue day; 0 for a CT-e that does not exist.
+    ora::RegisterFunction(
+        "KORVA_FIS.PKG_REFORMA_TRIBUTARIA_CONSUMO.REFORMA_TRIBUTARIA_ATIVA_CTE", {{"P_ID_CTE"}},
+        [](Session& s, Args& a) {
+            auto r = s.Execute(
+                "SELECT CASE WHEN C.INICIO_REFORMA_TRIBUTARIA IS NOT NULL"
+                " AND TRUNC(T.DATA_EMISSAO) >= TRUNC(C.INICIO_REFORMA_TRIBUTARIA) THEN 1 ELSE 0 END"
+                " FROM KORVA_FIS.CTE T, KORVA.CONFIG_KORVA C WHERE T.ID_CTE = :id",
+                {{"id", a[0]}});
+            return r.rows.empty() ? Variant(0) : r.rows[0][0];
+        },
+        ora::ValueKind::Number);
+
     // 1 when the product's ANP code is among the single-phase fuels, else 0.
     // The type (entry or exit) does not change the answer here.
     ora::RegisterFunction(

@@ -172,6 +172,69 @@ TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer
     EXPECT_EQ(verdes, std::vector<std::string>{"CTe: 68202 : Resultado: 100  Autorizado o uso do CT-e"});
 }
 
+// The IBS and CBS of the service go out only while the reform applies to
+// the CT-e's day, and then as the layout's IBSCBS group the authority's
+// schema check accepts.
+TEST_F(CTeNativo, TheReformsIbsAndCbsGoOutOnlyWhileTheReformAppliesToTheCTesDay) {
+    Executa("UPDATE KORVA_FIS.CTE SET CST_IBS_CBS = '000', CCLASS_TRIB = '000001', BASE_CALCULO_IBS_CBS = 1000,"
+            " ALIQUOTA_IBS_UF = 0.1, VALOR_IBS_UF = 1, ALIQUOTA_IBS_MUN = 0, VALOR_IBS_MUN = 0, VALOR_IBS = 1,"
+            " ALIQUOTA_CBS = 0.9, PERC_DIFERIMENTO_CBS = 10, VALOR_DIFERIMENTO_CBS = 0.9, VALOR_CBS = 8.1,"
+            " VALOR_TOTAL_DFE = 1009.1 WHERE ID_CTE = 68202");
+    struct Caso {
+        const char* caso;
+        const char* inicio;
+        const char* cst;
+        bool grupo;
+    } casos[] = {
+        {"reforma vigente", "TO_DATE('01/01/2020', 'DD/MM/YYYY')", "'000'", true},
+        {"reforma sem data", "NULL", "'000'", false},
+        {"reforma depois do dia do CT-e", "TO_DATE('01/01/2099', 'DD/MM/YYYY')", "'000'", false},
+        {"reforma vigente sem CST", "TO_DATE('01/01/2020', 'DD/MM/YYYY')", "NULL", false},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executa(std::string("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = ") + c.inicio);
+        Executa(std::string("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL, ARQUIVO_CTE = NULL,"
+                            " CST_IBS_CBS = ") + c.cst + " WHERE ID_CTE = 68202");
+        const size_t antes = sefaz.CTesRecebidos().size();
+        std::string log;
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            ui::Application->UserClick(f.btnEnvia);
+            log = TodoLog(f);
+        });
+        const auto recebidos = sefaz.CTesRecebidos();
+        ASSERT_EQ(recebidos.size(), antes + 1) << log;
+        const auto& cte = recebidos.back();
+        EXPECT_TRUE(cte.ErrosEsquema.empty()) << cte.ErrosEsquema[0];
+        // The authority answers the same key again as a duplicate, after
+        // its schema check.
+        if (primeiro) {
+            EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
+        }
+        primeiro = false;
+        const std::string tx2 = Coluna(68202, "ARQUIVO_TX2");
+        if (!c.grupo) {
+            EXPECT_EQ(tx2.find("CST_1580="), std::string::npos) << tx2;
+            EXPECT_EQ(cte.Xml.find("IBSCBS"), std::string::npos);
+            EXPECT_EQ(cte.Xml.find("vTotDFe"), std::string::npos);
+            continue;
+        }
+        for (const char* linha : {"CST_1580=000", "cClassTrib_1581=000001", "vBC_1582=1000.00", "pIBSUF_1583=0.1000",
+                                  "vIBSUF_1589=1.00", "pIBSMun_1590=0.0000", "vIBS_1628=1.00", "pDif_1598=10.0000",
+                                  "vDif_1599=0.90", "vCBS_1603=8.10", "vTotDFe_1621=1009.10"})
+            EXPECT_NE(tx2.find(linha), std::string::npos) << linha << "\n" << tx2;
+        EXPECT_NE(cte.Xml.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>1000.00</vBC>"
+                               "<gIBSUF><pIBSUF>0.1000</pIBSUF><vIBSUF>1.00</vIBSUF></gIBSUF>"),
+                  std::string::npos)
+            << cte.Xml;
+        EXPECT_NE(cte.Xml.find("<gCBS><pCBS>0.9000</pCBS><gDif><pDif>10.0000</pDif><vDif>0.90</vDif></gDif>"
+                               "<vCBS>8.10</vCBS></gCBS>"),
+                  std::string::npos);
+        EXPECT_NE(cte.Xml.find("<vTotDFe>1009.10</vTotDFe>"), std::string::npos);
+    }
+}
+
 TEST_F(CTeNativo, AReplyNamingAnotherKeyStoresNoXml) {
     sefaz.CTe.ChaveRespostaPorChave[kChave68202] = kChave68201;
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
@@ -324,6 +387,34 @@ TEST_F(CTeNativo, TwoCTeOfOneNumberInOtherSeriesAreEachSentOnce) {
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
 }
 
+// The three buttons above the CT-e list, as the clerk clicks them; two CT-e
+// of one number (other series) keep each its own tick.
+TEST_F(CTeNativo, TheListButtonsTickUntickAndInvertEachCTeByItsOwnRow) {
+    Executa("UPDATE KORVA_FIS.CTE SET NUMERO_DOCUMENTO = 68202, SERIE = '2' WHERE ID_CTE = 68201");
+    std::vector<std::vector<std::string>> marcas;
+    PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
+        const auto le = [&] {
+            std::vector<std::string> m;
+            for (const char* id : {"68201", "68202"}) {
+                f.Q_Cte->Locate("ID_CTE", rtl::Variant(std::stod(id)));
+                m.push_back(f.Q_Cte->FieldByName("SEL").AsString());
+            }
+            marcas.push_back(m);
+        };
+        ui::Application->UserClick(f.b_DesmarcarTodos);
+        le();
+        f.Q_Cte->Locate("ID_CTE", rtl::Variant(68202.0));
+        f.Q_Cte->Edit();
+        f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
+        f.Q_Cte->Post();
+        ui::Application->UserClick(f.b_InverterSelecao);
+        le();
+        ui::Application->UserClick(f.b_SelecionarTodos);
+        le();
+    });
+    EXPECT_EQ(marcas, (std::vector<std::vector<std::string>>{{"0", "0"}, {"1", "0"}, {"1", "1"}}));
+}
+
 TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
     IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
     F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
@@ -353,6 +444,82 @@ TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
     EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
     EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
+}
+
+// A trip with a closed MDF-e turns the MDF-e sheet on, listing the trip's
+// closed manifests unticked; the sheet opened later for the manifests of
+// key 16 lists those again, ticked.
+TEST_F(CTeNativo, TheTripSheetTurnsTheMDFeSheetOnForTheTripsClosedManifests) {
+    struct Caso {
+        const char* caso;
+        const char* ajuste;
+        bool aba;
+        std::vector<std::string> mdfe;
+    } casos[] = {
+        {"viagem sem MDF-e", "", false, {}},
+        {"um fechado e um aberto",
+         "UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 68100,"
+         " SITUACAO_FECHAMENTO = DECODE(ID_MDFE, 43755, 'F', 'A') WHERE ID_MDFE IN (43755, 43756)",
+         true, {"43755"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.ajuste) Executa(c.ajuste);
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 1);
+        F_eDoc_Nativo->spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
+        F_eDoc_Nativo->spdCTe->SenhaCertificado = peers::SharedPki().P12Password;
+        LimpaClausulaIn(14);
+        InsereClausulaIn(14, rtl::Variant(68100));
+        bool aba = true;
+        std::vector<std::string> ids, marcas;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+            auto& f = static_cast<TF_eDoc_Nativo&>(tela);
+            aba = f.TabSheetMDFe->TabVisible();
+            if (f.Q_MDFe->Active()) {
+                ids = Coluna(*f.Q_MDFe, "ID_MDFE");
+                marcas = Coluna(*f.Q_MDFe, "SEL");
+            }
+            EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheetViagem);
+            if (aba) {
+                // The clerk moves to the manifests and back: each tab its
+                // own print label, commands and modes.
+                const auto modos = [&f] {
+                    std::vector<std::string> m;
+                    for (int i = 0; i < f.comboModo->Items.Count(); ++i) m.push_back(f.comboModo->Items[i]);
+                    return m;
+                };
+                EXPECT_TRUE(f.PageControl1->SelectPage(f.TabSheetMDFe));
+                EXPECT_EQ(f.LblDanfeDacte->Caption(), "DAMDFE");
+                EXPECT_FALSE(f.btnInutiliza->Visible());
+                EXPECT_TRUE(f.btnEncerra->Visible());
+                EXPECT_EQ(modos(), (std::vector<std::string>{"Normal", "Contingência"}));
+                EXPECT_EQ(Coluna(*f.Q_MDFe, "ID_MDFE"), c.mdfe);
+                EXPECT_TRUE(f.PageControl1->SelectPage(f.TabSheetViagem));
+                EXPECT_EQ(f.LblDanfeDacte->Caption(), "DACTE");
+                EXPECT_TRUE(f.btnInutiliza->Visible());
+                EXPECT_FALSE(f.btnEncerra->Visible());
+                EXPECT_EQ(modos().front(), "Normal");
+                EXPECT_GT(modos().size(), 2u);
+            }
+            tela.Close();
+        });
+        motor->gerenciarViagem();
+        EXPECT_EQ(aba, c.aba);
+        EXPECT_EQ(ids, c.mdfe);
+        EXPECT_EQ(marcas, std::vector<std::string>(c.mdfe.size(), "0"));
+    }
+    LimpaClausulaIn(16);
+    InsereClausulaIn(16, rtl::Variant(43757));
+    std::vector<std::string> ids, marcas;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& tela) {
+        auto& f = static_cast<TF_eDoc_Nativo&>(tela);
+        ids = Coluna(*f.Q_MDFe, "ID_MDFE");
+        marcas = Coluna(*f.Q_MDFe, "SEL");
+        tela.Close();
+    });
+    obterImplementacaoEdoc(0, 1)->gerenciarMDFe();
+    EXPECT_EQ(ids, std::vector<std::string>{"43757"});
+    EXPECT_EQ(marcas, std::vector<std::string>{"1"});
 }
 
 TEST_F(CTeNativo, EachResultLetterChangesTheCTeAsItsSituationSays) {

@@ -393,22 +393,49 @@ TEST_F(ImpressaoNativa, TheManifestsDamdfeIsPrintedOnTheQueueAndPreviewedMerged)
 }
 
 // The CT-e sheet: an authorised CT-e's DACTE printed on the queue or
-// previewed in the merged "Dactes" file; one in typing is named instead.
-TEST_F(ImpressaoNativa, TheCTeDacteIsPrintedOnTheQueueAndPreviewedMerged) {
+// previewed in the merged "Dactes" file. A CT-e in typing is named by the
+// print; the preview shows it in the conference DACTE, or in the RCT when
+// its category makes manual documents, and an FS-DA one gets its DACTE.
+TEST_F(ImpressaoNativa, TheCTeDacteIsPrintedOnTheQueueAndPreviewedMergedWithTheConferenceOfTheOthers) {
     const std::string cte = teste::Dado("fiscal/cte/43120178408960000182570010000000041000000047-cte.xml");
     ComXml("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = :xml WHERE ID_CTE = 68202", cte);
+    const std::vector<std::string> nomeado{"Os Documentos 68201 não serão impressos pois não se encontram "
+                                           "Autorizados, Cancelados ou Denegados!\r\nOS outros Documentos "
+                                           "Selecionados foram impressos!"};
     struct Caso {
+        const char* caso;
+        const char* ajuste;
         bool imprimir;
         int trabalhos;
-        bool aberto;
-    } casos[] = {{true, 1, false}, {false, 0, true}};
+        const char* paginasPdf;
+        const char* relatorio;
+        std::vector<std::string> mensagens;
+    } casos[] = {
+        {"Imprime", "", true, 1, "", "", nomeado},
+        {"Preview", "", false, 0, "1", "DACTE", {}},
+        {"Preview de um manual",
+         "UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_MANUAL = 1 WHERE ID_CATEGORIA_CTE ="
+         " (SELECT ID_CATEGORIA_CTE FROM KORVA_FIS.CTE WHERE ID_CTE = 68201)",
+         false, 0, "1", "RCT", {}},
+        {"Preview em FS-DA",
+         "UPDATE KORVA_FIS.CTE SET FORMA_EMISSAO = 5, ARQUIVO_CTE = (SELECT ARQUIVO_CTE FROM KORVA_FIS.CTE"
+         " WHERE ID_CTE = 68202) WHERE ID_CTE = 68201",
+         false, 0, "2", "", {}},
+    };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.imprimir ? "Imprime" : "Preview");
+        SCOPED_TRACE(c.caso);
+        if (*c.ajuste) Executa(c.ajuste);  // kept by the cases after it
         report_test::CupsStandIn cups;
         entregues.clear();
         runner.ClearRecord();
+        std::vector<std::pair<std::string, std::vector<std::string>>> mostrados;
+        runner.OnForm("TF_Preview", [&](ui::Form& p) {
+            mostrados.push_back({p.Caption(), TextosDocumento(static_cast<TF_Preview&>(p).GetDocument())});
+            p.Close();
+        }, ui::HeadlessRunner::kAlways);
         LimpaClausulaIn(15);
         for (int id : {68201, 68202}) InsereClausulaIn(15, rtl::Variant(id));
+        bool reabilitado = false;
         runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& t) {
             auto& f = static_cast<TF_eDoc_Nativo&>(t);
             f.FNomeImpressora = "Epson";
@@ -418,22 +445,34 @@ TEST_F(ImpressaoNativa, TheCTeDacteIsPrintedOnTheQueueAndPreviewedMerged) {
                 f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
                 f.Q_Cte->Post();
             }
-            (c.imprimir ? f.btnImprime : f.btnPreview)->Click();
+            ui::Application->UserClick(c.imprimir ? f.btnImprime : f.btnPreview);
+            reabilitado = f.btnPreview->Enabled() && f.btnImprime->Enabled();
             t.Close();
         });
         obterImplementacaoEdoc(0, 1)->gerenciarCTe();
+        EXPECT_TRUE(reabilitado);
         EXPECT_EQ(cups.Jobs(), c.trabalhos);
         const std::vector<std::string> abertos = Entregues("open");
-        if (!c.aberto) {
+        if (!*c.paginasPdf) {
             EXPECT_TRUE(abertos.empty());
         } else {
             ASSERT_EQ(abertos.size(), 1u);
             EXPECT_TRUE(std::regex_match(abertos[0], std::regex("Dactes[0-9]{14}\\.pdf"))) << abertos[0];
+            if (report_test::HaveTool("pdfinfo")) {
+                EXPECT_EQ(report_test::PdfInfo(entregues[0].second, "Pages"), c.paginasPdf);
+            }
         }
-        EXPECT_EQ(runner.MessageTexts(),
-                  std::vector<std::string>{"Os Documentos 68201 não serão impressos pois não se encontram "
-                                           "Autorizados, Cancelados ou Denegados!\r\nOS outros Documentos "
-                                           "Selecionados foram impressos!"});
+        if (!*c.relatorio) {
+            EXPECT_TRUE(mostrados.empty());
+        } else {
+            ASSERT_EQ(mostrados.size(), 1u);
+            EXPECT_EQ(mostrados[0].first, c.relatorio);
+            // Only the CT-e in typing, on the first header of the run.
+            EXPECT_TRUE(TemTexto(mostrados[0].second, "68201"));
+            EXPECT_FALSE(TemTexto(mostrados[0].second, "68202"));
+            EXPECT_TRUE(TemTexto(mostrados[0].second, "1/1"));
+        }
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
     }
 }
 

@@ -214,10 +214,15 @@ TEST_F(StatusNativo, MovingToTheRomaneioTabRearrangesTheCommandsAndRefillsTheNfe
         EXPECT_TRUE(t.GroupBoxMotivoContingencia->Visible());
         EXPECT_EQ(t.spdNFe->ModoOperacao(), ModoOperacaoNFe::moSVCRS);
 
-        // The MDF-e tab's arrangement is its own work: nothing moves here.
+        // The MDF-e tab shows its own commands; with no manifest listed the
+        // modes stay as they were.
         t.btnEncerra->Visible = false;
         ASSERT_TRUE(ui::Application->UserAct(t.PageControl1, [&] { t.PageControl1->SelectPage(t.TabSheetMDFe); }));
-        EXPECT_FALSE(t.btnEncerra->Visible());
+        EXPECT_TRUE(t.btnEncerra->Visible());
+        EXPECT_FALSE(t.btnInutiliza->Visible());
+        EXPECT_EQ(t.LblDanfeDacte->Caption(), "DAMDFE");
+        EXPECT_EQ(t.LblDanfeDacte->Left(), 350);
+        EXPECT_EQ(t.btnImprime->Left(), 350 + t.btnPreview->Width() + 5);
         EXPECT_EQ(t.comboModo->Items.Items(), (std::vector<std::string>{"Normal", "SVC-RS", "EPEC"}));
     });
 }
