@@ -14,6 +14,7 @@
 #include <xmlsec/xmltree.h>
 
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -223,6 +224,60 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
     return Node(sig);
 }
 
+namespace {
+
+// A key manager reads the system's whole CA bundle as it is made, which
+// was most of a check's time: the managers are made once per set of trusted
+// certificates and kept (never changed after), and the checks that use them
+// run one at a time, as xmlsec does not promise more.
+std::mutex g_managersMu;
+
+// The manager trusting the PEM certificates given ("" none); null with the
+// reason when one cannot be made. g_managersMu held.
+xmlSecKeysMngrPtr KeysManager(const std::string& pem, std::string& error) {
+    static std::map<std::string, xmlSecKeysMngrPtr> made;
+    if (auto it = made.find(pem); it != made.end()) return it->second;
+    // A program that trusts ever new certificates keeps a few managers only.
+    if (made.size() >= 16) {
+        for (auto& [text, m] : made) xmlSecKeysMngrDestroy(m);
+        made.clear();
+    }
+    xmlSecKeysMngrPtr mngr = xmlSecKeysMngrCreate();
+    if (!mngr || xmlSecCryptoAppDefaultKeysMngrInit(mngr) < 0) {
+        if (mngr) xmlSecKeysMngrDestroy(mngr);
+        error = "cannot create the key manager";
+        return nullptr;
+    }
+    if (!pem.empty()) {
+        // The PEM text may hold several certificates; each is trusted.
+        const std::string end = "-----END CERTIFICATE-----";
+        size_t pos = 0;
+        int loaded = 0;
+        while ((pos = pem.find("-----BEGIN CERTIFICATE-----", pos)) != std::string::npos) {
+            size_t stop = pem.find(end, pos);
+            if (stop == std::string::npos) break;
+            std::string one = pem.substr(pos, stop + end.size() - pos) + "\n";
+            if (xmlSecCryptoAppKeysMngrCertLoadMemory(mngr, B(one), static_cast<xmlSecSize>(one.size()),
+                                                      xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0) {
+                xmlSecKeysMngrDestroy(mngr);
+                error = "cannot read a trusted certificate";
+                return nullptr;
+            }
+            ++loaded;
+            pos = stop;
+        }
+        if (!loaded) {
+            xmlSecKeysMngrDestroy(mngr);
+            error = "no trusted certificate in the given text";
+            return nullptr;
+        }
+    }
+    made.emplace(pem, mngr);
+    return mngr;
+}
+
+}  // namespace
+
 // ---- verification
 
 VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
@@ -261,36 +316,15 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         return r;
     }
 
-    DSigCtx d;
-    d.mngr = xmlSecKeysMngrCreate();
-    if (!d.mngr || xmlSecCryptoAppDefaultKeysMngrInit(d.mngr) < 0) {
-        r.Error = "cannot create the key manager";
+    std::lock_guard<std::mutex> lock(g_managersMu);
+    std::string error;
+    xmlSecKeysMngrPtr mngr = KeysManager(options.TrustedCertificatesPem, error);
+    if (!mngr) {
+        r.Error = error;
         return r;
     }
-    if (!options.TrustedCertificatesPem.empty()) {
-        // The PEM text may hold several certificates; each is trusted.
-        const std::string& pem = options.TrustedCertificatesPem;
-        const std::string end = "-----END CERTIFICATE-----";
-        size_t pos = 0;
-        int loaded = 0;
-        while ((pos = pem.find("-----BEGIN CERTIFICATE-----", pos)) != std::string::npos) {
-            size_t stop = pem.find(end, pos);
-            if (stop == std::string::npos) break;
-            std::string one = pem.substr(pos, stop + end.size() - pos) + "\n";
-            if (xmlSecCryptoAppKeysMngrCertLoadMemory(d.mngr, B(one), static_cast<xmlSecSize>(one.size()),
-                                                      xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0) {
-                r.Error = "cannot read a trusted certificate";
-                return r;
-            }
-            ++loaded;
-            pos = stop;
-        }
-        if (!loaded) {
-            r.Error = "no trusted certificate in the given text";
-            return r;
-        }
-    }
-    d.ctx = xmlSecDSigCtxCreate(d.mngr);
+    DSigCtx d;
+    d.ctx = xmlSecDSigCtxCreate(mngr);
     if (!d.ctx) {
         r.Error = "cannot create the verification context";
         return r;
