@@ -7,6 +7,7 @@
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
@@ -256,6 +257,16 @@ std::string CnpjDoTitular(const std::string& titular) {
 
 }  // namespace
 
+struct TspdComponenteFiscal::CertificadoAberto {
+    std::string caminho, dados, senha;
+    CertificadoInfo info;
+    std::string chavePem, certPem;
+    ~CertificadoAberto() {
+        OPENSSL_cleanse(chavePem.data(), chavePem.size());
+        OPENSSL_cleanse(senha.data(), senha.size());
+    }
+};
+
 CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     const std::string caminho = rtl::Trim(CaminhoCertificado());
     if (caminho.empty()) throw ECertificadoError("Caminho do certificado digital não informado.");
@@ -266,13 +277,16 @@ CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     } catch (const std::exception&) {
         throw ECertificadoError("Não foi possível ler o certificado digital: " + caminho);
     }
+    const std::string& senha = SenhaCertificado.Texto();
+    if (aberto_ && aberto_->caminho == caminho && aberto_->dados == dados && aberto_->senha == senha)
+        return aberto_->info;
+    aberto_.reset();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.data());
     std::unique_ptr<PKCS12, Pkcs12Free> p12(d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size())));
     if (!p12) {
         ERR_clear_error();
         throw ECertificadoError("O arquivo não é um certificado digital PKCS#12 válido: " + caminho);
     }
-    const std::string& senha = SenhaCertificado.Texto();
     // An empty password may have been written as no password at all.
     const char* pass = senha.c_str();
     if (!PKCS12_verify_mac(p12.get(), pass, static_cast<int>(senha.size()))) {
@@ -316,7 +330,36 @@ CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
     }
     info.ValidoDe = DataHora(X509_get0_notBefore(cert.get()));
     info.ValidoAte = DataHora(X509_get0_notAfter(cert.get()));
+
+    auto pem = [](auto escreve) {
+        std::unique_ptr<BIO, decltype(&BIO_free)> b(BIO_new(BIO_s_mem()), &BIO_free);
+        std::string texto;
+        if (b && escreve(b.get()) == 1) {
+            char* dadosPem = nullptr;
+            const long n = BIO_get_mem_data(b.get(), &dadosPem);
+            texto.assign(dadosPem, static_cast<size_t>(n));
+        }
+        return texto;
+    };
+    auto aberto = std::make_shared<CertificadoAberto>();
+    aberto->chavePem = pem([&](BIO* b) {
+        return PEM_write_bio_PrivateKey(b, chave.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    });
+    aberto->certPem = pem([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); });
+    ERR_clear_error();
+    if (aberto->chavePem.empty() || aberto->certPem.empty())
+        throw ECertificadoError("Não foi possível ler a chave do certificado " + caminho + ".");
+    aberto->caminho = caminho;
+    aberto->dados = std::move(dados);
+    aberto->senha = senha;
+    aberto->info = info;
+    aberto_ = std::move(aberto);
     return info;
+}
+
+std::pair<std::string, std::string> TspdComponenteFiscal::ChaveECertificadoPem() const {
+    LerCertificado();
+    return {aberto_->chavePem, aberto_->certPem};
 }
 
 CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {

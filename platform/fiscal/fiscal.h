@@ -61,7 +61,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -193,6 +195,10 @@ public:
     // already expired (the screens warn of the expiry ahead of it). Raises
     // ECertificadoError as CarregarCertificado does, never naming the password.
     rtl::TDateTime VencimentoCertificado() const;
+    // The signer's key and its own certificate as PEM texts, from the file
+    // as CarregarCertificado opens it (with its errors): what a signature
+    // carries, whatever chain the PKCS#12 file holds.
+    std::pair<std::string, std::string> ChaveECertificadoPem() const;
 
     // The printed document's settings of this kind of component.
     virtual DocumentoImpressoSettings& Impressao() = 0;
@@ -208,6 +214,11 @@ protected:
 private:
     // The file opened and checked for key and certificate, its validity not judged.
     CertificadoInfo LerCertificado() const;
+    // The file last opened, kept while its bytes and the password stay the
+    // same: a PKCS#12 file takes thousands of key-derivation rounds to open,
+    // and a batch of events signs with it once per event.
+    struct CertificadoAberto;
+    mutable std::shared_ptr<const CertificadoAberto> aberto_;
     using Servidores = std::map<std::string, std::string>;  // "UF.SERVICO" upper case -> URL
     // The servers file of an environment as it is on disk now (index 0 produção, 1 homologação).
     Servidores ServidoresDoArquivo(int indice) const;

@@ -84,35 +84,8 @@ std::string ComoDocumento(xml::Node n) {
 
 // The signer's key and its own certificate only: the layouts' signature
 // carries one X509Certificate, whatever chain the PKCS#12 file holds.
-// CarregarCertificado has already checked the file and its password.
 xml::SigningKey ChaveDoSignatario(const TspdComponenteFiscal& c) {
-    const std::string dados = rtl::ReadFileBytes(c.CaminhoCertificado());
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(dados.data());
-    PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size()));
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    STACK_OF(X509)* cadeia = nullptr;
-    const bool ok = p12 && PKCS12_parse(p12, c.SenhaCertificado.Texto().c_str(), &chave, &cert, &cadeia) == 1 &&
-                    chave && cert;
-    auto pem = [](auto escreve) {
-        BIO* b = BIO_new(BIO_s_mem());
-        escreve(b);
-        char* dadosPem = nullptr;
-        const long n = BIO_get_mem_data(b, &dadosPem);
-        std::string texto(dadosPem, static_cast<size_t>(n));
-        BIO_free(b);
-        return texto;
-    };
-    std::string chavePem, certPem;
-    if (ok) {
-        chavePem = pem([&](BIO* b) { PEM_write_bio_PrivateKey(b, chave, nullptr, nullptr, 0, nullptr, nullptr); });
-        certPem = pem([&](BIO* b) { PEM_write_bio_X509(b, cert); });
-    }
-    EVP_PKEY_free(chave);
-    X509_free(cert);
-    sk_X509_pop_free(cadeia, X509_free);
-    PKCS12_free(p12);
-    if (!ok) throw ECertificadoError("Não foi possível ler a chave do certificado " + c.CaminhoCertificado() + ".");
+    auto [chavePem, certPem] = c.ChaveECertificadoPem();
     xml::SigningKey k = xml::SigningKey::FromPem(chavePem, certPem);
     OPENSSL_cleanse(chavePem.data(), chavePem.size());
     return k;

@@ -307,6 +307,36 @@ TEST(Certificado, EveryFailureIsClearAndNeverShowsThePassword) {
               std::string::npos);
 }
 
+// The file is opened once for as long as its bytes and the password stay
+// the same; another file under the same name, or another password, is
+// opened and judged again.
+TEST(Certificado, AChangedFileOrPasswordIsOpenedAgain) {
+    Pasta pasta;
+    const std::string senha = "senha-secreta-773";
+    const std::string vencido = Pkcs12(pasta, "vencido.pfx", senha, -10 * 86400, -86400);
+    const std::string arquivo = Pkcs12(pasta, "certificado.pfx", senha, -3600, 86400);
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.CaminhoCertificado = arquivo;
+    nfe.SenhaCertificado = senha;
+    EXPECT_EQ(nfe.CarregarCertificado().CNPJ, "11222333000181");
+    const auto [chave, cert] = nfe.ChaveECertificadoPem();
+    EXPECT_EQ(chave.rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(cert.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(nfe.ChaveECertificadoPem().second, cert);
+
+    nfe.SenhaCertificado = "outra-senha";
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("Senha do certificado digital inválida: ", 0), 0u);
+    EXPECT_ANY_THROW(nfe.ChaveECertificadoPem());
+    nfe.SenhaCertificado = senha;
+    EXPECT_NO_THROW(nfe.CarregarCertificado());
+
+    std::filesystem::copy_file(vencido, arquivo, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("Certificado digital vencido em ", 0), 0u);
+    EXPECT_NE(nfe.ChaveECertificadoPem().second, cert);
+    std::filesystem::remove(arquivo);
+    EXPECT_EQ(Erro([&] { nfe.CarregarCertificado(); }).rfind("Certificado digital não encontrado: ", 0), 0u);
+}
+
 // The expiry is read from an expired or not yet valid certificate as well
 // (screens warn of it); the file's own faults raise as for the loading.
 TEST(Certificado, TheExpiryIsReadWhateverTheValidity) {
