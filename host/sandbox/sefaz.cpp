@@ -52,6 +52,18 @@ std::string SefazTeste::Esquema(const std::string& nome) const {
     return (raiz / nome).string();
 }
 
+// Compiling a schema set took a good part of each answer: the compiled
+// schemas are kept by file, as the components keep theirs.
+std::shared_ptr<const xml::Schema> SefazTeste::EsquemaCompilado(const std::string& nome) const {
+    static std::mutex m;
+    static std::map<std::string, std::shared_ptr<const xml::Schema>> compilados;
+    const std::string arquivo = Esquema(nome);
+    std::lock_guard<std::mutex> trava(m);
+    auto& s = compilados[arquivo];
+    if (!s) s = xml::Schema::Load(arquivo);
+    return s;
+}
+
 SefazTeste::~SefazTeste() { peer.Stop(); }
 
 void SefazTeste::Start() { peer.Start(); }
@@ -158,7 +170,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         const xml::Node env = pedido.SelectFirst("//nfe:envEvento", ns);
         xml::Document doc = xml::Document::Parse(env ? env.ToString() : std::string("<vazio/>"));
         e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-        e.ErrosEsquema = xml::Schema::Load(Esquema("envConfRecebto_v1.00.xsd"))->Validate(doc);
+        e.ErrosEsquema = EsquemaCompilado("envConfRecebto_v1.00.xsd")->Validate(doc);
         const xml::VerifyResult v =
             xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
         e.AssinaturaValida = v.Valid;
@@ -293,13 +305,13 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     const xml::Node ev = pedido.SelectFirst("//cte:eventoCTe", ns);
     xml::Document doc = xml::Document::Parse(ev ? ev.ToString() : std::string("<vazio/>"));
     e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-    e.ErrosEsquema = xml::Schema::Load(Esquema("eventoCTe_v4.00.xsd"))->Validate(doc);
+    e.ErrosEsquema = EsquemaCompilado("eventoCTe_v4.00.xsd")->Validate(doc);
     e.TipoEvento = doc.Value("//cte:tpEvento", ns);
     const bool cancelamento = e.TipoEvento == "610111";
     if (const xml::Node det = doc.SelectFirst("//cte:detEvento/*", ns)) {
         xml::Document proprio = xml::Document::Parse(det.ToString());
         for (const std::string& erro :
-             xml::Schema::Load(Esquema(cancelamento ? "evCancPrestDesacordo_v4.00.xsd" : "evPrestDesacordo_v4.00.xsd"))
+             EsquemaCompilado(cancelamento ? "evCancPrestDesacordo_v4.00.xsd" : "evPrestDesacordo_v4.00.xsd")
                  ->Validate(proprio))
             e.ErrosEsquema.push_back(erro);
     } else {
