@@ -235,7 +235,9 @@ std::mutex g_managersMu;
 // The manager trusting the PEM certificates given ("" none); null with the
 // reason when one cannot be made. g_managersMu held.
 xmlSecKeysMngrPtr KeysManager(const std::string& pem, std::string& error) {
-    static std::map<std::string, xmlSecKeysMngrPtr> made;
+    // Kept to the end of the program (never destroyed, so the managers stay
+    // reachable, not leaked, when the program exits).
+    static auto& made = *new std::map<std::string, xmlSecKeysMngrPtr>;
     if (auto it = made.find(pem); it != made.end()) return it->second;
     // A program that trusts ever new certificates keeps a few managers only.
     if (made.size() >= 16) {
