@@ -157,13 +157,15 @@ void Build(const TestPki& p) {
     for (Issued* i : {&ca, &server, &client, &rogue, &rogueServer, &rogueClient}) Free(*i);
 }
 
-// The PKI the test programs of a run share, in the temporary folder (each
-// build tree's own under ctest): the first program that finds none, or one
-// older than a day (its certificates last a week), makes it while the
-// others wait, then moves it into place whole.
+// The PKI the test programs of a run share, in the temporary folder they
+// share (KORVA_RUN_TMPDIR, each build tree's own under ctest; else the
+// temporary folder): the first program that finds none, or one older than
+// a day (its certificates last a week), makes it while the others wait,
+// then moves it into place whole.
 TestPki Shared() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "korva-test-pki";
+    const char* run = std::getenv("KORVA_RUN_TMPDIR");
+    const fs::path dir = (run && *run ? fs::path(run) : fs::temp_directory_path()) / "korva-test-pki";
     const fs::path made = dir / "made";
     const std::string lockName = dir.string() + ".lock";
     int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

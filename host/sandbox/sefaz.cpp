@@ -64,6 +64,12 @@ std::string SefazTeste::Esquema(const std::string& nome) const {
     return (raiz / nome).string();
 }
 
+// The schema of that name in the authority's folder, compiled (the schema
+// layer keeps each compiled file for the process).
+std::shared_ptr<const xml::Schema> SefazTeste::EsquemaCompilado(const std::string& nome) const {
+    return xml::Schema::Load(Esquema(nome));
+}
+
 SefazTeste::~SefazTeste() { peer.Stop(); }
 
 void SefazTeste::Start() { peer.Start(); }
@@ -175,7 +181,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         const xml::Node env = pedido.SelectFirst("//nfe:envEvento", ns);
         xml::Document doc = xml::Document::Parse(env ? env.ToString() : std::string("<vazio/>"));
         e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-        e.ErrosEsquema = xml::Schema::Load(Esquema("envConfRecebto_v1.00.xsd"))->Validate(doc);
+        e.ErrosEsquema = EsquemaCompilado("envConfRecebto_v1.00.xsd")->Validate(doc);
         const xml::VerifyResult v =
             xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
         e.AssinaturaValida = v.Valid;
@@ -317,13 +323,13 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     const xml::Node ev = pedido.SelectFirst("//cte:eventoCTe", ns);
     xml::Document doc = xml::Document::Parse(ev ? ev.ToString() : std::string("<vazio/>"));
     e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-    e.ErrosEsquema = xml::Schema::Load(Esquema("eventoCTe_v4.00.xsd"))->Validate(doc);
+    e.ErrosEsquema = EsquemaCompilado("eventoCTe_v4.00.xsd")->Validate(doc);
     e.TipoEvento = doc.Value("//cte:tpEvento", ns);
     const bool cancelamento = e.TipoEvento == "610111";
     if (const xml::Node det = doc.SelectFirst("//cte:detEvento/*", ns)) {
         xml::Document proprio = xml::Document::Parse(det.ToString());
         for (const std::string& erro :
-             xml::Schema::Load(Esquema(cancelamento ? "evCancPrestDesacordo_v4.00.xsd" : "evPrestDesacordo_v4.00.xsd"))
+             EsquemaCompilado(cancelamento ? "evCancPrestDesacordo_v4.00.xsd" : "evPrestDesacordo_v4.00.xsd")
                  ->Validate(proprio))
             e.ErrosEsquema.push_back(erro);
     } else {

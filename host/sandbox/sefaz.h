@@ -20,12 +20,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 #include "host/sandbox/peers.h"
@@ -357,6 +359,8 @@ private:
     Reply RespondeCTe(const RecordedRequest& req);
     std::string StatusDe(const std::string& chave) const;
     std::string Esquema(const std::string& nome) const;
+    // The schema of that name compiled, once per process for every authority.
+    std::shared_ptr<const xml::Schema> EsquemaCompilado(const std::string& nome) const;
     std::string DistribuicaoConhecida(const xml::Document& pedido, bool cte) const;
     std::string pastaEsquemas_;
     const TestPki& pki_;

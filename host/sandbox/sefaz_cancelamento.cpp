@@ -102,11 +102,11 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
     xml::Document doc = xml::Document::Parse(raiz ? raiz.ToString() : std::string("<vazio/>"));
     e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
     e.ErrosEsquema =
-        xml::Schema::Load(Esquema(nfe ? "envEventoCancNFe_v1.00.xsd" : "eventoCTe_v4.00.xsd"))->Validate(doc);
+        EsquemaCompilado(nfe ? "envEventoCancNFe_v1.00.xsd" : "eventoCTe_v4.00.xsd")->Validate(doc);
     if (cte) {
         if (const xml::Node det = doc.SelectFirst("//cte:detEvento/*", ns)) {
             xml::Document proprio = xml::Document::Parse(det.ToString());
-            for (const std::string& erro : xml::Schema::Load(Esquema("evCancCTe_v4.00.xsd"))->Validate(proprio))
+            for (const std::string& erro : EsquemaCompilado("evCancCTe_v4.00.xsd")->Validate(proprio))
                 e.ErrosEsquema.push_back(erro);
         } else {
             e.ErrosEsquema.push_back("sem detalhe do evento");

@@ -51,7 +51,7 @@ Reply SefazTeste::RespondeInutilizacao(const RecordedRequest& req) {
     xml::Document doc = xml::Document::Parse(no ? no.ToString() : std::string("<vazio/>"));
     InutilizacaoRecebida r;
     r.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-    r.ErrosEsquema = xml::Schema::Load(Esquema("inutNFe_v4.00.xsd"))->Validate(doc);
+    r.ErrosEsquema = EsquemaCompilado("inutNFe_v4.00.xsd")->Validate(doc);
     const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
     r.AssinaturaValida = v.Valid;
     r.ErroAssinatura = v.Error;

@@ -121,12 +121,12 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         doc = xml::Document::Parse("<vazio/>");
     }
     if (r.ErrosEsquema.empty()) {
-        r.ErrosEsquema = xml::Schema::Load(Esquema("mdfe_v3.00.xsd"))->Validate(doc);
+        r.ErrosEsquema = EsquemaCompilado("mdfe_v3.00.xsd")->Validate(doc);
         if (const xml::Node rodo = doc.SelectFirst("//m:infModal/m:rodo", ns)) {
             std::string texto = rodo.ToString();
             if (texto.rfind("<rodo xmlns=", 0) != 0) texto.insert(5, std::string(" xmlns=\"") + kNsMDFeSefaz + "\"");
             const xml::Document modal = xml::Document::Parse(texto);
-            for (const std::string& e : xml::Schema::Load(Esquema("mdfeModalRodoviario_v3.00.xsd"))->Validate(modal))
+            for (const std::string& e : EsquemaCompilado("mdfeModalRodoviario_v3.00.xsd")->Validate(modal))
                 r.ErrosEsquema.push_back(e);
         }
         const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
@@ -208,7 +208,7 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
     const xml::Node evento = pedido.SelectFirst("//m:eventoMDFe", ns);
     const xml::Document doc = DocumentoMDFe(evento);
     r.Xml = doc.ToString();
-    r.ErrosEsquema = xml::Schema::Load(Esquema("eventoMDFe_v3.00.xsd"))->Validate(doc);
+    r.ErrosEsquema = EsquemaCompilado("eventoMDFe_v3.00.xsd")->Validate(doc);
     r.TipoEvento = doc.Value("//m:infEvento/m:tpEvento", ns);
     r.Chave = doc.Value("//m:infEvento/m:chMDFe", ns);
     r.DataHora = doc.Value("//m:infEvento/m:dhEvento", ns);
@@ -217,7 +217,7 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         if (const xml::Node det = doc.SelectFirst(std::string("//m:detEvento/m:") + proprio, ns)) {
             const xml::Document detalhe = DocumentoMDFe(det);
             for (const std::string& e :
-                 xml::Schema::Load(Esquema(std::string(proprio) + "_v3.00.xsd"))->Validate(detalhe))
+                 EsquemaCompilado(std::string(proprio) + "_v3.00.xsd")->Validate(detalhe))
                 r.ErrosEsquema.push_back(e);
             r.Protocolo = detalhe.Value("//m:nProt", ns);
             r.Justificativa = detalhe.Value("//m:xJust", ns);

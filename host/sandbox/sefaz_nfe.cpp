@@ -241,7 +241,7 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
         xml::Document lote = xml::Document::Parse(env ? env.ToString() : std::string("<vazio/>"));
         LoteRecebido l;
         l.Xml = lote.ToString(xml::Encoding::Utf8, false, false);
-        l.ErrosEsquema = xml::Schema::Load(Esquema("enviNFe_v4.00.xsd"))->Validate(lote);
+        l.ErrosEsquema = EsquemaCompilado("enviNFe_v4.00.xsd")->Validate(lote);
         const xml::VerifyResult v = xml::VerifySignatures(lote, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
         l.AssinaturaValida = v.Valid;
         l.ErroAssinatura = v.Error;

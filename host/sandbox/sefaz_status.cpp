@@ -105,7 +105,7 @@ Reply SefazTeste::RespondeStatus(const RecordedRequest& req) {
         const xml::Node msg = pedido.SelectFirst(std::string("//d:") + servico->Raiz, ns);
         const xml::Document doc = xml::Document::Parse(msg ? msg.ToString() : std::string("<vazio/>"));
         c.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
-        c.ErrosEsquema = xml::Schema::Load(Esquema(servico->Esquema))->Validate(doc);
+        c.ErrosEsquema = EsquemaCompilado(servico->Esquema)->Validate(doc);
         c.Ambiente = doc.Value("//d:tpAmb", ns);
         c.CodigoUF = doc.Value("//d:cUF", ns);
     } catch (const std::exception& e) {

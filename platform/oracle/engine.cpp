@@ -291,6 +291,63 @@ void Store::Reload(sqlite3* db) {
     catalog = std::move(c);
 }
 
+void Store::Reload(sqlite3* db, const CatalogTouch& touch) {
+    using W = CatalogTouch::What;
+    if (touch.what == W::None) return;
+    if (touch.what == W::All) return Reload(db);
+    sqlite3_stmt* st = nullptr;
+    auto text = [&](int i) {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+    };
+    auto bind = [&](int i, const std::string& v) {
+        sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    };
+    if (touch.what == W::Sequence) {
+        catalog.sequences.erase(touch.key);
+        sqlite3_prepare_v2(db, "SELECT 1 FROM \"ORA$SEQUENCES\" WHERE NAME = ?1", -1, &st, nullptr);
+        bind(1, touch.key);
+        if (st && sqlite3_step(st) == SQLITE_ROW) catalog.sequences[touch.key] = true;
+        sqlite3_finalize(st);
+        return;
+    }
+    catalog.tables.erase(touch.key);
+    sqlite3_prepare_v2(db, "SELECT OWNER, TABLE_NAME, KIND, ON_COMMIT, CREATE_SQL FROM \"ORA$TABLES\" WHERE NAME = ?1",
+                       -1, &st, nullptr);
+    bind(1, touch.key);
+    TableMeta t;
+    bool found = false;
+    if (st && sqlite3_step(st) == SQLITE_ROW) {
+        found = true;
+        t.key = touch.key;
+        t.owner = text(0) == "-" ? "" : text(0);
+        t.name = text(1);
+        t.kind = text(2);
+        t.deleteOnCommit = text(3) == "DELETE";
+        t.createSql = text(4);
+    }
+    sqlite3_finalize(st);
+    if (!found) return;
+    sqlite3_prepare_v2(db,
+                       "SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE FROM "
+                       "\"ORA$COLUMNS\" WHERE OWNER = ?1 AND TABLE_NAME = ?2 ORDER BY COLUMN_ID",
+                       -1, &st, nullptr);
+    bind(1, touch.owner.empty() ? std::string("-") : touch.owner);
+    bind(2, touch.name);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        ColumnMeta m;
+        m.name = text(0);
+        m.oraType = text(1);
+        m.size = sqlite3_column_int(st, 2);
+        m.precision = sqlite3_column_int(st, 3);
+        m.scale = sqlite3_column_int(st, 4);
+        m.nullable = text(5) != "N";
+        t.columns.push_back(m);
+    }
+    sqlite3_finalize(st);
+    catalog.tables[touch.key] = std::move(t);
+}
+
 // ---- connection ----------------------------------------------------------
 
 Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : store_(std::move(store)), params_(params) {
@@ -821,7 +878,7 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
                 a.Done();
             }
             std::lock_guard<std::mutex> lock(store_->mu);
-            store_->Reload(db_);
+            store_->Reload(db_, tr->touch);
             ++store_->generation;
             store_->cache.clear();
             syncedGeneration_ = store_->generation;

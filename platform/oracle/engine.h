@@ -41,6 +41,10 @@ public:
     std::vector<class StoredLob*> lobs;
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
+    // Reads again only what one DDL statement changed (mu held): a script
+    // of many statements would otherwise read the whole catalogue after
+    // each one.
+    void Reload(sqlite3* db, const CatalogTouch& touch);
 
 private:
     std::string path_;

@@ -1489,6 +1489,7 @@ public:
         std::string owner = Owner(st.table);
         std::string name(st.table.back().text);
         tr.catalogChange = true;
+        tr.touch = {CatalogTouch::What::Table, key, owner, name};
         switch (st.kind) {
             case SK::CreateTable: {
                 if (cat_.Find(key) || cat_.sequences.count(JoinPath(st.table)))
@@ -1569,6 +1570,7 @@ public:
                 snprintf(buf, sizeof buf, "%.0f, %.0f", st.seqStart, st.seqIncrement);
                 tr.sql.push_back("INSERT INTO \"ORA$SEQUENCES\" (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (" + Lit(full) +
                                  ", " + buf + ")");
+                tr.touch = {CatalogTouch::What::Sequence, full, {}, {}};
                 break;
             }
             case SK::CreateIndex: {
@@ -1576,6 +1578,7 @@ public:
                                 Q((owner.empty() ? "" : owner + "$") + st.name) + " ON " + Q(key) + " (";
                 for (size_t i = 0; i < st.columns.size(); ++i) r += (i ? ", " : "") + Q(st.columns[i].text);
                 tr.sql.push_back(r + ")");
+                tr.touch.what = CatalogTouch::What::None;
                 break;
             }
             case SK::Drop: {
@@ -1596,8 +1599,10 @@ public:
                     if (!cat_.sequences.count(full))
                         throw db::EDatabaseError("ORA-02289: sequence does not exist", 2289);
                     tr.sql.push_back("DELETE FROM \"ORA$SEQUENCES\" WHERE NAME = " + Lit(full));
+                    tr.touch = {CatalogTouch::What::Sequence, full, {}, {}};
                 } else if (t == "INDEX") {
                     tr.sql.push_back("DROP INDEX " + Q((owner.empty() ? "" : owner + "$") + name));
+                    tr.touch.what = CatalogTouch::What::None;
                 } else {
                     Unsupported("DROP " + t);
                 }
@@ -1605,9 +1610,10 @@ public:
             }
             case SK::Truncate:
                 tr.catalogChange = false;
+                tr.touch.what = CatalogTouch::What::None;
                 tr.sql.push_back("DELETE FROM " + Q(key));
                 break;
-            default: break;
+            default: tr.touch.what = CatalogTouch::What::All; break;
         }
     }
 

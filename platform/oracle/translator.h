@@ -74,6 +74,14 @@ struct LobColumn {
     std::string table, column;
 };
 
+// What a DDL statement changes in the catalogue: one table or view (its
+// key, owner and name), one sequence, nothing (an index), or, where the
+// statement does not say, everything.
+struct CatalogTouch {
+    enum class What { All, Table, Sequence, None } what = What::All;
+    std::string key, owner, name;  // a sequence: key is its full name
+};
+
 struct Translation {
     TK kind = TK::NoOp;
     StatementP ast;  // kept where running reads it again: transaction and session statements
@@ -86,6 +94,7 @@ struct Translation {
     std::string lobSql;
     std::vector<LobColumn> lobColumns;
     bool catalogChange = false;
+    CatalogTouch touch;  // DDL: what to read again after it ran
     bool createsTemp = false;
     // SELECT ... FOR UPDATE: the statement first takes the store's write
     // lock, waiting `lockWait` seconds (0 NOWAIT, -1 the session's wait).

@@ -6,9 +6,7 @@
 // payables read back from the store and the authority's side of the
 // exchange checked. A file imported by hand joins the queue and takes the
 // same way once the authority vouches for its key.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -39,12 +38,11 @@ const char* const kCTe = "41261107654123000155570010000000041000000043";
 class ImportacaoDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One test at a time writes the settings files of the program's folder.
-        trava = ::open((fs::path(rtl::ExeFolder()) / ".demo_xml.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(trava, 0);
-        ASSERT_EQ(::flock(trava, LOCK_EX), 0);
         std::string modelo = (fs::temp_directory_path() / "korva-demo-sefaz-XXXXXX").string();
         pasta = ::mkdtemp(modelo.data());
+        // The components' settings files in this test's folder, where the
+        // library is pointed, so that the tests of this program run at once.
+        korva::definePastaConfiguracaoEdoc(pasta.string());
         // The demo suppliers' open advances are not taken here.
         runner.Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
         // After the save the editor opens on the new invoice; the clerk reads
@@ -63,7 +61,7 @@ protected:
             ui::HeadlessRunner::kAlways);
         runner.Answer("Deseja realmente sair", ui::mrYes, ui::HeadlessRunner::kAlways);
         conn = teste::AbreRegistroDemo([this](ora::OracleConnection& loja) {
-            autoridade = std::make_unique<sandbox::AutoridadeDemo>(loja, pasta, rtl::ExeFolder());
+            autoridade = std::make_unique<sandbox::AutoridadeDemo>(loja, pasta, pasta);
             autoridade->Start();
         });
         ASSERT_NE(conn, nullptr) << dlerror();
@@ -86,9 +84,9 @@ protected:
         if (registro) registro->Free();
         erros.reset();
         autoridade.reset();
+        korva::definePastaConfiguracaoEdoc("");
         std::error_code ec;
         fs::remove_all(pasta, ec);
-        if (trava >= 0) ::close(trava);
     }
 
     std::string Valor(const std::string& sql) { return teste::PrimeiroValor(*conn, sql); }
@@ -171,7 +169,6 @@ protected:
 
     std::string abaAoAbrir;
     std::vector<std::string> divergenciasAoAbrir;
-    int trava = -1;
     fs::path pasta;
     ui::HeadlessRunner runner;
     std::vector<std::string> falhas;

@@ -4,8 +4,6 @@
 // played here by a screen of the test's own registered as the XML import's
 // folder registers its screen; then the batch's unattended imports, each
 // row's outcome in its CTE_LOG_ERROS.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include "platform/xml/xml.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -100,11 +99,12 @@ public:
 class Importacao : public RegistroTeste {
 protected:
     void SetUp() override {
-        // One test at a time writes the settings files of this folder.
-        pasta = fs::path(rtl::ExeFolder());
-        trava = ::open((pasta / ".manifesto.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(trava, 0);
-        ASSERT_EQ(::flock(trava, LOCK_EX), 0);
+        // The components' settings files in a folder of this test's own, so
+        // that the tests of this program run at once.
+        std::string modelo = (fs::temp_directory_path() / "korva-manifesto-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
+        pasta = modelo;
+        korva::definePastaConfiguracaoEdoc(pasta.string());
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "SC");
@@ -134,11 +134,10 @@ protected:
         RegistroTeste::TearDown();
         korva::RegistraTelaImportacaoXml({});
         gHistoria = nullptr;
+        korva::definePastaConfiguracaoEdoc("");
         std::error_code ec;
-        fs::remove(pasta / "nfeConfig.ini", ec);
-        fs::remove(pasta / "cteConfig.ini", ec);
+        fs::remove_all(pasta, ec);
         sefaz.peer.Stop();
-        if (trava >= 0) ::close(trava);
     }
 
     // A queue row of the key, with its XML stored unless `xml` is empty.
@@ -224,7 +223,6 @@ protected:
     }
 
     fs::path pasta;
-    int trava = -1;
     Historia historia;
     peers::SefazTeste sefaz{KORVA_TEST_DATA "/fiscal/esquemas"};
 };

@@ -3,11 +3,8 @@
 // per key as the authority receives and checks it, the history rows and
 // the coloured lines), the manager settings it needs, and the forced
 // download of a document's full XML or of its summary, against a loopback
-// authority that asks for the company's certificate. The components read
-// their settings files from this program's folder, so the tests hold a
-// lock on it while they run.
-#include <fcntl.h>
-#include <sys/file.h>
+// authority that asks for the company's certificate. Each test writes the
+// components' settings files into a folder of its own.
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +18,7 @@
 #include "platform/zip/zip.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_HistoricoManifesto.h"
 #include "xmlimport/U_Notas_Destinadas_Mde.h"
@@ -43,11 +41,12 @@ const std::string kJustificativa = "Mercadoria nunca encomendada pela empresa";
 class Manifestacao : public RegistroTeste {
 protected:
     void SetUp() override {
-        // One test at a time writes the settings files of this folder.
-        pasta = fs::path(rtl::ExeFolder());
-        trava = ::open((pasta / ".manifesto.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(trava, 0);
-        ASSERT_EQ(::flock(trava, LOCK_EX), 0);
+        // The components' settings files in a folder of this test's own, so
+        // that the tests of this program run at once.
+        std::string modelo = (fs::temp_directory_path() / "korva-manifesto-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
+        pasta = modelo;
+        korva::definePastaConfiguracaoEdoc(pasta.string());
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "SC");
@@ -65,12 +64,11 @@ protected:
 
     void TearDown() override {
         RegistroTeste::TearDown();
+        korva::definePastaConfiguracaoEdoc("");
         std::error_code ec;
-        fs::remove(pasta / "nfeConfig.ini", ec);
-        fs::remove(pasta / "cteConfig.ini", ec);
+        fs::remove_all(pasta, ec);
         sefaz.peer.Hold().Release();
         sefaz.peer.Stop();
-        if (trava >= 0) ::close(trava);
     }
 
     void Documento(int id, const std::string& chave, const std::string& especie, const std::string& nsu = "") {
@@ -144,7 +142,6 @@ protected:
     }
 
     fs::path pasta;
-    int trava = -1;
     peers::SefazTeste sefaz{KORVA_TEST_DATA "/fiscal/esquemas"};
 };
 

@@ -24,6 +24,9 @@ public:
         if (!std::filesystem::create_directories(pasta, erro) || erro) return;
         pasta_ = pasta;
         ::setenv("KORVA_SHOTS_DIR", (raiz / "shots").c_str(), 0);
+        // What the programs of a run make once for all of them (the test
+        // certificates) stays in the folder they share.
+        ::setenv("KORVA_RUN_TMPDIR", raiz.c_str(), 0);
         ::setenv("TMPDIR", pasta_.c_str(), 1);
     }
     ~PastaTemporariaDoPrograma() {

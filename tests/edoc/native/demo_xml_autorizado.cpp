@@ -4,9 +4,7 @@
 // under the key the row and its invoice carry; "Exporta XML" of the
 // in-process screen writing it for the clerk; and "Preview" on the demo's
 // imported invoices.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "frame/U_KORVA.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/smtp.h"
@@ -63,14 +62,14 @@ int DigitoChave(const std::string& chave43) {
 class NotaAutorizadaDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The authority writes the components' settings files into the program's folder.
-        trava = ::open((fs::path(rtl::ExeFolder()) / ".demo_xml.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(trava, 0);
-        ASSERT_EQ(::flock(trava, LOCK_EX), 0);
         std::string modelo = (fs::temp_directory_path() / "korva-demo-nativo-XXXXXX").string();
         pasta = ::mkdtemp(modelo.data());
+        // The authority writes the components' settings files into this
+        // test's folder, where the library is pointed, so that the tests of
+        // this program run at once.
+        korva::definePastaConfiguracaoEdoc(pasta.string());
         loja = teste::LojaDemo();
-        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, rtl::ExeFolder());
+        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
         autoridade->Start();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(loja.get());
@@ -80,12 +79,11 @@ protected:
         base_nativa::FechaTelasNativas();
         database.reset();
         autoridade.reset();
+        korva::definePastaConfiguracaoEdoc("");
         std::error_code ec;
         fs::remove_all(pasta, ec);
-        if (trava >= 0) ::close(trava);
     }
 
-    int trava = -1;
     fs::path pasta;
     std::unique_ptr<ora::OracleConnection> loja;
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
@@ -170,7 +168,7 @@ TEST_F(NotaAutorizadaDemo, ONovoInicioDaAutoridadeAssinaDeNovoEPreservaUmXmlDeOu
                   " ARQUIVO_NFE = '<nfeProc>de outra origem</nfeProc>' WHERE ID_NOTA_FISCAL = 9301")
         ->Execute();
     autoridade.reset();
-    autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta / "segunda", rtl::ExeFolder());
+    autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta / "segunda", pasta);
     autoridade->Start();
     const xml::Document doc = xml::Document::Parse(
         Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
