@@ -5,9 +5,11 @@
 // configure, the remittance kinds that leave the command to the slip
 // registration service or to nothing, and the checks that keep paper from
 // a note that is not authorised or from receivables without a bank.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,6 +77,7 @@ protected:
         std::vector<std::string> caixas;
         std::vector<std::string> previas;
         std::string log;
+        std::vector<std::pair<std::string, ui::TColor>> linhas;  // the log's lines with their colours
     };
     Resultado ClicaDocumentos() { return Clica(&TF_eDoc::btnDocumentos); }
     Resultado Clica(ui::SpeedButton* TF_eDoc::*botao) {
@@ -101,6 +104,7 @@ protected:
             }
             EXPECT_TRUE((e.*botao)->Enabled());
             r.log = e.RichProgresso->Text();
+            for (const auto& l : e.RichProgresso->AllLines()) r.linhas.emplace_back(l.Text, l.Color);
             f.Close();
         });
         tela->gerenciarRomaneio();
@@ -433,6 +437,38 @@ TEST_F(Documentos, ASendThatAuthorisesTheNoteSendsItsSlipsToTheClient) {
     EXPECT_EQ(Notificacoes(), notificacoes + 2);
     EXPECT_EQ(BoletosGuardados(), guardados);
     EXPECT_TRUE(Impressos().empty());
+    EXPECT_EQ(ChavesAbertas(), "0");
+}
+
+// The slip e-mail cannot be queued for a client without a financial
+// address: the log says why and that the slips failed, in red, and the send
+// itself stands.
+TEST_F(Documentos, ASlipEmailWithoutTheClientsAddressIsARedFailureAndTheSendStands) {
+    const std::string chave = "41261112345678000195550010000075011000000010";
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', CHAVE_ACESSO = '" + chave + "' WHERE ID_NOTA_FISCAL = 6301");
+    gerenciador.DefineNFe(chave, {"141260000012399", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "", "",
+                                  "17/12/2026 10:11:12", "7501", "1", "", "<nfeProc versao=\"4.00\"/>"});
+    setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+    rtl::ScopeExit papel([] { unsetenv("KORVA_ROLE_PASSWORD"); });
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    const int notificacoes = Notificacoes();
+    const Resultado r = Clica(&TF_eDoc::btnEnvia);
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6301"), "A") << r.log;
+    const auto inicio = std::find(r.linhas.begin(), r.linhas.end(),
+                                  std::make_pair(std::string("Iniciando geração e envio dos Boletos..."), ui::clBlack));
+    ASSERT_NE(inicio, r.linhas.end()) << r.log;
+    const auto aviso = std::find_if(inicio, r.linhas.end(), [](const auto& l) {
+        return l.second == ui::clRed &&
+               l.first.rfind("É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade)", 0) == 0;
+    });
+    ASSERT_NE(aviso, r.linhas.end()) << r.log;
+    EXPECT_NE(std::find(aviso, r.linhas.end(), std::make_pair(std::string("Falha no Envio dos Boletos!"), ui::clRed)),
+              r.linhas.end())
+        << r.log;
+    EXPECT_EQ(r.log.find("Geração dos Boletos Concluída..."), std::string::npos) << r.log;
+    EXPECT_EQ(Notificacoes(), notificacoes);
     EXPECT_EQ(ChavesAbertas(), "0");
 }
 

@@ -1086,13 +1086,15 @@ protected:
         Envio::TearDown();
     }
     int Notificacoes() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")); }
-    // The note sent from its screen: the log's lines with their colours.
-    std::vector<std::pair<std::string, ui::TColor>> Envia() {
+    // The note sent from its screen, answered with `status`: the log's lines
+    // with their colours.
+    std::vector<std::pair<std::string, ui::TColor>> Envia(const std::string& status = "100") {
         std::vector<std::pair<std::string, ui::TColor>> linhas;
         Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
         // An authority that has not seen the key yet.
         autoridade = std::make_unique<peers::SefazTeste>(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
         autoridade->PastaXmlDestinatario = (pasta / "xml").string();
+        autoridade->StatusAutorizacao = status;
         autoridade->Start();
         autoridade->EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
@@ -1111,40 +1113,60 @@ TEST_F(BoletosEnvio, ASentNoteHasItsSlipsSentByTheRemittanceTypeOfItsAccount) {
     const std::string inicio = "Iniciando geração e envio dos Boletos...";
     const std::string semConta =
         "Nenhum título a receber das notas autorizadas tem conta bancária: nenhum boleto foi gerado.";
+    const std::string falha = "Falha no Envio dos Boletos!";
+    // The note's digitable line comes from its exit note's first receivable
+    // with one; only the typed-line case ties the NF-e to its exit note.
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET LINHA_DIGITAVEL_BOLETO ="
+            " '00190000090312855740000000994171194670000150000' WHERE SEQUENCIAL_TITULO_RECEBER = 75011");
     struct Caso {
         const char* nome;
         const char* ajuste;
         const char* desfaz;
+        const char* autorizacao;  // the authority's answer to the send
         bool iniciou;
         int notificacoes;
         const char* linha;  // a line that must be there, in its colour below
         ui::TColor cor;
     } casos[] = {
-        {"slips by the slip screen", "", "", true, 2, "Geração dos Boletos Concluída...", ui::clGreen},
+        {"slips by the slip screen", "", "", "100", true, 2, "Geração dos Boletos Concluída...", ui::clGreen},
+        // A resend runs the same generation: the stored slips go out again.
+        {"a typed line: the slips sent again",
+         "UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_NOTA = 75001 WHERE ID_NOTA_FISCAL = 98701",
+         "UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_NOTA = NULL WHERE ID_NOTA_FISCAL = 98701", "100", true, 2,
+         "Geração dos Boletos Concluída...", ui::clGreen},
+        {"a note the authority refused: no slip form", "", "", "539", false, 0, "", ui::clBlack},
         {"an order paid on account (\"CA\")",
          "UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 98791 WHERE SEQUENCIAL_PEDIDO = 75101",
-         "UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 75 WHERE SEQUENCIAL_PEDIDO = 75101", false, 0, "",
+         "UPDATE KORVA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 75 WHERE SEQUENCIAL_PEDIDO = 75101", "100", false, 0, "",
          ui::clBlack},
         {"an account of the registration service",
          "UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = 'c0nta-701' WHERE SEQUENCIAL_CONTA_CORRENTE = 701",
-         "UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 701", false, 0, "", ui::clBlack},
+         "UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 701", "100",
+         false, 0, "", ui::clBlack},
         {"a layout not homologated", "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 98791 WHERE ID_HOMOLOGACAO_BOLETO = 98790",
-         "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 75 WHERE ID_HOMOLOGACAO_BOLETO = 98790", false, 0, "", ui::clBlack},
+         "UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET ID_ESPECIE_COBRANCA = 75 WHERE ID_HOMOLOGACAO_BOLETO = 98790", "100",
+         false, 0, "", ui::clBlack},
         {"receivables without a bank",
          "UPDATE KORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = NULL, SEQUENCIAL_CONTA_CORRENTE = NULL"
          " WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
-         "", false, 0, semConta.c_str(), ui::clBlack},
+         "", "100", false, 0, semConta.c_str(), ui::clBlack},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         if (*c.ajuste) Executa(c.ajuste);
         const int antes = Notificacoes();
-        const auto linhas = Envia();
-        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+        const auto linhas = Envia(c.autorizacao);
+        const bool autorizada = std::string(c.autorizacao) == "100";
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), autorizada ? "A" : "P");
         EXPECT_EQ(Tem(linhas, inicio, ui::clBlack), c.iniciou);
+        // Without an authorised note the slip screen is never reached, not
+        // even for its homologation check.
+        if (!autorizada) { EXPECT_FALSE(Tem(linhas, semConta, ui::clBlack)); }
         EXPECT_EQ(Notificacoes() - antes, c.notificacoes);
         if (*c.linha) { EXPECT_TRUE(Tem(linhas, c.linha, c.cor)); }
-        EXPECT_FALSE(Tem(linhas, "Falha no Envio dos Boletos!", ui::clRed));
+        std::string log;
+        for (const auto& l : linhas) log += l.first + "\n";
+        EXPECT_FALSE(Tem(linhas, falha, ui::clRed)) << log;
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 9)"), "0");
         if (*c.desfaz) Executa(c.desfaz);
     }
