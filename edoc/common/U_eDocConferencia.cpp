@@ -7,6 +7,7 @@
 
 #include "edoc/common/U_eDocConferencia.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"

@@ -571,6 +571,7 @@ public:
     // expedition files.
     void btnReenviaClick(ui::Component* Sender);
     void btnTermoCompromissoClick(ui::Component* Sender);
+    void BtnMonitoramentoClick(ui::Component* Sender);
     // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender);
     void BtnCertificadosClick(ui::Component* Sender);

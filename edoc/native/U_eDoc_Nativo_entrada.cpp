@@ -5,6 +5,7 @@
 // interface operations that only keep a value.
 #include <string>
 
+#include "edoc/common/U_eDocApuracaoSigSif.h"
 #include "edoc/common/U_eDocContingencia.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -235,6 +236,8 @@ void TF_eDoc_Nativo::gerenciarOrdemCompra(int id_ordem_compra) {
         ui::MessageDlg(kNenhumDocumentoProprio, ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
+    // A closed slaughter report keeps the order's invoices from being cancelled.
+    V_ValidaSigSifApuracaoFechamentoAbate = loteAbateApuracaoFechada(id_ordem_compra);
     const int empresa = static_cast<int>(Numero(Q_OrdemCompra->FieldByName("CODIGO_EMPRESA")));
     reabreParametros(empresa);
     carregarMotivosContingencia(ComLinha(Q_Parametros) ? Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA"))

@@ -120,6 +120,86 @@ TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
     }
 }
 
+// The field rules of the four text formats, each case a layout of its own
+// over the load's two items (COSTELA SUINA CONGELADA without a price, and
+// the second product at 7,25): the whole file as it is attached, or the red
+// line of a field the database cannot format.
+TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
+    struct Campo {
+        const char* campo;
+        const char* descricao;
+        const char* formato;
+    };
+    struct Caso {
+        const char* nome;
+        const char* formato;
+        std::vector<Campo> campos;
+        std::vector<std::string> preparo;
+        std::string arquivo;  // empty: the case is the red line below
+        std::string linha;
+    } casos[] = {
+        {"fixed text padded and cut", "F", {{"DESCRICAO_PRODUTO", "Produto", "XXXXXX"}},
+         {"UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'ABC' WHERE SEQUENCIAL_PRODUTO = 7812"},
+         "COSTEL\r\nABC   \r\n", ""},
+        {"null number with 9 is a blank", "F", {{"PRECO_UNITARIO", "Preco", "999"}}, {}, " \r\n7\r\n", ""},
+        {"null number with 0 is zero", "F", {{"PRECO_UNITARIO", "Preco", "000"}}, {}, "000\r\n007\r\n", ""},
+        {"fixed text in every line", "P", {{"NUMERO_NOTA", "Nota", "999999"}, {"ROTULO", "Texto Fixo Cabecalho", "H1"}},
+         {}, "5000;H1\r\n5000;H1\r\n", ""},
+        {"separator taken out of a fixed text", "P",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"ROTULO", "Texto Fixo Separado", "A;B"}}, {}, "5000;A B\r\n5000;A B\r\n",
+         ""},
+        {"comma of a value as a point", "T", {{"NUMERO_NOTA", "Nota", "999999"}, {"DESCRICAO_PRODUTO", "Produto", "X"}},
+         {"UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'A,B'"}, "5000,A.B\r\n5000,A.B\r\n", ""},
+        {"pipe between two data columns", "I", {{"NOME_DEST", "Nome", "XXX"}, {"SERIE_NOTA", "Serie", "XXX"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'X', SERIE = 'Y' WHERE ID_NOTA_FISCAL = 6201"},
+         "X|Y\r\nX|Y\r\n", ""},
+        {"date alone, fixed width", "F", {{"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
+         "20250305\r\n20250305\r\n", ""},
+        {"date after the first column, ;", "P",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
+         "5000;20250305\r\n5000;20250305\r\n", ""},
+        {"date after the first column, |", "I",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
+         "5000|20250305\r\n5000|20250305\r\n", ""},
+        {"date after the first column, ,", "T",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
+         "5000,20250305\r\n5000,20250305\r\n", ""},
+        {"a mask the database refuses", "P", {{"NUMERO_NOTA", "Nota", "999999"}, {"PESO", "Peso", "99Q9"}}, {}, "",
+         "Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout configurado possui o "
+         "campo 2 - Peso com problema de formato. Por favor, verifique o Cadastro de Layout de Arquivo "
+         "Expedição/Recepção! "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
+        Executa("DELETE FROM KORVA.NOTIFICACAO");
+        Executa("DELETE FROM KORVA_VEN.LAYOUT_EXP_REC_CAMPOS WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
+        Executa(std::string("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET FORMATO = '") + c.formato +
+                "' WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
+        int ordem = 1;
+        for (const Campo& f : c.campos)
+            Executa("INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, CAMPO, DESCRICAO, FORMATO,"
+                    " ID_LAYOUT_ARQUIVO_EXP_REC, ORDEM) VALUES (" + std::to_string(78700 + ordem) + ", '" + f.campo +
+                    "', '" + f.descricao + "', '" + f.formato + "', 787, " + std::to_string(ordem) + ")"),
+                ++ordem;
+        for (const std::string& sql : c.preparo) Executa(sql);
+        const std::string log = Envia();
+        const auto anexos = Anexos();
+        if (c.arquivo.empty()) {
+            EXPECT_NE(log.find(c.linha), std::string::npos) << log;
+            EXPECT_TRUE(anexos.empty());
+            continue;
+        }
+        const std::string txt = std::string(" EXPEDICAO_NF5000.txt ") + c.arquivo;
+        EXPECT_EQ(anexos, (std::vector<std::string>{"compras@cliente.com.br" + txt, "fiscal@cliente.com.br" + txt}))
+            << log;
+    }
+}
+
 TEST_F(ExpedicaoArquivoNativo, AnInactiveLayoutIsRefusedInRedAndQueuesNothing) {
     Executa("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET ATIVO = 0 WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 787");
     const std::string log = Envia();
