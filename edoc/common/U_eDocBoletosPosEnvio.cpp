@@ -6,6 +6,7 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocDocumentosFinanceiros.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -19,20 +20,6 @@
 namespace korva {
 
 namespace {
-
-// The exit notes of the notes under key 7, newest first, with whether each
-// is paid by card ("S": its order's species, else its own, is of type "CA").
-const char* const kSqlDocumentosFinanceiros =
-    "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_ROMANEIO,"
-    "       CASE WHEN NVL(ECP.TIPO, ECN.TIPO) = 'CA' THEN 'S' ELSE 'N' END DUPLICATA,"
-    "       NS.SEQUENCIAL_NOTA_SAIDA, NF.ORIGEM"
-    "  FROM KORVA_MAT.NOTA_SAIDA NS"
-    "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-    "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
-    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA"
-    "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECN ON ECN.ID_ESPECIE_COBRANCA = NS.ID_ESPECIE_COBRANCA"
-    " WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)"
-    " ORDER BY NS.SEQUENCIAL_NOTA_SAIDA DESC";
 
 // The account a receivable is collected on: its correspondent's, else its
 // own, else its bank's default.

@@ -1,4 +1,5 @@
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 
 #include <vector>
 
@@ -39,23 +40,6 @@ const char* const kSqlParametrosPlugBoleto =
 
 namespace {
 
-// One row per charge species and account of the receivables of the notes
-// under key 7 that are collected on an account.
-const char* const kSqlHomologacaoBoletos =
-    "SELECT DISTINCT X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA, X.SUPPLIER_CODIGO_AUTORIZACAO,"
-    "       CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA CONTA"
-    "  FROM (SELECT T.ID_ESPECIE_COBRANCA, T.SUPPLIER_CODIGO_AUTORIZACAO,"
-    "               NVL(T.SEQ_CONTA_CORRESPONDENTE, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE))"
-    "                 SEQ_CONTA"
-    "          FROM KORVA_MAT.NOTA_SAIDA NS"
-    "          JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
-    "          JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER"
-    "          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
-    "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 7)) X"
-    "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = X.SEQ_CONTA"
-    " WHERE X.SEQ_CONTA IS NOT NULL"
-    " ORDER BY X.ID_ESPECIE_COBRANCA, X.SEQ_CONTA";
-
 // The duplicate layouts an installation may configure besides the built-in one.
 const std::vector<std::string>& ExportacoesDuplicata() {
     static const std::vector<std::string> nomes{"EX_EDOC_IMPRESSAO_DUPLICATA_GRANVELO",
@@ -68,30 +52,13 @@ const std::vector<std::string>& ExportacoesDuplicata() {
 
 std::string TipoRemessaContaNotas() {
     auto titulos = ConsultaAberta(kSqlParametrosPlugBoleto);
-    const rtl::Variant conta =
-        titulos->IsEmpty() ? rtl::Variant::Null() : titulos->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant();
-    if (!Texto(ValorConsulta("SELECT ID_CONTA_PLUGBOLETO FROM KORVA_FIN.CONTA_CORRENTE"
-                             " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta",
-                             {{"conta", conta}}))
-             .empty())
-        return "PG";
-    const std::string tipo = rtl::Trim(Texto(ValorConsulta(
-        "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :conta", {{"conta", conta}})));
-    return tipo.empty() ? "SM" : tipo;
+    return tipoRemessaConta(titulos->IsEmpty() ? rtl::Variant::Null()
+                                               : titulos->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").AsVariant());
 }
 
 bool BoletosHomologadosNotas() {
-    auto contas = ConsultaAberta(kSqlHomologacaoBoletos);
-    if (contas->IsEmpty()) return false;
-    for (; !contas->Eof(); contas->Next()) {
-        // A receivable Supplier Pay authorised is collected there, not here.
-        if (!rtl::Trim(Texto(contas->FieldByName("SUPPLIER_CODIGO_AUTORIZACAO"))).empty()) continue;
-        if (!VerificaHomologacaoBoleto(Texto(contas->FieldByName("CONTA")), true,
-                                       Numero(contas->FieldByName("ID_ESPECIE_COBRANCA")),
-                                       Numero(contas->FieldByName("SEQ_CONTA"))))
-            return false;
-    }
-    return true;
+    // The command's own message follows; the check itself says nothing here.
+    return verificarHomologacaoBoletos([](const std::string&, ui::TColor) {});
 }
 
 bool LayoutDuplicataHomologado(const std::string& layout) {
@@ -136,14 +103,6 @@ void MostraCertificadosInspecao(db::Dataset& selecao) {
         f->CodigoEmpresa = Numero(selecao.FieldByName("CODIGO_EMPRESA"));
         f->ShowModal();
     }
-}
-
-DialogoBoleto::DialogoBoleto() : f_(ui::Create<TF_eDocImpressaoBoleto>(ui::Application)) { F_eDocImpressaoBoleto = f_; }
-
-DialogoBoleto::~DialogoBoleto() {
-    FechaConsultas(f_);
-    if (F_eDocImpressaoBoleto == f_) F_eDocImpressaoBoleto = nullptr;
-    f_->Free();
 }
 
 }  // namespace korva

@@ -44,19 +44,4 @@ void ImprimeDuplicatasLayout(TF_eDocImpressaoBoleto& boleto, const std::string& 
 // first row, modally one after the other.
 void MostraCertificadosInspecao(db::Dataset& selecao);
 
-// The slip screen made for one command, in its global instance, released
-// with its queries closed however the command ends.
-class DialogoBoleto {
-public:
-    DialogoBoleto();
-    ~DialogoBoleto();
-    DialogoBoleto(const DialogoBoleto&) = delete;
-    DialogoBoleto& operator=(const DialogoBoleto&) = delete;
-    TF_eDocImpressaoBoleto& operator*() const { return *f_; }
-    TF_eDocImpressaoBoleto* operator->() const { return f_; }
-
-private:
-    TF_eDocImpressaoBoleto* f_;
-};
-
 }  // namespace korva

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocVoucher.h"
@@ -100,7 +101,8 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     verificaSelecaoAutorizada(*autorizadas);
 
     {  // the slip screen is released before the vouchers
-        DialogoBoleto boleto;
+        TelaBoletoEdoc tela;
+        TF_eDocImpressaoBoleto* boleto = tela.f;
         financeiros->First();
         if (!financeiros->IsEmpty()) boleto->Empresa = Numero(financeiros->FieldByName("CODIGO_EMPRESA"));
         boleto->SetEnviaBoletoApenasSeNaoExistir(0);
