@@ -135,4 +135,35 @@ void desfazerFaturamentoPedido(const TPedidoDesfazer& linha) {
     transacao.Confirma();
 }
 
+void verificarSelecaoDesfazer(db::Dataset& selecao, bool mdfe, bool cte) {
+    if (!selecao.Active() || selecao.IsEmpty()) {
+        ui::MessageDlg(mdfe  ? "Selecione um MDFe para processeguir!"
+                       : cte ? "Selecione um CTe para prosseguir!"
+                             : "Selecione uma nota para prosseguir!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    bool bloqueia = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next())
+        if (impedeDesfazerFaturamento(selecao)) bloqueia = true;
+    if (!bloqueia) return;
+    ui::MessageDlg(mdfe  ? "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"
+                   : cte ? "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"
+                         : "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    rtl::Abort();
+}
+
+bool confirmarDesfazerFaturamento(db::Dataset& romaneio, int reentregasSelecionadas) {
+    if (ui::MessageDlg("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return false;
+    const int reentregas =
+        romaneio.FindField("QTDE_REENTREGA") ? static_cast<int>(Numero(romaneio.FieldByName("QTDE_REENTREGA"))) : 0;
+    return !(reentregas > 0 && reentregas != reentregasSelecionadas &&
+             ui::MessageDlg("Atenção! Este Romaneio possui pedidos de Reentrega que não foram selecionados. Deseja "
+                            "continuar?",
+                            ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes);
+}
+
 }  // namespace korva

@@ -29,6 +29,15 @@ void excluirControleIcmsStRetido(const std::string& sequencialNotaSaida);
 // third party nor a redelivery. Columns the selection lacks count as no.
 bool impedeDesfazerFaturamento(db::Dataset& selecao);
 
+// The check before an undo on either screen: something ticked, and no row
+// that `impedeDesfazerFaturamento` refuses; otherwise the message of the
+// list's kind (MDF-e, CT-e or note) and an abort.
+void verificarSelecaoDesfazer(db::Dataset& selecao, bool mdfe, bool cte);
+// The questions before undoing a romaneio's billing: the undo itself, and
+// the re-delivery orders of the romaneio left unticked. False: the user
+// said no.
+bool confirmarDesfazerFaturamento(db::Dataset& romaneio, int reentregasSelecionadas);
+
 // One marked order of a load list.
 struct TPedidoDesfazer {
     double romaneio = 0;

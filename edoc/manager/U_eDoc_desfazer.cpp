@@ -80,40 +80,15 @@ void TF_eDoc::Q_VerificaControleBeforeOpen(db::Dataset&) {
 // ---- the selection check
 
 void TF_eDoc::verificaSelecaoFaturamento(db::Dataset& selecao) {
-    const bool mdfe = desfazerAbaMostrada(*this, TabSheetMDFe);
-    const bool cte = desfazerAbaMostrada(*this, TabSheetCTe) || desfazerAbaMostrada(*this, TabSheetViagem);
-    if (!selecao.Active() || selecao.IsEmpty()) {
-        ui::MessageDlg(mdfe  ? "Selecione um MDFe para processeguir!"
-                       : cte ? "Selecione um CTe para prosseguir!"
-                             : "Selecione uma nota para prosseguir!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    bool bloqueia = false;
-    for (selecao.First(); !selecao.Eof(); selecao.Next())
-        if (impedeDesfazerFaturamento(selecao)) bloqueia = true;
-    if (!bloqueia) return;
-    ui::MessageDlg(mdfe  ? "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"
-                   : cte ? "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"
-                         : "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!",
-                   ui::MsgDlgType::mtWarning, ui::mbOK);
-    rtl::Abort();
+    verificarSelecaoDesfazer(selecao, desfazerAbaMostrada(*this, TabSheetMDFe),
+                             desfazerAbaMostrada(*this, TabSheetCTe) || desfazerAbaMostrada(*this, TabSheetViagem));
 }
 
 // ---- "Desfazer Faturamento"
 
 void TF_eDoc::btnDesfazerClick(ui::Component*) {
     verificaSelecaoFaturamento(*selecionarNFe());
-    if (ui::MessageDlg("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
-    const int reentregas = Q_Romaneio->FindField("QTDE_REENTREGA")
-                               ? static_cast<int>(Numero(Q_Romaneio->FieldByName("QTDE_REENTREGA")))
-                               : 0;
-    if (reentregas > 0 && reentregas != V_QtdeReentradaSelecionado &&
-        ui::MessageDlg("Atenção! Este Romaneio possui pedidos de Reentrega que não foram selecionados. Deseja continuar?",
-                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-        return;
+    if (!confirmarDesfazerFaturamento(*Q_Romaneio, V_QtdeReentradaSelecionado)) return;
     habilitarBotoes(false, false);
     {
         // Each row is undone in a unit of its own; a failure gives the

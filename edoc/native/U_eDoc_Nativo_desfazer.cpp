@@ -33,38 +33,13 @@ void TF_eDoc_Nativo::ConstroiDesfazer() {
 }
 
 void TF_eDoc_Nativo::verificaSelecaoFaturamento(db::Dataset& selecao) {
-    const bool mdfe = nativoAbaAtiva(*this, TabSheetMDFe);
-    const bool cte = nativoAbaAtiva(*this, TabSheetCTe) || nativoAbaAtiva(*this, TabSheetViagem);
-    if (!selecao.Active() || selecao.IsEmpty()) {
-        ui::MessageDlg(mdfe  ? "Selecione um MDFe para processeguir!"
-                       : cte ? "Selecione um CTe para prosseguir!"
-                             : "Selecione uma nota para prosseguir!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    bool bloqueia = false;
-    for (selecao.First(); !selecao.Eof(); selecao.Next())
-        if (impedeDesfazerFaturamento(selecao)) bloqueia = true;
-    if (!bloqueia) return;
-    ui::MessageDlg(mdfe  ? "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"
-                   : cte ? "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"
-                         : "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!",
-                   ui::MsgDlgType::mtWarning, ui::mbOK);
-    rtl::Abort();
+    verificarSelecaoDesfazer(selecao, nativoAbaAtiva(*this, TabSheetMDFe),
+                             nativoAbaAtiva(*this, TabSheetCTe) || nativoAbaAtiva(*this, TabSheetViagem));
 }
 
 void TF_eDoc_Nativo::btnDesfazerClick(ui::Component*) {
     verificaSelecaoFaturamento(*selecionarNFe());
-    if (ui::MessageDlg("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
-    const int reentregas = Q_Romaneio->FindField("QTDE_REENTREGA")
-                               ? static_cast<int>(Numero(Q_Romaneio->FieldByName("QTDE_REENTREGA")))
-                               : 0;
-    if (reentregas > 0 && reentregas != V_QtdeReentradaSelecionado &&
-        ui::MessageDlg("Atenção! Este Romaneio possui pedidos de Reentrega que não foram selecionados. Deseja continuar?",
-                       ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-        return;
+    if (!confirmarDesfazerFaturamento(*Q_Romaneio, V_QtdeReentradaSelecionado)) return;
     habilitarBotoes(false, false);
     try {
         db::Dataset* lista = datasetAtivo();
