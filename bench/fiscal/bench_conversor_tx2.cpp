@@ -1,13 +1,15 @@
 // TX2 conversion throughput: the TX2 of a 990-item note (the reform sample's
 // item repeated under new numbers) converted to the enviNFe document and
 // checked against its schema, against parsing the resulting XML with bare
-// libxml2. The ratio of the two "notes/s" counters is the cost of the
-// conversion and its check over reading the same document.
+// libxml2. BM_Ratio times both in turn in one run (process CPU time) and
+// reports conversion/bare: the cost of the conversion and its check over
+// reading the same document.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <string>
 
+#include "bench/support/measure.h"
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/rtl/encoding.h"
 
@@ -54,5 +56,28 @@ void BM_Libxml2Parse(benchmark::State& state) {
     state.counters["notes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Libxml2Parse)->Unit(benchmark::kMillisecond);
+
+void BM_Ratio(benchmark::State& state) {
+    Componente c;
+    const std::string tx2 = Tx2Grande();
+    const std::string xml = fiscal::ConverterLoteParaXml(c.nfe, tx2, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    double conversao = 0, bare = 0;
+    for (auto _ : state) {
+        const double t0 = bench::CpuSeconds();
+        benchmark::DoNotOptimize(fiscal::ConverterLoteParaXml(c.nfe, tx2, fiscal::lkTXTDataSet, fiscal::pl_010b, false));
+        const double t1 = bench::CpuSeconds();
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "lote.xml", nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+        const double t2 = bench::CpuSeconds();
+        conversao += t1 - t0;
+        bare += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["conversion_ms"] = conversao * 1000 / n;
+    state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["ratio"] = conversao / bare;
+}
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

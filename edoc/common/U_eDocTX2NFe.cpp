@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <fstream>
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,9 +220,17 @@ const CampoTX2 kCamposNFe[] = {
 
 std::string ComoSelecaoTX2(const CampoTX2* inicio, const CampoTX2* fim, const std::vector<CampoTX2>& extras,
                            bool layout3) {
-    // The extras go before the key, which stays the last column.
+    // The extras go before the key, which stays the last column; an extra
+    // of a field's own name takes that field's place.
     std::vector<CampoTX2> campos(inicio, fim - 1);
-    campos.insert(campos.end(), extras.begin(), extras.end());
+    for (const CampoTX2& e : extras) {
+        auto igual = std::find_if(campos.begin(), campos.end(),
+                                  [&](const CampoTX2& c) { return std::string(c.nome) == e.nome; });
+        if (igual != campos.end())
+            *igual = e;
+        else
+            campos.push_back(e);
+    }
     campos.push_back(*(fim - 1));
     std::string sql = "SELECT ";
     bool primeiro = true;

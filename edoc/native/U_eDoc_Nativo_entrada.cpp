@@ -244,8 +244,6 @@ void TF_eDoc_Nativo::gerenciarOrdemCompra(int id_ordem_compra) {
                                                        : std::string());
     configurarModosEAmbiente();
     VerificaVencimentoCertificado("nfe");
-    // Placeholder: the closed slaughter apuration check
-    // (existeApuracaoAbateFechada) comes with its work.
     V_ExistGuiaRecolhimento = existeGuiaRecolhimento(id_ordem_compra, empresa);
     ShowModal();
 }

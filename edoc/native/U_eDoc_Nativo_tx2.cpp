@@ -2,7 +2,8 @@
 // component's conversion: the shared tag statements of both screens
 // (edoc/common/U_eDocTX2NFe.h) with the fields only this screen sends (the
 // consumption-tax reform's IBS/CBS groups, the government purchase, the
-// delivery place, the item's referenced document), in this screen's order:
+// delivery place, the item's referenced document, the recipient's address
+// complement, the natural-gas shares of a fuel), in this screen's order:
 // the header and its blocks, the items, the referenced documents from their
 // nine sources (each key once), the payment and e-mail lines. The entry
 // category and the issuer's series are checked before a note is written.
@@ -50,6 +51,7 @@ struct ExtraNativo {
 
 // Header fields of this screen only.
 const ExtraNativo kExtrasNFe[] = {
+    {"xCpl_E08", {"", "n.COMPLEMENTO_DEST"}},
     {"tpEnteGov_B32", {"", "CASE WHEN " NT_GOV " THEN TO_CHAR(c.TPENTEGOV) END"}},
     {"pRedutor_B33", {"", "CASE WHEN " NT_GOV " THEN " NT_P("c.REDUTOR_TPENTE") " END"}},
     {"tpOperGov_B34", {"", "CASE WHEN " NT_GOV " THEN TO_CHAR(c.TIPO_OPER_TPENTE) END"}},
@@ -93,8 +95,16 @@ const char* const kJuncoesNFe =
     " WHERE x.CST_IBS_CBS IS NOT NULL GROUP BY x.ID_NOTA_FISCAL) tr ON tr.ID_NOTA_FISCAL = n.ID_NOTA";
 
 #define NT_IT(cond, expr) {"", "CASE WHEN " cond " THEN " expr " END"}
+#define NT_ANP "NVL(inr.CODIGO_ANP, 0) <> 0"
+#define NT_GN "inr.CODIGO_ANP = 210203001"
 // Item fields of this screen only.
 const ExtraNativo kExtrasItem[] = {
+    // The natural gas in the fuel: its LPG share, and the shares and the
+    // value of the ANP product 210203001 (natural gas for vehicles).
+    {"pGLP_LA03a", NT_IT(NT_ANP " AND inr.ANP_PERCENTUAL_MIXGN > 0", NT_P("inr.ANP_PERCENTUAL_MIXGN"))},
+    {"pGNn_LA03b", NT_IT(NT_GN " AND inr.ANP_PERCENTUAL_PGNN > 0", NT_P("inr.ANP_PERCENTUAL_PGNN"))},
+    {"pGNi_LA03c", NT_IT(NT_GN " AND inr.ANP_PERCENTUAL_PGNI > 0", NT_P("inr.ANP_PERCENTUAL_PGNI"))},
+    {"vPart_LA03d", NT_IT(NT_GN " AND inr.VALOR_UNITARIO > 0", "TO_CHAR(inr.VALOR_UNITARIO, 'FM999999999999990.00')")},
     {"CST_UB13", NT_IT(NT_IB, "inr.CST_IBS_CBS")},
     {"cClassTrib_UB14",
      {"", "CASE WHEN " NT_IB " THEN inr.CCLASS_TRIB END", "CASE WHEN " NT_REFORMA " THEN inr.CCLASS_TRIB END"}},
@@ -142,6 +152,8 @@ std::vector<CampoTX2> Extras(const ExtraNativo (&tabela)[N]) {
 }
 
 #undef NT_IT
+#undef NT_ANP
+#undef NT_GN
 #undef NT_TOTAL
 #undef NT_LOCAL
 
@@ -425,9 +437,10 @@ void TF_eDoc_Nativo::adicionarItensTX2(rtl::TStringList& tx2, double id_nota, in
         if (credito == 1) adicionarCreditoPresumidoTX2(tx2, item, modelo, ambiente);
         adicionarTagsExportacaoItem(tx2, item);
         adicionarPartesExportacao(tx2, item);
+        // A fuel's import declaration is the one written above, before its
+        // origins; a second one after them would carry no number, which
+        // the layout refuses.
         adicionarPartesOrigemCombustivel(tx2, item, false);
-        // Placeholder: a second import declaration comes with the items'
-        // import data.
         adicionarRastroTX2(tx2, item);
         tx2.Add("SALVARITEM");
     }

@@ -77,6 +77,8 @@ TEST_F(ImpostosEditor, IbsAndCbsLinesOnlyUnderTheTaxReformOnePerRate) {
     Item(940201, 9402, 0.1, 0.0, 0.9);
     Item(940202, 9402, 0.1, 0.0, 0.9);
     Item(940203, 9402, 0.05, 0.05, 0.9);  // another pair of IBS rates
+    // No reform date set: no lines.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = NULL");
     Altera(9402, 902, [&](Editor& e) { EXPECT_TRUE(Linhas(e).empty()); });
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/11/2026', 'DD/MM/YYYY')");
     Altera(9402, 902, [&](Editor& e) {

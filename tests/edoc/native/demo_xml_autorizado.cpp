@@ -255,6 +255,50 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     EXPECT_FALSE(situacao.empty());
 }
 
+// The demo's note of the reform era: "Envia" on the typed 305 has it
+// authorised, and the document the authority received passes its schema
+// with the feedlot as its delivery place and the IBS and CBS of its item
+// and totals.
+TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        ui::Application->UserClick(tela.btnEnvia);
+        log = tela.RichProgresso->Text();
+        f.Close();
+    });
+    motor->gerenciarNFe(8460);
+    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
+    const auto lotes = autoridade->Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << log;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema.at(0);
+    EXPECT_TRUE(lotes[0].AssinaturaValida) << lotes[0].ErroAssinatura;
+    const xml::Document enviado = xml::Document::Parse(lotes[0].Xml);
+    const xml::Node inf = enviado.Root().Child("NFe").Child("infNFe");
+    const xml::Node entrega = inf.Child("entrega");
+    ASSERT_TRUE(entrega) << lotes[0].Xml;
+    EXPECT_EQ(entrega.ChildText("CNPJ"), "11222333000343");
+    EXPECT_EQ(entrega.ChildText("xNome"), "KORVA DEMONSTRACAO LTDA - CONFINAMENTO");
+    EXPECT_EQ(entrega.ChildText("cMun"), "4206652");
+    EXPECT_EQ(entrega.ChildText("xMun"), "GUATAMBU");
+    EXPECT_EQ(entrega.ChildText("CEP"), "89817000");
+    const xml::Node item = inf.Child("det").Child("imposto").Child("IBSCBS");
+    ASSERT_TRUE(item) << lotes[0].Xml;
+    EXPECT_EQ(item.ChildText("CST"), "000");
+    EXPECT_EQ(item.ChildText("cClassTrib"), "000001");
+    EXPECT_EQ(item.Child("gIBSCBS").Child("gCBS").ChildText("vCBS"), "27.00");
+    const xml::Node totais = inf.Child("total").Child("IBSCBSTot");
+    ASSERT_TRUE(totais) << lotes[0].Xml;
+    EXPECT_EQ(totais.ChildText("vBCIBSCBS"), "3000.00");
+    EXPECT_EQ(totais.Child("gIBS").ChildText("vIBS"), "3.00");
+    EXPECT_EQ(totais.Child("gCBS").ChildText("vCBS"), "27.00");
+    EXPECT_EQ(inf.Child("total").ChildText("vNFTot"), "3030.00");
+}
+
 // As a new user would: "Envia" on the typed note 301 leaves, once it is
 // authorised, one message per invoicing address of its recipient at the
 // demo's mail server, each kept as a .eml file carrying its DANFE and XML.

@@ -106,6 +106,54 @@ TEST_F(TelaNativa, TheHostsBillingDayHoldsTheLoadsNormalEmissionNotes) {
     }
 }
 
+// "Envia", "Resolve" and "Cancela" on the load tab each stop at a billing
+// day the host chose and nobody opened: the error box, then nothing else
+// (no question, no log line, the notes as they were); a closed day the same
+// with its own text.
+TEST_F(TelaNativa, EachCommandOfTheLoadStopsAtABillingDayNotOpen) {
+    Romaneio(42, 2);
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET DATA_SAIDA = TO_DATE('05/03/2025', 'DD/MM/YYYY')"
+            " WHERE SEQUENCIAL_ROMANEIO = 42");
+    Executa("INSERT INTO KORVA_FIS.CONTROLE_DATA_FATURAMENTO (CODIGO_EMPRESA, DATA_FATURAMENTO, SITUACAO)"
+            " VALUES (1, TO_DATE('06/03/2025', 'DD/MM/YYYY'), 'F')");
+    struct Caso {
+        const char* dia;
+        const char* mensagem;
+    } dias[] = {
+        {"05/03/2025", "Operação não permitida! A Data de Faturamento escolhida não foi aberta! "},
+        {"06/03/2025", "Operação não permitida! A Data de Faturamento escolhida está Fechada! "},
+    };
+    for (const Caso& c : dias) {
+        for (const char* botao : {"Envia", "Resolve", "Cancela"}) {
+            SCOPED_TRACE(std::string(c.dia) + " " + botao);
+            // The host names its billing day to the engine it then opens on the load.
+            TF_eDoc_Nativo* tela = Tela();
+            tela->parametroControleDataFaturamento(1, c.dia, 1);
+            const size_t antes = runner.Messages().size();
+            std::string logAntes, log;
+            Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 42)");
+            runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+                auto& t = static_cast<TF_eDoc_Nativo&>(f);
+                logAntes = t.RichProgresso->Text();
+                ui::SpeedButton* b = std::string(botao) == "Envia"     ? t.btnEnvia
+                                     : std::string(botao) == "Resolve" ? t.btnResolve
+                                                                       : t.btnCancela;
+                ui::Application->UserClick(b);
+                log = t.RichProgresso->Text();
+                f.Close();
+            });
+            tela->gerenciarRomaneio();
+            Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+            ASSERT_EQ(runner.Messages().size(), antes + 1);
+            EXPECT_EQ(runner.Messages().back().Text, c.mensagem);
+            EXPECT_EQ(log, logAntes);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (4200, 4201)"
+                            " AND SITUACAO = 'D'"),
+                      "2");
+        }
+    }
+}
+
 }  // namespace nativo_teste
 
 using nativo_teste::TelaNativa;

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
+#include "platform/xml/xml.h"
 #include "support/loja.h"
 #include "tests/edoc/common/tx2_exportacao_casos.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -154,6 +158,19 @@ protected:
     static int Conta(const TNFe& n, const std::string& linha) {
         const auto l = Linhas(n);
         return static_cast<int>(std::count(l.begin(), l.end(), linha));
+    }
+    // The text against its golden file in tests/data/edoc/tx2 (written
+    // when KORVA_GRAVA_TX2 is set, to review and keep).
+    static void ConfereGolden(const TNFe& n, const std::string& arquivo) {
+        const std::filesystem::path p = std::filesystem::path(KORVA_TEST_DATA) / "edoc" / "tx2" / arquivo;
+        const std::string texto = n.NFe.Text();
+        if (std::getenv("KORVA_GRAVA_TX2")) {
+            std::ofstream(p, std::ios::binary) << texto;
+        }
+        std::ifstream in(p, std::ios::binary);
+        ASSERT_TRUE(in.good()) << p;
+        const std::string esperado((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(texto, esperado);
     }
 };
 
@@ -422,6 +439,8 @@ TEST_F(TX2Nativo, TheTextConvertsIntoASchemaValidDocument) {
     Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
     Lote(988602, 988601, "L2612-01", "10.5", "01/12/2026", "01/03/2027");
     const TNFe nfe = Monta(98860);
+    // The whole text, block by block in this screen's order.
+    ConfereGolden(nfe, "nfe_reforma_nativa.tx2");
     fiscal::TspdNFe componente(nullptr);
     componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
     std::string xml;
@@ -723,6 +742,109 @@ TEST_F(TX2Nativo, TheFuelOriginsGoOnEveryLayout) {
         const auto inicio = std::find(l.begin(), l.end(), "INCLUIRPARTE=LA18");
         ASSERT_LT(inicio, std::find(l.begin(), l.end(), "nItem_H02=2")) << versao;
         EXPECT_EQ(std::vector<std::string>(inicio, std::min(inicio + 10, l.end())), partes) << versao;
+    }
+}
+
+// An imported fuel carries its import declaration once, before its
+// origins: no second, empty declaration follows the origins (the layout
+// refuses a declaration without its number), and the document converts
+// with one DI and the origins inside the fuel group.
+TEST_F(TX2Nativo, AnImportedFuelCarriesItsDeclarationOnceBeforeItsOrigins) {
+    Nota(98875, "17/12/2026", "TIPO_DOCUMENTO = 0", "42261212345678000195550010000009751000009751");
+    Item(98875, 1,
+         "SEQUENCIAL_ITEM_ENTRADA = 988751, SEQUENCIAL_PRODUTO = 988751, DESCRICAO = 'OLEO DIESEL B S10',"
+         " NCM = '27101921', CODIGO_ANP = 820101034, DESCRICAO_ANP = 'OLEO DIESEL B S10 - COMUM', UF_CONSUMO = 'SC'");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (988751, 'OLEO DIESEL B S10')");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, SEQUENCIAL_PRODUTO,"
+            " INDICADOR_IMPORTACAO, UF_ORIGEM, PERCENTUAL_ORIGEM) VALUES (9887511, 988751, 1, 'SC', 100)");
+    Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) VALUES (98876, 'REFINERIA DEL PLATA',"
+            " NULL, 'EX')");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, NUMERO_DI,"
+            " DATA_REGISTRO_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, DATA_DESEMBARACO, TPVIA_TRANSPORTE_INTERMEDIARIO,"
+            " IMPORT_VALOR_ADICIONAL_RENOV, IMPORT_TIPO_INTERMEDIADOR, ID_ENTIDADE_EXPORTADOR) VALUES"
+            " (988751, 98877, '2612345999', TO_DATE('02/12/2026', 'DD/MM/YYYY'), 'PORTO DE SAO FRANCISCO DO SUL', 'SC',"
+            " TO_DATE('05/12/2026', 'DD/MM/YYYY'), 1, 310.25, 1, 98876)");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO,"
+            " CODIGO_FABRICANTE, DESCONTO) VALUES (988752, 988751, 1, 98876, 0)");
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    const TNFe nfe = Monta(98875);
+    const std::vector<std::string> l = Linhas(nfe);
+    EXPECT_EQ(std::count(l.begin(), l.end(), "INCLUIRPARTE=DI"), 1);
+    EXPECT_EQ(std::count(l.begin(), l.end(), "SALVARPARTE=DI"), 1);
+    const auto di = std::find(l.begin(), l.end(), "INCLUIRPARTE=DI");
+    const auto origem = std::find(l.begin(), l.end(), "INCLUIRPARTE=LA18");
+    ASSERT_NE(origem, l.end());
+    EXPECT_LT(di, origem);
+    EXPECT_EQ(*(di + 1), "nDI_I19=2612345999");
+
+    fiscal::TspdNFe componente(nullptr);
+    componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+    std::string xml;
+    try {
+        xml = fiscal::ConverterLoteParaXml(componente, nfe.NFe.Text(), fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << "\n" << nfe.NFe.Text();
+    }
+    const xml::Document d = xml::Document::Parse(xml);
+    const xml::Namespaces ns{{"n", xml::kNFeNamespace}};
+    EXPECT_EQ(d.Select("//n:det/n:prod/n:DI", ns).size(), 1u) << xml;
+    EXPECT_TRUE(d.SelectFirst("//n:det/n:prod/n:DI/n:adi/n:cFabricante", ns)) << xml;
+    EXPECT_TRUE(d.SelectFirst("//n:det/n:prod/n:comb/n:origComb[n:indImport='1'][n:cUFOrig='42']", ns)) << xml;
+}
+
+// The natural gas of a fuel: the LPG share of any ANP product, the
+// national and imported shares and the unit value of natural gas for
+// vehicles (210203001) only, each when positive; and the recipient's
+// address complement. The text converts with them where the layout puts them.
+TEST_F(TX2Nativo, TheNaturalGasSharesOfAFuelAndTheRecipientsComplement) {
+    Executa("UPDATE KORVA_VEN.ENTIDADE SET COMPLEMENTO = 'SALA 3' WHERE ID_ENTIDADE = 98900");
+    Nota(98878, "17/12/2026", "", "42261212345678000195550010000009781000009781");
+    const std::string gas = "CODIGO_ANP = 210203001, DESCRICAO_ANP = 'GAS NATURAL VEICULAR', UF_CONSUMO = 'SC'";
+    const struct {
+        std::string item;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {gas + ", ANP_PERCENTUAL_MIXGN = 60, ANP_PERCENTUAL_PGNN = 70, ANP_PERCENTUAL_PGNI = 30, VALOR_UNITARIO = 15",
+         {"pGLP_LA03a=60.0000", "pGNn_LA03b=70.0000", "pGNi_LA03c=30.0000", "vPart_LA03d=15.00"}},
+        {gas + ", ANP_PERCENTUAL_MIXGN = 0, ANP_PERCENTUAL_PGNN = 100, ANP_PERCENTUAL_PGNI = 0, VALOR_UNITARIO = 15",
+         {"pGNn_LA03b=100.0000", "vPart_LA03d=15.00"}},
+        // Another fuel: the LPG share alone.
+        {"CODIGO_ANP = 210202001, DESCRICAO_ANP = 'GLP', UF_CONSUMO = 'SC', ANP_PERCENTUAL_MIXGN = 40,"
+         " ANP_PERCENTUAL_PGNN = 70, ANP_PERCENTUAL_PGNI = 30",
+         {"pGLP_LA03a=40.0000"}},
+        // No ANP product: none.
+        {"ANP_PERCENTUAL_MIXGN = 40, ANP_PERCENTUAL_PGNN = 70", {}},
+    };
+    Item(98878, 1);
+    Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+    Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+    fiscal::TspdNFe componente(nullptr);
+    componente.DiretorioEsquemas = std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        Executa("UPDATE KORVA_NFE.ITEM_NOTA SET CODIGO_ANP = NULL, DESCRICAO_ANP = NULL, UF_CONSUMO = NULL, " + c.item +
+                " WHERE ID_ITEM_NOTA = 988781");
+        const TNFe nfe = Monta(98878);
+        EXPECT_EQ(Campos(nfe, {"LA03a", "LA03b", "LA03c", "LA03d"}), c.linhas);
+        EXPECT_EQ(Conta(nfe, "xCpl_E08=SALA 3"), 1);
+        std::string xml;
+        try {
+            xml = fiscal::ConverterLoteParaXml(componente, nfe.NFe.Text(), fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << nfe.NFe.Text();
+            continue;
+        }
+        EXPECT_NE(xml.find("<enderDest><xLgr>AVENIDA GETULIO VARGAS</xLgr><nro>1200</nro><xCpl>SALA 3</xCpl>"),
+                  std::string::npos)
+            << xml;
+        if (!c.linhas.empty()) {
+            EXPECT_NE(xml.find("</descANP><p"), std::string::npos) << xml;
+        }
     }
 }
 

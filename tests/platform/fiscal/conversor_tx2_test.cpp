@@ -57,6 +57,17 @@ TEST(ConverterLoteParaXml, GoldenTx2OfTheReformNoteGivesTheSampleElementByElemen
     EXPECT_EQ(xml.find("Assunto"), std::string::npos);
 }
 
+// A published import note: a foreign recipient, three items each with its
+// import declaration and addition (written after the item's taxes, as the
+// screen writes them), the import tax, and its payment part.
+TEST(ConverterLoteParaXml, GoldenTx2OfTheImportNoteGivesTheSampleElementByElement) {
+    ComponenteTX2 c;
+    const std::string xml = c.Converte(LeArquivoTX2(kDadosTX2 + "nfe_importacao.tx2"));
+    const xml::Document obtido = xml::Document::Parse(xml);
+    const xml::Document esperado = xml::Document::LoadFile(kDadosTX2 + "nfe_importacao.xml");
+    EXPECT_EQ(DiferencaTX2(esperado.Root(), obtido.Root(), ""), "");
+}
+
 TEST(ConverterLoteParaXml, EachIncluirIsOneNoteOfTheBatch) {
     ComponenteTX2 c;
     const std::string uma = LeArquivoTX2(kDadosTX2 + "nfe_reforma.tx2");
