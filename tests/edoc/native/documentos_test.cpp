@@ -1,18 +1,23 @@
 // "Documentos" of the in-process screen through its button, on a load whose
 // authorised NF-e is the demo's sales invoice 7501 with its two receivables
 // collected by slip on account 701 (both slips stored): the stored slips
-// shown again, the account that registers its slips online, the duplicate
-// layouts, a note in contingency that may print beside one in normal form
-// that may not, and settled receivables.
+// shown again, the account that registers its slips online (against the
+// loopback registration service), the duplicate layouts, a note in
+// contingency that may print beside one in normal form that may not,
+// settled receivables, and the vouchers and pending stubs that follow.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "banking/U_PlugBoleto.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/exception.h"
+#include "support/peer_plugboleto.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -39,6 +44,11 @@ protected:
                 " VALUES (6391, 'CARTEIRA', 'CA')");
         runner.OnForm("TF_Preview", [this](ui::Form& p) {
             previas.push_back(p.Caption());
+            std::string texto;
+            for (const report::Page& pagina : static_cast<TF_Preview&>(p).GetDocument().Pages())
+                for (const report::Item& i : pagina.Items())
+                    if (const auto* t = std::get_if<report::TextItem>(&i)) texto += t->text + "|";
+            textosPrevias.push_back(texto);
             p.Close();
         }, ui::HeadlessRunner::kAlways);
         anterior = DefineExecutorArquivo(
@@ -63,6 +73,7 @@ protected:
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
         const size_t antes = runner.Messages().size();
         previas.clear();
+        textosPrevias.clear();
         entregues.clear();
         NoRomaneio(6300, [&](TF_eDoc_Nativo& t) {
             ui::Application->UserClick(t.b_SelecionarTodos);
@@ -83,18 +94,14 @@ protected:
 
     ExecutorArquivo anterior;
     std::vector<std::string> entregues, previas;
+    // The texts of each report previewed, joined by "|".
+    std::vector<std::string> textosPrevias;
 };
 
-TEST_F(DocumentosNativo, StoredSlipsAreShownAgainAndAnOnlineAccountPrintsNothing) {
+TEST_F(DocumentosNativo, StoredSlipsAreShownAgain) {
     Resultado r = ClicaDocumentos();
     EXPECT_EQ(r.impressos, 1) << r.log;
     EXPECT_TRUE(r.caixas.empty()) << r.caixas.front();
-
-    Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET ID_CONTA_PLUGBOLETO = '7f3c-701' WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
-    r = ClicaDocumentos();
-    EXPECT_EQ(r.impressos, 0);
-    EXPECT_TRUE(r.previas.empty());
-    EXPECT_NE(r.log.find("Títulos a Receber"), std::string::npos) << r.log;
 }
 
 TEST_F(DocumentosNativo, ConfiguredDuplicateLayouts) {
@@ -145,6 +152,111 @@ TEST_F(DocumentosNativo, SettledReceivablesAreToldAndNoSlipIsShown) {
     EXPECT_EQ(r.impressos, 0);
     EXPECT_EQ(r.caixas, (std::vector<std::string>{"Os Títulos a Receber estão baixados! Para reimprimir os boletos "
                                                   "precisa ser feito direto no programa de Títulos a Receber."}));
+}
+
+// The return voucher of the last note and the list of the load's clients'
+// invoices whose stub is still out follow the slips.
+TEST_F(DocumentosNativo, TheReturnVoucherAndThePendingStubListFollowTheSlips) {
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_ENTRADA,"
+            " SERIE, VALOR_TOTAL, ID_NOTA_FISCAL, VOUCHER_UTILIZADO) VALUES (6380, 1, 401, 880, '2', 230.5, 6301, 0)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+            " DATA, OPERACAO, OPCAO_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA)"
+            " VALUES (6381, 1, 401, TRUNC(SYSDATE), 'P', 'C', 6380, 75001)");
+    const struct {
+        const char* caso;
+        std::vector<std::string> ajustes;
+        std::vector<std::string> previas;
+        bool listaNomeia7501;
+    } casos[] = {
+        {"lista desligada", {}, {"VOUCHER"}, false},
+        {"voucher e canhoto pendente",
+         {"UPDATE KORVA_VEN.PARAMETROS SET IMPRIME_CANHOTO_PENDENTE_FAT = 1, CANHOTO_PENDENTE_DIAS = 1"
+          " WHERE CODIGO_EMPRESA = 1"},
+         {"VOUCHER", "Relação de Canhotos"}, true},
+        // 7501's stub came back; the client's other invoices out long enough are still listed.
+        {"canhoto devolvido",
+         {"INSERT INTO KORVA_MAT.NOTA_SAIDA_CANHOTO (SEQUENCIAL_NOTA_SAIDA, NUMERO_CANHOTO, DATA_RECEBIMENTO)"
+          " VALUES (75001, 'CAN-7501', TRUNC(SYSDATE))"},
+         {"VOUCHER", "Relação de Canhotos"}, false},
+        {"canhotos no prazo", {"UPDATE KORVA_VEN.PARAMETROS SET CANHOTO_PENDENTE_DIAS = 5 WHERE CODIGO_EMPRESA = 1"},
+         {"VOUCHER"}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const std::string& ajuste : c.ajustes) Executa(ajuste);
+        const Resultado r = ClicaDocumentos();
+        EXPECT_EQ(r.previas, c.previas) << r.log;
+        ASSERT_EQ(textosPrevias.size(), c.previas.size());
+        for (const char* t : {"|880|", "|7501|", "|230,50|"})
+            EXPECT_NE(textosPrevias[0].find(t), std::string::npos) << t << " em " << textosPrevias[0];
+        if (c.previas.back() == "Relação de Canhotos")
+            EXPECT_EQ(textosPrevias.back().find("|7501|") != std::string::npos, c.listaNomeia7501) << textosPrevias.back();
+    }
+}
+
+// "Documentos" on an account served by the slip registration service
+// (played by the loopback PlugBoleto peers): the load's receivables
+// numbered where they have no bank number yet and registered, the first
+// slip shown, and no other paper.
+class DocumentosNativoPlugBoleto : public DocumentosNativo {
+protected:
+    void SetUp() override {
+        DocumentosNativo::SetUp();
+        peer.Start();
+        salvo = ConfiguracaoPlugBoleto();
+        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
+        c.UrlProducao = peer.Servico("producao");
+        c.UrlHomologacao = peer.Servico("homologacao") + "/";
+        c.UrlImpressaoProducao = peer.Impressao("producao");
+        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
+        c.CnpjSoftwareHouse = peer.CnpjSh;
+        c.TokenSoftwareHouse = peer.TokenSh;
+        c.CaBundleFile = peers::SharedPki().CaCert.string();
+        c.TimeoutMs = 20000;
+        peer.CnpjCedente = "12345678000195";
+        Executa("UPDATE KORVA_FIS.EMPRESA SET CGC = '12.345.678/0001-95' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
+                " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+    }
+    void TearDown() override {
+        for (const auto& v : peer.Violacoes()) ADD_FAILURE() << "peer: " << v;
+        peer.Stop();
+        ConfiguracaoPlugBoleto() = salvo;
+        TServicosPlugBoleto::SetProducao("");
+        DocumentosNativo::TearDown();
+    }
+    std::string Coluna(const char* coluna, int titulo) {
+        return Valor(std::string("SELECT ") + coluna +
+                     " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + std::to_string(titulo));
+    }
+    size_t Inclusoes() {
+        size_t n = 0;
+        for (const auto& p : peer.Pedidos())
+            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos) ++n;
+        return n;
+    }
+
+    teste::PeerPlugBoleto peer;
+    TConfiguracaoPlugBoleto salvo;
+};
+
+TEST_F(DocumentosNativoPlugBoleto, TheLoadsReceivablesAreNumberedRegisteredAndTheFirstSlipShown) {
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)");
+    // Duplicates, vouchers and lists are not this account's: none is shown.
+    Duplicatas("padrao");
+    const Resultado r = ClicaDocumentos();
+    EXPECT_NE(Coluna("NUMERO_TITULO_BANCO", 75011), "<null>") << r.log;
+    EXPECT_NE(Coluna("NUMERO_TITULO_BANCO", 75012), "<null>") << r.log;
+    EXPECT_NE(r.log.find("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), std::string::npos) << r.log;
+    EXPECT_EQ(Inclusoes(), 2u);
+    EXPECT_NE(Coluna("ID_INTEGRACAO_PLUGBOLETO", 75011), "<null>") << r.log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (9, 10, 12, 13)"), "0");
+    for (const auto& c : r.caixas) ADD_FAILURE() << c;
+    EXPECT_TRUE(r.previas.empty());
+    EXPECT_EQ(r.impressos, 0);
+    ASSERT_EQ(entregues.size(), 1u);
+    EXPECT_EQ(entregues[0].rfind("open ", 0), 0u) << entregues[0];
+    EXPECT_NE(entregues[0].find(Coluna("ID_INTEGRACAO_PLUGBOLETO", 75011)), std::string::npos) << entregues[0];
 }
 
 }  // namespace
