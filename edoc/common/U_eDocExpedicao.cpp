@@ -31,8 +31,7 @@
 
 namespace korva {
 
-TExpedicaoLayout::TExpedicaoLayout(Log log, std::function<std::string()> numeroPedido)
-    : log_(std::move(log)), numeroPedido_(std::move(numeroPedido)) {}
+TExpedicaoLayout::TExpedicaoLayout(Log log) : log_(std::move(log)) {}
 
 namespace {
 
@@ -82,6 +81,17 @@ nlohmann::ordered_json NumeroJsonExpedicao(const db::Field& f) {
     return nlohmann::ordered_json(v);
 }
 
+// The number of the note's own order (its remittance-on-account order when
+// it has one), which the e-mail of its file names: not the load list's
+// current row's, which would give every file of a run the same order.
+std::string NumeroPedidoExpedicao(double idNota) {
+    return Texto(ValorConsulta(
+        "SELECT P.NUMERO_PEDIDO FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NVL(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO)"
+        " WHERE NS.ID_NOTA_FISCAL = :ID",
+        {{"ID", rtl::Variant(idNota)}}));
+}
+
 rtl::Bytes AnexoExpedicao(const std::string& arquivo) {
     const std::string conteudo = rtl::ReadFileBytes(arquivo);
     return rtl::Bytes(conteudo.begin(), conteudo.end());
@@ -89,7 +99,7 @@ rtl::Bytes AnexoExpedicao(const std::string& arquivo) {
 
 }  // namespace
 
-std::string TExpedicaoLayout::formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero) {
+std::string TExpedicaoLayout::formatarNumeroSQL(const std::string& mascara, const rtl::Variant& numero) {
     std::string adaptada = SubstituiExpedicao(mascara, ',', '.');
     for (size_t p; (p = adaptada.find("FM")) != std::string::npos;) adaptada.erase(p, 2);
     std::string r = ValorConsulta(" SELECT TRIM(LPAD(TO_CHAR(:VALOR,'FM'||:MASCARA),LENGTH(TO_CHAR(:MASCARA)))) FROM DUAL",
@@ -99,13 +109,13 @@ std::string TExpedicaoLayout::formatarNumeroMascara(const std::string& mascara, 
     return r;
 }
 
-std::string TExpedicaoLayout::formatarHoraMascara(const std::string& dataHora, const std::string& mascara) {
+std::string TExpedicaoLayout::formatarDataSQL(const std::string& dataHora, const std::string& mascara) {
     return ValorConsulta(" SELECT TO_CHAR(TO_DATE(:VALOR,'DD/MM/YYYY HH24:MI:SS'),:MASCARA) FROM DUAL ",
                          {{"VALOR", rtl::Variant(dataHora)}, {"MASCARA", rtl::Variant(SubstituiExpedicao(mascara, ',', '.'))}})
         .AsString();
 }
 
-std::string TExpedicaoLayout::completarTexto(const std::string& mascara, const std::string& valor) {
+std::string TExpedicaoLayout::formatarTextoSQL(const std::string& mascara, const std::string& valor) {
     return ValorConsulta("SELECT RPAD(:VALOR, LENGTH(:MASCARA)) FROM DUAL",
                          {{"VALOR", rtl::Variant(valor.empty() ? std::string(" ") : valor)},
                           {"MASCARA", rtl::Variant(mascara)}})
@@ -126,7 +136,7 @@ std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::strin
     const std::string nome = f.FieldName();
     if (NumericaExpedicao(f)) {
         if (f.IsNull() && !mascara.empty() && mascara[0] == '9') return " ";
-        return formatarNumeroMascara(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
+        return formatarNumeroSQL(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
     }
     std::string r;
     const bool fixo = nome.compare(0, 10, "Texto Fixo") == 0;
@@ -134,7 +144,7 @@ std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::strin
         if (fixo)
             r = separador ? SubstituiExpedicao(mascara, separador, ' ') : mascara;
         else if (rtl::UpperCase(nome).find("HORA") != std::string::npos)
-            r = formatarHoraMascara(f.AsString(), mascara);
+            r = formatarDataSQL(f.AsString(), mascara);
         else if (nome.compare(0, 5, "Zeros") == 0)
             r = mascara;
         else
@@ -144,11 +154,11 @@ std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::strin
     } else if (nome.compare(0, 4, "Data") == 0) {
         r = f.AsString();
     } else if (rtl::UpperCase(nome).find("HORA") != std::string::npos) {
-        r = formatarHoraMascara(f.AsString(), mascara);
+        r = formatarDataSQL(f.AsString(), mascara);
     } else if (!mascara.empty() && (mascara[0] == '0' || mascara[0] == '9')) {
-        r = formatarNumeroMascara(mascara, rtl::Variant(f.IsNull() ? 0.0 : rtl::StrToFloatDef(f.AsString(), 0)));
+        r = formatarNumeroSQL(mascara, rtl::Variant(f.IsNull() ? 0.0 : rtl::StrToFloatDef(f.AsString(), 0)));
     } else {
-        r = completarTexto(mascara, f.AsString());
+        r = formatarTextoSQL(mascara, f.AsString());
     }
     std::string data;
     if (DataExpedicao(r, mascara, data)) return data;
@@ -178,7 +188,7 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
             }
             std::string v;
             if (NumericaExpedicao(f) && formato == "T" && f.IsNull())
-                v = formatarNumeroMascara(mascara, rtl::Variant(0.0));
+                v = formatarNumeroSQL(mascara, rtl::Variant(0.0));
             else
                 v = valorCampoExpedicao(f, mascara, true, formato == "T" ? 0 : separador, formato != "T");
             if (formato == "T") v = SubstituiExpedicao(v, ',', '.');
@@ -324,8 +334,9 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
             return;
         }
         int enviados = 0;
+        const std::string pedido = emails->Eof() ? std::string() : NumeroPedidoExpedicao(idNota);
         for (; !emails->Eof(); emails->Next(), ++enviados)
-            registrarNotificacaoExpedicao(arquivo, TextoAparado(emails->FieldByName("EMAIL")), empresa, numero,
+            registrarNotificacaoExpedicao(arquivo, TextoAparado(emails->FieldByName("EMAIL")), empresa, pedido,
                                           rtl::Variant(idNota).AsString());
         if (enviados == 0)
             logExpedicao("Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do "
@@ -338,7 +349,7 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
 }
 
 void TExpedicaoLayout::registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
-                                            const std::string&, const std::string& chave) {
+                                            const std::string& pedido, const std::string& chave) {
     auto texto = ConsultaAberta(
         "SELECT A.MENSAGEM, A.ASSUNTO, PN.REMETENTE_DEFAULT"
         "  FROM KORVA_VEN.PARAMETROS P"
@@ -352,7 +363,6 @@ void TExpedicaoLayout::registrarNotificacaoExpedicao(const std::string& arquivo,
                      "Por favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo Expedição!");
         return;
     }
-    const std::string pedido = numeroPedido_ ? numeroPedido_() : std::string();
     auto troca = [&pedido](std::string t) {
         const std::string marca = "<NUMERO_PEDIDO>";
         for (size_t p; (p = rtl::UpperCase(t).find(marca)) != std::string::npos;) t.replace(p, marca.size(), pedido);

@@ -210,4 +210,33 @@ TEST_F(ExpedicaoArquivoNativo, AnInactiveLayoutIsRefusedInRedAndQueuesNothing) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), "0");
 }
 
+// Two notes of the load, each of its own order (the second one shipped on
+// account and order of another): each file's e-mail names its own note's
+// order, whatever row of the load list is current.
+TEST_F(ExpedicaoArquivoNativo, EachFilesEmailNamesTheOrderOfItsOwnNote) {
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78001, 57801, 1)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78002, 57802, 1)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78003, 57803, 1)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+            " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ID_ENTIDADE_DEST, DATA_EMISSAO)"
+            " VALUES (6202, 1, 1, 1, 'A', 1, 5001, '1', 'CLIENTE', 10, 97801, TO_DATE('10/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, SQ_PEDIDO_REMESSA_CONTA_ORDEM) VALUES (6202, 1, 5001, 6202, 6200,"
+            " 78002, 78003)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PRECO_UNITARIO, MODO_EMBARQUE) VALUES (978021, 78002, 7811,"
+            " 4, 4, 9.9, 'L')");
+    Envia();
+    auto st = conn->Prepare(
+        "SELECT A.NOME_ARQUIVO || ' ' || N.ASSUNTO FROM KORVA.NOTIFICACAO N"
+        " JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY A.NOME_ARQUIVO, N.DESTINATARIO");
+    st->Execute();
+    std::vector<std::string> assuntos;
+    while (st->Fetch()) assuntos.push_back(st->Value(0).AsString());
+    EXPECT_EQ(assuntos, (std::vector<std::string>{"EXPEDICAO_NF5000.txt Expedicao do pedido 57801",
+                                                  "EXPEDICAO_NF5000.txt Expedicao do pedido 57801",
+                                                  "EXPEDICAO_NF5001.txt Expedicao do pedido 57803",
+                                                  "EXPEDICAO_NF5001.txt Expedicao do pedido 57803"}));
+}
+
 }  // namespace
