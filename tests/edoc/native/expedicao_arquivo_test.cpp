@@ -103,10 +103,10 @@ TEST_F(ExpedicaoArquivoNativo, TheClientsLayoutGoesToEachAddressAsTheGoldenFileS
 }
 
 // A text layout is written in the Windows code page: an accented product
-// name is one byte a letter.
+// name is one byte a letter, and a fixed-position line keeps its width.
 TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
     Executa("UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'LOMBO SUÍNO' WHERE SEQUENCIAL_PRODUTO = 7812");
-    for (const char* formato : {"P", "E"}) {
+    for (const char* formato : {"P", "E", "F"}) {
         SCOPED_TRACE(formato);
         Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
         Executa("DELETE FROM KORVA.NOTIFICACAO");
@@ -117,6 +117,13 @@ TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
         ASSERT_EQ(anexos.size(), 2u);
         EXPECT_NE(anexos[0].find("LOMBO SU\xCDNO"), std::string::npos) << anexos[0];
         EXPECT_EQ(anexos[0].find("SU\xC3\x8DNO"), std::string::npos) << anexos[0];
+        if (std::string(formato) == "F") {
+            // The accented name is padded by letters, as the golden file's
+            // "BACON" is (the attachment follows the address and file name).
+            EXPECT_NE(anexos[0].find("\r\n50002026-12-10LOMBO SU\xCDNO         3,100,007,2500:00KORVA SC\r\n"),
+                      std::string::npos)
+                << anexos[0];
+        }
     }
 }
 
