@@ -577,6 +577,9 @@ public:
     void BtnMonitoramentoClick(ui::Component* Sender);
     // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender);
+    // The statement the configured duplicate layout prints from, chosen by
+    // "Documentos" for the company's activity and the load.
+    std::string sql_impressao_duplicata;
     void BtnCertificadosClick(ui::Component* Sender);
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);

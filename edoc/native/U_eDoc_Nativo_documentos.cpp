@@ -7,6 +7,7 @@
 
 #include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
+#include "edoc/common/U_eDocImpressaoDuplicata.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
@@ -77,6 +78,7 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     for (selecao->First(); !selecao->Eof(); selecao->Next())
         InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
+    sql_impressao_duplicata = SqlImpressaoDuplicata(*financeiros);
     LimpaClausulaIn(8);
     LimpaClausulaIn(9);
     bool duplicatas = false, boletos = false;

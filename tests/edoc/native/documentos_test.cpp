@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "banking/U_PlugBoleto.h"
+#include "edoc/common/U_eDocImpressaoDuplicata.h"
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
@@ -152,6 +154,59 @@ TEST_F(DocumentosNativo, SettledReceivablesAreToldAndNoSlipIsShown) {
     EXPECT_EQ(r.impressos, 0);
     EXPECT_EQ(r.caixas, (std::vector<std::string>{"Os Títulos a Receber estão baixados! Para reimprimir os boletos "
                                                   "precisa ser feito direto no programa de Títulos a Receber."}));
+}
+
+// The statement the duplicate layout prints from follows the company's
+// activity and the load: its portfolio receivables elsewhere; in a
+// meat-packer or soap maker the receivables of any species, the payment
+// condition's instalments when an agent of the load has commission type 3,
+// and the marchant's duplicates for a load of the company's own
+// distribution or whose agent is the client itself. Each statement opens.
+TEST_F(DocumentosNativo, TheDuplicateStatementFollowsTheActivityAndTheLoad) {
+    Executa("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 6300, CODIGO_CLIENTE = 401 WHERE SEQUENCIAL_PEDIDO = 75101");
+    Executa("INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (3, 'REVENDA', 'N')");
+    Executa("INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (4, 'MARCHANT', 'R')");
+    Executa("INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, NOME_FANTASIA, ID_ENTIDADE) VALUES (6392,"
+            " 'AGENTE', (SELECT ID_ENTIDADE FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 401))");
+    const struct {
+        const char* caso;
+        const char* ramo;
+        const char* distribuir;
+        const char* tipoComissao;
+        const char* sql;
+    } casos[] = {
+        {"outro ramo", "INDUSTRIA", "NULL", "NULL", kSqlImpressaoDuplicata},
+        {"frigorífico", "FRIG", "NULL", "NULL", kSqlImpressaoDuplicataMetodoC},
+        {"agente tipo 3", "SOAP", "NULL", "3", kSqlDuplicataSemTitulo},
+        {"distribuição própria", "FRIG", "'C'", "NULL", kSqlDuplicataMarchant},
+        {"marchant", "frig", "NULL", "4", kSqlDuplicataMarchant},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executa(std::string("UPDATE KORVA_FIS.EMPRESA SET RAMO_ATIVIDADE = '") + c.ramo + "' WHERE CODIGO_EMPRESA = 1");
+        Executa(std::string("UPDATE KORVA_VEN.ROMANEIO SET DISTRIBUIR = ") + c.distribuir +
+                " WHERE SEQUENCIAL_ROMANEIO = 6300");
+        Executa(std::string("UPDATE KORVA_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = ") + c.tipoComissao +
+                " WHERE CODIGO_REPRESENTANTE = 6392");
+        Executa(std::string("UPDATE KORVA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = ") +
+                (std::string(c.tipoComissao) == "NULL" ? "NULL" : "6392") + " WHERE SEQUENCIAL_PEDIDO = 75101");
+        std::string escolhida;
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        NoRomaneio(6300, [&](TF_eDoc_Nativo& t) {
+            ui::Application->UserClick(t.b_SelecionarTodos);
+            ui::Application->UserClick(t.btnDocumentos);
+            escolhida = t.sql_impressao_duplicata;
+        });
+        EXPECT_EQ(escolhida, c.sql);
+    }
+    for (const char* sql : {kSqlImpressaoDuplicata, kSqlImpressaoDuplicataMetodoC, kSqlDuplicataMarchant,
+                            kSqlDuplicataSemTitulo}) {
+        SCOPED_TRACE(sql);
+        EXPECT_NO_THROW(ConsultaAberta(sql));
+    }
+    // The receivables of 7501 (slip species) in the any-species statement.
+    auto q = ConsultaAberta(std::string(kSqlImpressaoDuplicataMetodoC) + " AND NS.SEQUENCIAL_NOTA_SAIDA = 75001");
+    EXPECT_EQ(q->RecordCount(), 2);
 }
 
 // The return voucher of the last note and the list of the load's clients'
