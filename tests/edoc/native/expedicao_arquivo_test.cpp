@@ -175,6 +175,8 @@ TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
          {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
          {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
          "5000,20250305\r\n5000,20250305\r\n", ""},
+        {"a Zeros column writes its format", "P",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"ROTULO", "Zeros Reserva", "0000"}}, {}, "5000;0000\r\n5000;0000\r\n", ""},
         {"a mask the database refuses", "P", {{"NUMERO_NOTA", "Nota", "999999"}, {"PESO", "Peso", "99Q9"}}, {}, "",
          "Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout configurado possui o "
          "campo 2 - Peso com problema de formato. Por favor, verifique o Cadastro de Layout de Arquivo "
@@ -244,6 +246,20 @@ TEST_F(ExpedicaoArquivoNativo, EachFilesEmailNamesTheOrderOfItsOwnNote) {
                                                   "EXPEDICAO_NF5000.txt Expedicao do pedido 57801",
                                                   "EXPEDICAO_NF5001.txt Expedicao do pedido 57803",
                                                   "EXPEDICAO_NF5001.txt Expedicao do pedido 57803"}));
+}
+
+// Without the company's expedition e-mail text nothing is queued, and the
+// log says where to set it.
+TEST_F(ExpedicaoArquivoNativo, WithoutItsAutoTextNothingIsQueued) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = NULL WHERE CODIGO_EMPRESA = 1");
+    const std::string log = Envia();
+    EXPECT_NE(log.find("Não foi possível enviar o arquivo da Expedição por E-mail, porque o Auto Texto não foi "
+                       "configurado! Por favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo "
+                       "Expedição!"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO"), "0");
 }
 
 }  // namespace
