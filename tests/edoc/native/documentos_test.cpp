@@ -156,6 +156,29 @@ TEST_F(DocumentosNativo, SettledReceivablesAreToldAndNoSlipIsShown) {
                                                   "precisa ser feito direto no programa de Títulos a Receber."}));
 }
 
+// A receivable without its slip yet: the slip question asks; "Cancela"
+// stops the slips, "Não" shows only the slips already made.
+TEST_F(DocumentosNativo, TheSlipQuestionCancelsTheSlipsOrKeepsThemToTheOnesMade) {
+    Executa("DELETE FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE ID_TITULO_RECEBER_BOLETO = 75032");
+    const struct {
+        const char* botao;
+        int impressos;
+    } casos[] = {{"btnCancela", 0}, {"btnNao", 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        bool perguntou = false;
+        runner.OnForm("TF_eDoc_MensagemBoleto", [&](ui::Form& f) {
+            perguntou = true;
+            ui::Application->UserClick(f.Find<ui::Control>(c.botao));
+        });
+        const Resultado r = ClicaDocumentos();
+        EXPECT_TRUE(perguntou);
+        EXPECT_EQ(r.impressos, c.impressos) << r.log;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 75012"),
+                  "0");
+    }
+}
+
 // The statement the duplicate layout prints from follows the company's
 // activity and the load: its portfolio receivables elsewhere; in a
 // meat-packer or soap maker the receivables of any species, the payment
