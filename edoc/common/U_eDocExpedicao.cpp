@@ -2,10 +2,10 @@
 // tab, each note whose client asks for it gets a data file in the client's
 // layout, queued as one e-mail notification per invoicing address with the
 // file attached. The data query is built from the layout's fields, but a
-// field reaches it only when the list of available columns names it, and its
-// title is quoted with any double quote of its own dropped, so a layout row
-// cannot change the statement. A notification and its attachment are one
-// unit of work.
+// field reaches it only when the list of available columns names it, under
+// an alias of its position; its title is only the column's caption, so a
+// layout row cannot change the statement. A notification and its
+// attachment are one unit of work.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -133,7 +133,7 @@ std::string TExpedicaoLayout::formatoLayout(double idLayout) {
 // taken out of fixed texts.
 std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::string& mascara, bool texto, char separador,
                                          bool mascaraEdicao) {
-    const std::string nome = f.FieldName();
+    const std::string nome = f.DisplayName();
     if (NumericaExpedicao(f)) {
         if (f.IsNull() && !mascara.empty() && mascara[0] == '9') return " ";
         return formatarNumeroSQL(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
@@ -176,7 +176,7 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
         std::string linha;
         for (int i = 0; i < dados.FieldCount(); ++i) {
             db::Field& f = dados.Fields(i);
-            campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+            campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
             const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
             if (formato == "F") {
                 linha += valorCampoExpedicao(f, mascara, false, 0, true);
@@ -257,16 +257,19 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
         " WHERE EM.ID_ENTIDADE = :ID_ENTIDADE AND EM.TIPO_MAIL = 'FA' AND EM.EMAIL IS NOT NULL ORDER BY EM.EMAIL",
         {{"ID_ENTIDADE", rtl::Variant(idEntidade)}});
     // The statement: the layout's columns of the note's expedition data.
+    // Each column under an alias of its own position; its title in the file
+    // is the field's caption, so no layout text reaches the statement.
     std::vector<std::string> linhas{"SELECT"};
-    bool primeiro = true;
+    std::vector<std::string> titulos;
     for (campos.First(); !campos.Eof(); campos.Next()) {
         const std::string campo = rtl::UpperCase(TextoAparado(campos.FieldByName("CAMPO")));
         if (!IdentificadorExpedicao(campo)) continue;
         std::string titulo;
         for (char c : Texto(campos.FieldByName("DESCRICAO")))
             if (c != '"') titulo += c;
-        linhas.push_back(std::string(primeiro ? "  TMP." : " ,TMP.") + campo + " AS \"" + titulo + "\"");
-        primeiro = false;
+        titulos.push_back(titulo);
+        linhas.push_back(std::string(titulos.size() == 1 ? "  TMP." : " ,TMP.") + campo + " AS C" +
+                         std::to_string(titulos.size()));
     }
     linhas.push_back("  FROM (SELECT V.* FROM KORVA_VEN.V_DADOS_LAYOUT_ARQUIVO_EXP_REC V");
     linhas.push_back("         WHERE V.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) TMP");
@@ -277,6 +280,8 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
     dados.ParamByName("ID_NOTA_FISCAL").DataType = db::FieldType::Float;
     dados.ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(idNota));
     dados.Open();
+    for (int i = 0; i < dados.FieldCount() && i < static_cast<int>(titulos.size()); ++i)
+        dados.Fields(i).DisplayLabel = titulos[i];
     if (dados.IsEmpty()) {
         logExpedicao("Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por Leitora para "
                      "envio do Arquivo por E-mail!");
@@ -299,28 +304,28 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
                 nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
                 for (int i = 0; i < dados.FieldCount(); ++i) {
                     db::Field& f = dados.Fields(i);
-                    campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+                    campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
                     const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
                     if (NumericaExpedicao(f)) {
-                        objeto[f.FieldName()] = NumeroJsonExpedicao(f);
+                        objeto[f.DisplayName()] = NumeroJsonExpedicao(f);
                         continue;
                     }
-                    std::string v = f.FieldName().compare(0, 10, "Texto Fixo") == 0 ? mascara : f.AsString();
+                    std::string v = f.DisplayName().compare(0, 10, "Texto Fixo") == 0 ? mascara : f.AsString();
                     std::string data;
                     if (DataExpedicao(v, mascara, data)) v = data;
-                    objeto[f.FieldName()] = v;
+                    objeto[f.DisplayName()] = v;
                 }
                 lista.push_back(objeto);
             }
             rtl::WriteFileBytes(arquivo, lista.dump());
         } else if (formato == "E") {
             std::string saida;
-            for (int i = 0; i < dados.FieldCount(); ++i) saida += (i ? ";" : "") + dados.Fields(i).FieldName();
+            for (int i = 0; i < dados.FieldCount(); ++i) saida += (i ? ";" : "") + dados.Fields(i).DisplayName();
             saida += "\r\n";
             for (dados.First(); !dados.Eof(); dados.Next()) {
                 for (int i = 0; i < dados.FieldCount(); ++i) {
                     db::Field& f = dados.Fields(i);
-                    campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+                    campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
                     const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
                     saida += (i ? ";" : "") + rtl::Trim(valorCampoExpedicao(f, mascara, false, 0, true));
                 }

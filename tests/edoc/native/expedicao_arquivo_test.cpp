@@ -175,6 +175,12 @@ TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
          {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
          {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
          "5000,20250305\r\n5000,20250305\r\n", ""},
+        // A long title, or one that two fields share, is only the file's caption.
+        {"titles are captions only", "E",
+         {{"NUMERO_NOTA", "Numero da Nota Fiscal Eletronica de Saida", "999999"}, {"SERIE_NOTA", "Nota", "XXX"},
+          {"NOME_DEST", "Nota", "XXX"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'X', SERIE = '1' WHERE ID_NOTA_FISCAL = 6201"},
+         "Numero da Nota Fiscal Eletronica de Saida;Nota;Nota\r\n5000;1;X\r\n5000;1;X\r\n", ""},
         {"a Zeros column writes its format", "P",
          {{"NUMERO_NOTA", "Nota", "999999"}, {"ROTULO", "Zeros Reserva", "0000"}}, {}, "5000;0000\r\n5000;0000\r\n", ""},
         {"a mask the database refuses", "P", {{"NUMERO_NOTA", "Nota", "999999"}, {"PESO", "Peso", "99Q9"}}, {}, "",
@@ -203,7 +209,8 @@ TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
             EXPECT_TRUE(anexos.empty());
             continue;
         }
-        const std::string txt = std::string(" EXPEDICAO_NF5000.txt ") + c.arquivo;
+        const std::string txt =
+            std::string(" EXPEDICAO_NF5000") + (std::string(c.formato) == "E" ? ".csv " : ".txt ") + c.arquivo;
         EXPECT_EQ(anexos, (std::vector<std::string>{"compras@cliente.com.br" + txt, "fiscal@cliente.com.br" + txt}))
             << log;
     }
