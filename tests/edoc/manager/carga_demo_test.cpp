@@ -1,4 +1,4 @@
-// The demo's load 82100 of twelve invoices through "Reenvia Email" on the
+// The demo's load 82100 of company 2, twelve invoices, through "Reenvia Email" on the
 // load tab: the carrier's two addresses get its list in two messages (ten
 // invoices ending "CONTINUE...", then two), and the client that asked for
 // the expedition file gets one file of each of its invoices at each of its
@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/rtl/encoding.h"
-#include "tests/edoc/manager/apoio.h"
+#include "tests/edoc/manager/cte_apoio.h"
 
 using namespace korva;
 
 namespace {
 
-class CargaDemo : public gerenciador_teste::TelaGerenciador {
+// Company 2, whose invoices the loopback manager issues.
+class CargaDemo : public gerenciador_teste::TelaCTe {
 protected:
     std::string Reenvia() {
         std::string log;
