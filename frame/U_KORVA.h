@@ -23,6 +23,7 @@ class Component;
 class Control;
 class DBEdit;
 class Grid;
+class DBGrid;
 class ToolBar;
 }
 
@@ -198,6 +199,8 @@ void OrdenaBotoesBarra(ui::ToolBar* barra);
 void FocaControle(ui::Control* controle);
 // Exports the grid's view to a .xlsx or .xls file the user chooses.
 void ExportaGridExcel(ui::Grid* grid);
+// The same for a data grid: its visible columns under their titles.
+void ExportaGridExcel(ui::DBGrid* grid);
 // The chosen file name, or empty on cancel or when the user keeps an existing file.
 std::string EscolheArquivoExcel();
 // Merges the PDF files in list order into the temporary folder's file of that

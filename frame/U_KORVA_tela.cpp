@@ -178,17 +178,36 @@ std::string EscolheArquivoExcel() {
     return arquivo;
 }
 
-void ExportaGridExcel(ui::Grid* grid) {
+namespace {
+
+// The file the user chose, written from the sheet the grid gives; nothing
+// when the user gave up choosing.
+void GravaPlanilhaEscolhida(const std::function<report::SheetData()>& planilha) {
     const std::string arquivo = EscolheArquivoExcel();
     if (arquivo.empty()) return;
     const std::string extensao = rtl::UpperCase(rtl::ExtractFileExt(arquivo));
     if (extensao != ".XLS" && extensao != ".XLSX") throw rtl::Exception("Extensão de arquivo não suportada!");
-    ui::GridTableView* view = grid ? grid->ActiveView() : nullptr;
-    if (!view) throw rtl::Exception("O grid não tem uma visão ativa para exportar.");
-    report::SheetData planilha = report::SheetFromGrid(*view);
-    if (extensao == ".XLS") report::WriteXmlSpreadsheet(arquivo, planilha);
-    else report::WriteXlsx(arquivo, planilha);
+    const report::SheetData dados = planilha();
+    if (extensao == ".XLS") report::WriteXmlSpreadsheet(arquivo, dados);
+    else report::WriteXlsx(arquivo, dados);
     ui::MessageDlg("Exportação do grid concluída.", ui::MsgDlgType::mtInformation, ui::mbOK);
+}
+
+}  // namespace
+
+void ExportaGridExcel(ui::Grid* grid) {
+    GravaPlanilhaEscolhida([grid] {
+        ui::GridTableView* view = grid ? grid->ActiveView() : nullptr;
+        if (!view) throw rtl::Exception("O grid não tem uma visão ativa para exportar.");
+        return report::SheetFromGrid(*view);
+    });
+}
+
+void ExportaGridExcel(ui::DBGrid* grid) {
+    GravaPlanilhaEscolhida([grid] {
+        if (!grid) throw rtl::Exception("O grid não tem uma visão ativa para exportar.");
+        return report::SheetFromGrid(*grid);
+    });
 }
 
 // ---------------------------------------------------------------- PDF

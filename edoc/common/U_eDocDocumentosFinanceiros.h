@@ -12,8 +12,10 @@
 namespace korva {
 
 // The exit invoices of the notes under key 7 (CODIGO_EMPRESA,
-// SEQUENCIAL_ROMANEIO, DUPLICATA "S" when collected in portfolio, else
-// "N", SEQUENCIAL_NOTA_SAIDA, ORIGEM), the newest first.
+// SEQUENCIAL_ROMANEIO, the load's DISTRIBUIR, MARCHANT the load's orders
+// whose agent is the client itself under a commission type of composition
+// "R", DUPLICATA "S" when collected in portfolio, else "N",
+// SEQUENCIAL_NOTA_SAIDA, ORIGEM), the newest first.
 extern const char* const kSqlDocumentosFinanceiros;
 // The receivables of the notes under key 1 with the account each is
 // collected on (the correspondent's, else the title's, else the bank's).

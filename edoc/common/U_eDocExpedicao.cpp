@@ -2,10 +2,10 @@
 // tab, each note whose client asks for it gets a data file in the client's
 // layout, queued as one e-mail notification per invoicing address with the
 // file attached. The data query is built from the layout's fields, but a
-// field reaches it only when the list of available columns names it, and its
-// title is quoted with any double quote of its own dropped, so a layout row
-// cannot change the statement. A notification and its attachment are one
-// unit of work.
+// field reaches it only when the list of available columns names it, under
+// an alias of its position; its title is only the column's caption, so a
+// layout row cannot change the statement. A notification and its
+// attachment are one unit of work.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -31,8 +31,7 @@
 
 namespace korva {
 
-TExpedicaoLayout::TExpedicaoLayout(Log log, std::function<std::string()> numeroPedido)
-    : log_(std::move(log)), numeroPedido_(std::move(numeroPedido)) {}
+TExpedicaoLayout::TExpedicaoLayout(Log log) : log_(std::move(log)) {}
 
 namespace {
 
@@ -82,6 +81,17 @@ nlohmann::ordered_json NumeroJsonExpedicao(const db::Field& f) {
     return nlohmann::ordered_json(v);
 }
 
+// The number of the note's own order (its remittance-on-account order when
+// it has one), which the e-mail of its file names: not the load list's
+// current row's, which would give every file of a run the same order.
+std::string NumeroPedidoExpedicao(double idNota) {
+    return Texto(ValorConsulta(
+        "SELECT P.NUMERO_PEDIDO FROM KORVA_MAT.NOTA_SAIDA NS"
+        "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NVL(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO)"
+        " WHERE NS.ID_NOTA_FISCAL = :ID",
+        {{"ID", rtl::Variant(idNota)}}));
+}
+
 rtl::Bytes AnexoExpedicao(const std::string& arquivo) {
     const std::string conteudo = rtl::ReadFileBytes(arquivo);
     return rtl::Bytes(conteudo.begin(), conteudo.end());
@@ -89,7 +99,7 @@ rtl::Bytes AnexoExpedicao(const std::string& arquivo) {
 
 }  // namespace
 
-std::string TExpedicaoLayout::formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero) {
+std::string TExpedicaoLayout::formatarNumeroSQL(const std::string& mascara, const rtl::Variant& numero) {
     std::string adaptada = SubstituiExpedicao(mascara, ',', '.');
     for (size_t p; (p = adaptada.find("FM")) != std::string::npos;) adaptada.erase(p, 2);
     std::string r = ValorConsulta(" SELECT TRIM(LPAD(TO_CHAR(:VALOR,'FM'||:MASCARA),LENGTH(TO_CHAR(:MASCARA)))) FROM DUAL",
@@ -99,13 +109,13 @@ std::string TExpedicaoLayout::formatarNumeroMascara(const std::string& mascara, 
     return r;
 }
 
-std::string TExpedicaoLayout::formatarHoraMascara(const std::string& dataHora, const std::string& mascara) {
+std::string TExpedicaoLayout::formatarDataSQL(const std::string& dataHora, const std::string& mascara) {
     return ValorConsulta(" SELECT TO_CHAR(TO_DATE(:VALOR,'DD/MM/YYYY HH24:MI:SS'),:MASCARA) FROM DUAL ",
                          {{"VALOR", rtl::Variant(dataHora)}, {"MASCARA", rtl::Variant(SubstituiExpedicao(mascara, ',', '.'))}})
         .AsString();
 }
 
-std::string TExpedicaoLayout::completarTexto(const std::string& mascara, const std::string& valor) {
+std::string TExpedicaoLayout::formatarTextoSQL(const std::string& mascara, const std::string& valor) {
     return ValorConsulta("SELECT RPAD(:VALOR, LENGTH(:MASCARA)) FROM DUAL",
                          {{"VALOR", rtl::Variant(valor.empty() ? std::string(" ") : valor)},
                           {"MASCARA", rtl::Variant(mascara)}})
@@ -123,10 +133,10 @@ std::string TExpedicaoLayout::formatoLayout(double idLayout) {
 // taken out of fixed texts.
 std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::string& mascara, bool texto, char separador,
                                          bool mascaraEdicao) {
-    const std::string nome = f.FieldName();
+    const std::string nome = f.DisplayName();
     if (NumericaExpedicao(f)) {
         if (f.IsNull() && !mascara.empty() && mascara[0] == '9') return " ";
-        return formatarNumeroMascara(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
+        return formatarNumeroSQL(mascara, f.IsNull() ? rtl::Variant(0.0) : f.Value());
     }
     std::string r;
     const bool fixo = nome.compare(0, 10, "Texto Fixo") == 0;
@@ -134,7 +144,7 @@ std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::strin
         if (fixo)
             r = separador ? SubstituiExpedicao(mascara, separador, ' ') : mascara;
         else if (rtl::UpperCase(nome).find("HORA") != std::string::npos)
-            r = formatarHoraMascara(f.AsString(), mascara);
+            r = formatarDataSQL(f.AsString(), mascara);
         else if (nome.compare(0, 5, "Zeros") == 0)
             r = mascara;
         else
@@ -144,11 +154,11 @@ std::string TExpedicaoLayout::valorCampoExpedicao(db::Field& f, const std::strin
     } else if (nome.compare(0, 4, "Data") == 0) {
         r = f.AsString();
     } else if (rtl::UpperCase(nome).find("HORA") != std::string::npos) {
-        r = formatarHoraMascara(f.AsString(), mascara);
+        r = formatarDataSQL(f.AsString(), mascara);
     } else if (!mascara.empty() && (mascara[0] == '0' || mascara[0] == '9')) {
-        r = formatarNumeroMascara(mascara, rtl::Variant(f.IsNull() ? 0.0 : rtl::StrToFloatDef(f.AsString(), 0)));
+        r = formatarNumeroSQL(mascara, rtl::Variant(f.IsNull() ? 0.0 : rtl::StrToFloatDef(f.AsString(), 0)));
     } else {
-        r = completarTexto(mascara, f.AsString());
+        r = formatarTextoSQL(mascara, f.AsString());
     }
     std::string data;
     if (DataExpedicao(r, mascara, data)) return data;
@@ -166,7 +176,7 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
         std::string linha;
         for (int i = 0; i < dados.FieldCount(); ++i) {
             db::Field& f = dados.Fields(i);
-            campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+            campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
             const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
             if (formato == "F") {
                 linha += valorCampoExpedicao(f, mascara, false, 0, true);
@@ -178,7 +188,7 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
             }
             std::string v;
             if (NumericaExpedicao(f) && formato == "T" && f.IsNull())
-                v = formatarNumeroMascara(mascara, rtl::Variant(0.0));
+                v = formatarNumeroSQL(mascara, rtl::Variant(0.0));
             else
                 v = valorCampoExpedicao(f, mascara, true, formato == "T" ? 0 : separador, formato != "T");
             if (formato == "T") v = SubstituiExpedicao(v, ',', '.');
@@ -247,16 +257,19 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
         " WHERE EM.ID_ENTIDADE = :ID_ENTIDADE AND EM.TIPO_MAIL = 'FA' AND EM.EMAIL IS NOT NULL ORDER BY EM.EMAIL",
         {{"ID_ENTIDADE", rtl::Variant(idEntidade)}});
     // The statement: the layout's columns of the note's expedition data.
+    // Each column under an alias of its own position; its title in the file
+    // is the field's caption, so no layout text reaches the statement.
     std::vector<std::string> linhas{"SELECT"};
-    bool primeiro = true;
+    std::vector<std::string> titulos;
     for (campos.First(); !campos.Eof(); campos.Next()) {
         const std::string campo = rtl::UpperCase(TextoAparado(campos.FieldByName("CAMPO")));
         if (!IdentificadorExpedicao(campo)) continue;
         std::string titulo;
         for (char c : Texto(campos.FieldByName("DESCRICAO")))
             if (c != '"') titulo += c;
-        linhas.push_back(std::string(primeiro ? "  TMP." : " ,TMP.") + campo + " AS \"" + titulo + "\"");
-        primeiro = false;
+        titulos.push_back(titulo);
+        linhas.push_back(std::string(titulos.size() == 1 ? "  TMP." : " ,TMP.") + campo + " AS C" +
+                         std::to_string(titulos.size()));
     }
     linhas.push_back("  FROM (SELECT V.* FROM KORVA_VEN.V_DADOS_LAYOUT_ARQUIVO_EXP_REC V");
     linhas.push_back("         WHERE V.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) TMP");
@@ -267,6 +280,8 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
     dados.ParamByName("ID_NOTA_FISCAL").DataType = db::FieldType::Float;
     dados.ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(idNota));
     dados.Open();
+    for (int i = 0; i < dados.FieldCount() && i < static_cast<int>(titulos.size()); ++i)
+        dados.Fields(i).DisplayLabel = titulos[i];
     if (dados.IsEmpty()) {
         logExpedicao("Arquivo Layout Da Expedição não foi gerado, pois não existe dados de Expedição por Leitora para "
                      "envio do Arquivo por E-mail!");
@@ -289,28 +304,28 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
                 nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
                 for (int i = 0; i < dados.FieldCount(); ++i) {
                     db::Field& f = dados.Fields(i);
-                    campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+                    campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
                     const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
                     if (NumericaExpedicao(f)) {
-                        objeto[f.FieldName()] = NumeroJsonExpedicao(f);
+                        objeto[f.DisplayName()] = NumeroJsonExpedicao(f);
                         continue;
                     }
-                    std::string v = f.FieldName().compare(0, 10, "Texto Fixo") == 0 ? mascara : f.AsString();
+                    std::string v = f.DisplayName().compare(0, 10, "Texto Fixo") == 0 ? mascara : f.AsString();
                     std::string data;
                     if (DataExpedicao(v, mascara, data)) v = data;
-                    objeto[f.FieldName()] = v;
+                    objeto[f.DisplayName()] = v;
                 }
                 lista.push_back(objeto);
             }
             rtl::WriteFileBytes(arquivo, lista.dump());
         } else if (formato == "E") {
             std::string saida;
-            for (int i = 0; i < dados.FieldCount(); ++i) saida += (i ? ";" : "") + dados.Fields(i).FieldName();
+            for (int i = 0; i < dados.FieldCount(); ++i) saida += (i ? ";" : "") + dados.Fields(i).DisplayName();
             saida += "\r\n";
             for (dados.First(); !dados.Eof(); dados.Next()) {
                 for (int i = 0; i < dados.FieldCount(); ++i) {
                     db::Field& f = dados.Fields(i);
-                    campoExpedicao = std::to_string(i + 1) + " - " + f.FieldName();
+                    campoExpedicao = std::to_string(i + 1) + " - " + f.DisplayName();
                     const std::string mascara = i < static_cast<int>(formatos.size()) ? formatos[i] : std::string();
                     saida += (i ? ";" : "") + rtl::Trim(valorCampoExpedicao(f, mascara, false, 0, true));
                 }
@@ -324,8 +339,9 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
             return;
         }
         int enviados = 0;
+        const std::string pedido = emails->Eof() ? std::string() : NumeroPedidoExpedicao(idNota);
         for (; !emails->Eof(); emails->Next(), ++enviados)
-            registrarNotificacaoExpedicao(arquivo, TextoAparado(emails->FieldByName("EMAIL")), empresa, numero,
+            registrarNotificacaoExpedicao(arquivo, TextoAparado(emails->FieldByName("EMAIL")), empresa, pedido,
                                           rtl::Variant(idNota).AsString());
         if (enviados == 0)
             logExpedicao("Este cliente não possui email parametrizado no cadastro de entidade, para o recebimento do "
@@ -338,7 +354,7 @@ void TExpedicaoLayout::gerarArquivoExpedicao(db::Dataset& campos, const std::str
 }
 
 void TExpedicaoLayout::registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
-                                            const std::string&, const std::string& chave) {
+                                            const std::string& pedido, const std::string& chave) {
     auto texto = ConsultaAberta(
         "SELECT A.MENSAGEM, A.ASSUNTO, PN.REMETENTE_DEFAULT"
         "  FROM KORVA_VEN.PARAMETROS P"
@@ -352,7 +368,6 @@ void TExpedicaoLayout::registrarNotificacaoExpedicao(const std::string& arquivo,
                      "Por favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo Expedição!");
         return;
     }
-    const std::string pedido = numeroPedido_ ? numeroPedido_() : std::string();
     auto troca = [&pedido](std::string t) {
         const std::string marca = "<NUMERO_PEDIDO>";
         for (size_t p; (p = rtl::UpperCase(t).find(marca)) != std::string::npos;) t.replace(p, marca.size(), pedido);

@@ -17,9 +17,8 @@ namespace korva {
 class TExpedicaoLayout {
 public:
     using Log = std::function<void(const std::string& texto, ui::TColor cor)>;
-    // `log` writes the screen's progress lines; `numeroPedido` gives the
-    // order number the e-mail's "<numero_pedido>" stands for.
-    TExpedicaoLayout(Log log, std::function<std::string()> numeroPedido);
+    // `log` writes the screen's progress lines.
+    explicit TExpedicaoLayout(Log log);
 
     // The files of the notes of `Q_NFeSelecionada` (ID_ENTIDADE_DEST,
     // NUMERO_DOCUMENTO, CODIGO_EMPRESA, NOME_DEST, ID_NOTA_FISCAL).
@@ -32,10 +31,13 @@ private:
     void gerarArquivoExpedicao(db::Dataset& campos, const std::string& numero, double empresa,
                                const std::string& nomeDest, double idLayout, double idNota, double idEntidadeDest);
     void registrarNotificacaoExpedicao(const std::string& arquivo, const std::string& email, double empresa,
-                                       const std::string& numero, const std::string& chave);
-    std::string formatarNumeroMascara(const std::string& mascara, const rtl::Variant& numero);
-    std::string formatarHoraMascara(const std::string& dataHora, const std::string& mascara);
-    std::string completarTexto(const std::string& mascara, const std::string& valor);
+                                       const std::string& pedido, const std::string& chave);
+    // The number through the database's number format `mascara` ("," the
+    // decimal point); a date and time re-formatted by the date format; a
+    // text padded with blanks or cut to the format's length.
+    std::string formatarNumeroSQL(const std::string& mascara, const rtl::Variant& numero);
+    std::string formatarDataSQL(const std::string& dataHora, const std::string& mascara);
+    std::string formatarTextoSQL(const std::string& mascara, const std::string& valor);
     std::string formatoLayout(double idLayout);
     void gravarArquivoLayout(db::Dataset& dados, const std::string& formato, double idLayout,
                              const std::string& arquivo);
@@ -46,7 +48,6 @@ private:
     void logExpedicao(const std::string& texto);
 
     Log log_;
-    std::function<std::string()> numeroPedido_;
     std::string campoExpedicao;  // position and name of the column being written
 };
 

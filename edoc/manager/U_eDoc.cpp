@@ -491,6 +491,7 @@ void TF_eDoc::LigaEventos() {
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
     btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc::btnTermoCompromissoClick);
+    btnExportarExcel->OnClick = ui::Bind(this, &TF_eDoc::btnExportaRomaneioExcelClick);
     btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
     BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc::BtnCertificadosClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);

@@ -699,6 +699,8 @@ public:
     void solicitarBoletosSupplierPay();
     void cancelarFaturamentoSupplierPay(double idNota);
     void EnviarEmailTransportadora(db::Query& selecao);
+    // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
+    void btnExportaRomaneioExcelClick(ui::Component* Sender);
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
     // The pallet voucher of a note, after a send and with its documents.

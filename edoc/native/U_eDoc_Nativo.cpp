@@ -653,6 +653,7 @@ void TF_eDoc_Nativo::LigaEventos() {
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
     btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
     btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnTermoCompromissoClick);
+    btnExportaRomaneioExcel->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaRomaneioExcelClick);
     BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnMonitoramentoClick);
     btnGerarBoleto->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnGerarBoletoClick);
     btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);

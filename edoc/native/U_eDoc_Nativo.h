@@ -307,8 +307,9 @@ public:
     // (U_eDoc_Nativo_eventos.cpp): the CT-e conferences, the return and
     // pallet vouchers in the layouts both e-document screens share; the
     // NFS-e conference RelatorioNFSe is built with the NF-e's in
-    // U_eDoc_Nativo_impressao.cpp; ppRelatorio's body comes with the
-    // documents command.
+    // U_eDoc_Nativo_impressao.cpp; ppRelatorio lists the pending stubs of
+    // Q_Relatorio after the documents command.
+    db::Query* Q_Relatorio = nullptr;
     std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
     report::ImageElement* ppImage3 = nullptr;
     report::ImageElement* ppImageDacte = nullptr;
@@ -554,6 +555,8 @@ public:
     void verificaSelecaoReenviarEmail(db::Dataset& selecao, bool aposAutorizacao);
     void gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao);
     void EnviarEmailTransportadora(db::Query* selecao);
+    // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
+    void btnExportaRomaneioExcelClick(ui::Component* Sender);
     void enviarArquivosExpedicao(db::Query* selecao);
     void setarSituacaoNFeCancelada(double id_nota, const std::string& protocolo, const std::string& data,
                                    const std::string& xml);
@@ -574,6 +577,9 @@ public:
     void BtnMonitoramentoClick(ui::Component* Sender);
     // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender);
+    // The statement the configured duplicate layout prints from, chosen by
+    // "Documentos" for the company's activity and the load.
+    std::string sql_impressao_duplicata;
     void BtnCertificadosClick(ui::Component* Sender);
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);

@@ -1,10 +1,13 @@
 // "Documentos" and "Certificados" of the in-process screen: the paper that
 // follows authorised notes (duplicates or bank slips, the return voucher,
-// the pallet voucher) and, on the CT-e and MDF-e tabs, the document-printing
+// the list of the clients' invoices whose stub is still out, the pallet
+// voucher) and, on the CT-e and MDF-e tabs, the document-printing
 // dialog; the inspection certificates of the selected notes.
 #include <string>
 
+#include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
+#include "edoc/common/U_eDocImpressaoDuplicata.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
@@ -25,10 +28,9 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     selecionarNFe();
     const std::string remessa = TipoRemessaContaNotas();
     if (remessa == "PM" || remessa == "PA" || remessa == "PG") {
-        // The online registration of the slips runs from the receivables
-        // screen in this version.
-        exibirLog("O registro dos boletos da conta com registro on-line é feito no programa de Títulos a Receber.",
-                  ui::clRed);
+        // An account that registers its slips online: the registration
+        // service numbers, registers and shows them; nothing else is printed.
+        inclusaoPlugBoleto->incluirBoletosPlugBoleto();
         return;
     }
     if (remessa != "SM") return;
@@ -76,6 +78,7 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     for (selecao->First(); !selecao->Eof(); selecao->Next())
         InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
+    sql_impressao_duplicata = SqlImpressaoDuplicata(*financeiros);
     LimpaClausulaIn(8);
     LimpaClausulaIn(9);
     bool duplicatas = false, boletos = false;
@@ -128,12 +131,20 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     autorizadas->Last();
     const double atual = ComLinha(autorizadas) ? Numero(autorizadas->FieldByName("ID_NOTA_FISCAL")) : 0;
     MostraVoucher(this, QVoucher, *ppVoucher, atual);
+    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
+    // The pending stubs and the pallet voucher are courtesy prints: the
+    // command ends without them when they fail.
+    try {
+        MostraCanhotosPendentes(*Q_Relatorio, *ppRelatorio);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+    }
     try {
         MostraValePallet(this, Q_ValePallet, *ValePallet, atual);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        // The pallet voucher is a courtesy print.
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConferenciaCTe.h"
 #include "edoc/common/U_eDocConsultas.h"
@@ -14,6 +15,7 @@
 #include "edoc/common/U_eDocVoucher.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/report/banded.h"
 #include "platform/rtl/scope.h"
@@ -22,12 +24,13 @@
 namespace korva {
 
 void TF_eDoc_Nativo::ConstroiRelatorios() {
+    // After "Documentos" on loads: the invoices of the loads' clients whose
+    // stub is still out, in the stub list's layout.
+    Q_Relatorio = CriaConsulta(this, "Q_Relatorio");
+    Q_Relatorio->SQL.SetText(SqlCanhotosPendentes());
+    Q_Relatorio->AfterOpen = [](db::Dataset& d) { FormataCanhotos(d); };
     ppRelatorio = std::make_unique<report::BandedReport>();
-    ppRelatorio->Title = "Relação de Canhotos";
-    report::Band& titulo = ppRelatorio->AddBand(report::BandKind::Title, "ppTitleBand", 22);
-    ppImage3 = &titulo.AddImage("ppImage3", {0, 0, 40, 20});
-    ppImage3->Stretch = false;
-    titulo.AddLabel("ppLabelTitulo", {45, 6, 120, 8}, "Relação de Canhotos");
+    ppImage3 = MontaRelacaoCanhotos(*ppRelatorio, nullptr);
     ppRelatorio->BeforePrint = [this](report::BandedReport& s) { ppRelatorioBeforePrint(s); };
 
     CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);

@@ -2,18 +2,12 @@
 // Email", through the writer both screens share.
 #include "edoc/common/U_eDocExpedicao.h"
 #include "edoc/native/U_eDoc_Nativo.h"
-#include "frame/forms/U_Campos.h"
 
 namespace korva {
 
 void TF_eDoc_Nativo::enviarArquivosExpedicao(db::Query* selecao) {
     PassosExecutados.push_back("enviarArquivosExpedicao");
-    TExpedicaoLayout expedicao([this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); },
-                               [this] {
-                                   return ComLinha(Q_Romaneio) && Q_Romaneio->FindField("NUMERO_PEDIDO")
-                                              ? Texto(Q_Romaneio->FieldByName("NUMERO_PEDIDO"))
-                                              : std::string();
-                               });
+    TExpedicaoLayout expedicao([this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
     expedicao.enviarArquivoExpedicao(*selecao);
 }
 

@@ -1,6 +1,6 @@
 // The carriers' e-mail of the in-process screen: as the manager screen's,
 // with the XML and the DANFE of each listed invoice that was selected
-// attached to every message.
+// attached to every message; the load grid's export.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "edoc/common/U_eDocEmailTransportadora.h"
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/paths.h"
@@ -54,6 +55,10 @@ void TF_eDoc_Nativo::EnviarEmailTransportadora(db::Query* selecao) {
         }
     };
     EnviaEmailTransportadora(*selecao, [this](const std::string& texto) { exibirLog(texto, ui::clBlack); }, anexos);
+}
+
+void TF_eDoc_Nativo::btnExportaRomaneioExcelClick(ui::Component*) {
+    if (Q_Romaneio->Active() && !Q_Romaneio->IsEmpty()) ExportaGridExcel(DBTVRomaneio);
 }
 
 }  // namespace korva

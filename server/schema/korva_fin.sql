@@ -638,7 +638,17 @@ CREATE TABLE KORVA_FIN.REPRESENTANTE (
   RAZAO_SOCIAL          VARCHAR2(100),
   FONE                  VARCHAR2(20),
   E_MAIL                VARCHAR2(100),
+  ID_TIPO_COMISSAO      NUMBER(6),
   CONSTRAINT PK_REPRESENTANTE PRIMARY KEY (CODIGO_REPRESENTANTE)
+);
+
+-- The agents' commission types; COMPOSICAO "R" when the agent buys for
+-- resale (a marchant: the client itself), whose duplicates follow the load.
+CREATE TABLE KORVA_FIN.TIPO_COMISSAO (
+  ID_TIPO_COMISSAO  NUMBER(6) NOT NULL,
+  DESCRICAO         VARCHAR2(60),
+  COMPOSICAO        CHAR(1),
+  CONSTRAINT PK_TIPO_COMISSAO PRIMARY KEY (ID_TIPO_COMISSAO)
 );
 
 -- Sales regions a database user may see (when the user's employee row has

@@ -896,6 +896,9 @@ CREATE TABLE KORVA_VEN.ROMANEIO (
   -- the route's id and return header and the load's shipping columns
   ID_VIAGEM_MONITORAMENTO     VARCHAR2(40),
   KM_FINAL                    NUMBER(12,3),
+  -- "C" for a load of the company's own distribution (its duplicates are
+  -- the marchant's)
+  DISTRIBUIR                  CHAR(1),
   ID_INTEGRACAO_RAVEX         VARCHAR2(40),
   ID_RETORNO_ROTEIRIZADOR     NUMBER(12),
   EXPORTACAO                  NUMBER(1),

@@ -684,4 +684,25 @@ TEST_F(CTeNativo, AverbarSeguroEndorsesTheTickedCTeByHandAndIsRefusedWithoutCont
     seguradora.Stop();
 }
 
+// "Documentos" on the CT-e sheet: the documents dialog of the selected
+// CT-e, which it finds under key 16 while it is shown.
+TEST_F(CTeNativo, DocumentosShowsTheDocumentsDialogOfTheSelectedCTe) {
+    std::string chave16;
+    int dialogos = 0;
+    runner.OnForm("TF_eDocImpressaoDocumentos", [&](ui::Form& f) {
+        ++dialogos;
+        chave16 = Valor("SELECT COUNT(*) || '/' || MIN(NUMERO) || '/' || MAX(NUMERO) FROM KORVA.CLAUSULA_IN"
+                        " WHERE CHAVE = 16");
+        f.Close();
+    });
+    ASSERT_TRUE(PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& t) {
+        ui::Application->UserClick(t.b_SelecionarTodos);
+        ASSERT_TRUE(t.btnDocumentos->Visible() && t.btnDocumentos->Enabled());
+        ui::Application->UserClick(t.btnDocumentos);
+        EXPECT_TRUE(t.btnDocumentos->Enabled());
+    }));
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(chave16, "2/68201/68202");
+}
+
 }  // namespace cte_nativo_teste

@@ -103,10 +103,10 @@ TEST_F(ExpedicaoArquivoNativo, TheClientsLayoutGoesToEachAddressAsTheGoldenFileS
 }
 
 // A text layout is written in the Windows code page: an accented product
-// name is one byte a letter.
+// name is one byte a letter, and a fixed-position line keeps its width.
 TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
     Executa("UPDATE KORVA_VEN.PRODUTO SET DESCRICAO = 'LOMBO SUÍNO' WHERE SEQUENCIAL_PRODUTO = 7812");
-    for (const char* formato : {"P", "E"}) {
+    for (const char* formato : {"P", "E", "F"}) {
         SCOPED_TRACE(formato);
         Executa("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
         Executa("DELETE FROM KORVA.NOTIFICACAO");
@@ -117,6 +117,13 @@ TEST_F(ExpedicaoArquivoNativo, TextLayoutsAreWrittenInTheWindowsCodePage) {
         ASSERT_EQ(anexos.size(), 2u);
         EXPECT_NE(anexos[0].find("LOMBO SU\xCDNO"), std::string::npos) << anexos[0];
         EXPECT_EQ(anexos[0].find("SU\xC3\x8DNO"), std::string::npos) << anexos[0];
+        if (std::string(formato) == "F") {
+            // The accented name is padded by letters, as the golden file's
+            // "BACON" is (the attachment follows the address and file name).
+            EXPECT_NE(anexos[0].find("\r\n50002026-12-10LOMBO SU\xCDNO         3,100,007,2500:00KORVA SC\r\n"),
+                      std::string::npos)
+                << anexos[0];
+        }
     }
 }
 
@@ -168,6 +175,14 @@ TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
          {{"NUMERO_NOTA", "Nota", "999999"}, {"DATA_EMISSAO", "Data Emissao", "yyyymmdd"}},
          {"UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('05/03/2025', 'DD/MM/YYYY')"},
          "5000,20250305\r\n5000,20250305\r\n", ""},
+        // A long title, or one that two fields share, is only the file's caption.
+        {"titles are captions only", "E",
+         {{"NUMERO_NOTA", "Numero da Nota Fiscal Eletronica de Saida", "999999"}, {"SERIE_NOTA", "Nota", "XXX"},
+          {"NOME_DEST", "Nota", "XXX"}},
+         {"UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'X', SERIE = '1' WHERE ID_NOTA_FISCAL = 6201"},
+         "Numero da Nota Fiscal Eletronica de Saida;Nota;Nota\r\n5000;1;X\r\n5000;1;X\r\n", ""},
+        {"a Zeros column writes its format", "P",
+         {{"NUMERO_NOTA", "Nota", "999999"}, {"ROTULO", "Zeros Reserva", "0000"}}, {}, "5000;0000\r\n5000;0000\r\n", ""},
         {"a mask the database refuses", "P", {{"NUMERO_NOTA", "Nota", "999999"}, {"PESO", "Peso", "99Q9"}}, {}, "",
          "Este cliente está configurado para enviar arquivo da Expedição por e-mail e o Layout configurado possui o "
          "campo 2 - Peso com problema de formato. Por favor, verifique o Cadastro de Layout de Arquivo "
@@ -194,7 +209,8 @@ TEST_F(ExpedicaoArquivoNativo, EachFieldRuleWritesTheFileItsCaseSays) {
             EXPECT_TRUE(anexos.empty());
             continue;
         }
-        const std::string txt = std::string(" EXPEDICAO_NF5000.txt ") + c.arquivo;
+        const std::string txt =
+            std::string(" EXPEDICAO_NF5000") + (std::string(c.formato) == "E" ? ".csv " : ".txt ") + c.arquivo;
         EXPECT_EQ(anexos, (std::vector<std::string>{"compras@cliente.com.br" + txt, "fiscal@cliente.com.br" + txt}))
             << log;
     }
@@ -208,6 +224,49 @@ TEST_F(ExpedicaoArquivoNativo, AnInactiveLayoutIsRefusedInRedAndQueuesNothing) {
               std::string::npos)
         << log;
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), "0");
+}
+
+// Two notes of the load, each of its own order (the second one shipped on
+// account and order of another): each file's e-mail names its own note's
+// order, whatever row of the load list is current.
+TEST_F(ExpedicaoArquivoNativo, EachFilesEmailNamesTheOrderOfItsOwnNote) {
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78001, 57801, 1)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78002, 57802, 1)");
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (78003, 57803, 1)");
+    Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,"
+            " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, NOME_DEST, VALOR_TOTAL, ID_ENTIDADE_DEST, DATA_EMISSAO)"
+            " VALUES (6202, 1, 1, 1, 'A', 1, 5001, '1', 'CLIENTE', 10, 97801, TO_DATE('10/12/2026', 'DD/MM/YYYY'))");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, SQ_PEDIDO_REMESSA_CONTA_ORDEM) VALUES (6202, 1, 5001, 6202, 6200,"
+            " 78002, 78003)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+            " QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PRECO_UNITARIO, MODO_EMBARQUE) VALUES (978021, 78002, 7811,"
+            " 4, 4, 9.9, 'L')");
+    Envia();
+    auto st = conn->Prepare(
+        "SELECT A.NOME_ARQUIVO || ' ' || N.ASSUNTO FROM KORVA.NOTIFICACAO N"
+        " JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY A.NOME_ARQUIVO, N.DESTINATARIO");
+    st->Execute();
+    std::vector<std::string> assuntos;
+    while (st->Fetch()) assuntos.push_back(st->Value(0).AsString());
+    EXPECT_EQ(assuntos, (std::vector<std::string>{"EXPEDICAO_NF5000.txt Expedicao do pedido 57801",
+                                                  "EXPEDICAO_NF5000.txt Expedicao do pedido 57801",
+                                                  "EXPEDICAO_NF5001.txt Expedicao do pedido 57803",
+                                                  "EXPEDICAO_NF5001.txt Expedicao do pedido 57803"}));
+}
+
+// Without the company's expedition e-mail text nothing is queued, and the
+// log says where to set it.
+TEST_F(ExpedicaoArquivoNativo, WithoutItsAutoTextNothingIsQueued) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = NULL WHERE CODIGO_EMPRESA = 1");
+    const std::string log = Envia();
+    EXPECT_NE(log.find("Não foi possível enviar o arquivo da Expedição por E-mail, porque o Auto Texto não foi "
+                       "configurado! Por favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo "
+                       "Expedição!"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO"), "0");
 }
 
 }  // namespace
