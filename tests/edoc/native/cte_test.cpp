@@ -754,6 +754,14 @@ TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithIts
          "CTe: 68202 : Resultado: 703  Rejeição: Data-Hora de Emissão posterior ao horário de recebimento"},
         {"SVC-SP while the state runs", [] {}, 2,
          "CTe: 68202 : Resultado: 114  Rejeição: SVC-SP desabilitada pela SEFAZ de Origem"},
+        {"the same CT-e again after its answer was lost and it was put back in typing",
+         [&] {
+             sefaz.RespostaPerdidaPorChave.insert(kChave68202);
+             PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+             sefaz.RespostaPerdidaPorChave.clear();
+             Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 68202");
+         },
+         0, "CTe: 68202 : Resultado: 204  Rejeição: Duplicidade de CT-e [nProt:141260000054321]"},
     };
     const Caso& c = casos[GetParam()];
     SCOPED_TRACE(c.oQue);
@@ -782,7 +790,7 @@ TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithIts
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "<null>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Recusas, CTeRecusaNativo, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Recusas, CTeRecusaNativo, ::testing::Range(0, 6));
 
 // The state's service stopped: the clerk picks SVC-SP, the state's CT-e
 // contingency authoriser, and the CT-e of that form is authorised there;
