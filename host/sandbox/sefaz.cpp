@@ -244,6 +244,10 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
                         "</nProt><cStat>" + status + "</cStat><xMotivo>Situação " + status + "</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status == "100")
             protocolo.replace(protocolo.find(ProtocoloNFe), ProtocoloNFe.size(), protocoloAutorizado);
+        // The digest of the note it authorised, as the authority answers it.
+        if (const std::string digest = protocoloAutorizado.empty() ? std::string() : DigestAutorizado(chave);
+            !digest.empty() && protocolo.find("<cStat>") != std::string::npos)
+            protocolo.insert(protocolo.find("<cStat>"), "<digVal>" + digest + "</digVal>");
         const std::string ret = std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
                                 motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +

@@ -349,6 +349,9 @@ private:
     Reply RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador);
     // The status answer of a key this authority processed, when it did.
     bool SituacaoAutorizada(const std::string& chave, std::string& status, std::string& protocolo) const;
+    // The digest of the note it authorised under the key ("" none), which
+    // its consultation answers as digVal.
+    std::string DigestAutorizado(const std::string& chave) const;
     struct Autorizacao {
         std::string Status, Motivo, Protocolo, DataHora;
     };

@@ -144,6 +144,13 @@ bool SefazTeste::SituacaoAutorizada(const std::string& chave, std::string& statu
     return true;
 }
 
+std::string SefazTeste::DigestAutorizado(const std::string& chave) const {
+    std::lock_guard<std::mutex> trava(m_);
+    for (auto r = registradas_.rbegin(); r != registradas_.rend(); ++r)
+        if (r->Chave == chave && !r->Protocolo.empty()) return r->Digest;
+    return {};
+}
+
 std::string SefazTeste::ReciboEmProcessamento(const std::vector<std::string>& chaves) const {
     for (const auto& [recibo, r] : recibos_)
         if (!r.Processado)
