@@ -798,6 +798,14 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
          kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "P"},
         {"the state's service stopped", [&] { Sefaz().ParalisaServico("SC"); }, kNotas[0],
          "108 Serviço Paralisado Momentaneamente (curto prazo)", "P"},
+        {"the same note again after it was authorised and put back in typing",
+         [&] {
+             NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+             ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL WHERE ID_NOTA_FISCAL = " +
+                     std::to_string(kNotas[0]));
+         },
+         kNotas[0], "204 Rejeicao: Duplicidade de NF-e [nRec:", "P"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oQue);
