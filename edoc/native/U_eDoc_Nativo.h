@@ -460,6 +460,7 @@ public:
     // The situation of an NF-e at the authority, asked through the NF-e
     // component, as the result of the document `id_documento`.
     TRetornoManager consultarNFe(const std::string& chave, double id_documento);
+    bool jaAutorizadaNaSefaz(int id, const std::string& chave, const std::string& numero, const std::string& arquivoNFe);
     // A reply text in hand (the synchronous send's): read as a situation
     // reply, or, when it cannot be read, its status, protocol, key and
     // motive taken from the raw text.

@@ -10,8 +10,10 @@
 
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/scope.h"
@@ -117,6 +119,11 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
                 const std::string chave = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
                 if (!chave.empty()) {
                     if (obterFormaEmissao().descricao == "Normal" && Numero(selecao.FieldByName("FORMA_EMISSAO")) == 4) {
+                        if (jaAutorizadaNaSefaz(id, chave, TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")),
+                                                Texto(selecao.FieldByName("ARQUIVO_NFE")))) {
+                            exibirLog("", ui::clBlack);
+                            continue;
+                        }
                         // Registered in EPEC: the note itself now goes out in full.
                         Q_NFe->Close();
                         Q_NFe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id));
@@ -158,6 +165,34 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
     } catch (const std::exception& e) {
         exibirLog(e.what(), ui::clRed);
     }
+}
+
+// Before an EPEC note goes out in full, the authority is asked by its key:
+// a full send whose answer was lost left it authorised there, and sending
+// it again would only be refused as a duplicate. What the authority holds
+// is stored only when its digest is the one of the note as it was signed
+// and sent (the copy the send keeps); another digest means the authority
+// holds another content under this key, which no send here can mend.
+// True when the note was dealt with and nothing is to be sent.
+bool TF_eDoc_Nativo::jaAutorizadaNaSefaz(int id, const std::string& chave, const std::string& numero,
+                                        const std::string& arquivoNFe) {
+    const std::string consulta = fiscal::ConsultarNF(*spdNFe, chave);
+    const std::string cStat = extrairValorTag(consulta, "<cStat", "</cStat");
+    const std::string digest = extrairValorTag(consulta, "<digVal", "</digVal");
+    if ((cStat != "100" && cStat != "150") || digest.empty()) return false;
+    std::string enviada;
+    const std::string arquivo = fiscal::ArquivoNotaAssinada(*spdNFe, chave);
+    if (!arquivo.empty() && rtl::FileExists(arquivo)) enviada = rtl::ReadFileBytes(arquivo);
+    if (!enviada.empty() && extrairValorTag(enviada, "<DigestValue", "</DigestValue") == digest) {
+        exibirLog("Consultando NFe ...", ui::clBlack);
+        processarRetornoNFe(id, chave, interpretarXmlRetorno(consulta, id));
+        GuardaXmlSeVazio(*this, id, chave, arquivoNFe);
+        return true;
+    }
+    exibirLog("NFe " + numero + " : a SEFAZ já autorizou a chave " + chave +
+                  " com outro conteúdo (digest " + digest + "); a nota não foi enviada novamente.",
+              ui::clRed);
+    return true;
 }
 
 }  // namespace korva

@@ -143,7 +143,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
     if (req.Path == "/MDFeRecepcaoSinc" || req.Path == "/MDFeConsulta" || req.Path == "/MDFeStatusServico")
         return RespondeMDFe(req);
     if (req.Path == "/MDFeRecepcaoEvento") return RespondeEventoMDFe(req);
-    if (req.Path == "/CTeRecepcaoSincV4") return RespondeCTeSinc(req);
+    if (req.Path == "/CTeRecepcaoSincV4") return RespondeCTeSinc(req, autorizador);
     if (req.Path.rfind("/status/", 0) == 0) return RespondeStatus(req);
     if (req.Path == "/NFeInutilizacao4") return RespondeInutilizacao(req);
     if (Reply r = RespondeCancelamento(req); r.Status != 0) return r;
@@ -244,6 +244,10 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
                         "</nProt><cStat>" + status + "</cStat><xMotivo>Situação " + status + "</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status == "100")
             protocolo.replace(protocolo.find(ProtocoloNFe), ProtocoloNFe.size(), protocoloAutorizado);
+        // The digest of the note it authorised, as the authority answers it.
+        if (const std::string digest = protocoloAutorizado.empty() ? std::string() : DigestAutorizado(chave);
+            !digest.empty() && protocolo.find("<cStat>") != std::string::npos)
+            protocolo.insert(protocolo.find("<cStat>"), "<digVal>" + digest + "</digVal>");
         const std::string ret = std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
                                 motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +
@@ -349,9 +353,16 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
         std::lock_guard<std::mutex> trava(m_);
         eventos_.push_back(e);
     }
+    // A registered event's sequence is taken once per key and type.
+    std::string status = StatusDe(e.Chave), motivo = MotivoEvento;
+    if (!StatusEventoPorChave.count(e.Chave) && status == "135" &&
+        EventoRepetido(e.Chave, e.TipoEvento, doc.Value("//cte:nSeqEvento", ns))) {
+        status = "573";
+        motivo = "Rejeição: Duplicidade de Evento";
+    }
     const std::string ret = std::string("<retEventoCTe versao=\"4.00\" xmlns=\"") + xml::kCTeNamespace +
                             "\"><infEvento><tpAmb>2</tpAmb><verAplic>RS_TESTE</verAplic><cOrgao>" + e.Orgao +
-                            "</cOrgao><cStat>" + StatusDe(e.Chave) + "</cStat><xMotivo>" + MotivoEvento +
+                            "</cOrgao><cStat>" + status + "</cStat><xMotivo>" + motivo +
                             "</xMotivo><chCTe>" + e.Chave + "</chCTe><tpEvento>" + e.TipoEvento +
                             "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-11-20T10:00:05-03:00</dhRegEvento>"
                             "<nProt>" + (cancelamento ? "143260000000002" : "143260000000001") +

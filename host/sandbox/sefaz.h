@@ -144,13 +144,15 @@ public:
     // is refused with 999, the lot and its receipt left as they are.
     void ParalisaServico(const std::string& uf, const std::string& status = "108");
     void RetomaServico(const std::string& uf);
-    // The state's contingency authoriser ("SVCAN", "SVCRS").
+    // The state's contingency authoriser ("SVCAN", "SVCRS"), and its CT-e
+    // one ("SVCRS", "SVCSP"), as the published rules give them.
     static std::string AutorizadorContingencia(const std::string& uf);
+    static std::string AutorizadorContingenciaCTe(const std::string& uf);
     // A file read before each answer (the demo's switch): one state and
     // its status a line ("SC 108"; 108 or 109), those states stopped while
     // listed; another line, or no file, stops nothing.
     std::string ArquivoServico;
-    // Keys (NF-e and MDF-e) whose answer is lost on the way back: the
+    // Keys (NF-e, CT-e and MDF-e) whose answer is lost on the way back: the
     // authority processes and keeps the document, and the caller gets
     // HTTP 504 with no message.
     std::set<std::string> RespostaPerdidaPorChave;
@@ -202,7 +204,8 @@ public:
             std::vector<std::string> Eventos;
         };
         std::map<std::string, Situacao> SituacaoPorChave;
-        // The service status's answer (MDFeStatusServico).
+        // The service status's answer (MDFeStatusServico); "108" or "109"
+        // stops the reception too, which then answers it with no protocol.
         std::string StatusServico = "107";
         // The events' answer (MDFeRecepcaoEvento): cStat "135" registered
         // with ProtocoloEvento, or a refusal with its MotivoEvento.
@@ -235,8 +238,17 @@ public:
     // (215 and 297 when it fails). Otherwise the answer is Status ("100"
     // authorised with a protocol, "110" denied, a rejection with Motivo),
     // per key in place of it; a key it authorised answers 204 when sent
-    // again, another key on an authorised number 539. What it authorised or
-    // denied answers the CT-e query (CTeConsultaV4) with its protocol.
+    // again, another key on an authorised number 539, a dhEmi more than
+    // ToleranciaEmissaoMinutos ahead of its clock 703. While the state's
+    // service is stopped (ParalisaServico) the reception answers 108/109
+    // with no protocol, and the state's CT-e contingency authoriser
+    // (AutorizadorContingenciaCTe, at "/svc/<authoriser>/") takes the CT-e
+    // of its own form (tpEmis 7 SVC-RS, 8 SVC-SP), refusing another form
+    // with 571; it refuses everything with 114 while the state runs or when
+    // it is not the state's; the state refuses a contingency CT-e with 570.
+    // What it authorised or denied answers the CT-e query (CTeConsultaV4)
+    // with its protocol; a cancellation registered twice (the same key,
+    // type and sequence) is 573.
     struct ConfiguracaoCTe {
         std::string Status = "100";
         std::string Motivo = "Autorizado o uso do CT-e";
@@ -253,6 +265,7 @@ public:
         std::string ErroAssinatura;
         std::string Chave, Status;
         std::string TpEmis;  // the CT-e's form of emission (ide/tpEmis)
+        std::string Autorizador;  // "" the state's reception, else the contingency authoriser's
     };
     std::vector<CTeRecebido> CTesRecebidos() const;
     std::vector<NotaRegistrada> CTesRegistrados() const;
@@ -312,7 +325,12 @@ private:
     Reply RespondeInutilizacao(const RecordedRequest& req);
     std::vector<InutilizacaoRecebida> inutilizacoes_;
 
-    Reply RespondeCTeSinc(const RecordedRequest& req);
+    Reply RespondeCTeSinc(const RecordedRequest& req, const std::string& autorizador);
+    // The state's initials of an IBGE code ("42" -> "SC").
+    static std::string SiglaUF(const std::string& codigo);
+    // dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") in the authority's zone (-03:00);
+    // false when it does not read as one.
+    static bool EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t);
     // The query's answer of a CT-e it authorised or denied; false when none.
     bool CTeRegistrado(const std::string& chave, NotaRegistrada& nota) const;
     std::vector<CTeRecebido> ctes_;
@@ -331,6 +349,9 @@ private:
     Reply RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador);
     // The status answer of a key this authority processed, when it did.
     bool SituacaoAutorizada(const std::string& chave, std::string& status, std::string& protocolo) const;
+    // The digest of the note it authorised under the key ("" none), which
+    // its consultation answers as digVal.
+    std::string DigestAutorizado(const std::string& chave) const;
     struct Autorizacao {
         std::string Status, Motivo, Protocolo, DataHora;
     };

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "host/sandbox/sefaz.h"
+#include "platform/rtl/clock.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -21,6 +22,11 @@ std::string EnvelopeCTe(const std::string& conteudo) {
                        "http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><cteRecepcaoResult"
                        " xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4\">") +
            conteudo + "</cteRecepcaoResult></soap12:Body></soap12:Envelope>";
+}
+
+// The CT-e's form of emission of each contingency authoriser.
+std::string FormaDoAutorizadorCTe(const std::string& autorizador) {
+    return autorizador == "SVCRS" ? "7" : autorizador == "SVCSP" ? "8" : "";
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ bool SefazTeste::CTeRegistrado(const std::string& chave, NotaRegistrada& nota) c
     return false;
 }
 
-Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req) {
+Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string& autorizador) {
     const xml::Namespaces ns{{"c", xml::kCTeNamespace},
                              {"w", "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"},
                              {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
@@ -77,6 +83,8 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req) {
         r.Chave = id.size() > 3 ? id.substr(3) : id;
         r.TpEmis = doc.Value("//c:ide/c:tpEmis", ns);
     }
+    r.Autorizador = autorizador;
+    const std::string emissao = doc.Value("//c:ide/c:dhEmi", ns);
     NotaRegistrada nota;
     nota.Chave = r.Chave;
     nota.Ambiente = doc.Value("//c:ide/c:tpAmb", ns);
@@ -91,21 +99,49 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req) {
         return x.Ambiente == nota.Ambiente && x.CNPJ == nota.CNPJ && x.Modelo == nota.Modelo && x.Serie == nota.Serie &&
                x.Numero == nota.Numero;
     });
+    const std::string uf = SiglaUF(r.Chave.substr(0, std::min<size_t>(2, r.Chave.size())));
+    const auto servico = StatusServico.find(uf);
+    const bool parado = servico != StatusServico.end() && (servico->second.Status == "108" || servico->second.Status == "109");
+    const bool contingencia = r.TpEmis == "7" || r.TpEmis == "8";
+    const bool doTeste = porChave != CTe.StatusPorChave.end();
+    rtl::TDateTime dhEmi = 0;
+    // A refusal of the service itself answers no protocol (the lot's status only).
+    bool semProtocolo = false;
     if (!r.ErrosEsquema.empty()) {
         status = "215";
         motivo = "Rejeição: Falha no schema XML";
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
-    } else if (porChave == CTe.StatusPorChave.end() && mesmoNumero != ctesRegistrados_.end() &&
-               mesmoNumero->Chave == nota.Chave) {
+    } else if (autorizador.empty() && parado) {
+        status = servico->second.Status;
+        motivo = servico->second.Motivo;
+        semProtocolo = true;
+    } else if (!autorizador.empty() && (!parado || AutorizadorContingenciaCTe(uf) != autorizador)) {
+        status = "114";
+        motivo = "Rejeição: " + autorizador.substr(0, 3) + "-" + autorizador.substr(3) +
+                 " desabilitada pela SEFAZ de Origem";
+        semProtocolo = true;
+    } else if (autorizador.empty() && contingencia) {
+        status = "570";
+        motivo = "Rejeição: Tipo de Emissão 7 ou 8 só é válido nas contingências SVC";
+    } else if (!autorizador.empty() && r.TpEmis != FormaDoAutorizadorCTe(autorizador)) {
+        status = "571";
+        motivo = "Rejeição: Tipo de Emissão diferente de " + FormaDoAutorizadorCTe(autorizador) +
+                 " para contingência da SVC acessada";
+    } else if (doTeste) {
+    } else if (mesmoNumero != ctesRegistrados_.end() && mesmoNumero->Chave == nota.Chave) {
         status = "204";
         motivo = "Rejeição: Duplicidade de CT-e [nProt:" + mesmoNumero->Protocolo + "][dhAut:" + mesmoNumero->DataHora +
                  "]";
-    } else if (porChave == CTe.StatusPorChave.end() && mesmoNumero != ctesRegistrados_.end()) {
+    } else if (mesmoNumero != ctesRegistrados_.end()) {
         status = "539";
         motivo = "Rejeição: Duplicidade de CT-e, com diferença na Chave de Acesso [chCTe:" + mesmoNumero->Chave +
                  "][nProt:" + mesmoNumero->Protocolo + "]";
+    } else if (EmissaoNoFuso(emissao, dhEmi) &&
+               dhEmi > rtl::GetClock().Now() + ToleranciaEmissaoMinutos / (24.0 * 60)) {
+        status = "703";
+        motivo = "Rejeição: Data-Hora de Emissão posterior ao horário de recebimento";
     }
     const bool registra = status == "100" || status == "110";
     if (registra) {
@@ -117,18 +153,21 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req) {
         nota.Protocolo = protocolo;
         nota.Status = status;
         nota.DataHora = "2026-12-18T10:00:00-03:00";
+        nota.Autorizador = autorizador.empty() ? uf : autorizador;
         ctesRegistrados_.push_back(nota);
     }
     r.Status = status;
     ctes_.push_back(r);
+    // Lost on the way back: what was decided stays, the caller sees no message.
+    if (RespostaPerdidaPorChave.count(r.Chave)) return Reply(504, "");
     std::string chaveResposta = r.Chave;
     if (auto i = CTe.ChaveRespostaPorChave.find(r.Chave); i != CTe.ChaveRespostaPorChave.end()) chaveResposta = i->second;
     const std::string cUF = r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41";
     const std::string ret =
         std::string("<retCTe versao=\"4.00\" xmlns=\"") + xml::kCTeNamespace + "\"><tpAmb>2</tpAmb><cUF>" + cUF +
-        "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
-        "</xMotivo>" +
-        (r.Chave.size() == 44
+        "</cUF><verAplic>" + (autorizador.empty() ? std::string("SVRS") : autorizador) +
+        "_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo>" +
+        (r.Chave.size() == 44 && !semProtocolo
              ? "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chCTe>" +
                    chaveResposta + "</chCTe><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>" +
                    (registra ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +

@@ -68,7 +68,10 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     if (req.Path == "/MDFeStatusServico") {
         const std::string ret = std::string("<retConsStatServMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
                                 "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + MDFe.StatusServico +
-                                "</cStat><xMotivo>" + (MDFe.StatusServico == "107" ? "Serviço em Operação" : "Serviço Paralisado") +
+                                "</cStat><xMotivo>" +
+                                (MDFe.StatusServico == "107"   ? "Serviço em Operação"
+                                 : MDFe.StatusServico == "109" ? "Serviço Paralisado sem Previsão"
+                                                               : "Serviço Paralisado Momentaneamente (curto prazo)") +
                                 "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>"
                                 "<tMed>1</tMed></retConsStatServMDFe>";
         return Reply(200, EnvelopeMDFe("MDFeStatusServico", ret), "application/soap+xml; charset=utf-8");
@@ -164,6 +167,10 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (MDFe.StatusServico == "108" || MDFe.StatusServico == "109") {
+        // The national reception stopped: the lot's status, no protocol.
+        status = MDFe.StatusServico;
+        motivo = status == "109" ? "Serviço Paralisado sem Previsão" : "Serviço Paralisado Momentaneamente (curto prazo)";
     } else if (porChave == MDFe.StatusPorChave.end() && mesmoNumero != mdfesRegistrados_.end() &&
                mesmoNumero->Chave == nota.Chave) {
         status = "204";
@@ -189,7 +196,10 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     const std::string ret = std::string("<retMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
                             "\"><tpAmb>2</tpAmb><cUF>" + (r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41") +
                             "</cUF><verAplic>SVRS_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
-                            "</xMotivo>" + ProtocoloMDFe(r.Chave, status, motivo, protocolo) + "</retMDFe>";
+                            "</xMotivo>" +
+                            (status == "108" || status == "109" ? std::string()
+                                                                : ProtocoloMDFe(r.Chave, status, motivo, protocolo)) +
+                            "</retMDFe>";
     return Reply(200, EnvelopeMDFe("MDFeRecepcaoSinc", ret), "application/soap+xml; charset=utf-8");
 }
 

@@ -65,15 +65,15 @@ const std::pair<const char*, const char*> kUFsAutoridade[] = {
     {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
     {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
 
-std::string SiglaUF(const std::string& codigo) {
-    for (const auto& [c, uf] : kUFsAutoridade)
-        if (codigo == c) return uf;
-    return codigo;
-}
+bool EmContingenciaSVC(const std::string& tpEmis) { return tpEmis == "6" || tpEmis == "7"; }
+
+bool Paralisado(const std::string& status) { return status == "108" || status == "109"; }
+
+}  // namespace
 
 // dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") in the authority's zone (-03:00);
 // false when it does not read as one.
-bool EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t) {
+bool SefazTeste::EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t) {
     int a, me, d, h, mi, se, fh, fm;
     char sinal;
     if (dh.size() < 25 ||
@@ -85,11 +85,17 @@ bool EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t) {
     return true;
 }
 
-bool EmContingenciaSVC(const std::string& tpEmis) { return tpEmis == "6" || tpEmis == "7"; }
+std::string SefazTeste::SiglaUF(const std::string& codigo) {
+    for (const auto& [c, uf] : kUFsAutoridade)
+        if (codigo == c) return uf;
+    return codigo;
+}
 
-bool Paralisado(const std::string& status) { return status == "108" || status == "109"; }
-
-}  // namespace
+std::string SefazTeste::AutorizadorContingenciaCTe(const std::string& uf) {
+    for (const char* svcsp : {"AP", "PE", "RR", "SP", "PR", "MG"})
+        if (uf == svcsp) return "SVCSP";
+    return "SVCRS";
+}
 
 std::string SefazTeste::AutorizadorContingencia(const std::string& uf) {
     for (const char* svcrs : {"AM", "BA", "CE", "GO", "MA", "MS", "MT", "PA", "PE", "PI", "PR"})
@@ -136,6 +142,13 @@ bool SefazTeste::SituacaoAutorizada(const std::string& chave, std::string& statu
     status = a->second.Status;
     protocolo = a->second.Protocolo;
     return true;
+}
+
+std::string SefazTeste::DigestAutorizado(const std::string& chave) const {
+    std::lock_guard<std::mutex> trava(m_);
+    for (auto r = registradas_.rbegin(); r != registradas_.rend(); ++r)
+        if (r->Chave == chave && !r->Protocolo.empty()) return r->Digest;
+    return {};
 }
 
 std::string SefazTeste::ReciboEmProcessamento(const std::vector<std::string>& chaves) const {

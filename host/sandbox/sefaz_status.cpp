@@ -56,6 +56,9 @@ std::string SefazTeste::ServidoresStatus(const std::string& secao, const std::st
                 for (const char* servico : {"NFeAutorizacao", "NFeRetAutorizacao", "NFeConsultaProtocolo"})
                     linhas += std::string(svc) + "." + servico + "=" +
                               Url("svc/" + std::string(svc) + "/" + servico + "4") + "\n";
+            if (secao == "CTe")
+                linhas += std::string(svc) + ".CTeRecepcaoSinc=" + Url("svc/" + std::string(svc) + "/CTeRecepcaoSincV4") +
+                          "\n";
         }
     }
     return linhas;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/fiscal/ordem_esquema.h"
@@ -246,10 +247,17 @@ const char* const kDiretivasTX2[] = {"impressora", "EmailDestinatario", "EmailCC
 const char* const kPartesTX2[] = {"Nref", "OBSCONT", "AUTXML", "DI", "ADI", "I05G", "detExport", "ExportInd",
                                "LA18", "I80", "YA", "YB"};
 
+// Through an index of the table made once: a note has hundreds of fields,
+// each looked up here. The first row of an id wins, as in a plain search.
 const char* ProcuraDestinoTX2(const DestinoCampoTabelaTX2* inicio, const DestinoCampoTabelaTX2* fim, const std::string& id) {
-    for (const DestinoCampoTabelaTX2* d = inicio; d != fim; ++d)
-        if (id == d->id) return d->caminho;
-    return nullptr;
+    static std::mutex m;
+    static std::map<const DestinoCampoTabelaTX2*, std::unordered_map<std::string, const char*>> indices;
+    std::lock_guard<std::mutex> trava(m);
+    auto [i, novo] = indices.try_emplace(inicio);
+    if (novo)
+        for (const DestinoCampoTabelaTX2* d = inicio; d != fim; ++d) i->second.emplace(d->id, d->caminho);
+    const auto achado = i->second.find(id);
+    return achado == i->second.end() ? nullptr : achado->second;
 }
 
 // ---- the tax-situation groups of an item
@@ -485,7 +493,16 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
     const auto ordem = LeOrdemEsquema(arquivo.parent_path(),
                                       {"leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd", "DFeTiposBasicos_v1.00.xsd"});
 
-    // Each note checked alone, so that a refusal names its note and field.
+    // The lot is built and checked once; only a refused lot is checked note
+    // by note, so that the refusal names its note and field.
+    std::vector<const NotaLoteTX2*> todas;
+    for (const NotaLoteTX2& n : leitor.notas) todas.push_back(&n);
+    const xml::Document lote = LoteTX2(todas, *ordem);
+    const std::string texto = lote.ToString(xml::Encoding::Utf8, false, true);
+    // The tree as built is what the text says: checked without reading the text back.
+    bool recusado = false;
+    for (const std::string& erro : ErrosEsquema(nfe, lote, esquemaLote)) recusado = recusado || !SoFaltaAssinatura(erro);
+    if (!recusado) return texto;
     for (const NotaLoteTX2& n : leitor.notas) {
         const xml::Document doc = xml::Document::Parse(LoteTX2({&n}, *ordem).ToString());
         for (const std::string& erro : ErrosEsquema(nfe, doc, esquemaLote)) {
@@ -497,9 +514,8 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
                                (campo != n.campos.end() ? ", campo " + campo->second : std::string()) + ": " + erro);
         }
     }
-    std::vector<const NotaLoteTX2*> todas;
-    for (const NotaLoteTX2& n : leitor.notas) todas.push_back(&n);
-    return LoteTX2(todas, *ordem).ToString(xml::Encoding::Utf8, false, true);
+    // What no single note shows (two notes of one key) is the send's check's.
+    return texto;
 }
 
 }  // namespace fiscal

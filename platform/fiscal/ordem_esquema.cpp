@@ -63,6 +63,14 @@ std::vector<xml::Node> OrdemEsquema::Filhos(xml::Node tipo) const {
     return r;
 }
 
+const std::vector<OrdemEsquema::Declaracao>& OrdemEsquema::Declaracoes(xml::Node tipo) const {
+    std::lock_guard<std::mutex> trava(declaracoesMutex_);
+    auto [i, nova] = declaracoes_.try_emplace(tipo ? static_cast<const void*>(tipo.Raw()) : nullptr);
+    if (nova)
+        for (const xml::Node& d : Filhos(tipo)) i->second.push_back({NomeDeclaracao(d), d});
+    return i->second;
+}
+
 void OrdemEsquema::Coleta(xml::Node n, std::vector<xml::Node>& r) const {
     for (xml::Node c = n.FirstChild(); c; c = c.Next()) {
         const std::string_view nome = c.Name();
@@ -100,15 +108,10 @@ void EscreveNaOrdem(const OrdemEsquema& ordem, xml::Node tipo, const NoTX2& no, 
         if (!no.texto.empty()) destino.SetText(no.texto);
         return;
     }
-    const std::vector<xml::Node> declaracoes = ordem.Filhos(tipo);
-    // The declarations' names read once: a group of the layout has dozens
-    // of children, each looked up here.
-    std::vector<std::string> nomes;
-    nomes.reserve(declaracoes.size());
-    for (const xml::Node& d : declaracoes) nomes.push_back(NomeDeclaracao(d));
+    const std::vector<OrdemEsquema::Declaracao>& declaracoes = ordem.Declaracoes(tipo);
     auto posicao = [&](const std::string& nome) {
-        for (size_t i = 0; i < nomes.size(); ++i)
-            if (nomes[i] == nome) return std::make_pair(i, declaracoes[i]);
+        for (size_t i = 0; i < declaracoes.size(); ++i)
+            if (declaracoes[i].nome == nome) return std::make_pair(i, declaracoes[i].no);
         return std::make_pair(declaracoes.size(), ordem.Global(nome));
     };
     struct Filho {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,11 +40,20 @@ public:
     xml::Node TipoDe(xml::Node declaracao) const;
     // The element declarations a type allows, in the schema's order.
     std::vector<xml::Node> Filhos(xml::Node tipo) const;
+    // The same with the name each declaration gives, worked out once per
+    // type: a note's writing asks for the same types again and again.
+    struct Declaracao {
+        std::string nome;
+        xml::Node no;
+    };
+    const std::vector<Declaracao>& Declaracoes(xml::Node tipo) const;
 
 private:
     void Coleta(xml::Node n, std::vector<xml::Node>& r) const;
     std::vector<xml::Document> documentos_;
     std::map<std::string, xml::Node> tipos_, globais_;
+    mutable std::mutex declaracoesMutex_;
+    mutable std::map<const void*, std::vector<Declaracao>> declaracoes_;
 };
 
 std::shared_ptr<const OrdemEsquema> LeOrdemEsquema(const std::filesystem::path& pasta,

@@ -45,6 +45,11 @@ bool Autoriza(const std::string& cStat) { return cStat == "100" || cStat == "150
 
 }  // namespace
 
+std::string ArquivoNotaAssinada(const TspdNFe& nfe, const std::string& aChave) {
+    if (rtl::Trim(nfe.DiretorioXmlDestinatario()).empty()) return {};
+    return ArquivoNotaEnviada(nfe, aChave).string();
+}
+
 // A note sent by someone else (no signed NFe kept) is left to whoever holds it.
 void GuardarXmlAutorizado(const TspdNFe& nfe, const std::string& aResposta) {
     const xml::Document resposta = xml::Document::Parse(aResposta);

@@ -32,6 +32,9 @@ std::string AssinarNota(const TspdNFe& nfe, const std::string& aNota);
 // before it goes. Returns the retEnviNFe. aCompactar (the zipped message) is
 // not offered and raises.
 std::string EnviarNF(const TspdNFe& nfe, const std::string& aNumeroLote, const std::string& aLote, bool aCompactar);
+// The signed note the sends keep in DiretorioXmlDestinatario until its
+// protocol comes (key + "-assinada.xml"); "" when no folder is set.
+std::string ArquivoNotaAssinada(const TspdNFe& nfe, const std::string& aChave);
 std::string EnviarNFSincrono(const TspdNFe& nfe, const std::string& aNumeroLote, const std::string& aLote,
                              bool aCompactar);
 // The processing of a batch by its receipt (consReciNFe 4.00): the

@@ -215,8 +215,12 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
     d.ctx = xmlSecDSigCtxCreate(nullptr);
     if (!d.ctx) throw ESignatureError("Cannot create the signing context");
     Restrict(d.ctx);
-    d.ctx->signKey = xmlSecKeyDuplicate(static_cast<xmlSecKeyPtr>(key.Raw()));
-    if (!d.ctx->signKey || xmlSecDSigCtxSign(d.ctx, sig) < 0) {
+    // The key is lent to the context, not copied: a copy decodes the whole
+    // key again, which costs a good part of a signature. Signing only reads it.
+    d.ctx->signKey = static_cast<xmlSecKeyPtr>(key.Raw());
+    const int assinou = xmlSecDSigCtxSign(d.ctx, sig);
+    d.ctx->signKey = nullptr;
+    if (assinou < 0) {
         std::string err = LastError();
         xmlUnlinkNode(sig);
         xmlFreeNode(sig);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -703,6 +704,143 @@ TEST_F(CTeNativo, DocumentosShowsTheDocumentsDialogOfTheSelectedCTe) {
     }));
     EXPECT_EQ(dialogos, 1);
     EXPECT_EQ(chave16, "2/68201/68202");
+}
+
+}  // namespace cte_nativo_teste
+
+namespace cte_nativo_teste {
+
+// The authority authorised the CT-e and its answer was lost on the way
+// back: the CT-e stays in processing, "Envia" refuses it, and "Resolve"
+// stores the protocol the authority gives by the key; the CT-e crossed
+// the wire once.
+TEST_F(CTeNativo, ACTeWhoseAuthorisationAnswerWasLostIsResolvedByItsKeyWithoutASecondSend) {
+    sefaz.RespostaPerdidaPorChave.insert(kChave68202);
+    std::string log;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        log = TodoLog(f);
+    });
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u) << log;
+    ASSERT_EQ(sefaz.CTesRegistrados().size(), 1u);
+    const std::string protocolo = sefaz.CTesRegistrados()[0].Protocolo;
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "P") << log;
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "<null>");
+
+    runner.ClearRecord();
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+    EXPECT_NE(Avisos().find("Atenção! Somente é permitido enviar CTe fechado e em Digitação!"), std::string::npos)
+        << Avisos();
+    EXPECT_EQ(sefaz.CTesRecebidos().size(), 1u);
+
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnResolve);
+        log = TodoLog(f);
+    });
+    EXPECT_EQ(sefaz.CTesRecebidos().size(), 1u);
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), protocolo);
+}
+
+// Each refusal the authority gives from what it keeps (its service, the
+// numbers it authorised, its clock, its contingency authoriser) reaches
+// the log in red with its code and its text; the CT-e gets no protocol.
+// One case a run, each on a store and an authority of its own.
+class CTeRecusaNativo : public CTeNativo, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
+    // The CT-e authorised once under another key of the same number.
+    const auto jaAutorizadoComOutraChave = [&] {
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+        ASSERT_EQ(Coluna(68202, "SITUACAO"), "A");
+        const std::string outra = kChave68202.substr(0, 35) + "20068202" + kChave68202.substr(43);
+        Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL,"
+                " ARQUIVO_CTE = NULL, CHAVE_ACESSO = '" + outra + "' WHERE ID_CTE = 68202");
+    };
+    struct Caso {
+        const char* oQue;
+        std::function<void()> prepara;
+        int modo;  // the mode list's entry the clerk picks (0 Normal)
+        std::string linha;
+    } casos[] = {
+        {"the state's service stopped", [&] { sefaz.ParalisaServico("PR"); }, 0,
+         "CTe: 68202 : Resultado: 108  Serviço Paralisado Momentaneamente (curto prazo)"},
+        {"stopped with no forecast", [&] { sefaz.ParalisaServico("PR", "109"); }, 0,
+         "CTe: 68202 : Resultado: 109  Serviço Paralisado sem Previsão"},
+        {"the same number under another key", jaAutorizadoComOutraChave, 0,
+         "CTe: 68202 : Resultado: 539  Rejeição: Duplicidade de CT-e, com diferença na Chave de Acesso [chCTe:" +
+             kChave68202 + "]"},
+        {"an issue date ahead of the authority's clock",
+         [&] { Executa("UPDATE KORVA_FIS.CTE SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_CTE = 68202"); }, 0,
+         "CTe: 68202 : Resultado: 703  Rejeição: Data-Hora de Emissão posterior ao horário de recebimento"},
+        {"SVC-SP while the state runs", [] {}, 2,
+         "CTe: 68202 : Resultado: 114  Rejeição: SVC-SP desabilitada pela SEFAZ de Origem"},
+        {"the same CT-e again after its answer was lost and it was put back in typing",
+         [&] {
+             sefaz.RespostaPerdidaPorChave.insert(kChave68202);
+             PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
+             sefaz.RespostaPerdidaPorChave.clear();
+             Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 68202");
+         },
+         0, "CTe: 68202 : Resultado: 204  Rejeição: Duplicidade de CT-e [nProt:141260000054321]"},
+    };
+    const Caso& c = casos[GetParam()];
+    SCOPED_TRACE(c.oQue);
+    c.prepara();
+    const size_t antes = sefaz.CTesRecebidos().size();
+    std::vector<std::string> vermelhas;
+    std::string log;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        if (c.modo != 0) {
+            f.ComboBoxMotivoContingencia->Items.Clear();
+            f.ComboBoxMotivoContingencia->Items.Add("SEFAZ fora do ar");
+            runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
+            runner.Answer("Modo de Emissão alterado", ui::mrOk);
+            ASSERT_TRUE(ui::Application->UserAct(f.comboModo, [&] { f.comboModo->Select(c.modo); }));
+            f.ComboBoxMotivoContingencia->ItemIndex = 0;
+        }
+        ui::Application->UserClick(f.btnEnvia);
+        vermelhas = Log(f, ui::clRed);
+        log = TodoLog(f);
+    });
+    EXPECT_EQ(sefaz.CTesRecebidos().size(), antes + 1) << log;
+    bool achou = false;
+    for (const std::string& v : vermelhas) achou = achou || v.rfind(c.linha, 0) == 0;
+    EXPECT_TRUE(achou) << log;
+    EXPECT_NE(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "<null>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Recusas, CTeRecusaNativo, ::testing::Range(0, 6));
+
+// The state's service stopped: the clerk picks SVC-SP, the state's CT-e
+// contingency authoriser, and the CT-e of that form is authorised there;
+// once the state is back SVC-SP refuses.
+TEST_F(CTeNativo, WhileTheStateIsStoppedSvcSpAuthorisesTheCTeOfItsForm) {
+    sefaz.ParalisaServico("PR");
+    std::string log;
+    std::vector<std::string> verdes;
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        f.ComboBoxMotivoContingencia->Items.Clear();
+        f.ComboBoxMotivoContingencia->Items.Add("SEFAZ fora do ar");
+        runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
+        runner.Answer("Modo de Emissão alterado", ui::mrOk);
+        ASSERT_EQ(f.comboModo->Items[2], "SVC-SP");
+        ASSERT_TRUE(ui::Application->UserAct(f.comboModo, [&] { f.comboModo->Select(2); }));
+        f.ComboBoxMotivoContingencia->ItemIndex = 0;
+        ui::Application->UserClick(f.btnEnvia);
+        log = TodoLog(f);
+        verdes = Log(f, ui::clGreen);
+    });
+    ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u) << log;
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].Autorizador, "SVCSP");
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].TpEmis, "8");
+    ASSERT_EQ(sefaz.CTesRegistrados().size(), 1u);
+    EXPECT_EQ(sefaz.CTesRegistrados()[0].Autorizador, "SVCSP");
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
+    EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "8");
+    EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), sefaz.CTesRegistrados()[0].Protocolo);
+    EXPECT_EQ(verdes, std::vector<std::string>{"CTe: 68202 : Resultado: 100  Autorizado o uso do CT-e"});
 }
 
 }  // namespace cte_nativo_teste

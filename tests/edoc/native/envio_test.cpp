@@ -24,6 +24,7 @@
 #include "platform/db/database.h"
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
+#include "platform/rtl/encoding.h"
 #include "platform/report/banded.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
@@ -717,6 +718,60 @@ TEST_F(Envio, AnAuthorisationWhoseAnswerWasLostIsResolvedByItsKeyWithoutASecondS
     EXPECT_EQ(Coluna(kNotas[0], "PROTOCOLO_AUTORIZACAO"), protocolo);
 }
 
+// An EPEC note sent in full whose answer was lost is authorised at the
+// authority: the next "Resolve" asks by key and stores that protocol when
+// the authority's digest is the one of the note as it was sent, sending
+// nothing; with another digest it says so in red and sends nothing either.
+TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice) {
+    Vigencia(Dia(-30));
+    struct Caso {
+        int nota;
+        std::string chave;
+        bool outroDigest;  // the kept copy changed after the send
+    } casos[] = {{kNotas[1], kChaves[1], false}, {kNotas[2], kChaves[2], true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " +
+                std::to_string(c.nota));
+        Sefaz().RespostaPerdidaPorChave = {c.chave};
+        NaTela(c.nota, [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
+        Sefaz().RespostaPerdidaPorChave.clear();
+        const size_t envios = EnviosAutorizacao(Sefaz().Pedidos());
+        ASSERT_FALSE(Sefaz().ProtocoloDe(c.chave).empty());
+        ASSERT_EQ(Coluna(c.nota, "SITUACAO"), "P");
+        const fs::path enviada = pasta / "xml" / (c.chave + "-assinada.xml");
+        ASSERT_TRUE(fs::exists(enviada));
+        if (c.outroDigest) {
+            std::string texto = rtl::ReadFileBytes(enviada.string());
+            const auto i = texto.find("<DigestValue>") + 13;
+            texto.replace(i, texto.find("</DigestValue>") - i, "b3V0cm8gY29udGXDumRv");
+            rtl::WriteFileBytes(enviada.string(), texto);
+        }
+
+        std::string log;
+        std::vector<std::string> vermelhas;
+        NaTela(c.nota, [&](TF_eDoc_Nativo& t) {
+            t.btnResolve->Click();
+            log = t.RichProgresso->Text();
+            for (int i = 0; i < t.RichProgresso->Count(); ++i)
+                if (t.RichProgresso->Lines(i).Color == ui::clRed) vermelhas.push_back(t.RichProgresso->Lines(i).Text);
+        });
+        EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), envios) << log;
+        if (!c.outroDigest) {
+            EXPECT_EQ(Coluna(c.nota, "SITUACAO"), "A") << log;
+            EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(c.chave));
+            EXPECT_TRUE(vermelhas.empty()) << log;
+        } else {
+            EXPECT_EQ(Coluna(c.nota, "SITUACAO"), "P") << log;
+            EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), "<null>");
+            ASSERT_EQ(vermelhas.size(), 1u) << log;
+            EXPECT_NE(vermelhas[0].find("a SEFAZ já autorizou a chave " + c.chave + " com outro conteúdo"),
+                      std::string::npos)
+                << vermelhas[0];
+        }
+    }
+}
+
 // Each refusal of the authority, from what it keeps, reaches the log with
 // its code and its text, and the note goes where the refusal leaves it.
 TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
@@ -743,6 +798,14 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
          kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "P"},
         {"the state's service stopped", [&] { Sefaz().ParalisaServico("SC"); }, kNotas[0],
          "108 Serviço Paralisado Momentaneamente (curto prazo)", "P"},
+        {"the same note again after it was authorised and put back in typing",
+         [&] {
+             NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+             ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
+             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL WHERE ID_NOTA_FISCAL = " +
+                     std::to_string(kNotas[0]));
+         },
+         kNotas[0], "204 Rejeicao: Duplicidade de NF-e [nRec:", "P"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oQue);

@@ -951,3 +951,56 @@ TEST_F(MDFeNativo, TheModeListSwitchesTheComponentAndShowsTheReasonBoxInContinge
 }
 
 }  // namespace mdfe_nativo_teste
+
+namespace mdfe_nativo_teste {
+
+// While the national reception is stopped a manifest sent gets the stop
+// (108, 109) in red and no protocol, and stays for a later send; once
+// the service is back it is authorised, and sent again it gets 204.
+TEST_F(MDFeNativo, WhileTheReceptionIsStoppedTheManifestGetsTheStopAndNoProtocol) {
+    struct Passo {
+        const char* servico;
+        const char* linha;
+        const char* situacao;
+    } passos[] = {
+        {"108", "MDFe: 000050000 : Resultado: 108  Serviço Paralisado Momentaneamente (curto prazo)", "P"},
+        {"109", "MDFe: 000050000 : Resultado: 109  Serviço Paralisado sem Previsão", "P"},
+        {"107", "", "A"},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.servico);
+        sefaz.MDFe.StatusServico = p.servico;
+        Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE = 43755");
+        std::vector<std::string> vermelhas;
+        PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) {
+            ui::Application->UserClick(f.btnEnvia);
+            vermelhas = Log(f, ui::clRed);
+        });
+        EXPECT_EQ(Situacao(43755), p.situacao);
+        if (*p.linha) {
+            EXPECT_EQ(vermelhas, std::vector<std::string>{p.linha});
+            EXPECT_TRUE(sefaz.MDFesRegistrados().empty());
+            EXPECT_EQ(Valor("SELECT NVL(NUMERO_PROTOCOLO, '-') FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "-");
+        }
+    }
+    ASSERT_EQ(sefaz.MDFesRegistrados().size(), 1u);
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+              sefaz.MDFesRegistrados()[0].Protocolo);
+
+    // Put back in typing by hand and sent again: the authority knows the key.
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE = 43755");
+    std::vector<std::string> vermelhas;
+    PelaTelaMDFe({43755}, [&](TF_eDoc_Nativo& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        vermelhas = Log(f, ui::clRed);
+    });
+    ASSERT_EQ(vermelhas.size(), 1u);
+    EXPECT_EQ(vermelhas[0].rfind("MDFe: 000050000 : Resultado: 204  Rejeição: Duplicidade de MDF-e [nProt:" +
+                                     sefaz.MDFesRegistrados()[0].Protocolo,
+                                 0),
+              0u)
+        << vermelhas[0];
+    EXPECT_EQ(sefaz.MDFesRegistrados().size(), 1u);
+}
+
+}  // namespace mdfe_nativo_teste

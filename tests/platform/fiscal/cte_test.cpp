@@ -161,3 +161,44 @@ TEST_F(ComponenteCTe, AnUnsignedOrTamperedCTeNeverLeavesTheMachineOrIsRefusedByT
 }
 
 }  // namespace cte_teste
+
+namespace cte_teste {
+
+// Where a CT-e may go while Paraná's service runs or is stopped: the
+// state's reception, its contingency authoriser SVC-SP, or SVC-RS, which
+// is not Paraná's; each with the form of emission the CT-e carries.
+TEST_F(ComponenteCTe, TheAuthorisersTakeOnlyTheCTeTheirServiceAndFormAllow) {
+    struct Caso {
+        const char* oQue;
+        bool parado;
+        fiscal::ModoOperacaoCTe modo;
+        const char* tpEmis;
+        const char* status;
+        bool protocolo;  // a protCTe in the answer
+    } casos[] = {
+        {"stopped, to the state", true, fiscal::ModoOperacaoCTe::moNormal, "1", "108", false},
+        {"running, a contingency CT-e to the state", false, fiscal::ModoOperacaoCTe::moNormal, "8", "570", true},
+        {"running, to SVC-SP", false, fiscal::ModoOperacaoCTe::moSVCSP, "8", "114", false},
+        {"stopped, to SVC-RS", true, fiscal::ModoOperacaoCTe::moSVCRS, "7", "114", false},
+        {"stopped, a normal CT-e to SVC-SP", true, fiscal::ModoOperacaoCTe::moSVCSP, "1", "571", true},
+        {"stopped, an SVC-SP CT-e to SVC-SP", true, fiscal::ModoOperacaoCTe::moSVCSP, "8", "100", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        if (c.parado) sefaz.ParalisaServico("PR");
+        else sefaz.RetomaServico("PR");
+        cte->ModoOperacao = c.modo;
+        const std::string assinado =
+            fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, Troca("tpEmis_15=1", std::string("tpEmis_15=") + c.tpEmis)));
+        const xml::Document resposta = xml::Document::Parse(fiscal::EnviarCTSincrono(*cte, assinado));
+        EXPECT_EQ(resposta.Root().ChildText("cStat"), c.status) << resposta.Root().ChildText("xMotivo");
+        EXPECT_EQ(static_cast<bool>(resposta.SelectFirst("//c:protCTe", kNsCTeTeste)), c.protocolo);
+        EXPECT_EQ(fs::exists(Arquivo()), std::string(c.status) == "100");
+    }
+    ASSERT_EQ(sefaz.CTesRegistrados().size(), 1u);
+    EXPECT_EQ(sefaz.CTesRegistrados()[0].Autorizador, "SVCSP");
+    EXPECT_EQ(sefaz.CTesRecebidos().back().Autorizador, "SVCSP");
+    EXPECT_EQ(sefaz.CTesRecebidos().front().Autorizador, "");
+}
+
+}  // namespace cte_teste
