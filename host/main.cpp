@@ -33,6 +33,7 @@
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
+#include "host/sandbox/monitoramento_demo.h"
 #include "host/session.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
         // The manager's MDF-e operations outlive the manager that calls them.
         std::unique_ptr<peers::GerenciadorMDFeTeste> gerenciadorMDFe;
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
+        std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
             autoridade->Start();
@@ -227,6 +229,8 @@ int main(int argc, char** argv) {
             aponta->Execute();
             setenv("KORVA_EDOC_CA_FILE", autoridade->Pki().CaCert.string().c_str(), 0);
             std::fprintf(stderr, "korva_host: simulated e-document manager on %s\n", gerenciador->peer.BaseUrl().c_str());
+            monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*session.connection, autoridade->Pki());
+            std::fprintf(stderr, "korva_host: simulated trip-monitoring service on %s\n", monitoramento->Url().c_str());
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
@@ -240,6 +244,7 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (monitoramento) monitoramento->Stop();
         if (gerenciador) gerenciador->Stop();
         if (autoridade) autoridade->Stop();
         if (shot.Requested() && !shot.Saved()) {

@@ -1,0 +1,160 @@
+// The demo's load 8010 sent as a clerk sends it, on the demo's own services
+// as the host starts them: "Selecionar Todos" and "Envia" on the load tab
+// run Supplier Pay's pre-authorisation check, the NF-e at the demo's tax
+// authority, Supplier Pay's billing and slip request, the slip e-mailed
+// through the demo's mail server, and the trip reported to the demo's
+// trip-monitoring service; what each service received is checked.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "banking/api/Integracao_API.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/U_KORVA.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/monitoramento_demo.h"
+#include "host/sandbox/smtp.h"
+#include "platform/db/database.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/xml/xml.h"
+#include "support/loja.h"
+#include "tests/edoc/native/base_nativa.h"
+
+namespace cadeia_demo {
+
+namespace fs = std::filesystem;
+
+std::string ValorCadeia(ora::OracleConnection& conn, const std::string& sql) {
+    auto st = conn.Prepare(sql);
+    st->Execute();
+    if (!st->Fetch()) return "";
+    const rtl::Variant v = st->Value(0);
+    return v.IsNullOrEmpty() ? "" : v.AsString();
+}
+
+class EnvioCadeiaDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modelo = (fs::temp_directory_path() / "korva-demo-cadeia-XXXXXX").string();
+        pasta = ::mkdtemp(modelo.data());
+        korva::definePastaConfiguracaoEdoc(pasta.string());
+        setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+        loja = teste::LojaDemo();
+        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
+        autoridade->Start();
+        monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*loja, autoridade->Pki());
+        // The library's setting was read before the host would set it.
+        salvo = korva::ConfiguracaoIntegracaoApi();
+        korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(loja.get());
+        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
+    }
+    void TearDown() override {
+        base_nativa::FechaTelasNativas();
+        database.reset();
+        korva::ConfiguracaoIntegracaoApi() = salvo;
+        monitoramento->Stop();
+        autoridade.reset();
+        korva::definePastaConfiguracaoEdoc("");
+        unsetenv("KORVA_ROLE_PASSWORD");
+        std::error_code ec;
+        fs::remove_all(pasta, ec);
+    }
+    std::string Valor(const std::string& sql) { return ValorCadeia(*loja, sql); }
+
+    fs::path pasta;
+    std::unique_ptr<ora::OracleConnection> loja;
+    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+    std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
+    std::unique_ptr<db::Database> database;
+    korva::TConfiguracaoIntegracaoApi salvo;
+    ui::HeadlessRunner runner;
+};
+
+TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
+    std::vector<std::pair<std::string, ui::TColor>> linhas;
+    std::string log;
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        ui::Application->UserClick(tela.b_SelecionarTodos);
+        ui::Application->UserClick(tela.btnEnvia);
+        for (const auto& l : tela.RichProgresso->AllLines()) {
+            linhas.emplace_back(l.Text, l.Color);
+            log += l.Text + "\n";
+        }
+        f.Close();
+    });
+    motor->gerenciarRomaneio();
+
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "A") << log;
+    for (const auto& l : linhas) EXPECT_NE(l.second, ui::clRed) << l.first << "\n" << log;
+    // The steps in their order.
+    const std::vector<std::string> passos = {
+        "Supplier Pay - Validando Pré-Autorizações...NFE 801",
+        "Supplier Pay - Pré-Autorizações - Ok",
+        "Supplier Pay - Enviando Faturamento ...NFE 801",
+        "Supplier Pay - Faturamento OK",
+        "Supplier Pay - Solicitando Boletos ...NFE 801",
+        "Supplier Pay - Boletos Ok",
+        "Iniciando geração e envio dos Boletos...",
+        "Geração dos Boletos Concluída...",
+        "Iniciando o envio do XML da Viagem... Romaneio: 8010",
+        "Envio do XML Concluído!",
+        "801 - Viagem importada com sucesso",
+    };
+    size_t de = 0;
+    for (const std::string& p : passos) {
+        size_t i = de;
+        while (i < linhas.size() && linhas[i].first != p) ++i;
+        ASSERT_LT(i, linhas.size()) << p << "\n" << log;
+        de = i + 1;
+    }
+    // Supplier Pay heard of the invoice three times, in that order.
+    std::vector<std::string> chamadas;
+    auto st = loja->Prepare("SELECT PROCEDIMENTO FROM KORVA.CHAMADA_PROCEDIMENTO"
+                            " WHERE PROCEDIMENTO LIKE 'KORVA_VEN.PKG_SUPPLIER_PAY.%' AND ARGUMENTO = 8011");
+    st->Execute();
+    while (st->Fetch()) chamadas.push_back(st->Value(0).AsString());
+    EXPECT_EQ(chamadas, (std::vector<std::string>{"KORVA_VEN.PKG_SUPPLIER_PAY.REVALIDARPREAUTORIZACAO",
+                                                  "KORVA_VEN.PKG_SUPPLIER_PAY.ENVIARFATURAMENTO",
+                                                  "KORVA_VEN.PKG_SUPPLIER_PAY.SOLICITARBOLETOS"}));
+    // The authority holds the authorised note under its key.
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"),
+              autoridade->Sefaz().ProtocoloDe(chave));
+    // The slip went to the customer's finance address with its file.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 80111"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO WHERE TABELA = 'KORVA_FIN.TITULO_RECEBER' AND CHAVE = '80111'"
+                    " AND DESTINATARIO = 'financeiro@atacadaooeste.com.br'"),
+              "1");
+    // The trip service received the load once, with its carrier's driver.
+    EXPECT_TRUE(monitoramento->Violacoes().empty()) << monitoramento->Violacoes().front();
+    const auto viagens = monitoramento->Viagens();
+    ASSERT_EQ(viagens.size(), 1u);
+    ASSERT_EQ(viagens.count("8010"), 1u);
+    EXPECT_EQ(viagens.at("8010").first, 801);
+    const xml::Document viagem = xml::Document::Parse(viagens.at("8010").second);
+    EXPECT_EQ(viagem.Root().ChildText("Motorista"), "VALDECIR ANTONIO ZANELLA");
+    EXPECT_EQ(viagem.Root().ChildText("Placa"), "QJF5C21");
+    EXPECT_NE(viagem.Root().Child("Entregas").ToString().find("<Numero>801</Numero>"), std::string::npos)
+        << viagens.at("8010").second;
+    EXPECT_EQ(Valor("SELECT STATUS_MONITORAMENTO || '|' || PROTOCOLO_ENVIO_MONI FROM KORVA_VEN.ROMANEIO"
+                    " WHERE SEQUENCIAL_ROMANEIO = 8010"),
+              "A|801");
+}
+
+}  // namespace cadeia_demo
