@@ -45,7 +45,8 @@ protected:
         std::string modelo = (fs::temp_directory_path() / "korva-demo-cadeia-XXXXXX").string();
         pasta = ::mkdtemp(modelo.data());
         korva::definePastaConfiguracaoEdoc(pasta.string());
-        setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+        // As scripts/demo sets it for the demo store.
+        setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
         loja = teste::LojaDemo();
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
         autoridade->Start();
