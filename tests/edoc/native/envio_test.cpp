@@ -1312,3 +1312,25 @@ TEST_F(BoletosRegistroEnvio, WhenNoSlipHasAFileNothingIsPrinted) {
 }
 
 }  // namespace envio_teste
+
+// ---- a slip that cannot be e-mailed is a red failure on this screen's log
+
+namespace envio_teste {
+
+TEST_F(BoletosEnvio, ASlipWithoutTheClientsFinanceAddressIsARedFailureAndTheNoteStaysAuthorised) {
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    const int antes = Notificacoes();
+    const auto linhas = Envia();
+    std::string log;
+    for (const auto& l : linhas) log += l.first + "\n";
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    EXPECT_EQ(Notificacoes(), antes);
+    bool endereco = false;
+    for (const auto& [texto, cor] : linhas)
+        endereco = endereco || (cor == ui::clRed && texto.rfind("É necessário informar o email do destinatário", 0) == 0);
+    EXPECT_TRUE(endereco) << log;
+    EXPECT_TRUE(Tem(linhas, "Falha no Envio dos Boletos!", ui::clRed)) << log;
+    EXPECT_FALSE(Tem(linhas, "Geração dos Boletos Concluída...", ui::clGreen)) << log;
+}
+
+}  // namespace envio_teste
