@@ -70,6 +70,45 @@ protected:
         fs::remove_all(pasta, ec);
     }
     std::string Valor(const std::string& sql) { return ValorCadeia(*loja, sql); }
+    // "Selecionar Todos" and "Envia" on load 8010's tab, as a caller opens it:
+    // the log's lines with their colours.
+    std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() {
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        EXPECT_NE(motor, nullptr);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
+        std::vector<std::pair<std::string, ui::TColor>> linhas;
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+            ui::Application->UserClick(tela.b_SelecionarTodos);
+            ui::Application->UserClick(tela.btnEnvia);
+            for (const auto& l : tela.RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
+            f.Close();
+        });
+        motor->gerenciarRomaneio();
+        return linhas;
+    }
+    // The service's refusal of one step for the load's order.
+    void Recusa(const std::string& procedimento, const std::string& mensagem) {
+        loja->Prepare("INSERT INTO KORVA_VEN.SUPPLIER_PAY_RECUSA (PROCEDIMENTO, SEQUENCIAL_PEDIDO, MENSAGEM) VALUES ('" +
+                      procedimento + "', 8011, '" + mensagem + "')")
+            ->Execute();
+    }
+    std::vector<std::string> Chamadas() {
+        std::vector<std::string> chamadas;
+        auto st = loja->Prepare("SELECT PROCEDIMENTO FROM KORVA.CHAMADA_PROCEDIMENTO"
+                                " WHERE PROCEDIMENTO LIKE 'KORVA_VEN.PKG_SUPPLIER_PAY.%' AND ARGUMENTO = 8011");
+        st->Execute();
+        while (st->Fetch())
+            chamadas.push_back(st->Value(0).AsString().substr(std::string("KORVA_VEN.PKG_SUPPLIER_PAY.").size()));
+        return chamadas;
+    }
+    static bool Tem(const std::vector<std::pair<std::string, ui::TColor>>& linhas, const std::string& texto,
+                    ui::TColor cor) {
+        for (const auto& l : linhas)
+            if (l.first == texto && l.second == cor) return true;
+        return false;
+    }
 
     fs::path pasta;
     std::unique_ptr<ora::OracleConnection> loja;
@@ -83,23 +122,9 @@ protected:
 TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
-    std::vector<std::pair<std::string, ui::TColor>> linhas;
+    const auto linhas = EnviaCarga();
     std::string log;
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
-        ui::Application->UserClick(tela.b_SelecionarTodos);
-        ui::Application->UserClick(tela.btnEnvia);
-        for (const auto& l : tela.RichProgresso->AllLines()) {
-            linhas.emplace_back(l.Text, l.Color);
-            log += l.Text + "\n";
-        }
-        f.Close();
-    });
-    motor->gerenciarRomaneio();
+    for (const auto& l : linhas) log += l.first + "\n";
 
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "A") << log;
     for (const auto& l : linhas) EXPECT_NE(l.second, ui::clRed) << l.first << "\n" << log;
@@ -125,14 +150,7 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
         de = i + 1;
     }
     // Supplier Pay heard of the invoice three times, in that order.
-    std::vector<std::string> chamadas;
-    auto st = loja->Prepare("SELECT PROCEDIMENTO FROM KORVA.CHAMADA_PROCEDIMENTO"
-                            " WHERE PROCEDIMENTO LIKE 'KORVA_VEN.PKG_SUPPLIER_PAY.%' AND ARGUMENTO = 8011");
-    st->Execute();
-    while (st->Fetch()) chamadas.push_back(st->Value(0).AsString());
-    EXPECT_EQ(chamadas, (std::vector<std::string>{"KORVA_VEN.PKG_SUPPLIER_PAY.REVALIDARPREAUTORIZACAO",
-                                                  "KORVA_VEN.PKG_SUPPLIER_PAY.ENVIARFATURAMENTO",
-                                                  "KORVA_VEN.PKG_SUPPLIER_PAY.SOLICITARBOLETOS"}));
+    EXPECT_EQ(Chamadas(), (std::vector<std::string>{"REVALIDARPREAUTORIZACAO", "ENVIARFATURAMENTO", "SOLICITARBOLETOS"}));
     // The authority holds the authorised note under its key.
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"),
@@ -156,6 +174,32 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     EXPECT_EQ(Valor("SELECT STATUS_MONITORAMENTO || '|' || PROTOCOLO_ENVIO_MONI FROM KORVA_VEN.ROMANEIO"
                     " WHERE SEQUENCIAL_ROMANEIO = 8010"),
               "A|801");
+}
+
+// Supplier Pay refusing the pre-authorisation stops the send before the
+// note goes; refusing the billing puts the authorised note back into
+// processing, in red, and a note in processing asks for no slips.
+TEST_F(EnvioCadeiaDemo, SupplierPaysRefusalsStopTheSendOrSendTheNoteBackToProcessing) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    Recusa("REVALIDARPREAUTORIZACAO", "Pré-autorização vencida na Supplier Pay");
+    auto linhas = EnviaCarga();
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "D");
+    EXPECT_TRUE(Tem(linhas, "Pré-autorização vencida na Supplier Pay", ui::clRed));
+    EXPECT_FALSE(Tem(linhas, "Montando lote de envio NFe...", ui::clBlack));
+    // The refused call left nothing on the server, and nothing else was called.
+    EXPECT_TRUE(Chamadas().empty());
+    EXPECT_TRUE(monitoramento->Requests().empty());
+
+    loja->Prepare("DELETE FROM KORVA_VEN.SUPPLIER_PAY_RECUSA")->Execute();
+    loja->Prepare("DELETE FROM KORVA.CHAMADA_PROCEDIMENTO")->Execute();
+    Recusa("ENVIARFATURAMENTO", "Faturamento recusado pela Supplier Pay");
+    linhas = EnviaCarga();
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "P");
+    EXPECT_TRUE(Tem(linhas, "NFe: 000000801 : Autorizado o uso da NF-e", ui::clGreen));
+    EXPECT_TRUE(Tem(linhas, "Faturamento recusado pela Supplier Pay", ui::clRed));
+    EXPECT_FALSE(Tem(linhas, "Supplier Pay - Faturamento OK", ui::clGreen));
+    EXPECT_EQ(Chamadas(), (std::vector<std::string>{"REVALIDARPREAUTORIZACAO"}));
 }
 
 }  // namespace cadeia_demo
