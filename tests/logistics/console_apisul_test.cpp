@@ -364,6 +364,27 @@ TEST_F(ConsoleApisul, TheManagerScreenHandsOffOnlyLoadsNotReportedYet) {
     }
 }
 
+// A transshipment load the screen was opened on is reported under its
+// master load, and only once none of the invoices of the loads reported
+// under that master is still being generated.
+TEST_F(ConsoleApisul, ATransshipmentLoadIsHandedOffUnderItsMasterOnceNoInvoiceIsBeingGenerated) {
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA, TRANSBORDO_CARGA,"
+            " SEQUENCIAL_ROMANEIO_MESTRE) VALUES (5902, 5902, 1, 1, 5901)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_ROMANEIO,"
+            " SITUACAO) VALUES (59021, 1, 59021, 5902, 'G')");
+    Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 5902)");
+    TF_eDoc* tela = Tela();
+    tela->vCodigoEmpresa = 1;
+    // The transshipment load's invoice is still being generated: nothing goes.
+    tela->EnviaRomaneiosMonitoramento();
+    EXPECT_TRUE(apisul.Operacoes().empty());
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'I' WHERE SEQUENCIAL_NOTA_SAIDA = 59021");
+    tela->EnviaRomaneiosMonitoramento();
+    EXPECT_EQ(apisul.Operacoes(), (std::vector<std::string>{"InsereSMP"}));
+    EXPECT_EQ(Carga5901(), "7|1234/2025");
+}
+
 // A status that reads as no number is that load's red line: nothing is
 // sent for it and the run does not stop there.
 TEST_F(ConsoleApisul, AStatusThatIsNoNumberIsARedLineAndNothingIsSent) {
