@@ -31,6 +31,7 @@
 
 #include "host/print.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "host/sandbox/monitoramento_demo.h"
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<peers::GerenciadorMDFeTeste> gerenciadorMDFe;
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
         std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
+        std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
             autoridade->Start();
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korva_host: simulated e-document manager on %s\n", gerenciador->peer.BaseUrl().c_str());
             monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*session.connection, autoridade->Pki());
             std::fprintf(stderr, "korva_host: simulated trip-monitoring service on %s\n", monitoramento->Url().c_str());
+            checkout = sandbox::IniciaCheckoutCartaoDemo(*session.connection, autoridade->Pki());
+            std::fprintf(stderr, "korva_host: simulated card checkout on %s\n", checkout->Url().c_str());
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
@@ -244,6 +248,7 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (checkout) checkout->Stop();
         if (monitoramento) monitoramento->Stop();
         if (gerenciador) gerenciador->Stop();
         if (autoridade) autoridade->Stop();

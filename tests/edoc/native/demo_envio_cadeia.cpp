@@ -17,6 +17,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/monitoramento_demo.h"
 #include "host/sandbox/smtp.h"
 #include "platform/db/database.h"
@@ -51,6 +52,7 @@ protected:
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
         autoridade->Start();
         monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*loja, autoridade->Pki());
+        checkout = sandbox::IniciaCheckoutCartaoDemo(*loja, autoridade->Pki());
         // The library's setting was read before the host would set it.
         salvo = korva::ConfiguracaoIntegracaoApi();
         korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
@@ -62,6 +64,7 @@ protected:
         base_nativa::FechaTelasNativas();
         database.reset();
         korva::ConfiguracaoIntegracaoApi() = salvo;
+        checkout->Stop();
         monitoramento->Stop();
         autoridade.reset();
         korva::definePastaConfiguracaoEdoc("");
@@ -114,6 +117,7 @@ protected:
     std::unique_ptr<ora::OracleConnection> loja;
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
+    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
     std::unique_ptr<db::Database> database;
     korva::TConfiguracaoIntegracaoApi salvo;
     ui::HeadlessRunner runner;
@@ -127,6 +131,7 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     for (const auto& l : linhas) log += l.first + "\n";
 
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "A") << log;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8012"), "A") << log;
     for (const auto& l : linhas) EXPECT_NE(l.second, ui::clRed) << l.first << "\n" << log;
     // The steps in their order.
     const std::vector<std::string> passos = {
@@ -136,6 +141,8 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
         "Supplier Pay - Faturamento OK",
         "Supplier Pay - Solicitando Boletos ...NFE 801",
         "Supplier Pay - Boletos Ok",
+        "Integração Vendas Cartão - Atualizando valor da transação ...NFE 802",
+        "Integração Vendas Cartão - Transação OK",
         "Iniciando geração e envio dos Boletos...",
         "Geração dos Boletos Concluída...",
         "Iniciando o envio do XML da Viagem... Romaneio: 8010",
@@ -160,6 +167,11 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.NOTIFICACAO WHERE TABELA = 'KORVA_FIN.TITULO_RECEBER' AND CHAVE = '80111'"
                     " AND DESTINATARIO = 'financeiro@atacadaooeste.com.br'"),
               "1");
+    // The card payment was captured once, for the note's amount as pre-authorised.
+    EXPECT_EQ(checkout->Capturados(), (std::vector<std::string>{"ord-demo-8012"}));
+    for (const auto& r : checkout->Requests())
+        if (r.Method == "PUT") EXPECT_EQ(r.Target, "/api/public/v2/orders/ord-demo-8012/capture");
+    EXPECT_EQ(Valor("SELECT CARTAO_SITUACAO FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8012"), "A");
     // The trip service received the load once, with its carrier's driver.
     EXPECT_TRUE(monitoramento->Violacoes().empty()) << monitoramento->Violacoes().front();
     const auto viagens = monitoramento->Viagens();
@@ -169,8 +181,9 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     const xml::Document viagem = xml::Document::Parse(viagens.at("8010").second);
     EXPECT_EQ(viagem.Root().ChildText("Motorista"), "VALDECIR ANTONIO ZANELLA");
     EXPECT_EQ(viagem.Root().ChildText("Placa"), "QJF5C21");
-    EXPECT_NE(viagem.Root().Child("Entregas").ToString().find("<Numero>801</Numero>"), std::string::npos)
-        << viagens.at("8010").second;
+    for (const char* numero : {"<Numero>801</Numero>", "<Numero>802</Numero>"})
+        EXPECT_NE(viagem.Root().Child("Entregas").ToString().find(numero), std::string::npos)
+            << viagens.at("8010").second;
     EXPECT_EQ(Valor("SELECT STATUS_MONITORAMENTO || '|' || PROTOCOLO_ENVIO_MONI FROM KORVA_VEN.ROMANEIO"
                     " WHERE SEQUENCIAL_ROMANEIO = 8010"),
               "A|801");

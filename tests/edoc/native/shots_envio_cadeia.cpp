@@ -1,7 +1,7 @@
 // The in-process screen's load tab after "Envia" on the demo's load 8010,
 // sent on the demo's own services as the host starts them (tax authority,
-// mail server, trip-monitoring service; Supplier Pay on the database
-// server): the progress log of the whole chain saved as a PNG for a person
+// mail server, card checkout, trip-monitoring service; Supplier Pay on the
+// database server): the progress log of the whole chain saved as a PNG for a person
 // to look at.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/monitoramento_demo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/clock.h"
@@ -43,6 +44,7 @@ protected:
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
         autoridade->Start();
         monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*loja, autoridade->Pki());
+        checkout = sandbox::IniciaCheckoutCartaoDemo(*loja, autoridade->Pki());
         salvo = korva::ConfiguracaoIntegracaoApi();
         korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
@@ -53,6 +55,7 @@ protected:
         base_nativa::FechaTelasNativas();
         database.reset();
         korva::ConfiguracaoIntegracaoApi() = salvo;
+        checkout->Stop();
         monitoramento->Stop();
         autoridade.reset();
         korva::definePastaConfiguracaoEdoc("");
@@ -67,6 +70,7 @@ protected:
     std::unique_ptr<ora::OracleConnection> loja;
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
+    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
     std::unique_ptr<db::Database> database;
     korva::TConfiguracaoIntegracaoApi salvo;
     ui::HeadlessRunner runner;
