@@ -216,3 +216,37 @@ TEST_F(EnvioCadeiaDemo, SupplierPaysRefusalsStopTheSendOrSendTheNoteBackToProces
 }
 
 }  // namespace cadeia_demo
+
+namespace cadeia_demo {
+
+// "Monitoramento" on the load tab sends the load's trip to the demo's
+// trip-monitoring service only after the user confirms, and once: a trip
+// already reported is not sent again.
+TEST_F(EnvioCadeiaDemo, MonitoramentoSendsTheTripOnlyWhenConfirmedAndOnce) {
+    // The load's invoices authorised (as after their send).
+    loja->Prepare("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (8011, 8012)")->Execute();
+    for (int resposta : {ui::mrNo, ui::mrYes, ui::mrYes}) {
+        // The screen frees itself when it closes: the register asks for a new one.
+        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+        ASSERT_NE(motor, nullptr);
+        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+        loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
+        runner.Answer("Confirma o envio do XML Viagem para Monitoramento?", resposta);
+        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+            EXPECT_TRUE(tela.BtnMonitoramento->Visible());
+            EXPECT_TRUE(tela.BtnMonitoramento->Enabled());
+            ui::Application->UserClick(tela.b_SelecionarTodos);
+            ui::Application->UserClick(tela.BtnMonitoramento);
+            f.Close();
+        });
+        motor->gerenciarRomaneio();
+        // No sends nothing; the first Yes reports the trip; the second finds it reported.
+        EXPECT_EQ(monitoramento->Requests().size(), resposta == ui::mrNo ? 0u : 1u);
+    }
+    EXPECT_TRUE(monitoramento->Violacoes().empty());
+    EXPECT_EQ(monitoramento->Viagens().count("8010"), 1u);
+    EXPECT_EQ(Valor("SELECT STATUS_MONITORAMENTO FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 8010"), "A");
+}
+
+}  // namespace cadeia_demo
