@@ -937,4 +937,46 @@ TEST_F(CancelamentoViagemNativo, ACompanyThatDoesNotMonitorItsTripsSendsNothing)
     EXPECT_EQ(Carga(), "A|-");
 }
 
+// The load's invoice of a Supplier Pay customer whose order's billing is at
+// the service: its cancellation is passed on once, after the event; an
+// invoice already cancelled there is not passed on again and logs nothing.
+class CancelamentoSupplierPayNativo : public CancelamentoCargaNativo {
+protected:
+    void SetUp() override {
+        CancelamentoCargaNativo::SetUp();
+        Executa("UPDATE KORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = 2 WHERE CODIGO_CLIENTE = 89301");
+        Executa("UPDATE KORVA_VEN.PEDIDO SET SUPPLIER_CODIGO_TRANSACAO = 'SP-9301' WHERE SEQUENCIAL_PEDIDO = 9301");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 89301 WHERE SEQUENCIAL_NOTA_SAIDA = 98901");
+        Recepcao(96041, 98901);
+    }
+    void Cancela() {
+        CancelaNaCarga([](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+            ui::Application->UserType(d.edtRecepcaoFisica, "96041");
+            ui::Application->UserClick(d.B_Sair);
+        });
+    }
+    std::string Chamadas() {
+        return Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO"
+                     " WHERE PROCEDIMENTO = 'KORVA_VEN.PKG_SUPPLIER_PAY.CANCELARFATURAMENTO' AND ARGUMENTO = 98901");
+    }
+};
+
+TEST_F(CancelamentoSupplierPayNativo, TheCancelledInvoicesBillingIsCancelledAtSupplierPayOnce) {
+    Cancela();
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_EQ(Chamadas(), "1");
+    EXPECT_NE(log.find("Supplier Pay - Solicitando Cancelamento ..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Supplier Pay - Cancelamento Ok"), std::string::npos) << log;
+    EXPECT_NE(Coluna(98901, "SUPPLIER_PAY_DATA_CANCELADA"), "<null>");
+}
+
+TEST_F(CancelamentoSupplierPayNativo, AnInvoiceAlreadyCancelledThereIsNotPassedOnAndLogsNothing) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_DATA_CANCELADA = SYSDATE - 1 WHERE ID_NOTA_FISCAL = 98901");
+    Cancela();
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_EQ(Chamadas(), "0");
+    EXPECT_EQ(log.find("Supplier Pay"), std::string::npos) << log;
+}
+
 }  // namespace cancelamento_nativo
