@@ -31,8 +31,10 @@
 
 #include "host/print.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
+#include "host/sandbox/monitoramento_demo.h"
 #include "host/session.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -209,6 +211,8 @@ int main(int argc, char** argv) {
         // The manager's MDF-e operations outlive the manager that calls them.
         std::unique_ptr<peers::GerenciadorMDFeTeste> gerenciadorMDFe;
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
+        std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
+        std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
             autoridade->Start();
@@ -227,6 +231,10 @@ int main(int argc, char** argv) {
             aponta->Execute();
             setenv("KORVA_EDOC_CA_FILE", autoridade->Pki().CaCert.string().c_str(), 0);
             std::fprintf(stderr, "korva_host: simulated e-document manager on %s\n", gerenciador->peer.BaseUrl().c_str());
+            monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*session.connection, autoridade->Pki());
+            std::fprintf(stderr, "korva_host: simulated trip-monitoring service on %s\n", monitoramento->Url().c_str());
+            checkout = sandbox::IniciaCheckoutCartaoDemo(*session.connection, autoridade->Pki());
+            std::fprintf(stderr, "korva_host: simulated card checkout on %s\n", checkout->Url().c_str());
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
@@ -240,6 +248,8 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (checkout) checkout->Stop();
+        if (monitoramento) monitoramento->Stop();
         if (gerenciador) gerenciador->Stop();
         if (autoridade) autoridade->Stop();
         if (shot.Requested() && !shot.Saved()) {

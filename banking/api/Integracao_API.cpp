@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
@@ -16,7 +17,12 @@
 namespace korva {
 
 TConfiguracaoIntegracaoApi& ConfiguracaoIntegracaoApi() {
-    static TConfiguracaoIntegracaoApi configuracao;
+    // The deployment's own CA bundle, when it names one.
+    static TConfiguracaoIntegracaoApi configuracao = [] {
+        TConfiguracaoIntegracaoApi c;
+        if (const char* v = std::getenv("KORVA_INTEGRACAO_CA_FILE")) c.CaBundleFile = v;
+        return c;
+    }();
     return configuracao;
 }
 

@@ -21,8 +21,9 @@ class HttpClient;
 namespace korva {
 
 // Deployment settings of the integration clients: the CA bundle that
-// verifies the configured APIs (empty: the system's trusted CAs) and the
-// time an exchange may take.
+// verifies the configured APIs (empty: the system's trusted CAs; the
+// environment's KORVA_INTEGRACAO_CA_FILE when set) and the time an exchange
+// may take.
 struct TConfiguracaoIntegracaoApi {
     std::string CaBundleFile;
     long TimeoutMs = 60000;

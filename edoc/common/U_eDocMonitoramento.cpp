@@ -22,25 +22,31 @@ namespace korva {
 
 namespace {
 
-// The loads of the notes under key 1 (a transshipment load as its master)
-// of a company that monitors its trips through the console, with what the
-// hand-off decides on. A load counts as pending while one of its invoices
-// is not authorised or cancelled yet.
+// The loads the screen was opened on (key 14; a transshipment load as its
+// master) of a company that monitors its trips through the console, with
+// what the hand-off decides on. A trip is pending while an exit invoice of
+// any load reported under it is still being generated ("G" or none).
 const char* const kSqlRomaneioEnvioMonitoramentoViagem =
     "SELECT R.SEQUENCIAL_ROMANEIO, NVL(PV.UTILIZA_MONITORAMENTO_VIAGEM, 0) UTILIZA_MONITORAMENTO_VIAGEM,"
+    "       R.POSSUI_ROMANEIO_TRANSBORDO,"
     "       (SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA N2"
-    "          JOIN KORVA_NFE.NOTA_FISCAL F2 ON F2.ID_NOTA_FISCAL = N2.ID_NOTA_FISCAL"
-    "         WHERE N2.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND F2.SITUACAO NOT IN ('A', 'C'))"
-    "         POSSUI_NOTA_PENDENTES,"
-    "       R.STATUS_MONITORAMENTO"
+    "          JOIN KORVA_VEN.ROMANEIO L2 ON L2.SEQUENCIAL_ROMANEIO = N2.SEQUENCIAL_ROMANEIO"
+    "         WHERE CASE WHEN L2.TRANSBORDO_CARGA = 1 THEN L2.SEQUENCIAL_ROMANEIO_MESTRE"
+    "                    ELSE L2.SEQUENCIAL_ROMANEIO END = R.SEQUENCIAL_ROMANEIO"
+    "           AND NVL(N2.SITUACAO, 'G') = 'G') POSSUI_NOTA_PENDENTES,"
+    "       (SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA N3"
+    "          JOIN KORVA_VEN.ROMANEIO L3 ON L3.SEQUENCIAL_ROMANEIO = N3.SEQUENCIAL_ROMANEIO"
+    "         WHERE CASE WHEN L3.TRANSBORDO_CARGA = 1 THEN L3.SEQUENCIAL_ROMANEIO_MESTRE"
+    "                    ELSE L3.SEQUENCIAL_ROMANEIO END = R.SEQUENCIAL_ROMANEIO"
+    "           AND N3.SITUACAO = 'I') POSSUI_NOTA_APROVADAS,"
+    "       NVL(R.STATUS_MONITORAMENTO, 'P') STATUS_MONITORAMENTO"
     "  FROM KORVA_VEN.ROMANEIO R"
     "  JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = R.CODIGO_EMPRESA"
     " WHERE PV.UTILIZA_MONITORAMENTO_VIAGEM = 1 AND PV.LAYOUT_INTEGRACAO IN ('T', 'A')"
     "   AND R.SEQUENCIAL_ROMANEIO IN"
     "       (SELECT CASE WHEN L.TRANSBORDO_CARGA = 1 THEN L.SEQUENCIAL_ROMANEIO_MESTRE ELSE L.SEQUENCIAL_ROMANEIO END"
     "          FROM KORVA_VEN.ROMANEIO L"
-    "          JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_ROMANEIO = L.SEQUENCIAL_ROMANEIO"
-    "         WHERE NS.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1))"
+    "         WHERE L.SEQUENCIAL_ROMANEIO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 14))"
     " ORDER BY R.SEQUENCIAL_ROMANEIO";
 
 // The same loads with what the legacy trip export decides on.
@@ -93,13 +99,15 @@ void integrarMonitoramentoViagem(const LogPosEnvio& log, ui::Component* dono, in
     if (romaneios->IsEmpty()) return;
     log("Iniciando Integração", ui::clBlack);
     for (; !romaneios->Eof(); romaneios->Next()) {
-        // Not sent yet: empty, "P" or 0; a status that reads as neither ends the run.
         if (Numero(romaneios->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) != 1 ||
-            Numero(romaneios->FieldByName("POSSUI_NOTA_PENDENTES")) > 0 ||
-            TF_IntegracaoMonitoramentoViagens::StatusMonitoramento(*romaneios) != 0)
+            Numero(romaneios->FieldByName("POSSUI_NOTA_PENDENTES")) > 0)
             continue;
         const double romaneio = Numero(romaneios->FieldByName("SEQUENCIAL_ROMANEIO"));
         try {
+            // Not sent yet: "P" or 0. A status that is no number is this
+            // load's red line; the next load still goes.
+            const std::string status = TextoAparado(romaneios->FieldByName("STATUS_MONITORAMENTO"));
+            if (status != "P" && rtl::StrToInt(status) != 0) continue;
             log(" ", ui::clBlack);
             F_IntegracaoMonitoramentoViagens = ui::Create<TF_IntegracaoMonitoramentoViagens>(dono);
             TF_IntegracaoMonitoramentoViagens* console = F_IntegracaoMonitoramentoViagens;

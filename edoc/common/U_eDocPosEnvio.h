@@ -131,7 +131,14 @@ public:
     // savepoint inside an open transaction); a failure is a red line.
     void gerarNossoNumero(double sequencialTituloReceber);
 
+    // The in-process screen's run: numbers, registers and asks for the
+    // situation of the shown slips, then prints every registered slip that
+    // has its file, all together.
+    void gerenciarBoletosPlugBoleto();
+    void imprimirBoletosPlugBoleto(ui::Component* form);
+
     void abrirNotasPlugBoleto();
+    void reabrirNotasPlugBoleto();
     void reabrirParametrosPlugBoleto();
     void consultarImprimirBoletos();
     void fecharConsultasPlugBoleto();

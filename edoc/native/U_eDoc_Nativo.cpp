@@ -168,6 +168,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiImpressao();
     LigaEventos();
     ConstroiNFSe();
+    registraTelaBoleto();
 }
 
 void TF_eDoc_Nativo::ConstroiConsultas() {
@@ -726,6 +727,7 @@ void TF_eDoc_Nativo::btnInutilizaClick(ui::Component*) {
 }
 
 TF_eDoc_Nativo::~TF_eDoc_Nativo() {
+    if (TelaEdocRegistrada(TelaEdoc::Nativo) == telaBoleto.get()) RegistraTelaEdocBoleto(TelaEdoc::Nativo, nullptr);
     if (spdNFCe) spdNFCe->Free();
     if (F_eDoc_Nativo == this) F_eDoc_Nativo = nullptr;
 }

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocCancelamentoBanco.h"
 #include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
@@ -255,6 +256,9 @@ public:
     std::string FSQLPlugBoleto;
     // The registration service's inclusion of this screen's slips.
     std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
+    // The screen as the slip screen sees it (its page and its log), while it exists.
+    std::unique_ptr<ITelaEdocBoleto> telaBoleto;
+    void registraTelaBoleto();
     double FEmitente_CTe = 0;
     // The company's logo file and DANFE template for the component prints.
     std::string Caminho_Logo;

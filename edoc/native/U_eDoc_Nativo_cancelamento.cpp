@@ -15,6 +15,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocVerificacoesCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -489,9 +490,9 @@ void TF_eDoc_Nativo::cancelarNotaImpressa(double) {
 }
 
 void TF_eDoc_Nativo::cancelarIntegracaoViagem() {
-    // Placeholder: the trip-monitoring cancellation of the load comes with
-    // the trip-monitoring work.
     PassosExecutados.push_back("cancelarIntegracaoViagem");
+    // The loads of the cancelled invoices (key 1) whose trip was reported.
+    korva::cancelarViagensMonitoramento(RichProgresso, empresaAtiva());
 }
 
 }  // namespace korva

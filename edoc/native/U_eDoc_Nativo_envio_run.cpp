@@ -117,7 +117,7 @@ void TF_eDoc_Nativo::capturarTransacoesCartao() {
 void TF_eDoc_Nativo::processarPosEnvio(db::Dataset& selecao) {
     PassosExecutados.push_back("processarPosEnvio");
     BoletosPosEnvio opcoes;
-    opcoes.registro = [this] { inclusaoPlugBoleto->incluirBoletosPlugBoleto(); };
+    opcoes.registro = [this] { inclusaoPlugBoleto->gerenciarBoletosPlugBoleto(); };
     korva::processarPosEnvio(LogDaTela(*this), selecao, opcoes);
 }
 

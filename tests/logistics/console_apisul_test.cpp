@@ -100,9 +100,12 @@ protected:
                 std::string(situacao == "C" ? "C" : "A") + "', 1, " + std::to_string(pedido - 99000) + ", '1', " + valor +
                 ")");
         Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_PEDIDO,"
-                " ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, UF, UF_DEST) VALUES (" + p + ", 1, " +
-                std::to_string(pedido - 99000) + ", " + p + ", " + p + ", 5901, " + valor + ", 'SC', 'SC')");
+                " ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, UF, UF_DEST, SITUACAO) VALUES (" + p + ", 1, " +
+                std::to_string(pedido - 99000) + ", " + p + ", " + p + ", 5901, " + valor + ", 'SC', 'SC', '" +
+                std::string(situacao == "C" ? "C" : "I") + "')");
         Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, " + p + ")");
+        // The screen was opened on the load.
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 5901)");
     }
 
     TF_IntegracaoMonitoramentoViagens* Console() {
@@ -359,6 +362,45 @@ TEST_F(ConsoleApisul, TheManagerScreenHandsOffOnlyLoadsNotReportedYet) {
             EXPECT_EQ(linhas[0].Text, "Iniciando Integração");
         }
     }
+}
+
+// A transshipment load the screen was opened on is reported under its
+// master load, and only once none of the invoices of the loads reported
+// under that master is still being generated.
+TEST_F(ConsoleApisul, ATransshipmentLoadIsHandedOffUnderItsMasterOnceNoInvoiceIsBeingGenerated) {
+    Executa("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, NUMERO_ROMANEIO, CODIGO_EMPRESA, TRANSBORDO_CARGA,"
+            " SEQUENCIAL_ROMANEIO_MESTRE) VALUES (5902, 5902, 1, 1, 5901)");
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_ROMANEIO,"
+            " SITUACAO) VALUES (59021, 1, 59021, 5902, 'G')");
+    Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 5902)");
+    TF_eDoc* tela = Tela();
+    tela->vCodigoEmpresa = 1;
+    // The transshipment load's invoice is still being generated: nothing goes.
+    tela->EnviaRomaneiosMonitoramento();
+    EXPECT_TRUE(apisul.Operacoes().empty());
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'I' WHERE SEQUENCIAL_NOTA_SAIDA = 59021");
+    tela->EnviaRomaneiosMonitoramento();
+    EXPECT_EQ(apisul.Operacoes(), (std::vector<std::string>{"InsereSMP"}));
+    EXPECT_EQ(Carga5901(), "7|1234/2025");
+}
+
+// A status that reads as no number is that load's red line: nothing is
+// sent for it and the run does not stop there.
+TEST_F(ConsoleApisul, AStatusThatIsNoNumberIsARedLineAndNothingIsSent) {
+    Executa("UPDATE KORVA_VEN.ROMANEIO SET ID_INTEGRACAO_APISUL = NULL, STATUS_MONITORAMENTO = 'X'"
+            " WHERE SEQUENCIAL_ROMANEIO = 5901");
+    TF_eDoc* tela = Tela();
+    tela->vCodigoEmpresa = 1;
+    tela->RichProgresso->Clear();
+    EXPECT_NO_THROW(tela->EnviaRomaneiosMonitoramento());
+    EXPECT_TRUE(apisul.Operacoes().empty());
+    const auto& linhas = tela->RichProgresso->AllLines();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].Text, "Iniciando Integração");
+    EXPECT_EQ(linhas[1].Text, "Falha ao enviar o integração da Viagem Monitoramento do Romaneio: 5901. Erro: 'X' não é "
+                              "um número inteiro válido");
+    EXPECT_EQ(linhas[1].Color, ui::clRed);
 }
 
 TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSMP) {

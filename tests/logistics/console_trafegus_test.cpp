@@ -114,10 +114,12 @@ protected:
                 " TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, VALOR_TOTAL) VALUES (" + p + ", 1, 1, 1, 'A', 1, " +
                 std::to_string(pedido - 9000) + ", '1', " + v.str() + ")");
         Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_PEDIDO,"
-                " ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, UF, UF_DEST) VALUES (" + p + ", 1, " +
+                " ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, VALOR_TOTAL, UF, UF_DEST, SITUACAO) VALUES (" + p + ", 1, " +
                 std::to_string(pedido - 9000) + ", " + p + ", " + p + ", 5801, " + v.str() + ", '" + uf + "', '" +
-                ufDest + "')");
+                ufDest + "', 'I')");
         Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, " + p + ")");
+        // The screen was opened on the load.
+        Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 5801)");
     }
     // Everything the load needs is known at Trafegus already.
     void TudoConhecido() {

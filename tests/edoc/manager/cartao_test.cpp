@@ -207,3 +207,29 @@ TEST_F(Cartao, AFailedCaptureSendsItsNoteBackToProcessingAndTheNextOrderIsCaptur
         if (r.Path.find("/capture") != std::string::npos) capturas.push_back(r.Method + " " + r.Target);
     EXPECT_EQ(capturas, (std::vector<std::string>{"PUT /api/public/v2/orders/ord-97202/capture"}));
 }
+
+// The checkout refusing a capture: its text in red, that note back into
+// processing, and the next order still captured.
+TEST_F(Cartao, ACaptureTheCheckoutRefusesIsRedAndTheNextOrderIsStillCaptured) {
+    respostas["PUT /api/public/v2/orders/ord-97201/capture"] =
+        peers::Reply(400, "{\"code\":\"CAP-9\",\"message\":\"Erro X\"}", "application/json");
+    respostas["PUT /api/public/v2/orders/ord-97202/capture"] = peers::Reply(200, "{\"status\":2}", "application/json");
+    for (int i = 0; i < 2; ++i) {
+        Historico(97911 + i, 97201 + i, 7, 1500, "SYSDATE + 5", "A");
+        Titulo(97311 + i, 97201 + i, 1500);
+    }
+    const Linhas linhas = Executa(&TF_eDoc::capturarTransacoesCartao);
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], (std::pair<std::string, ui::TColor>{
+                             "Integração Vendas Cartão - Atualizando valor da transação ...NFE 5000", ui::clBlack}));
+    EXPECT_EQ(linhas[1].second, ui::clRed);
+    EXPECT_NE(linhas[1].first.find("Erro X"), std::string::npos) << linhas[1].first;
+    EXPECT_EQ(linhas[3], (std::pair<std::string, ui::TColor>{"Integração Vendas Cartão - Transação OK", ui::clGreen}));
+    EXPECT_EQ(Situacao(97101), "P");
+    EXPECT_EQ(Situacao(97102), "A");
+    std::vector<std::string> capturas;
+    for (const auto& r : checkout.Requests())
+        if (r.Path.find("/capture") != std::string::npos) capturas.push_back(r.Path);
+    EXPECT_EQ(capturas, (std::vector<std::string>{"/api/public/v2/orders/ord-97201/capture",
+                                                  "/api/public/v2/orders/ord-97202/capture"}));
+}

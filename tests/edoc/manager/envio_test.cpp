@@ -343,28 +343,26 @@ TEST_F(Envio, TheDemoCompanysTwoEpecNotesShowOnItsStrip) {
 }
 
 // A company on the trip-monitoring console: after the send the console runs,
-// unseen, for the sent load whose notes are all authorised, and its outcome
-// reaches the screen's log; a load with a rejected note is left for later.
-TEST_F(Envio, AfterTheSendTheConsoleRunsForTheLoadsWhoseNotesAreAllAuthorised) {
+// unseen, for the load the screen was opened on once none of its exit
+// invoices is still being generated, and its outcome reaches the screen's
+// log; a load with an invoice in "G" (or none yet) is left for later.
+TEST_F(Envio, AfterTheSendTheConsoleRunsForTheLoadsWhoseInvoicesAreNoLongerBeingGenerated) {
     Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, LAYOUT_INTEGRACAO = 'T'"
             " WHERE CODIGO_EMPRESA = 1");
     struct Caso {
-        const char* nome;
-        const char* status;
+        const char* situacaoSaida;
         bool console;
-    } casos[] = {{"autorizada", "100", true}, {"rejeitada", "539", false}};
-    int romaneio = 4795, id = 747901;
+    } casos[] = {{"'I'", true}, {"'G'", false}, {"NULL", false}};
+    int romaneio = 47951, id = 747951;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(c.situacaoSaida);
         Carga(romaneio, 1, id);
         Executa("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_ROMANEIO = " +
                 std::to_string(romaneio));
-        if (std::string(c.status) == "100")
-            gerenciador.DefineNFe(Chave(5000), {"141260000099999", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "",
-                                                "", "", "17/12/2026 10:11:12", "5000", "1", "",
-                                                "<nfeProc versao=\"4.00\"/>"});
-        else
-            gerenciador.DefineNFe(Chave(5000), {"", "539", "Rejeicao: chave difere", "REJEITADA"});
+        Executa(std::string("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = ") + c.situacaoSaida +
+                " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        gerenciador.DefineNFe(Chave(5000), {"141260000099999", "100", "Autorizado o uso da NF-e", "AUTORIZADA", "", "",
+                                            "", "17/12/2026 10:11:12", "5000", "1", "", "<nfeProc versao=\"4.00\"/>"});
         std::string log;
         NoRomaneio([&](TF_eDoc& f) {
             ui::Application->UserClick(f.btnEnvia);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/api/Integracao_API.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -24,9 +25,11 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
+#include "logistics/U_IntegracaoMonitoramento.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
+#include "support/peer_sivira.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -856,6 +859,124 @@ TEST_F(CancelamentoCargaNativo, AnOpenReceptionTypedIntoTheListIsRefusedAsTheLis
     EXPECT_EQ(Coluna(98901, "SITUACAO"), "C");
     EXPECT_EQ(Valor("SELECT ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 98901"),
               "96022");
+}
+
+// A load whose trip was reported to the legacy trip-monitoring service
+// (layout "R", its carrier monitored): the cancellation of its invoices
+// withdraws the trip at the service, which then marks the load cancelled; a
+// load that keeps an approved invoice, or a company that does not monitor
+// its trips, sends nothing.
+class CancelamentoViagemNativo : public CancelamentoCargaNativo {
+protected:
+    void SetUp() override {
+        CancelamentoCargaNativo::SetUp();
+        ConfiguracaoIntegracaoApi().CaBundleFile = peers::SharedPki().CaCert.string();
+        ConfiguracaoMonitoramentoLegado().Namespace = sivira.Namespace;
+        sivira.Start();
+        // The trip the service holds for the load, reported earlier.
+        sivira.Viagens["89301"] = {57, "<Viagem><Identificador>89301</Identificador></Viagem>"};
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, LAYOUT_INTEGRACAO = 'R',"
+                " WEB_SERVICE_URL = '" + sivira.Url() + "', WEB_SERVICE_USUARIO = '" + sivira.Usuario +
+                "', WEB_SERVICE_SENHA = '" + sivira.Senha + "', CODIGO_CANCELAMENTO = 'ANM-12' WHERE CODIGO_EMPRESA = 1");
+        Executa("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, UF,"
+                " UTILIZA_SISTEMA_MONITORAMENTO) VALUES (89391, 'FRIOTRANS LTDA', '01.234.567/0001-89', 'SC', 1)");
+        Executa("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_EMPRESA = 1, SEQUENCIAL_TRANSPORTADORA = 89391,"
+                " STATUS_MONITORAMENTO = 'A', PROTOCOLO_ENVIO_MONI = 57 WHERE SEQUENCIAL_ROMANEIO = 89301");
+        // The server's cancellation leaves the exit invoice cancelled.
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 98901");
+        // The goods came back: the sale is given up with their closed reception.
+        Recepcao(96031, 98901);
+    }
+    static void Desistencia(TF_eDocNFeCancelamento& d) {
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+        ui::Application->UserType(d.edtRecepcaoFisica, "96031");
+        ui::Application->UserClick(d.B_Sair);
+    }
+    void TearDown() override {
+        sivira.Stop();
+        ConfiguracaoIntegracaoApi().CaBundleFile.clear();
+        ConfiguracaoMonitoramentoLegado() = TConfiguracaoMonitoramentoLegado{};
+        CancelamentoCargaNativo::TearDown();
+    }
+    std::string Carga() {
+        return Valor("SELECT STATUS_MONITORAMENTO || '|' || NVL(USUARIO_CANCELAMENTO_MONI, '-') FROM KORVA_VEN.ROMANEIO"
+                     " WHERE SEQUENCIAL_ROMANEIO = 89301");
+    }
+    teste::PeerSivira sivira;
+};
+
+TEST_F(CancelamentoViagemNativo, CancelaWithdrawsTheLoadsReportedTripOnceNoInvoiceIsApproved) {
+    CancelaNaCarga(Desistencia);
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    ASSERT_TRUE(sivira.Violacoes().empty()) << sivira.Violacoes().front();
+    ASSERT_EQ(sivira.Requests().size(), 1u);
+    const std::string& corpo = sivira.Requests()[0].Body;
+    EXPECT_NE(corpo.find("<IdViagem>57</IdViagem>"), std::string::npos) << corpo;
+    EXPECT_EQ(sivira.Canceladas.count(57), 1u);
+    EXPECT_EQ(sivira.Canceladas[57], "ANM-12");
+    EXPECT_EQ(Carga(), "C|DEMO");
+    EXPECT_NE(log.find("Iniciando o cancelamento da Integração da Viagem..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Integração Viagem Cancelada! 57 - Viagem cancelada"), std::string::npos) << log;
+}
+
+TEST_F(CancelamentoViagemNativo, ALoadKeepingAnApprovedInvoiceKeepsItsTrip) {
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_ROMANEIO,"
+            " SITUACAO) VALUES (98909, 1, 98909, 89301, 'I')");
+    CancelaNaCarga(Desistencia);
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_TRUE(sivira.Requests().empty());
+    EXPECT_EQ(Carga(), "A|-");
+    EXPECT_EQ(log.find("Iniciando o cancelamento da Integração da Viagem..."), std::string::npos) << log;
+}
+
+TEST_F(CancelamentoViagemNativo, ACompanyThatDoesNotMonitorItsTripsSendsNothing) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 0 WHERE CODIGO_EMPRESA = 1");
+    CancelaNaCarga(Desistencia);
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_TRUE(sivira.Requests().empty());
+    EXPECT_EQ(Carga(), "A|-");
+}
+
+// The load's invoice of a Supplier Pay customer whose order's billing is at
+// the service: its cancellation is passed on once, after the event; an
+// invoice already cancelled there is not passed on again and logs nothing.
+class CancelamentoSupplierPayNativo : public CancelamentoCargaNativo {
+protected:
+    void SetUp() override {
+        CancelamentoCargaNativo::SetUp();
+        Executa("UPDATE KORVA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = 2 WHERE CODIGO_CLIENTE = 89301");
+        Executa("UPDATE KORVA_VEN.PEDIDO SET SUPPLIER_CODIGO_TRANSACAO = 'SP-9301' WHERE SEQUENCIAL_PEDIDO = 9301");
+        Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET CODIGO_CLIENTE = 89301 WHERE SEQUENCIAL_NOTA_SAIDA = 98901");
+        Recepcao(96041, 98901);
+    }
+    void Cancela() {
+        CancelaNaCarga([](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativaNativa);
+            ui::Application->UserType(d.edtRecepcaoFisica, "96041");
+            ui::Application->UserClick(d.B_Sair);
+        });
+    }
+    std::string Chamadas() {
+        return Valor("SELECT COUNT(*) FROM KORVA.CHAMADA_PROCEDIMENTO"
+                     " WHERE PROCEDIMENTO = 'KORVA_VEN.PKG_SUPPLIER_PAY.CANCELARFATURAMENTO' AND ARGUMENTO = 98901");
+    }
+};
+
+TEST_F(CancelamentoSupplierPayNativo, TheCancelledInvoicesBillingIsCancelledAtSupplierPayOnce) {
+    Cancela();
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_EQ(Chamadas(), "1");
+    EXPECT_NE(log.find("Supplier Pay - Solicitando Cancelamento ..."), std::string::npos) << log;
+    EXPECT_NE(log.find("Supplier Pay - Cancelamento Ok"), std::string::npos) << log;
+    EXPECT_NE(Coluna(98901, "SUPPLIER_PAY_DATA_CANCELADA"), "<null>");
+}
+
+TEST_F(CancelamentoSupplierPayNativo, AnInvoiceAlreadyCancelledThereIsNotPassedOnAndLogsNothing) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_DATA_CANCELADA = SYSDATE - 1 WHERE ID_NOTA_FISCAL = 98901");
+    Cancela();
+    EXPECT_EQ(Coluna(98901, "SITUACAO"), "C") << log;
+    EXPECT_EQ(Chamadas(), "0");
+    EXPECT_EQ(log.find("Supplier Pay"), std::string::npos) << log;
 }
 
 }  // namespace cancelamento_nativo

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/U_PlugBoleto.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
+#include "support/peer_plugboleto.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -1233,6 +1235,165 @@ TEST_F(BoletosEnvio, ASentNoteHasItsSlipsSentByTheRemittanceTypeOfItsAccount) {
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 9)"), "0");
         if (*c.desfaz) Executa(c.desfaz);
     }
+}
+
+}  // namespace envio_teste
+
+// ---- the slips of a sent note on an account of the slip registration
+// service (the loopback PlugBoleto peers): numbered where the first has no
+// bank number, registered, asked for, and every registered slip that has
+// its file printed together
+
+namespace envio_teste {
+
+class BoletosRegistroEnvio : public BoletosEnvio {
+protected:
+    void SetUp() override {
+        BoletosEnvio::SetUp();
+        peer.Start();
+        salvo = ConfiguracaoPlugBoleto();
+        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
+        c.UrlProducao = peer.Servico("producao");
+        c.UrlHomologacao = peer.Servico("homologacao") + "/";
+        c.UrlImpressaoProducao = peer.Impressao("producao");
+        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
+        c.CnpjSoftwareHouse = peer.CnpjSh;
+        c.TokenSoftwareHouse = peer.TokenSh;
+        c.CaBundleFile = peers::SharedPki().CaCert.string();
+        c.TimeoutMs = 20000;
+        Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
+                " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
+        // The service renders each registered slip as a one-page document.
+        peer.Pdf = PdfDeUmaPagina();
+        anterior = DefineExecutorArquivo([this](const std::string& verbo, const std::string& arquivo) {
+            std::ifstream f(arquivo, std::ios::binary);
+            entregues.push_back({verbo, std::string(std::istreambuf_iterator<char>(f), {})});
+        });
+    }
+    void TearDown() override {
+        DefineExecutorArquivo(anterior);
+        for (const auto& v : peer.Violacoes()) ADD_FAILURE() << "peer: " << v;
+        peer.Stop();
+        ConfiguracaoPlugBoleto() = salvo;
+        TServicosPlugBoleto::SetProducao("");
+        BoletosEnvio::TearDown();
+    }
+    std::string NossoNumero(int titulo) {
+        return Valor("SELECT NVL(NUMERO_TITULO_BANCO, '-') FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     std::to_string(titulo));
+    }
+    std::vector<std::string> Inclusoes() {
+        std::vector<std::string> r;
+        for (const auto& p : peer.Pedidos())
+            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos)
+                r.push_back(p.req.Body);
+        return r;
+    }
+    static std::string PdfDeUmaPagina() {
+        const std::vector<std::string> objetos = {
+            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"};
+        std::string pdf = "%PDF-1.4\n";
+        std::vector<size_t> posicoes;
+        for (size_t i = 0; i < objetos.size(); ++i) {
+            posicoes.push_back(pdf.size());
+            pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+        }
+        const size_t xref = pdf.size();
+        pdf += "xref\n0 4\n0000000000 65535 f \n";
+        for (size_t p : posicoes) {
+            const std::string n = std::to_string(p);
+            pdf += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+        }
+        pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return pdf;
+    }
+    // The pages of the one file handed over to print or to show.
+    static int Paginas(const std::string& pdf) {
+        int n = 0;
+        for (size_t i = pdf.find("/Type /Page"); i != std::string::npos; i = pdf.find("/Type /Page", i + 1))
+            if (pdf.compare(i, 12, "/Type /Pages") != 0) ++n;
+        return n;
+    }
+    static std::string Texto(const std::vector<std::pair<std::string, ui::TColor>>& linhas) {
+        std::string log;
+        for (const auto& l : linhas) log += l.first + "\n";
+        return log;
+    }
+
+    teste::PeerPlugBoleto peer;
+    TConfiguracaoPlugBoleto salvo;
+    ExecutorArquivo anterior;
+    std::vector<std::pair<std::string, std::string>> entregues;
+};
+
+TEST_F(BoletosRegistroEnvio, TheNotesSlipsAreNumberedRegisteredAndPrintedTogether) {
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)");
+    const auto linhas = Envia();
+    const std::string log = Texto(linhas);
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    // The first slip had no bank number: each slip got its own.
+    EXPECT_NE(NossoNumero(75011), "-");
+    EXPECT_NE(NossoNumero(75012), "-");
+    EXPECT_NE(NossoNumero(75011), NossoNumero(75012));
+    // The NF-e tab's note: its two receivables, registered.
+    const auto inclusoes = Inclusoes();
+    ASSERT_EQ(inclusoes.size(), 2u) << log;
+    EXPECT_NE(inclusoes[0].find(NossoNumero(75011)), std::string::npos) << inclusoes[0];
+    EXPECT_NE(inclusoes[1].find(NossoNumero(75012)), std::string::npos) << inclusoes[1];
+    EXPECT_TRUE(Tem(linhas, "Integração PlugBoleto. Incluindo boletos, Aguarde...", ui::clBlack)) << log;
+    EXPECT_TRUE(Tem(linhas, "Integração PlugBoleto. Processando boletos...", ui::clBlack)) << log;
+    // The slip screen's e-mail path was not taken.
+    EXPECT_FALSE(Tem(linhas, "Iniciando geração e envio dos Boletos...", ui::clBlack));
+    // Both stored slips in one file.
+    ASSERT_EQ(entregues.size(), 1u) << log;
+    EXPECT_EQ(Paginas(entregues[0].second), 2) << entregues[0].first;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (9, 10, 12, 13)"), "0");
+}
+
+TEST_F(BoletosRegistroEnvio, AFirstSlipWithItsNumberNumbersNoneAndASlipWithoutFileIsLeftOut) {
+    Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 75012");
+    // The second slip is refused by the service and keeps no file.
+    Executa("DELETE FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 75012");
+    peer.Proxima(teste::PeerPlugBoleto::Inclusao::Aceita);
+    peer.Proxima(teste::PeerPlugBoleto::Inclusao::Recusa);
+    const auto linhas = Envia();
+    const std::string log = Texto(linhas);
+    EXPECT_EQ(NossoNumero(75012), "-") << log;
+    ASSERT_EQ(entregues.size(), 1u) << log;
+    EXPECT_EQ(Paginas(entregues[0].second), 1);
+}
+
+TEST_F(BoletosRegistroEnvio, WhenNoSlipHasAFileNothingIsPrinted) {
+    Executa("DELETE FROM KORVA_FIN.TITULO_RECEBER_BOLETO");
+    // The service refuses both slips: none gets a document.
+    peer.Proxima(teste::PeerPlugBoleto::Inclusao::Recusa);
+    peer.Proxima(teste::PeerPlugBoleto::Inclusao::Recusa);
+    const auto linhas = Envia();
+    EXPECT_EQ(Inclusoes().size(), 2u) << Texto(linhas);
+    EXPECT_TRUE(entregues.empty());
+}
+
+}  // namespace envio_teste
+
+// ---- a slip that cannot be e-mailed is a red failure on this screen's log
+
+namespace envio_teste {
+
+TEST_F(BoletosEnvio, ASlipWithoutTheClientsFinanceAddressIsARedFailureAndTheNoteStaysAuthorised) {
+    Executa("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 502");
+    const int antes = Notificacoes();
+    const auto linhas = Envia();
+    std::string log;
+    for (const auto& l : linhas) log += l.first + "\n";
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    EXPECT_EQ(Notificacoes(), antes);
+    bool endereco = false;
+    for (const auto& [texto, cor] : linhas)
+        endereco = endereco || (cor == ui::clRed && texto.rfind("É necessário informar o email do destinatário", 0) == 0);
+    EXPECT_TRUE(endereco) << log;
+    EXPECT_TRUE(Tem(linhas, "Falha no Envio dos Boletos!", ui::clRed)) << log;
+    EXPECT_FALSE(Tem(linhas, "Geração dos Boletos Concluída...", ui::clGreen)) << log;
 }
 
 }  // namespace envio_teste

@@ -59,6 +59,7 @@ TEST_F(MonitoramentoNativo, TheTripXmlIsSentOnlyWhenTheUserConfirms) {
 }
 
 TEST_F(MonitoramentoNativo, ACompanyWithoutTripMonitoringHasNoButton) {
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 0 WHERE CODIGO_EMPRESA = 1");
     bool mostrada = false;
     NoRomaneio(6300, [&](TF_eDoc_Nativo& t) {
         mostrada = true;
