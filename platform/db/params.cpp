@@ -173,7 +173,12 @@ void ParamList::ParseSQL(const std::string& sql, bool keepValues) {
     std::vector<std::unique_ptr<Param>> old;
     old.swap(items_);
     const auto names = BindNamesOf(sql);
+    // The spellings met so far: a name repeated as written needs no
+    // comparison without case.
+    std::vector<const std::string*> met;
     for (const std::string& name : *names) {
+        if (std::any_of(met.begin(), met.end(), [&](const std::string* m) { return *m == name; })) continue;
+        met.push_back(&name);
         if (FindParam(name)) continue;  // the same name twice is one parameter
         std::unique_ptr<Param> p;
         if (keepValues)
