@@ -2,7 +2,10 @@
 // the layout has them) written one file each through GerarPDF, against a
 // bare cairo loop that draws the same composed pages (texts, rules, bars,
 // QR modules, logos) to PDF files. BM_Ratio times both in turn in one run
-// and reports layer/bare.
+// and reports layer/bare in process CPU time, as the other benchmarks do; the
+// wall-clock ratio beside it mostly measures the file system of a shared
+// machine (removing each file the layer renamed into place waits on ext4's
+// writeback), so it is information only.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include "banking/slip/gbBoleto.h"
+#include "bench/support/measure.h"
 #include "banking/slip/gbCobranca.h"
 #include "platform/rtl/datetime.h"
 
@@ -193,19 +197,25 @@ void BM_Ratio(benchmark::State& state) {
     Paginas();
     using clock = std::chrono::steady_clock;
     clock::duration bare{}, camada{};
+    double bareCpu = 0, camadaCpu = 0;
     int paginas = 0;
     for (auto _ : state) {
+        const double c0 = bench::CpuSeconds();
         auto t0 = clock::now();
         BarePdf(pasta);
         auto t1 = clock::now();
+        const double c1 = bench::CpuSeconds();
         paginas += CamadaPdf();
         auto t2 = clock::now();
+        const double c2 = bench::CpuSeconds();
         bare += t1 - t0;
         camada += t2 - t1;
+        bareCpu += c1 - c0;
+        camadaCpu += c2 - c1;
     }
-    state.counters["pages/s"] =
-        paginas / std::chrono::duration<double>(camada).count();
-    state.counters["ratio"] = static_cast<double>(camada.count()) / static_cast<double>(bare.count());
+    state.counters["pages/s"] = paginas / camadaCpu;
+    state.counters["ratio"] = camadaCpu / bareCpu;
+    state.counters["wall_ratio"] = static_cast<double>(camada.count()) / static_cast<double>(bare.count());
     fs::remove_all(pasta);
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
