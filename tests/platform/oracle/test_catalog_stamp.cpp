@@ -11,6 +11,7 @@
 
 #include "oracle_test_util.h"
 #include "platform/oracle/engine.h"
+#include "platform/oracle/packages.h"
 
 namespace oratest {
 namespace {
@@ -95,6 +96,30 @@ TEST_F(CatalogStamp, ANewSessionOnAnUnchangedStoreKeepsTheCatalogueAndItsTransla
     }
     EXPECT_EQ(store->generation, generation);
     EXPECT_EQ(store->cache.count(query), 1u);
+}
+
+// A text cached before a routine existed may have read its name otherwise:
+// the translations go once the routines change, for every session.
+TEST_F(CatalogStamp, TranslationsGoWhenTheRoutinesChangeAndNotBefore) {
+    const std::string query = "SELECT A, B FROM KORVA.T";
+    Probe(*first, query);
+    ASSERT_EQ(store->cache.count(query), 1u);
+    ora::RegisterFunction("KORVA.PKG_TESTE_CARIMBO.DOBRO", {{"P_X"}},
+                          [](ora::Session&, std::vector<rtl::Variant>& a) { return rtl::Variant(a[0].AsFloat() * 2); },
+                          ora::ValueKind::Number);
+    const std::string call = "SELECT KORVA.PKG_TESTE_CARIMBO.DOBRO(A) D FROM KORVA.T";
+    auto st = first->Prepare(call);
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(Show(st->Value(0)), "2");
+    EXPECT_EQ(store->cache.count(query), 0u);
+    ASSERT_EQ(store->cache.count(call), 1u);
+    auto again = ora::Connect(path);
+    auto other = again->Prepare(call);
+    other->Execute();
+    ASSERT_TRUE(other->Fetch());
+    EXPECT_EQ(Show(other->Value(0)), "2");
+    EXPECT_EQ(store->cache.count(call), 1u);
 }
 
 TEST_F(CatalogStamp, ANewSessionSeesWhatAnotherProcessOrAToolChangedInTheCatalogue) {
