@@ -1,8 +1,11 @@
 // Bank slips to PDF: 1,000 slips of mixed banks and layouts (QR codes where
 // the layout has them) written one file each through GerarPDF, against a
 // bare cairo loop that draws the same composed pages (texts, rules, bars,
-// QR modules, logos) to PDF files. BM_Ratio times both in turn in one run
-// and reports layer/bare.
+// QR modules, logos) to PDF files. BM_Ratio times both in one run, in turns
+// of 100 slips, and reports layer/bare in process CPU time, as the other
+// benchmarks do; the wall-clock ratio beside it mostly measures the file
+// system of a shared machine (removing each file the layer renamed into
+// place waits on ext4's writeback), so it is information only.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include "banking/slip/gbBoleto.h"
+#include "bench/support/measure.h"
 #include "banking/slip/gbCobranca.h"
 #include "platform/rtl/datetime.h"
 
@@ -20,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kBoletos = 1000;
+constexpr size_t kBoletos = 1000;
 
 const char* const kPix =
     "00020101021226830014br.gov.bcb.pix2561qrpix.example.com.br/qr/v2/cobv/9d36b84f-c70b-478f-b95c-12729b90ca25"
@@ -68,7 +72,7 @@ void Preencher(TgbTitulo& t, int i) {
 std::vector<std::unique_ptr<TgbTitulo>>& Titulos() {
     static std::vector<std::unique_ptr<TgbTitulo>> t = [] {
         std::vector<std::unique_ptr<TgbTitulo>> v;
-        for (int i = 0; i < kBoletos; ++i) {
+        for (size_t i = 0; i < kBoletos; ++i) {
             v.push_back(std::make_unique<TgbTitulo>());
             Preencher(*v.back(), i);
         }
@@ -87,11 +91,12 @@ const std::vector<report::Document>& Paginas() {
     return d;
 }
 
-int CamadaPdf() {
+// Slips [from, to) through the layer (all of them by default).
+int CamadaPdf(size_t from = 0, size_t to = kBoletos) {
     int paginas = 0;
     TLinhas linhas;
-    for (auto& t : Titulos()) {
-        fs::path arquivo = t->GerarPDF("X", "A", linhas);
+    for (size_t i = from; i < to; ++i) {
+        fs::path arquivo = Titulos()[i]->GerarPDF("X", "A", linhas);
         fs::remove(arquivo);
         ++paginas;
     }
@@ -117,9 +122,11 @@ void Figura(cairo_t* cr, const report::ImageItem& it) {
     cairo_surface_destroy(s);
 }
 
-int BarePdf(const fs::path& pasta) {
-    int paginas = 0, n = 0;
-    for (const report::Document& doc : Paginas()) {
+// The composed pages of slips [from, to) drawn by the bare loop.
+int BarePdf(const fs::path& pasta, size_t from = 0, size_t to = kBoletos) {
+    int paginas = 0, n = static_cast<int>(from);
+    for (size_t i = from; i < to; ++i) {
+        const report::Document& doc = Paginas()[i];
         std::string arquivo = (pasta / ("bare" + std::to_string(n++) + ".pdf")).string();
         cairo_surface_t* s = cairo_pdf_surface_create(arquivo.c_str(), Pt(210), Pt(297));
         cairo_t* cr = cairo_create(s);
@@ -193,19 +200,30 @@ void BM_Ratio(benchmark::State& state) {
     Paginas();
     using clock = std::chrono::steady_clock;
     clock::duration bare{}, camada{};
+    double bareCpu = 0, camadaCpu = 0;
     int paginas = 0;
     for (auto _ : state) {
-        auto t0 = clock::now();
-        BarePdf(pasta);
-        auto t1 = clock::now();
-        paginas += CamadaPdf();
-        auto t2 = clock::now();
-        bare += t1 - t0;
-        camada += t2 - t1;
+        // In turns of a tenth of the slips, so that both sides meet the same
+        // load of a busy machine.
+        for (size_t from = 0; from < kBoletos; from += kBoletos / 10) {
+            const size_t to = from + kBoletos / 10;
+            const double c0 = bench::CpuSeconds();
+            auto t0 = clock::now();
+            BarePdf(pasta, from, to);
+            auto t1 = clock::now();
+            const double c1 = bench::CpuSeconds();
+            paginas += CamadaPdf(from, to);
+            auto t2 = clock::now();
+            const double c2 = bench::CpuSeconds();
+            bare += t1 - t0;
+            camada += t2 - t1;
+            bareCpu += c1 - c0;
+            camadaCpu += c2 - c1;
+        }
     }
-    state.counters["pages/s"] =
-        paginas / std::chrono::duration<double>(camada).count();
-    state.counters["ratio"] = static_cast<double>(camada.count()) / static_cast<double>(bare.count());
+    state.counters["pages/s"] = paginas / camadaCpu;
+    state.counters["ratio"] = camadaCpu / bareCpu;
+    state.counters["wall_ratio"] = static_cast<double>(camada.count()) / static_cast<double>(bare.count());
     fs::remove_all(pasta);
 }
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);

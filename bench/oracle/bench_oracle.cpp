@@ -1,5 +1,6 @@
 // Costs of the stand-in: translating a 4 KB statement (uncached and
-// cached), and a register-shaped list query (joins, DECODE, NVL, a
+// cached), a new session on the application's store against SQLite's own
+// opening of the file, and a register-shaped list query (joins, DECODE, NVL, a
 // correlated subquery) over 100,000 invoices through the driver beside the
 // same query written directly for SQLite on the same file.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "bench/support/measure.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/engine.h"
+#include "server/store.h"
 
 namespace {
 
@@ -146,6 +148,51 @@ void BM_TranslateUncached(benchmark::State& state) {
     state.SetLabel(std::to_string(sql.size()) + " bytes");
 }
 BENCHMARK(BM_TranslateUncached)->Unit(benchmark::kMicrosecond);
+
+// A further session on the application's store (its whole schema), as a
+// screen opens one for a long read, and one statement on it; against SQLite
+// opening the same file with the same settings and running one statement
+// that reads its schema. In turns, in process CPU time.
+void BM_NewSession(benchmark::State& state) {
+    auto store = server::OpenStore(":memory:");
+    const std::string path = store->StorePath();
+    double session = 0, bare = 0;
+    for (auto _ : state) {
+        const double t0 = bench::CpuSeconds();
+        {
+            auto s = store->NewSession();
+            auto st = s->Prepare("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA");
+            st->Execute();
+            benchmark::DoNotOptimize(st->Fetch());
+        }
+        const double t1 = bench::CpuSeconds();
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON",
+                                  "PRAGMA temp_store=MEMORY"})
+                sqlite3_exec(db, p, nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"KORVA$CONFIG_KORVA\"", -1, &st, nullptr);
+            if (!st) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                sqlite3_close(db);
+                return;
+            }
+            benchmark::DoNotOptimize(sqlite3_step(st));
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+        const double t2 = bench::CpuSeconds();
+        session += t1 - t0;
+        bare += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["session_us"] = session * 1e6 / n;
+    state.counters["bare_us"] = bare * 1e6 / n;
+    state.counters["ratio"] = session / bare;
+}
+BENCHMARK(BM_NewSession)->Unit(benchmark::kMicrosecond);
 
 void BM_TranslateCached(benchmark::State& state) {
     auto s = ora::OpenStoreFor(F().path);

@@ -3,7 +3,7 @@
 // frameworks, classifications and suppliers), against as many plain
 // one-table selects of a rule by its key through the same db layer on the
 // same store. Times are process CPU time; each ratio is lookup time / plain
-// select time, measured in one run.
+// select time, measured in one run, the two sides in turns of 100.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -70,9 +70,10 @@ Store& TheStore() {
 
 const rtl::TDateTime kDia = rtl::EncodeDate(2026, 11, 10);
 
-double Lookups(int tax) {
+// Lookups k of [from, to).
+double Lookups(int tax, int from, int to) {
     double found = 0;
-    for (int k = 0; k < kLookups; ++k) {
+    for (int k = from; k < to; ++k) {
         const int cat = 1 + k % 50, cls = k % 41, ent = k % 201;
         korva::TRetornaRegra r;
         switch (tax) {
@@ -93,9 +94,9 @@ const char* const kPlain[] = {
 
 // As many plain selects of one rule by its key, each on its own query as the
 // lookups make theirs.
-double PlainSelects(int tax) {
+double PlainSelects(int tax, int from, int to) {
     double sum = 0;
-    for (int k = 0; k < kLookups; ++k) {
+    for (int k = from; k < to; ++k) {
         db::Query q("Data_Base");
         q.SQL.Add(kPlain[tax]);
         q.ParamByName("id").SetAsInteger(1 + (k * 37) % kRules);
@@ -137,13 +138,18 @@ void BM_LookupVsPlainSelect(benchmark::State& state) {
     state.SetLabel(Plan(tax));
     double lookup = 0, plain = 0;
     for (auto _ : state) {
-        const double t0 = bench::CpuSeconds();
-        benchmark::DoNotOptimize(Lookups(tax));
-        const double t1 = bench::CpuSeconds();
-        benchmark::DoNotOptimize(PlainSelects(tax));
-        const double t2 = bench::CpuSeconds();
-        lookup += t1 - t0;
-        plain += t2 - t1;
+        // In turns of a tenth each, so that both sides meet the same load of
+        // a busy machine.
+        for (int from = 0; from < kLookups; from += kLookups / 10) {
+            const int to = from + kLookups / 10;
+            const double t0 = bench::CpuSeconds();
+            benchmark::DoNotOptimize(Lookups(tax, from, to));
+            const double t1 = bench::CpuSeconds();
+            benchmark::DoNotOptimize(PlainSelects(tax, from, to));
+            const double t2 = bench::CpuSeconds();
+            lookup += t1 - t0;
+            plain += t2 - t1;
+        }
     }
     state.counters["ratio"] = lookup / plain;
     state.counters["lookup_ms"] = 1000 * lookup / static_cast<double>(state.iterations() * kLookups);

@@ -1,6 +1,7 @@
 // The parts of the driver interface every driver shares: the bind scanner,
 // the convenience ExecuteDirect and the registry of driver factories.
 #include "platform/db/driver.h"
+#include "platform/db/bind_names.h"
 #include "platform/db/sqlite_driver.h"
 #include "platform/rtl/strings.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <mutex>
+#include <unordered_map>
 
 namespace db {
 
@@ -93,6 +95,35 @@ std::vector<BindRef> ScanSql(const std::string& sql, std::string* unescaped) {
     }
     if (unescaped) *unescaped = std::move(out);
     return binds;
+}
+
+namespace {
+
+constexpr size_t kKeptFrom = 512;    // characters of a text worth keeping
+constexpr size_t kKeptTexts = 2000;  // texts kept at most
+
+std::shared_ptr<const std::vector<std::string>> ScanNames(const std::string& sql) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    for (BindRef& b : ScanSql(sql)) names->push_back(std::move(b.name));
+    return names;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<std::string>> BindNamesOf(const std::string& sql) {
+    if (sql.size() < kKeptFrom) return ScanNames(sql);
+    static std::mutex mu;
+    static std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> kept;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (auto it = kept.find(sql); it != kept.end()) return it->second;
+    }
+    auto names = ScanNames(sql);
+    std::lock_guard<std::mutex> lock(mu);
+    // Texts made up at run time could fill it: it starts over instead.
+    if (kept.size() >= kKeptTexts) kept.clear();
+    kept.emplace(sql, names);
+    return names;
 }
 
 void Connection::ExecuteDirect(const std::string& sql) {

@@ -1,5 +1,6 @@
 // Statement lines, parameters and the layer's statement errors.
 #include "platform/db/params.h"
+#include "platform/db/bind_names.h"
 
 #include <algorithm>
 
@@ -171,17 +172,23 @@ void ParamList::AssignValues(const ParamList& other) {
 void ParamList::ParseSQL(const std::string& sql, bool keepValues) {
     std::vector<std::unique_ptr<Param>> old;
     old.swap(items_);
-    for (const auto& b : ScanSql(sql)) {
-        if (FindParam(b.name)) continue;  // the same name twice is one parameter
+    const auto names = BindNamesOf(sql);
+    // The spellings met so far: a name repeated as written needs no
+    // comparison without case.
+    std::vector<const std::string*> met;
+    for (const std::string& name : *names) {
+        if (std::any_of(met.begin(), met.end(), [&](const std::string* m) { return *m == name; })) continue;
+        met.push_back(&name);
+        if (FindParam(name)) continue;  // the same name twice is one parameter
         std::unique_ptr<Param> p;
         if (keepValues)
             for (auto& o : old)
-                if (o && rtl::SameText(o->Name, b.name)) {
+                if (o && rtl::SameText(o->Name, name)) {
                     p = std::move(o);
-                    p->Name = b.name;
+                    p->Name = name;
                     break;
                 }
-        if (!p) p = std::make_unique<Param>(b.name, FieldType::Unknown, ParamDir::Input);
+        if (!p) p = std::make_unique<Param>(name, FieldType::Unknown, ParamDir::Input);
         items_.push_back(std::move(p));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "platform/db/bind_names.h"
 #include "platform/oracle/engine.h"
 #include "platform/oracle/template.h"
 #include "platform/rtl/scope.h"
@@ -204,11 +205,11 @@ class OraStatement : public db::Statement {
 public:
     OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
         : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError) {
-        for (auto& b : db::ScanSql(sql_)) {
-            std::string up = rtl::AsciiUpperCase(b.name);
+        const auto all = db::BindNamesOf(sql_);
+        for (const std::string& name : *all) {
             bool seen = false;
-            for (auto& n : names_) seen = seen || rtl::AsciiUpperCase(n) == up;
-            if (!seen) names_.push_back(b.name);
+            for (const std::string& n : names_) seen = seen || rtl::AsciiSameText(n, name);
+            if (!seen) names_.push_back(name);
         }
     }
     ~OraStatement() override { Close(); }

@@ -48,6 +48,64 @@ const char* kBootstrap[] = {
     "\"LAST_NUMBER\" FROM \"ORA$SEQUENCES\"",
 };
 
+// The catalogue's stamp: a token that triggers draw again whenever a row of
+// the catalogue tables changes, whoever writes it (another process, a tool),
+// so that a new session can tell that the catalogue it would read is the one
+// the store already holds. A sequence's value drawn changes no name and
+// leaves the token as it is.
+const char* kStampSetup[] = {
+    "CREATE TABLE IF NOT EXISTS \"ORA$CATALOG_STAMP\" (TOKEN INTEGER)",
+    "INSERT INTO \"ORA$CATALOG_STAMP\" SELECT random() WHERE NOT EXISTS (SELECT 1 FROM \"ORA$CATALOG_STAMP\")",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_TABLES_I\" AFTER INSERT ON \"ORA$TABLES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_TABLES_U\" AFTER UPDATE ON \"ORA$TABLES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_TABLES_D\" AFTER DELETE ON \"ORA$TABLES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_COLUMNS_I\" AFTER INSERT ON \"ORA$COLUMNS\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_COLUMNS_U\" AFTER UPDATE ON \"ORA$COLUMNS\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_COLUMNS_D\" AFTER DELETE ON \"ORA$COLUMNS\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_SEQUENCES_I\" AFTER INSERT ON \"ORA$SEQUENCES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_SEQUENCES_U\" AFTER UPDATE OF NAME ON \"ORA$SEQUENCES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+    "CREATE TRIGGER IF NOT EXISTS \"ORA$STAMP_SEQUENCES_D\" AFTER DELETE ON \"ORA$SEQUENCES\" BEGIN "
+    "UPDATE \"ORA$CATALOG_STAMP\" SET TOKEN = random(); END",
+};
+
+bool HasObject(sqlite3* db, const char* name) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool has = st && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return has;
+}
+
+// The token with SQLite's schema version (which a table made or changed
+// outside the catalogue moves), read in the caller's snapshot; empty when
+// the store has no stamp.
+std::string CatalogStamp(sqlite3* db) {
+    std::string stamp;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT TOKEN FROM \"ORA$CATALOG_STAMP\"", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        stamp = std::to_string(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    if (stamp.empty()) return stamp;
+    st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr) != SQLITE_OK ||
+        sqlite3_step(st) != SQLITE_ROW)
+        stamp.clear();
+    else
+        stamp += "/" + std::to_string(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return stamp;
+}
+
 // Catalogue entries of the built-in views, so their columns are typed.
 const char* kBuiltinColumns[][3] = {
     {"DUAL", "DUMMY", "VARCHAR2"},
@@ -379,13 +437,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     RegisterBuiltins(db_, this);
     {
         std::lock_guard<std::mutex> lock(store_->mu);
-        bool fresh = true;
-        {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'ORA$TABLES'", -1, &st, nullptr);
-            fresh = sqlite3_step(st) != SQLITE_ROW;
-            sqlite3_finalize(st);
-        }
+        const bool fresh = !HasObject(db_, "ORA$TABLES");
         if (fresh) {
             Exec("BEGIN IMMEDIATE");
             for (const char* s : kBootstrap) Exec(s);
@@ -402,11 +454,31 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
                      std::to_string(++id) + ", '" + c[2] + "', " + (std::string(c[2]) == "NUMBER" ? "22" : "128") +
                      ", NULL, NULL, 'Y')");
             }
+            for (const char* s : kStampSetup) Exec(s);
             Exec("COMMIT");
+        } else if (!HasObject(db_, "ORA$CATALOG_STAMP")) {
+            // A store made before the stamp gets it; one that cannot be
+            // written goes on without it, its catalogue read by every session.
+            try {
+                Exec("BEGIN IMMEDIATE");
+                rtl::ScopeFail undo([&] { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); });
+                for (const char* s : kStampSetup) Exec(s);
+                Exec("COMMIT");
+            } catch (const db::EDatabaseError&) {
+            }
         }
-        store_->Reload(db_);
-        ++store_->generation;
-        store_->cache.clear();
+        // The stamp and the catalogue from one snapshot: what the stamp
+        // vouches for is what was read. Linked stores have no stamp here
+        // and are read every time.
+        Exec("BEGIN");
+        rtl::ScopeExit end([&] { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); });
+        const std::string stamp = store_->links.empty() ? CatalogStamp(db_) : std::string();
+        if (stamp.empty() || stamp != store_->catalogStamp) {
+            store_->Reload(db_);
+            store_->catalogStamp = stamp;
+            ++store_->generation;
+            store_->cache.clear();
+        }
     }
     auto p = [&](const char* k) {
         auto it = params_.find(k);
@@ -507,6 +579,7 @@ void Conn::AttachLink(const std::string& nameIn, const std::string& path) {
     std::lock_guard<std::mutex> lock(store_->mu);
     store_->links[name] = path;
     store_->Reload(db_);
+    store_->catalogStamp.clear();
     ++store_->generation;
     store_->cache.clear();
 }
@@ -552,9 +625,14 @@ void Conn::Sync() {
     syncedGeneration_ = gen;
     if (registryGeneration_ != RegistryGeneration()) {
         RegisterRoutineFunctions();
-        // A cached text may have read a routine name as a column before the routine existed.
+        // A cached text may have read a routine name as a column before the
+        // routine existed: the cache goes when the routines changed since
+        // it was made, not when a session merely registers them first.
         std::lock_guard<std::mutex> lock(store_->mu);
-        store_->cache.clear();
+        if (store_->cacheRegistryGeneration != registryGeneration_) {
+            store_->cache.clear();
+            store_->cacheRegistryGeneration = registryGeneration_;
+        }
     }
 }
 
@@ -879,6 +957,9 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
             }
             std::lock_guard<std::mutex> lock(store_->mu);
             store_->Reload(db_, tr->touch);
+            // Read after the commit, the stamp might already vouch for
+            // another process's change too: the next session reads it all.
+            store_->catalogStamp.clear();
             ++store_->generation;
             store_->cache.clear();
             syncedGeneration_ = store_->generation;

@@ -32,6 +32,13 @@ public:
     Catalog catalog;
     int generation = 0;  // grows with every DDL
     std::unordered_map<std::string, std::shared_ptr<Translation>> cache;
+    // The routine registry's generation the cached translations were made
+    // under (-1: none yet).
+    int cacheRegistryGeneration = -1;
+    // The stamp of the catalogue as `catalog` holds it (CatalogStamp in
+    // engine.cpp); empty when unknown, and a new session then reads the
+    // catalogue again.
+    std::string catalogStamp;
     // Stores attached under a database link, by link name (upper case):
     // every session of the store reaches them (mu held to read or write).
     std::map<std::string, std::string> links;

@@ -103,6 +103,22 @@ void LobWriteChunks(sqlite3* db, const LobWritten& w, const std::string& column,
     }
 }
 
+int PragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    int v = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// The pages a statement's files fill are kept in the page cache until the
+// transaction ends, up to this much: the zeros the statement writes and the
+// chunks written over them then meet there, and each page reaches the WAL
+// once instead of being spilled, read back and written again. A larger file
+// spills the rest, as any large transaction does.
+constexpr int64_t kLobUnspilledBytes = 64ll << 20;
+
 }  // namespace
 
 // A BLOB left in its row, or read out of it (held) once the row was to change.
@@ -234,6 +250,16 @@ int64_t Conn::RunWithFiles(const std::string& sql, const std::map<std::string, r
             ThrowOra("ORA-22275: invalid LOB locator specified (:" + name + " fills no column of the statement)");
         streams[name] = {path, c->second, LobFileSize(path)};
     }
+    int64_t total = 0;
+    for (const auto& [name, s] : streams) total += s.size;
+    const int spill = PragmaValue(db_, "PRAGMA main.cache_spill");
+    const int page = std::max(512, PragmaValue(db_, "PRAGMA main.page_size"));
+    const int64_t pages = std::min(total, kLobUnspilledBytes) / page + 256;
+    if (pages > spill) Exec("PRAGMA main.cache_spill=" + std::to_string(pages));
+    rtl::ScopeExit spillAsBefore([&] {
+        if (pages > spill)
+            sqlite3_exec(db_, ("PRAGMA main.cache_spill=" + std::to_string(spill)).c_str(), nullptr, nullptr, nullptr);
+    });
     Atomic atomic(*this);
     std::vector<LobWritten> written;
     sqlite3_stmt* st = Prepare(tr->sql[0]);

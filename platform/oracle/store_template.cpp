@@ -77,10 +77,11 @@ struct RawQuery {
     sqlite3_stmt* st = nullptr;
 };
 
+// The catalogue's stamp is left out: each run draws its own token.
 std::vector<std::string> Tables(sqlite3* db) {
     std::vector<std::string> names;
     RawQuery q(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                    "ORDER BY name");
+                    "AND name <> 'ORA$CATALOG_STAMP' ORDER BY name");
     while (q.Step()) names.push_back(q.Text(0));
     return names;
 }

@@ -123,6 +123,47 @@ TEST_P(DriverTest, ParametersAreNamedCaseInsensitiveAndSharedByRepeatedNames) {
     EXPECT_EQ(q.FieldByName("NOME").AsString(), "Bravo");
 }
 
+// A long text's names are kept once scanned: the same text run again, a
+// text that differs in one name only, and more long texts than are kept
+// each get their own parameters.
+TEST_P(DriverTest, ALongStatementRunAgainGetsTheSameParametersEveryTime) {
+    auto longText = [](const std::string& second) {
+        std::string sql = "SELECT NOME FROM NOTA WHERE (ID = :Id OR ID = :" + second + ")";
+        // Filler the scanner walks: literals and comments with colons in them.
+        while (sql.size() < 700) sql += "\n AND NOME <> ':naoE' /* :nem */ -- :isto";
+        return sql + "\n AND QTD >= :id ORDER BY ID";
+    };
+    for (int run = 0; run < 3; ++run) {
+        for (const char* second : {"OUTRO", "Terceiro"}) {
+            SCOPED_TRACE(std::to_string(run) + " " + second);
+            db::Query q("Data_Base");
+            q.SQL.SetText(longText(second));
+            ASSERT_GE(q.Text().size(), 512u);
+            ASSERT_EQ(q.ParamCount(), 2);
+            EXPECT_EQ(q.Params[0].Name, "Id");
+            EXPECT_EQ(q.Params[1].Name, second);
+            q.ParamByName("ID").SetAsInteger(1);
+            q.ParamByName(second).SetAsInteger(3);
+            q.Open();
+            EXPECT_EQ(q.RecordCount(), 2);
+            EXPECT_EQ(q.FieldByName("NOME").AsString(), "Alfa");
+        }
+    }
+    // More distinct long texts than are kept: each still has its own names.
+    for (int i = 0; i < 2100; ++i) {
+        db::Query q("Data_Base");
+        q.SQL.SetText(longText("P" + std::to_string(i)));
+        ASSERT_EQ(q.ParamCount(), 2);
+        ASSERT_EQ(q.Params[1].Name, "P" + std::to_string(i));
+    }
+    db::Query q("Data_Base");
+    q.SQL.SetText(longText("OUTRO"));
+    q.ParamByName("id").SetAsInteger(2);
+    q.ParamByName("outro").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "beta");
+}
+
 TEST_P(DriverTest, DoubledColonIsNoParameterAndLiteralsAreLeftAlone) {
     db::Query q("Data_Base");
     q.SQL.Add("SELECT '12::30' || ' :x' AS T -- :comentario");

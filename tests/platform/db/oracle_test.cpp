@@ -1,6 +1,7 @@
 // StoredProc and queries through the Oracle stand-in: the call block, in,
 // out and in-out parameters, function results and server errors.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "driver_cases.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
+#include "platform/oracle/engine.h"
 #include "platform/oracle/packages.h"
 #include "platform/rtl/encoding.h"
 
@@ -173,6 +175,60 @@ TEST_F(OracleLobTest, AFetchedRowKeepsItsContentWhateverHappensToTheRowAfter) {
         le.Close();
         Limpa();
     }
+}
+
+// A file of several times SQLite's page cache is written whole in one pass
+// (its pages kept until the transaction ends): the content goes with the
+// transaction, a statement that fails writes nothing, and the session's
+// cache setting is what it was after each.
+TEST_F(OracleLobTest, ALargeFileGoesWholeWithItsTransactionAndTheCacheSettingStays) {
+    base.Open();
+    base.Execute("CREATE TABLE ANEXO (ID NUMBER(4) PRIMARY KEY, CONTEUDO BLOB)");
+    base.Execute("INSERT INTO ANEXO (ID) VALUES (1)");
+    const std::string bytes = Padrao(6 << 20, 5), arquivo = path_ + ".arquivo";
+    rtl::WriteFileBytes(arquivo, bytes);
+    auto* conn = dynamic_cast<ora::OracleConnection*>(base.Handle());
+    ASSERT_NE(conn, nullptr);
+    sqlite3* raw = static_cast<ora::Conn&>(conn->GetSession()).Db();
+    auto spill = [raw] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA main.cache_spill", -1, &st, nullptr);
+        const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return v;
+    };
+    const int before = spill();
+    ASSERT_LT(static_cast<int64_t>(before) * 4096, static_cast<int64_t>(bytes.size()));
+    auto grava = [&](const std::string& sql) {
+        db::Query q("Data_Base");
+        q.SQL.Add(sql);
+        q.ParamByName("C").LoadFromFile(arquivo, db::FieldType::Blob);
+        q.ExecSQL();
+    };
+    auto conteudo = [&](int id) {
+        db::Query q("Data_Outra");
+        q.SQL.Add("SELECT CONTEUDO FROM ANEXO WHERE ID = " + std::to_string(id));
+        q.Open();
+        return q.IsEmpty() ? std::string("<no row>") : q.FieldByName("CONTEUDO").IsNull() ? std::string("<null>")
+                                                                                           : Bytes(q.FieldByName("CONTEUDO"));
+    };
+    outra.Open();
+
+    base.StartTransaction();
+    grava("UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 1");
+    EXPECT_EQ(spill(), before);
+    base.Rollback();
+    EXPECT_EQ(conteudo(1), "<null>");
+
+    grava("UPDATE ANEXO SET CONTEUDO = :C WHERE ID = 1");
+    EXPECT_EQ(spill(), before);
+    EXPECT_TRUE(conteudo(1) == bytes);
+
+    EXPECT_THROW(grava("INSERT INTO ANEXO (ID, CONTEUDO) VALUES (1, :C)"), db::EDatabaseError);
+    EXPECT_EQ(spill(), before);
+    EXPECT_EQ(conteudo(2), "<no row>");
+    EXPECT_TRUE(conteudo(1) == bytes);
+    std::filesystem::remove(arquivo);
 }
 
 }  // namespace
