@@ -293,6 +293,7 @@ function(korva_test name)
                         Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${KORVA_TEST_COMPILE_OPTIONS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KORVA_UNITY_TEST_BATCH})
   # Qt's targets make their users position-independent and define Qt's
   # macros, which the tests' precompiled header would not match (GCC then
   # ignores it): the programs that link Qt, directly or through the screen

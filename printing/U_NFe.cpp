@@ -645,7 +645,8 @@ void TF_NFe::gerarNFe(const TNronf& nronf, int count, const std::string& tpnf, d
 
     // 9. the invoices that gave no text
     if (escreve) {
-        TMnota mensagens{};
+        // Default-initialised (empty texts): clang 14 crashes parsing `{}` here.
+        TMnota mensagens;
         int nMensagens = 0;
         for (int i = 1; i <= nPedidos; ++i) {
             if (std::find(processados.begin(), processados.end(), pedidos[i][1]) != processados.end()) continue;

@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace peers {
@@ -50,6 +52,27 @@ std::string FieldOf(const std::string& text, const std::string& name) {
         pos = amp + 1;
     }
     return {};
+}
+
+// Shuts the reading side of the connections this process accepted on
+// 127.0.0.1:`port`. httplib keeps a pool worker on an idle kept-alive
+// connection until its keep-alive time runs out, and the pool's end waits
+// for it; a connection whose reading side is shut ends at once, while an
+// answer being written still goes out whole. The client sees the peer close
+// the connection, as it does when the keep-alive time runs out.
+void ShutAcceptedConnections(int port) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(e.path().filename().c_str());
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+            continue;
+        sockaddr_in remote{};
+        len = sizeof remote;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &len) == 0) shutdown(fd, SHUT_RD);
+    }
 }
 
 }  // namespace
@@ -165,6 +188,7 @@ void LoopbackPeer::Stop() {
     gate_.Release();
     if (thread_.joinable()) {
         impl_->server->stop();
+        ShutAcceptedConnections(port_);
         thread_.join();
     }
 }

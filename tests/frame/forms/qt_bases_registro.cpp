@@ -21,7 +21,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
-#include "server/store.h"
+#include "support/loja.h"
 #include "support/telas_qt.h"
 
 #include <QtCore/QTimer>
@@ -117,7 +117,7 @@ public:
     static void SetUpTestSuite() { teste::IniciaQt("test_forms_bases_qt"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
     void SetUp() override {
-        conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
+        conn = teste::LojaVazia({{"USER NAME", "DEMO"}});
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Exec("CREATE TABLE KORVA.TESTE_NOTA (NOTA NUMBER(9) PRIMARY KEY, FORNECEDOR VARCHAR2(40), "

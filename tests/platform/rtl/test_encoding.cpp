@@ -12,7 +12,7 @@ using namespace rtl;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& f) {
+std::string EncodingErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EEncodingError& e) {
@@ -46,10 +46,10 @@ TEST(Encoding, RoundTrips) {
 }
 
 TEST(Encoding, ClearErrorsOnBadInput) {
-    EXPECT_EQ(ErrorOf([] { Utf8ToLatin1("ab\xE7"); }), "Invalid UTF-8 text at byte 2");
-    EXPECT_EQ(ErrorOf([] { Utf8ToLatin1("a€"); }), "The character at byte 1 cannot be written in ISO-8859-1");
-    EXPECT_EQ(ErrorOf([] { Cp1252ToUtf8("x\x81"); }), "Invalid WINDOWS-1252 text at byte 1");
-    EXPECT_EQ(ErrorOf([] { DecodeText("\xFF", TextEncoding::UTF8); }), "Invalid UTF-8 text at byte 0");
+    EXPECT_EQ(EncodingErrorOf([] { Utf8ToLatin1("ab\xE7"); }), "Invalid UTF-8 text at byte 2");
+    EXPECT_EQ(EncodingErrorOf([] { Utf8ToLatin1("a€"); }), "The character at byte 1 cannot be written in ISO-8859-1");
+    EXPECT_EQ(EncodingErrorOf([] { Cp1252ToUtf8("x\x81"); }), "Invalid WINDOWS-1252 text at byte 1");
+    EXPECT_EQ(EncodingErrorOf([] { DecodeText("\xFF", TextEncoding::UTF8); }), "Invalid UTF-8 text at byte 0");
     EXPECT_THROW(ConvertEncoding("x", "UTF-8", "NO-SUCH-ENCODING"), EEncodingError);
 }
 

@@ -11,7 +11,7 @@ using namespace rtl;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& f) {
+std::string VariantErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const EVariantError& e) {
@@ -34,10 +34,10 @@ TEST(Variant, NullAndEmptyAreDistinct) {
     EXPECT_EQ(VarToStrDef(null, "-"), "-");
     EXPECT_EQ(empty.AsFloat(), 0);
     EXPECT_EQ(empty.AsInteger(), 0);
-    EXPECT_EQ(ErrorOf([&] { null.AsFloat(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Double)");
-    EXPECT_EQ(ErrorOf([&] { null.AsInteger(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Int64)");
-    EXPECT_EQ(ErrorOf([&] { null.AsDateTime(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Date)");
-    EXPECT_EQ(ErrorOf([&] { null.AsBoolean(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Boolean)");
+    EXPECT_EQ(VariantErrorOf([&] { null.AsFloat(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Double)");
+    EXPECT_EQ(VariantErrorOf([&] { null.AsInteger(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Int64)");
+    EXPECT_EQ(VariantErrorOf([&] { null.AsDateTime(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Date)");
+    EXPECT_EQ(VariantErrorOf([&] { null.AsBoolean(); }), "Não foi possível converter o valor do tipo (Null) no tipo (Boolean)");
 }
 
 TEST(Variant, AsStringOfEachType) {
@@ -74,11 +74,11 @@ TEST(Variant, NumericConversions) {
     EXPECT_EQ(Variant(1.23456).AsCurrency().scaled, 12346);
     EXPECT_EQ(Variant("1,5").AsCurrency().scaled, 15000);
     EXPECT_EQ(Variant(7).AsCurrency().scaled, 70000);
-    EXPECT_EQ(ErrorOf([] { Variant("abc").AsFloat(); }),
+    EXPECT_EQ(VariantErrorOf([] { Variant("abc").AsFloat(); }),
               "Não foi possível converter o valor do tipo (String) no tipo (Double)");
-    EXPECT_EQ(ErrorOf([] { Variant("1.5").AsFloat(); }),
+    EXPECT_EQ(VariantErrorOf([] { Variant("1.5").AsFloat(); }),
               "Não foi possível converter o valor do tipo (String) no tipo (Double)");
-    EXPECT_EQ(ErrorOf([] { Variant(Bytes{1}).AsInteger(); }),
+    EXPECT_EQ(VariantErrorOf([] { Variant(Bytes{1}).AsInteger(); }),
               "Não foi possível converter o valor do tipo (Array Byte) no tipo (Int64)");
     EXPECT_EQ(Variant(size_t{7}).AsInteger(), 7);
     EXPECT_EQ(Variant(3.0f).Type(), VarType::Float);
@@ -91,12 +91,12 @@ TEST(Variant, BooleanAndDateConversions) {
     EXPECT_FALSE(Variant("false").AsBoolean());
     EXPECT_TRUE(Variant(2).AsBoolean());
     EXPECT_FALSE(Variant(0.0).AsBoolean());
-    EXPECT_EQ(ErrorOf([] { Variant("talvez").AsBoolean(); }),
+    EXPECT_EQ(VariantErrorOf([] { Variant("talvez").AsBoolean(); }),
               "Não foi possível converter o valor do tipo (String) no tipo (Boolean)");
     EXPECT_DOUBLE_EQ(Variant("31/01/2024").AsDateTime(), EncodeDate(2024, 1, 31));
     EXPECT_DOUBLE_EQ(Variant("31/01/2024 10:00").AsDateTime(), EncodeDateTime(2024, 1, 31, 10, 0, 0, 0));
     EXPECT_DOUBLE_EQ(Variant(45322).AsDateTime(), EncodeDate(2024, 1, 31));
-    EXPECT_EQ(ErrorOf([] { Variant("x").AsDateTime(); }),
+    EXPECT_EQ(VariantErrorOf([] { Variant("x").AsDateTime(); }),
               "Não foi possível converter o valor do tipo (String) no tipo (Date)");
 }
 
