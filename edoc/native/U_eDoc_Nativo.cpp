@@ -168,6 +168,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     ConstroiImpressao();
     LigaEventos();
     ConstroiNFSe();
+    ConstroiViagem();
 }
 
 void TF_eDoc_Nativo::ConstroiConsultas() {

@@ -284,8 +284,10 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
         Pnl_Impressao->Visible = false;
         Height = 600;
     }
-    // Placeholder: the load's CT-e and trip commands (verificarCTeRomaneio,
-    // habilitaEdocViagem) come with the trip work.
+    // The first romaneio's CT-e and MDF-e; the others' as the clerk moves.
+    const int primeiro = static_cast<int>(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")));
+    verificarCTeRomaneio(primeiro);
+    verificarMDFeRomaneioViagem(primeiro, 0);
     ShowModal();
 }
 

@@ -154,6 +154,7 @@ void TF_eDoc_Nativo::configurarAbaAtiva() {
     btnDesfazer->Visible = PageControl1->ActivePage() == TabSheetRomaneio;
     btnAverbarSeguro->Visible =
         PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem;
+    mostrarBotoesViagem();
     // The trip and MDF-e tabs arrange the rest of the commands themselves.
     if (PageControl1->ActivePage() == TabSheetViagem) {
         configurarAbaViagem();

@@ -265,8 +265,10 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
     CargaComViagem();
     Executa("UPDATE KORVA_FIS.CTE SET FORMA_EMISSAO = 1 WHERE ID_CTE = 3001");
     Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR, ID_CTE,"
-            " ID_CONTRATADO, PLACA_VEICULO, ORIGEM, DESTINO, VALOR_ADIANTAMENTO, DATA_CARTA) VALUES"
-            " (501, 1, 3002, 2300, 3002, 96002, 'ABC1D23', 'CASCAVEL - PR', 'CURITIBA - PR', 800, TRUNC(SYSDATE))");
+            " ID_CONTRATADO, PLACA_VEICULO, DATA_CARTA, TOTAL_SUBCONTRATACAO) VALUES"
+            " (501, 1, 3002, 2300, 3002, 96002, 'ABC1D23', TRUNC(SYSDATE), 2300)");
+    Executa("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 96002, SUBCONTRATADO_ADIANTAMENTO = 800"
+            " WHERE ID_CTE = 3002");
     std::vector<std::vector<std::string>> paginas;
     GuardaPrevias(paginas, 3);
     TF_eDoc* tela = Tela();
@@ -284,7 +286,7 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
             auto* rascunho = static_cast<ui::CheckBox*>(p.FindComponent("chkModoRascunho"));
             EXPECT_TRUE(rascunho->Checked());
             EXPECT_EQ(static_cast<ui::Label*>(p.FindComponent("lblMensagem"))->Caption(),
-                      "Carta Frete  Nº [501] já impressa.");
+                      "Carta Frete  Nº [13002] já impressa.");
             ui::Application->UserClick(rascunho);
             ui::Application->UserClick(static_cast<ui::Control*>(p.FindComponent("SpeedButton2")));
         });
@@ -300,9 +302,9 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
     EXPECT_TRUE(Tem(paginas[0], "CARTA FRETE"));
     EXPECT_TRUE(Tem(paginas[0], "TRANSPORTES RODOSUL LTDA"));
     EXPECT_TRUE(Tem(paginas[0], "1.500,00"));  // the balance after the advance
-    EXPECT_FALSE(Tem(paginas[0], "RASCUNHO - SEM VALOR"));
-    EXPECT_TRUE(Tem(paginas[1], "RASCUNHO - SEM VALOR"));
-    EXPECT_FALSE(Tem(paginas[2], "RASCUNHO - SEM VALOR"));
+    EXPECT_FALSE(Tem(paginas[0], "Sem Valor"));
+    EXPECT_TRUE(Tem(paginas[1], "Sem Valor"));
+    EXPECT_FALSE(Tem(paginas[2], "Sem Valor"));
     // The first print and the reprint without draft marks are emissions.
     EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || MIN(ID_CTE_CARTA_FRETE) || '/' || MIN(USUARIO)"
                     " FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO"),
