@@ -119,7 +119,7 @@ void MontaAbastecimento(report::BandedReport& r) {
     int n = 0;
     for (const Linha& l : linhas) {
         ++n;
-        const double largura = l.x > 0 ? 24 : 26;
+        const double largura = l.x > 0 ? 28 : 26;
         RotuloAbastecimento(d, "ppLabelAbastecimento" + std::to_string(n), l.x, l.y, largura, l.rotulo);
         CampoAbastecimento(d, std::string("ppDB") + l.coluna, l.x + largura, l.y, l.w, l.coluna);
     }

@@ -192,16 +192,16 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     nome.font.Bold = true;
     rotulo("ppLabelCnpj", 30, 7, 9, "CNPJ:");
     campo("ppDBEmitenteCnpj", 39, 7, 32, "EMITENTE_CNPJ");
-    rotulo("ppLabelInscricao", 72, 7, 20, "Inscr. Estadual:");
-    campo("ppDBEmitenteIE", 92, 7, 36, "EMITENTE_IE");
-    rotulo("ppLabelEndereco", 30, 11, 14, "Endereço:");
-    campo("ppDBEmitenteEndereco", 44, 11, 88, "EMITENTE_ENDERECO_NUMERO");
+    rotulo("ppLabelInscricao", 72, 7, 23, "Inscr. Estadual:");
+    campo("ppDBEmitenteIE", 95, 7, 34, "EMITENTE_IE");
+    rotulo("ppLabelEndereco", 30, 11, 15, "Endereço:");
+    campo("ppDBEmitenteEndereco", 45, 11, 84, "EMITENTE_ENDERECO_NUMERO");
     rotulo("ppLabelCep", 30, 15, 8, "CEP:");
     campo("ppDBEmitenteCep", 38, 15, 94, "EMITENTE_CEP_CIDADE");
 
-    auto& titulo = d.AddLabel(NomeCopia("ppLabelTitulo", copia), {134, y0 + 2, 61, 6}, "CARTA");
+    auto& titulo = d.AddLabel(NomeCopia("ppLabelTitulo", copia), {130, y0 + 2, 66, 6}, "CARTA");
     titulo.font.Bold = true;
-    titulo.font.Size = 12;
+    titulo.font.Size = 10.5;
     titulo.Alignment = report::Align::Center;
     auto& modo = d.AddLabel(NomeCopia("ppLabelModo", copia), {134, y0 + 8, 61, 4}, "RODOVIARIO DE BENS");
     modo.font.Size = 8;
@@ -240,10 +240,10 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     campo("ppDBMotorista", 24, 35, 70, "MOTORISTA_NOME").font.Bold = true;
     rotulo("ppLabelMotoristaCpf", 96, 35, 9, "CPF:");
     campo("ppDBMotoristaCpf", 105, 35, 30, "MOTORISTA_CPF");
-    rotulo("ppLabelMotoristaRg", 137, 35, 8, "RG:");
-    campo("ppDBMotoristaRg", 145, 35, 24, "MOTORISTA_RG");
-    rotulo("ppLabelMotoristaFone", 170, 35, 9, "Fone:", false);
-    campo("ppDBMotoristaFone", 179, 35, 17, "MOTORISTA_FONE");
+    rotulo("ppLabelMotoristaRg", 135, 35, 6, "RG:");
+    campo("ppDBMotoristaRg", 141, 35, 22, "MOTORISTA_RG");
+    rotulo("ppLabelMotoristaFone", 164, 35, 8, "Fone:", false);
+    campo("ppDBMotoristaFone", 172, 35, 24, "MOTORISTA_FONE");
     rotulo("ppLabelCnh", 24, 39, 9, "CNH:", false);
     campo("ppDBCnh", 33, 39, 30, "MOTORISTA_CNH");
     rotulo("ppLabelValidadeCnh", 64, 39, 14, "Validade:", false);
@@ -270,8 +270,8 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     campo("ppDBQuantidade", 106, 53, 40, "QUANTIDADE_CARGA");
     rotulo("ppLabelValorCarga", 148, 53, 22, "Valor da Carga:", false);
     campo("ppDBValorCarga", 170, 53, 26, "VALOR_TOTAL_CARGA").Alignment = report::Align::Right;
-    rotulo("ppLabelNotas", 2, 57, 22, "NOTAS FISCAIS:");
-    campo("ppDBNotas", 24, 57, 172, "NOTA_FISCAL");
+    rotulo("ppLabelNotas", 2, 57, 24, "NOTAS FISCAIS:");
+    campo("ppDBNotas", 26, 57, 170, "NOTA_FISCAL");
     rotulo("ppLabelTomador", 2, 61, 22, "TOMADOR:");
     campo("ppDBTomador", 24, 61, 90, "TOMADOR_NOME");
     rotulo("ppLabelTomadorCnpj", 116, 61, 17, "CPF/CNPJ:", false);
@@ -306,8 +306,8 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     auto& saldoValor = campo("ppDBSaldo", 32, 86.5, 30, "SALDO_RECEBER", 9);
     saldoValor.font.Bold = true;
     saldoValor.Alignment = report::Align::Right;
-    rotulo("ppLabelEmitidoPor", 66, 86.5, 14, "Emitido por:", false);
-    campo("ppDBFuncionario", 80, 86.5, 56, "FUNCINARIO");
+    rotulo("ppLabelEmitidoPor", 66, 86.5, 17, "Emitido por:", false);
+    campo("ppDBFuncionario", 83, 86.5, 54, "FUNCINARIO");
 
     // The notices, and the carrier's signature.
     auto& aviso = d.AddMemo(NomeCopia("ppMemoAviso", copia), {140, y0 + 70.5, 55, 12});
