@@ -320,6 +320,11 @@ public:
     bool imprimeCanhotosPendentes();
     // The carriers' incoming invoices of the letters the last print took.
     void geraNotaEntradaCartaFrete();
+    // The ticks of the CT-e and trip grids (U_eDoc_marcacao_cte.cpp).
+    void LigaMarcacaoCTe();
+    void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component* Sender);
+    void marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista);
     // The selected notes that may have a delivery receipt; the numbers of
     // the others in `recusadas`.
     std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);

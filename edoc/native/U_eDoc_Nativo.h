@@ -969,6 +969,11 @@ public:
     void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
     void verificarSelecaoObservacaoCTe(db::Dataset& selecao);
     void btnObservacoesViagemClick(ui::Component* Sender);
+    // The ticks of the CT-e and trip grids (U_eDoc_Nativo_cte_selecao.cpp).
+    void LigaMarcacaoCTe();
+    void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component* Sender);
+    void marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista);
     // The loading report of a company's loads between two dates (text,
     // dd/mm/yyyy), every load selected, in its preview; the report screen
     // is released afterwards, also after an error

@@ -49,6 +49,7 @@ void TF_eDoc_Nativo::ConstroiViagem() {
     btnObservacoesViagem->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesViagemClick);
 
     Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
+    LigaMarcacaoCTe();
 }
 
 void TF_eDoc_Nativo::mostrarBotoesViagem() {

@@ -313,6 +313,41 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
               std::vector<std::string>{"O CT-e 3001 Não esta com situação Autorizada! Por favor Verifique."});
 }
 
+TEST_F(Transporte, ATickOnTheTripGridSetsTheCommandsByTheLastTickedCte) {
+    CargaComViagem();
+    // 3002 is a manual conhecimento of a category issued outside the system.
+    Executa("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT' WHERE ID_CTE = 3002");
+    Executa("UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_EMITIDO_FORA_SISTEMA = 1 WHERE ID_CATEGORIA_CTE = 1");
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        ui::DBGrid& g = *e.grdViagem;
+        auto linha = [&g](int id) {
+            int l = 0;
+            while (l < g.RowCount() && g.RowValue(l, "ID_CTE").AsInteger() != id) ++l;
+            return l;
+        };
+        // 3001 (CT-e) starts ticked; ticking the CT 3002, the last of the
+        // selection, leaves printing on.
+        ASSERT_TRUE(g.EditCell(linha(3002), 0, "1"));
+        EXPECT_TRUE(e.btnImprime->Enabled());
+        EXPECT_TRUE(e.btnPreview->Enabled());
+        EXPECT_FALSE(e.btnEnvia->Enabled());
+        EXPECT_FALSE(e.btnDocumentos->Enabled());
+        EXPECT_TRUE(e.btnCancela->Enabled());  // issued outside the system
+        ASSERT_TRUE(g.EditCell(linha(3002), 0, "0"));
+        EXPECT_TRUE(e.btnEnvia->Enabled());
+        ASSERT_TRUE(g.EditCell(linha(3001), 0, "0"));
+        EXPECT_FALSE(e.btnEnvia->Enabled());
+        EXPECT_FALSE(e.btnImprime->Enabled());
+        // Only the tick can be typed into.
+        EXPECT_FALSE(g.EditCell(0, 3, "9999"));
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+}
+
 TEST_F(Transporte, AFreightLetterWithoutSelectionWarnsAndLeavesTheCommandsOn) {
     CargaComViagem();
     TF_eDoc* tela = Tela();
