@@ -376,6 +376,7 @@ public:
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
     void btnObservacoesViagemClick(ui::Component* Sender);
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();

@@ -44,6 +44,9 @@ void TF_eDoc::ConstroiDesfazer() {
         desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "", 105, 50, 150, 25);
     btnDesfazerFaturamentoCTe->Visible = false;
     btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerFaturamentoCTeClick);
+    btnObservacoesViagem = desenho::Botao(this, Panel1, "btnObservacoesViagem", "Observações", "", 481, 96, 80, 25);
+    btnObservacoesViagem->Visible = false;
+    btnObservacoesViagem->OnClick = ui::Bind(this, &TF_eDoc::btnObservacoesViagemClick);
 
     // The retained ICMS-ST control rows of the load list's current exit note.
     Q_VerificaControle = CriaConsulta(this, "Q_VerificaControle");
@@ -59,6 +62,7 @@ void TF_eDoc::mostrarBotoesDesfazer() {
     if (!btnDesfazer) return;
     btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
     btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+    btnObservacoesViagem->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
     if (btnAverbarSeguro)
         btnAverbarSeguro->Visible =
             desfazerAbaMostrada(*this, TabSheetViagem) || desfazerAbaMostrada(*this, TabSheetCTe);

@@ -967,7 +967,6 @@ public:
     void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
     void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
     void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
-    void verificarSelecaoObservacaoCTe(db::Dataset& selecao);
     void btnObservacoesViagemClick(ui::Component* Sender);
     // The ticks of the CT-e and trip grids (U_eDoc_Nativo_cte_selecao.cpp).
     void LigaMarcacaoCTe();

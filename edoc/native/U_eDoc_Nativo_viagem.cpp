@@ -9,7 +9,7 @@
 
 #include "edoc/common/U_eDocDesfaturamento.h"
 #include "edoc/common/U_eDocListasCTe.h"
-#include "edoc/common/U_eDocObservacao.h"
+#include "edoc/common/U_eDocObservacaoCTe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -139,23 +139,8 @@ void TF_eDoc_Nativo::desfazerFaturamentoCTe(double id_cte_viagem, double id_cte)
 
 // ---- "Observações" of a CT-e
 
-void TF_eDoc_Nativo::verificarSelecaoObservacaoCTe(db::Dataset& selecao) {
-    selecao.First();
-    if (selecao.Eof()) Recusa("Selecione um conhecimento para prosseguir!", ui::MsgDlgType::mtWarning);
-    for (; !selecao.Eof(); selecao.Next())
-        if (Texto(selecao.FieldByName("SITUACAO")) != "D")
-            Recusa("Somente é permitido alterar observações de conhecimento de transporte em digitaçao!",
-                   ui::MsgDlgType::mtWarning);
-    selecao.First();
-}
-
 void TF_eDoc_Nativo::btnObservacoesViagemClick(ui::Component*) {
-    db::Query* selecao = selecionarCTe();
-    verificarSelecaoObservacaoCTe(*selecao);
-    // The dialog is told the CT-e's own situation, which the check allowed.
-    mostrarObservacoes(this, this, *Q_Observacoes, DS_Observacoes.get(), rtl::Null(),
-                       rtl::Variant(Numero(selecao->FieldByName("ID_CTE"))), rtl::Null(),
-                       Texto(selecao->FieldByName("SITUACAO")));
+    observacoesCTe(this, this, *Q_Observacoes, DS_Observacoes.get(), *selecionarCTe());
     Q_Viagem->Close();
     Q_Viagem->Open();
 }

@@ -348,6 +348,32 @@ TEST_F(Transporte, ATickOnTheTripGridSetsTheCommandsByTheLastTickedCte) {
     tela->gerenciarRomaneio();
 }
 
+TEST_F(Transporte, TripObservationsOpenOnlyForCteInTyping) {
+    CargaComViagem();
+    TF_eDoc* tela = Tela();
+    int dialogos = 0;
+    runner.OnForm("TF_eDocObservacao", [&](ui::Form& o) {
+        ++dialogos;
+        o.Close();
+    });
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        ASSERT_TRUE(e.btnObservacoesViagem->Visible());
+        // 3001 is in typing and starts ticked.
+        ui::Application->UserClick(e.btnObservacoesViagem);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "1");
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        ui::Application->UserClick(e.btnObservacoesViagem);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{
+                  "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"});
+}
+
 TEST_F(Transporte, AFreightLetterWithoutSelectionWarnsAndLeavesTheCommandsOn) {
     CargaComViagem();
     TF_eDoc* tela = Tela();
