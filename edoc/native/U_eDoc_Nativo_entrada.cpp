@@ -300,6 +300,7 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     // The commands of one kind of list, whatever the screen showed before.
     btnDesfazer->Visible = TabSheetRomaneio->TabVisible();
     btnAverbarSeguro->Visible = TabSheetCTe->TabVisible() || TabSheetViagem->TabVisible();
+    mostrarBotoesViagem();
     // Loaded once per showing: a user without a row spends one sequence
     // value on the unposted row it gets.
     carregarPreferenciasUsuario();

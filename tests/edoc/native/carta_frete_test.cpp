@@ -63,7 +63,7 @@ protected:
     // The trip tab with the CT-e of `numeros` ticked.
     void NaViagem(TF_eDoc_Nativo& t, const std::vector<int>& numeros) {
         ASSERT_TRUE(t.TabSheetViagem->TabVisible());
-        ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetViagem));
+        if (t.PageControl1->ActivePage() != t.TabSheetViagem) ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetViagem));
         db::Query& q = *t.Q_Viagem;
         for (q.First(); !q.Eof(); q.Next()) {
             const int numero = static_cast<int>(q.FieldByName("NUMERO_DOCUMENTO").AsInteger());
@@ -329,6 +329,26 @@ TEST_F(CartaFreteNativa, UndoingTheLoadsCteUsesTheRomaneioVariantAndNeedsTheBill
     EXPECT_EQ(runner.MessageTexts()[0].rfind("O seu Usuário não tem Permissão para Manifestar um CTe", 0), 0u)
         << runner.MessageTexts()[0];
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE = 81262"), "1");
+}
+
+TEST_F(CartaFreteNativa, UndoingATripsCteFromTheTripListTakesItsOrderOffTheTrip) {
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 81261");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 81250)");
+    runner.Answer("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::mrYes);
+    TF_eDoc_Nativo* tela = Tela();
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        auto& t = static_cast<TF_eDoc_Nativo&>(f);
+        ASSERT_EQ(t.PageControl1->ActivePage(), t.TabSheetViagem);
+        EXPECT_TRUE(t.btnDesfazerFaturamentoCTe->Visible());
+        NaViagem(t, {1612});
+        ui::Application->UserClick(t.btnDesfazerFaturamentoCTe);
+        f.Close();
+    });
+    tela->gerenciarViagem();
+    EXPECT_TRUE(Mensagem("Processamento Concluído!"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE = 81261"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE_VIAGEM_PEDIDO = 81251"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE_VIAGEM_PEDIDO = 81252"), "1");
 }
 
 TEST_F(CartaFreteNativa, ObservationsOfTheTripsCteOnlyWhileAllTickedAreInTyping) {
