@@ -374,6 +374,46 @@ TEST_F(Transporte, TripObservationsOpenOnlyForCteInTyping) {
                   "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"});
 }
 
+TEST_F(Transporte, DocumentosOnTheTripTabGivesEachPrintedLetterOneIncomingInvoice) {
+    CargaComViagem();
+    Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR, ID_CTE,"
+            " TOTAL_SUBCONTRATACAO) VALUES (501, 1, 3002, 2300, 3002, 2300)");
+    Executa("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 96002 WHERE ID_CTE = 3002");
+    Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES"
+            " (96002, 96002, 'TRANSPORTES RODOSUL LTDA')");
+    std::vector<std::vector<std::string>> paginas;
+    GuardaPrevias(paginas, 2);
+    TF_eDoc* tela = Tela();
+    runner.OnForm(
+        "TF_eDocImpressaoDocumentos",
+        [&](ui::Form& d) {
+            auto& dialogo = static_cast<TF_eDocImpressaoDocumentos&>(d);
+            dialogo.chkContrato->Checked = false;
+            dialogo.chkDeclaracao->Checked = false;
+            dialogo.chkAbastecimento->Checked = false;
+            dialogo.chkCartaFrete->Checked = true;
+            ui::Application->UserClick(dialogo.B_Visualiza);
+            d.Close();
+        },
+        2);
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        Marca(*e.Q_Viagem, "ID_CTE", 3001, 0);
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        // The second run reprints the letter as a draft and adds no invoice.
+        ui::Application->UserClick(e.btnDocumentos);
+        ui::Application->UserClick(e.btnDocumentos);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(paginas.size(), 2u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || MIN(VALOR_TOTAL) || '/' || MIN(CODIGO_FORNECEDOR)"
+                    " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 501"),
+              "1/2300/96002");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO"), "1");
+}
+
 TEST_F(Transporte, AFreightLetterWithoutSelectionWarnsAndLeavesTheCommandsOn) {
     CargaComViagem();
     TF_eDoc* tela = Tela();
