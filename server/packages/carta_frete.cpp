@@ -4,15 +4,12 @@
 // joined texts, its cargo lines (CARGA_CARTA_FRETE: quantity, a blank and
 // the unit, one after the other) and the numbers of the documents carried
 // (DOCUMENTOS_CARTA_FRETE: an NF-e without number is named by digits 26 to
-// 34 of its key); and the formats the trip's fuel orders print a driver's
-// CPF and an issuer's registration in (KORVA.FORMATA_CPF,
-// KORVA.FORMATA_RG_INSCRICAO). Nothing is committed here.
+// 34 of its key). Nothing is committed here.
 #include <string>
 
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/strings.h"
 
 namespace server::packages {
 
@@ -70,23 +67,6 @@ void RegisterCartaFrete() {
             }
             return texto.empty() ? rtl::Null() : Variant(texto);
         },
-        ora::ValueKind::Text);
-
-    // 11 digits as 000.000.000-00; any other text as it is.
-    ora::RegisterFunction(
-        "KORVA.FORMATA_CPF", {{"P_CPF"}},
-        [](Session&, Args& a) {
-            if (a[0].IsNullOrEmpty()) return rtl::Null();
-            const std::string d = rtl::OnlyDigits(a[0].AsString());
-            if (d.size() != 11) return Variant(a[0].AsString());
-            return Variant(d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2));
-        },
-        ora::ValueKind::Text);
-    // A state registration is printed as the entity holds it (each state
-    // punctuates its own); an individual's RG likewise.
-    ora::RegisterFunction(
-        "KORVA.FORMATA_RG_INSCRICAO", {{"P_RG_INSCRICAO"}, {"P_TIPO_ENTIDADE"}, {"P_UF"}},
-        [](Session&, Args& a) { return a[0].IsNullOrEmpty() ? rtl::Null() : Variant(rtl::Trim(a[0].AsString())); },
         ora::ValueKind::Text);
 
     // The carrier's incoming invoice of the CT-e's freight letter: a typed
