@@ -305,10 +305,17 @@ TEST_F(CartaFreteNativa, UndoingTheLoadsCteUsesTheRomaneioVariantAndNeedsTheBill
     // Typed CT-e may be undone; 1613 stays authorised and unticked.
     Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 81261");
     runner.Answer("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::mrYes);
+    std::vector<std::string> depois;
     NoRomaneio(81240, [&](TF_eDoc_Nativo& t) {
         NaViagem(t, {1612});
         ui::Application->UserClick(t.btnDesfazerFaturamentoCTe);
+        // Back on the trip tab, the romaneio's CT-e as they are now.
+        ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetRomaneio));
+        ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetViagem));
+        for (t.Q_Viagem->First(); !t.Q_Viagem->Eof(); t.Q_Viagem->Next())
+            depois.push_back(t.Q_Viagem->FieldByName("NUMERO_DOCUMENTO").AsString());
     });
+    EXPECT_EQ(depois, std::vector<std::string>{"1613"});
     EXPECT_TRUE(Mensagem("Processamento Concluído!"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE = 81261"), "0");
     // The romaneio variant keeps the load's order on the trip, without CT-e.
