@@ -9,6 +9,7 @@
 #include "edoc/common/U_eDocImpressao.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/db/query.h"
 #include "platform/report/banded.h"
@@ -179,7 +180,7 @@ void TeDocAbastecimentoViagem::previewAbastecimentoViagem(bool p_imprimir) {
     if (p_imprimir) {
         report::PrintOptions opcoes;
         opcoes.jobName = ppRViagemAbastecimento->Title;
-        report::PrintDocument(ppRViagemAbastecimento->Prepare(), opcoes);
+        ImprimeRelatorio(*ppRViagemAbastecimento, opcoes);
         return;
     }
     habilitarBotoes_(false);

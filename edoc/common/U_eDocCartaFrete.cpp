@@ -17,6 +17,7 @@
 #include "frame/forms/C_Filter5.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -398,6 +399,7 @@ TeDocCartaFrete::~TeDocCartaFrete() = default;
 void TeDocCartaFrete::imprimeCartaFrete(bool p_imprimir) {
     habilitarBotoes_(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes_(true); });
+    cartasSairam_ = impressasSairam_ = false;
     LimpaClausulaIn(5);
     LimpaClausulaIn(6);
     db::Query* selecao = selecionarCTe_();
@@ -487,6 +489,7 @@ void TeDocCartaFrete::geraNotaEntradaCartaFrete() {
     TransacaoComando transacao(db::Database::Get("Data_Base"));
     for (db::Query* cartas : {Q_CartaFrete, Q_CartaFreteImpressa}) {
         if (!cartas->Active() || cartas->IsEmpty()) continue;
+        if (!(cartas == Q_CartaFrete ? cartasSairam_ : impressasSairam_)) continue;
         for (cartas->First(); !cartas->Eof(); cartas->Next()) {
             // A letter already paid by an invoice gets no second one.
             const rtl::Variant existente =
@@ -514,14 +517,14 @@ void TeDocCartaFrete::saida(db::Query& cartas, bool p_imprimir) {
         ppCartaFrete->DataSet = nullptr;
         pipeline_ = nullptr;
     });
-    UltimaSaidaImpressora = p_imprimir;
     if (p_imprimir) {
         report::PrintOptions opcoes;
         opcoes.jobName = ppCartaFrete->Title;
-        report::PrintDocument(ppCartaFrete->Prepare(), opcoes);
-        return;
+        ImprimeRelatorio(*ppCartaFrete, opcoes);
+    } else {
+        Preview(ppCartaFrete.get());
     }
-    Preview(ppCartaFrete.get());
+    (&cartas == Q_CartaFrete ? cartasSairam_ : impressasSairam_) = true;
 }
 
 void TeDocCartaFrete::ppCartaFreteBeforePrint() {

@@ -51,10 +51,10 @@ public:
     void reimprimirCartaFrete(bool p_imprimir);
     // One emission row of the letter (by the user, at the server's time).
     void registrarEmissaoCartaFrete(double sequencialCartaFrete);
-    // The carrier's incoming invoice of each letter the last print took: a
-    // first print's letters, and the reprinted ones that have none yet. One
-    // unit of work; a letter that has an invoice is skipped, so a run again
-    // adds nothing.
+    // The carrier's incoming invoice of each letter the last print command
+    // put out: a first print's letters, and the reprinted ones. One unit of
+    // work; a letter that has an invoice is skipped, so a run again adds
+    // nothing, and letters whose print failed or was declined get none.
     void geraNotaEntradaCartaFrete();
 
     db::Query* Q_CartaFrete;
@@ -66,8 +66,6 @@ public:
     // The report, built once with the screen: its three logos keep the
     // company logo read on the first print.
     std::unique_ptr<report::BandedReport> ppCartaFrete;
-    // The pages of the last run (tests and the screen's picture).
-    bool UltimaSaidaImpressora = false;
 
 private:
     void imprimirCartasFreteImpressas(bool p_imprimir);
@@ -82,6 +80,8 @@ private:
     std::function<db::Query*()> selecionarCTe_;
     std::function<void(bool)> habilitarBotoes_;
     db::Query* pipeline_ = nullptr;
+    // The letters of each dataset went out in the last print command.
+    bool cartasSairam_ = false, impressasSairam_ = false;
     std::unique_ptr<report::DatasetSource> fonte_;
 };
 

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/forms/C_Relatorio_Default.h"
 #include "frame/forms/U_Preview.h"
+#include "platform/report/error.h"
 #include "platform/report/page.h"
+#include "platform/rtl/scope.h"
 #include "printing/U_eDocImpressaoDocumentos.h"
 #include "tests/edoc/native/base_nativa.h"
 
@@ -162,6 +165,42 @@ TEST_F(CartaFreteNativa, FirstPrintRecordsOneEmissionALetterAndGivesEachItsIncom
     }
     EXPECT_EQ(Emissoes(), "2");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE IN (81281, 81282)"), "2");
+}
+
+TEST_F(CartaFreteNativa, PrintedLettersGoToThePrinterAndARefusedJobLeavesNoRecord) {
+    std::vector<size_t> paginasImpressas;
+    bool recusa = true;
+    ImpressoraRelatorio anterior =
+        DefineImpressoraRelatorio([&](const report::Document& d, const report::PrintOptions&) {
+            if (recusa) throw report::EReportError("lp: Destino \"Laser\" não aceita trabalhos");
+            paginasImpressas.push_back(d.Pages().size());
+        });
+    rtl::ScopeExit volta([&] { DefineImpressoraRelatorio(anterior); });
+    auto imprime = [&] {
+        runner.OnForm("TF_eDocImpressaoDocumentos", [&](ui::Form& f) {
+            auto& d = static_cast<TF_eDocImpressaoDocumentos&>(f);
+            d.chkContrato->Checked = false;
+            d.chkDeclaracao->Checked = false;
+            d.chkCartaFrete->Checked = true;
+            d.chkAbastecimento->Checked = false;
+            ui::Application->UserClick(d.B_Imprime);
+            f.Close();
+        });
+        NoRomaneio(81240, [&](TF_eDoc_Nativo& t) {
+            NaViagem(t, {1612, 1613});
+            ui::Application->UserClick(t.btnDocumentos);
+            EXPECT_TRUE(t.btnDocumentos->Enabled());
+        });
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    };
+    imprime();
+    EXPECT_TRUE(paginasImpressas.empty());
+    EXPECT_EQ(Emissoes(), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE IN (81281, 81282)"), "0");
+    recusa = false;
+    imprime();
+    EXPECT_EQ(paginasImpressas, std::vector<size_t>{2});
+    EXPECT_EQ(Emissoes(), "2");
 }
 
 TEST_F(CartaFreteNativa, AReprintIsAskedOnceAndRecordsOnlyWithoutTheDraftMode) {
