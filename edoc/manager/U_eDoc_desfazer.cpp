@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocDesfaturamento.h"
+#include "edoc/common/U_eDocDesfaturamentoCTe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -150,15 +151,7 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
 }
 
 void TF_eDoc::desfaturarCTe(double idViagem, double idCte) {
-    // Each CT-e is its own unit, committed here when the command started it.
-    TransacaoComando transacao(db::Database::Get("Data_Base"));
-    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); END;",
-                       {{"id_cte", rtl::Variant(idCte)}});
-    else
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); END;",
-                       {{"id_viagem", rtl::Variant(idViagem)}, {"id_cte", rtl::Variant(idCte)}});
-    transacao.Confirma();
+    desfaturarCTeViagem(Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty(), idViagem, idCte);
 }
 
 }  // namespace korva

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocDesfaturamento.h"
+#include "edoc/common/U_eDocDesfaturamentoCTe.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocObservacaoCTe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -126,15 +127,7 @@ void TF_eDoc_Nativo::btnDesfazerFaturamentoCTeClick(ui::Component*) {
 }
 
 void TF_eDoc_Nativo::desfazerFaturamentoCTe(double id_cte_viagem, double id_cte) {
-    // Each CT-e is its own unit, committed here when the command started it.
-    TransacaoComando transacao(db::Database::Get("Data_Base"));
-    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :p_id_cte); END;",
-                       {{"p_id_cte", rtl::Variant(id_cte)}});
-    else
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:p_id_viagem, :p_id_cte); END;",
-                       {{"p_id_viagem", rtl::Variant(id_cte_viagem)}, {"p_id_cte", rtl::Variant(id_cte)}});
-    transacao.Confirma();
+    desfaturarCTeViagem(Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty(), id_cte_viagem, id_cte);
 }
 
 // ---- "Observações" of a CT-e
