@@ -414,6 +414,40 @@ TEST_F(Transporte, DocumentosOnTheTripTabGivesEachPrintedLetterOneIncomingInvoic
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO"), "1");
 }
 
+TEST_F(Transporte, DocumentosOnTheTripTabPrintsTheTripsOpenFuelOrders) {
+    CargaComViagem();
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (ID_CTE_VIAGEM_ABASTECIMENTO, ID_CTE_VIAGEM,"
+            " CODIGO_ORDEM_ABASTECIMENTO, LITROS) VALUES (1, 61, 42, 300)");
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (ID_CTE_VIAGEM_ABASTECIMENTO, ID_CTE_VIAGEM,"
+            " CODIGO_ORDEM_ABASTECIMENTO, LITROS, DATA_CANCELAMENTO) VALUES (2, 61, 43, 100, SYSDATE)");
+    std::vector<std::vector<std::string>> paginas;
+    GuardaPrevias(paginas);
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDocImpressaoDocumentos", [&](ui::Form& d) {
+        auto& dialogo = static_cast<TF_eDocImpressaoDocumentos&>(d);
+        dialogo.chkContrato->Checked = false;
+        dialogo.chkDeclaracao->Checked = false;
+        dialogo.chkCartaFrete->Checked = false;
+        dialogo.chkAbastecimento->Checked = true;
+        ui::Application->UserClick(dialogo.B_Visualiza);
+        d.Close();
+    });
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        Marca(*e.Q_Viagem, "ID_CTE", 3001, 0);
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        ui::Application->UserClick(e.btnDocumentos);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_TRUE(Tem(paginas[0], "ORDEM DE ABASTECIMENTO"));
+    EXPECT_TRUE(Tem(paginas[0], "00042"));
+    EXPECT_TRUE(Tem(paginas[0], "300 LITROS"));
+    EXPECT_FALSE(Tem(paginas[0], "00043"));
+}
+
 TEST_F(Transporte, AFreightLetterWithoutSelectionWarnsAndLeavesTheCommandsOn) {
     CargaComViagem();
     TF_eDoc* tela = Tela();
