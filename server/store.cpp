@@ -68,6 +68,8 @@ void RegisterNFeTexto();
 void RegisterNFeGerenciador();
 // The undoing of a load's order billing and of a CT-e's.
 void RegisterDesfaturamento();
+// A CT-e's freight letter: its joined texts and the carrier's incoming invoice.
+void RegisterCartaFrete();
 // Shipped boxes moved between orders: the item recomputed, the reception
 // consistency, the virtual composition of a material.
 void RegisterExpedicao();
@@ -118,6 +120,7 @@ void RegisterPackages() {
     packages::RegisterNFeTexto();
     packages::RegisterNFeGerenciador();
     packages::RegisterDesfaturamento();
+    packages::RegisterCartaFrete();
 
 }
 

@@ -291,7 +291,12 @@ void TImpressaoFormulario::imprimirNotasLayout(db::Dataset& selecao, const std::
         throw;
     } catch (const std::exception& e) {
         // The run ends at the failing note, saying why.
-        ui::MessageDlg(e.what(), ui::MsgDlgType::mtError, ui::mbOK);
+        if (Log) {
+            Log("", ui::clBlack);
+            Log(e.what(), ui::clRed);
+        } else {
+            ui::MessageDlg(e.what(), ui::MsgDlgType::mtError, ui::mbOK);
+        }
     }
 }
 

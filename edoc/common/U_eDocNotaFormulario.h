@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
+#include "platform/ui/component.h"
 
 namespace ui {
 class Component;
@@ -35,6 +36,10 @@ public:
     db::Query* ppQ_Reports;
     // The run-time report of the note being printed (null between runs).
     std::unique_ptr<report::BandedReport> Report;
+    // The screen's progress log: a run that fails on a note (other than for
+    // a category without layout) writes an empty line and the error there
+    // in red; without a log the error is shown in a box.
+    std::function<void(const std::string&, ui::TColor)> Log;
 
     // True when the selection (the dataset, and its ids under key 1 of
     // KORVA.CLAUSULA_IN) may be printed; warns of what stands in the way.

@@ -387,6 +387,7 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
     lblDataCertificadoPy = desenho::Rotulo(this, Pnl_Impressao, "lblDataCertificadoPy", "", 430, 24);
     Formulario = std::make_unique<TImpressaoFormulario>(this);
+    Formulario->Log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
     btnImprimePy->OnClick = ui::Bind(this, &TF_eDoc::btnImprimePyClick);
     btnCancelaIntegralPy->OnClick = [this](ui::Component*) { cancelarImpressao(0); };
     btnCancelaFormularioPy->OnClick = [this](ui::Component*) { cancelarImpressao(1); };

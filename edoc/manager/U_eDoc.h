@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocAbastecimentoViagem.h"
+#include "edoc/common/U_eDocCartaFrete.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
 #include "edoc/common/U_eDocNFSe.h"
@@ -254,12 +256,9 @@ public:
     db::Query* selecionarCTe() override;
 
     // ---- freight letters, stub list, conference prints (U_eDoc_impressao.cpp)
-    db::Query* Q_CartaFrete;
-    db::Query* Q_CartaFreteImpressa;
-    db::Query* qryImpressaocartaFrete;
-    db::UpdateSql Upd_ImpressaoCartaFrete;
+    // The freight letters of the ticked CT-e, as both screens print them.
+    std::unique_ptr<TeDocCartaFrete> CartaFrete;
     db::Query* Q_Canhotos;
-    std::unique_ptr<db::DataSource> DS_CartaFrete, DS_ImpressaoCartaFrete;
     // The stub list of Q_Canhotos, built with the screen so that its logo
     // (ppImage3) is read the first time it prints and kept for later runs.
     std::unique_ptr<report::DatasetSource> FonteCanhotos;
@@ -319,8 +318,13 @@ public:
     // false when it has no row.
     db::Query* Q_Relatorio = nullptr;
     bool imprimeCanhotosPendentes();
-    void registrarEmissaoCartaFrete(double sequencialCartaFrete);
-    void reimprimirCartaFrete(bool imprimir);
+    // The carriers' incoming invoices of the letters the last print took.
+    void geraNotaEntradaCartaFrete();
+    // The ticks of the CT-e and trip grids (U_eDoc_marcacao_cte.cpp).
+    void LigaMarcacaoCTe();
+    void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component* Sender);
+    void marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista);
     // The selected notes that may have a delivery receipt; the numbers of
     // the others in `recusadas`.
     std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);
@@ -372,6 +376,7 @@ public:
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
     void btnObservacoesViagemClick(ui::Component* Sender);
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();
@@ -410,11 +415,10 @@ public:
     std::string modeloDocumentoCupom(double idCupom);
     int tipoDocumentoNFe(double idNota);
     // ---- CT-e documents and invoice statements (U_eDoc_documentos.cpp)
-    // The trip fuelling report of the selected CT-e, printed or previewed;
-    // the documents dispatcher asks for it (and for imprimeCartaFrete). Each
-    // call is kept in ChamadasDocumentos ("previewAbastecimentoViagem(false)").
+    // The trip fuel orders of the selected CT-e, printed or previewed; the
+    // documents dispatcher asks for them (and for imprimeCartaFrete).
     void previewAbastecimentoViagem(bool p_imprimir) override;
-    std::vector<std::string> ChamadasDocumentos;
+    std::unique_ptr<TeDocAbastecimentoViagem> AbastecimentoViagem;
     // The NF-e header and its items (parameter id_nota_fiscal), whose
     // statements the invoice layout designer takes over.
     static std::unique_ptr<db::Query> ConsultaNotaFiscal();

@@ -112,7 +112,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
             });
             f->ShowModal();
         }
-        operacaoPendente("Nota de Entrada da Carta Frete");
+        geraNotaEntradaCartaFrete();
         return;
     }
 

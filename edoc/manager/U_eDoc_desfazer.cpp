@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocDesfaturamento.h"
+#include "edoc/common/U_eDocDesfaturamentoCTe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -44,6 +45,9 @@ void TF_eDoc::ConstroiDesfazer() {
         desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "", 105, 50, 150, 25);
     btnDesfazerFaturamentoCTe->Visible = false;
     btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerFaturamentoCTeClick);
+    btnObservacoesViagem = desenho::Botao(this, Panel1, "btnObservacoesViagem", "Observações", "", 481, 96, 80, 25);
+    btnObservacoesViagem->Visible = false;
+    btnObservacoesViagem->OnClick = ui::Bind(this, &TF_eDoc::btnObservacoesViagemClick);
 
     // The retained ICMS-ST control rows of the load list's current exit note.
     Q_VerificaControle = CriaConsulta(this, "Q_VerificaControle");
@@ -59,6 +63,7 @@ void TF_eDoc::mostrarBotoesDesfazer() {
     if (!btnDesfazer) return;
     btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
     btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+    btnObservacoesViagem->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
     if (btnAverbarSeguro)
         btnAverbarSeguro->Visible =
             desfazerAbaMostrada(*this, TabSheetViagem) || desfazerAbaMostrada(*this, TabSheetCTe);
@@ -146,15 +151,7 @@ void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
 }
 
 void TF_eDoc::desfaturarCTe(double idViagem, double idCte) {
-    // Each CT-e is its own unit, committed here when the command started it.
-    TransacaoComando transacao(db::Database::Get("Data_Base"));
-    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty())
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE_ROMANEIO(0, :id_cte); END;",
-                       {{"id_cte", rtl::Variant(idCte)}});
-    else
-        ExecutaComando("BEGIN korva_fis.pkg_cte.DESFATURAR_CTE(:id_viagem, :id_cte); END;",
-                       {{"id_viagem", rtl::Variant(idViagem)}, {"id_cte", rtl::Variant(idCte)}});
-    transacao.Confirma();
+    desfaturarCTeViagem(Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty(), idViagem, idCte);
 }
 
 }  // namespace korva

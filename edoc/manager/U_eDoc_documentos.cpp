@@ -30,10 +30,11 @@ const bool copiaRegistrada = (RegistraCopiaConsultasNotaFiscal([](ui::Component*
 
 }  // namespace
 
-// The trip fuelling report comes with the trip tab's reports; until then
-// the call is kept in ChamadasDocumentos.
 void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir) {
-    ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") + ")");
+    if (!AbastecimentoViagem)
+        AbastecimentoViagem = std::make_unique<TeDocAbastecimentoViagem>(
+            this, [this] { return selecionarCTe(); }, [this](bool ligar) { habilitarBotoes(ligar); });
+    AbastecimentoViagem->previewAbastecimentoViagem(p_imprimir);
 }
 
 std::unique_ptr<db::Query> TF_eDoc::ConsultaNotaFiscal() {

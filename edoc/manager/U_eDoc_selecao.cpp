@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocObservacaoCTe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocObservacao.h"
@@ -435,9 +436,9 @@ void TF_eDoc::observacoes(ui::Component*) {
 }
 
 void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {
-    // Placeholder: the CT-e selection (selecionarCTe) and the observations
-    // dialog come with the trip and CT-e work.
-    operacaoPendente("Observações");
+    observacoesCTe(this, this, *Q_Observacoes, DS_Observacoes.get(), *selecionarCTe());
+    Q_Viagem->Close();
+    Q_Viagem->Open();
 }
 
 // ---- cancellation loops

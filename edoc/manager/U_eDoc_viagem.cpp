@@ -156,6 +156,7 @@ void TF_eDoc::LigaEventosTransporte() {
     Q_NFSe->AfterOpen = [this](db::Dataset& d) { Q_NFSeAfterOpen(d); };
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
     Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
+    LigaMarcacaoCTe();
 }
 
 // ---- list formats

@@ -169,6 +169,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     LigaEventos();
     ConstroiNFSe();
     registraTelaBoleto();
+    ConstroiViagem();
 }
 
 void TF_eDoc_Nativo::ConstroiConsultas() {
@@ -549,7 +550,8 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
     btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
     btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
-    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 248, 20, 75, 25);
+    // On the second row: the DACTE and DAMDFE print buttons move left over the first.
+    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 360, 50, 75, 25);
     btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
     btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
     btnEncerra->Visible = false;

@@ -39,7 +39,9 @@
 #include <vector>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocAbastecimentoViagem.h"
 #include "edoc/common/U_eDocCancelamentoBanco.h"
+#include "edoc/common/U_eDocCartaFrete.h"
 #include "edoc/common/U_eDocComprovante.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocNotaFormulario.h"
@@ -116,6 +118,9 @@ public:
     ui::SpeedButton* btnObservacoesRomaneio;
     ui::SpeedButton* btnDesfazer = nullptr;
     ui::SpeedButton* btnAverbarSeguro = nullptr;
+    // The trip tab's "Desfazer Manifestação" and "Observações" (U_eDoc_Nativo_viagem.cpp).
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
     ui::SpeedButton* btnObservacoesCompraGado;
     ui::GroupBox* GroupBoxEdoc;
     ui::Label* lblAmbiente;
@@ -942,17 +947,15 @@ private:
     void configurarModosEAmbiente();
 
 public:
-    // The freight letters and the trip fuelling report the documents
-    // dispatcher asks for: kept in ChamadasDocumentos until the screen's
-    // own outputs come ("previewAbastecimentoViagem(true)").
-    void imprimeCartaFrete(bool p_imprimir) override {
-        ChamadasDocumentos.push_back(std::string("imprimeCartaFrete(") + (p_imprimir ? "true" : "false") + ")");
-    }
-    void previewAbastecimentoViagem(bool p_imprimir) override {
-        ChamadasDocumentos.push_back(std::string("previewAbastecimentoViagem(") + (p_imprimir ? "true" : "false") +
-                                     ")");
-    }
-    std::vector<std::string> ChamadasDocumentos;
+    // The freight letters and the trip fuelling report of the ticked CT-e,
+    // printed (p_imprimir) or previewed, as both screens print them; the
+    // documents dispatcher asks for them too.
+    void imprimeCartaFrete(bool p_imprimir) override;
+    void previewAbastecimentoViagem(bool p_imprimir) override;
+    // The carriers' incoming invoices of the letters the last print took.
+    void geraNotaEntradaCartaFrete();
+    std::unique_ptr<TeDocCartaFrete> CartaFrete;
+    std::unique_ptr<TeDocAbastecimentoViagem> AbastecimentoViagem;
 
 public:
     // ---- the coupon engine an embedding point-of-sale application calls
@@ -960,6 +963,27 @@ public:
     // log and settings (U_eDoc_Nativo_cupom.cpp)
     std::unique_ptr<TeDocCupom> Cupom;
     void ConstroiCupom();
+    // The trip tab of a romaneio, its letters and fuel orders (U_eDoc_Nativo_viagem.cpp).
+    void ConstroiViagem();
+    // The CT-e of a romaneio on the trip tab: the romaneio variant of the
+    // trip list and the trips of the romaneio's exit notes that have CT-e.
+    db::Query* Q_ViagemCteNfe = nullptr;
+    db::Query* Q_VerificaFat_NFe_CTe = nullptr;
+    double v_id_viagem_romaneio = 0;
+    double v_sequencial_romaneio_viagem = 0;
+    // The trip tab's own commands shown with the tab.
+    void mostrarBotoesViagem();
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void verificarCTeRomaneio(int sequencial_romaneio);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
+    void btnObservacoesViagemClick(ui::Component* Sender);
+    // The ticks of the CT-e and trip grids (U_eDoc_Nativo_cte_selecao.cpp).
+    void LigaMarcacaoCTe();
+    void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component* Sender);
+    void marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista);
     // The loading report of a company's loads between two dates (text,
     // dd/mm/yyyy), every load selected, in its preview; the report screen
     // is released afterwards, also after an error

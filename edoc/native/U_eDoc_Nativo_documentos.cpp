@@ -48,7 +48,8 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     habilita(false);
     rtl::ScopeExit reabilita([&habilita] { habilita(true); });
 
-    if (TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible()) {
+    if (TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible() ||
+        (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem)) {
         LimpaClausulaIn(16);
         try {
             db::Query* cte = selecionarCTe();
@@ -66,6 +67,7 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
             f->Free();
         });
         f->ShowModal();
+        geraNotaEntradaCartaFrete();
         return;
     }
 

@@ -282,8 +282,10 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
         Pnl_Impressao->Visible = false;
         Height = 600;
     }
-    // Placeholder: the load's CT-e and trip commands (verificarCTeRomaneio,
-    // habilitaEdocViagem) come with the trip work.
+    // The first romaneio's CT-e and MDF-e; the others' as the clerk moves.
+    const int primeiro = static_cast<int>(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")));
+    verificarCTeRomaneio(primeiro);
+    verificarMDFeRomaneioViagem(primeiro, 0);
     ShowModal();
 }
 
@@ -296,6 +298,7 @@ void TF_eDoc_Nativo::FormShow(ui::Component* Sender) {
     // The commands of one kind of list, whatever the screen showed before.
     btnDesfazer->Visible = TabSheetRomaneio->TabVisible();
     btnAverbarSeguro->Visible = TabSheetCTe->TabVisible() || TabSheetViagem->TabVisible();
+    mostrarBotoesViagem();
     // Loaded once per showing: a user without a row spends one sequence
     // value on the unposted row it gets.
     carregarPreferenciasUsuario();

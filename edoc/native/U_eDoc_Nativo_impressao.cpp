@@ -78,6 +78,7 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
     Comprovante = std::make_unique<TComprovanteEntrega>(this, Q_ParametrosVendas);
     Canhotos = std::make_unique<TRelacaoCanhotos>(this);
     Formulario = std::make_unique<TImpressaoFormulario>(this);
+    Formulario->Log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
     btnImprimeNota->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnImprimeNotaClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);

@@ -154,6 +154,7 @@ void TF_eDoc_Nativo::configurarAbaAtiva() {
     btnDesfazer->Visible = PageControl1->ActivePage() == TabSheetRomaneio;
     btnAverbarSeguro->Visible =
         PageControl1->ActivePage() == TabSheetCTe || PageControl1->ActivePage() == TabSheetViagem;
+    mostrarBotoesViagem();
     // The trip and MDF-e tabs arrange the rest of the commands themselves.
     if (PageControl1->ActivePage() == TabSheetViagem) {
         configurarAbaViagem();
@@ -179,6 +180,8 @@ void TF_eDoc_Nativo::configurarAbaAtiva() {
 
 // Back on the trip tab: the CT-e's commands and modes again.
 void TF_eDoc_Nativo::configurarAbaViagem() {
+    // The romaneio's CT-e as they stand now (an undo may have taken some).
+    if (v_sequencial_romaneio_viagem != 0) habilitaEdoc_Nfe_Cte(static_cast<int>(v_sequencial_romaneio_viagem));
     if (!ComLinha(Q_Viagem)) return;
     for (ui::Control* c : {btnComprovante, btnTermoCompromisso, btnEncerra, BtnCertificados}) c->Visible = false;
     for (ui::Control* c : {btnDocumentos, btnPreview, btnExporta, btnInutiliza}) c->Visible = true;

@@ -332,7 +332,11 @@ bool DBGrid::EditCell(int row, int visibleColumn, const std::string& text) {
     if (row < 0 || row >= ds->RecordCount()) return false;
     ClickCell(row, visibleColumn);
     if (!link_.Edit()) return false;
-    VisibleColumns()[visibleColumn]->Field()->SetText(text);
+    Column* coluna = VisibleColumns()[visibleColumn];
+    coluna->Field()->SetText(text);
+    // A copy: the handler may rebuild the grid's columns.
+    ColumnEvent mudou = OnEditValueChanged;
+    if (mudou) mudou(coluna);
     return true;
 }
 

@@ -113,6 +113,9 @@ public:
     NotifyEvent OnColEnter;
     NotifyEvent OnColExit;
     std::function<void(Component* Sender)> OnEditButtonClick;
+    // After a person changed a cell's value (EditCell), not when code writes
+    // the field; the row is still being edited.
+    ColumnEvent OnEditValueChanged;
 
     // Columns: explicit ones, or (when none were added) one per visible field.
     Column& AddColumn(const std::string& fieldName, const std::string& title = {}, int width = 64);

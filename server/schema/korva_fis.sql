@@ -188,6 +188,8 @@ CREATE TABLE KORVA_FIS.CTE (
   RECEBEDOR_ID_ENTIDADE      NUMBER(12),
   TOMADOR_PAPEL              NUMBER(1),
   SUBCONTRATADO_ID_ENTIDADE  NUMBER(12),
+  -- the advance paid to the subcontracted carrier, printed on its freight letter
+  SUBCONTRATADO_ADIANTAMENTO NUMBER(15,2),
   ID_CTE_SUBSTITUIDO         NUMBER(12),
   -- the total of the service provided
   VALOR_PRESTACAO_SERVICO_TOTAL  NUMBER(15,2),
@@ -461,6 +463,18 @@ CREATE TABLE KORVA_FIS.CTE_CARTA_FRETE (
   DESTINO                 VARCHAR2(60),
   VALOR_ADIANTAMENTO      NUMBER(15,2),
   DATA_CARTA              DATE,
+  -- the amounts printed on the letter: the subcontracted total and value
+  -- agreed, the delivered quantity with its tolerance, other discounts and
+  -- the subcontractor's INSS, SEST/SENAT and IRRF withheld
+  TOTAL_SUBCONTRATACAO    NUMBER(15,2),
+  VALOR_SUBCONTRATADO     NUMBER(15,2),
+  QUANTIDADE_ENTREGUE     NUMBER(15,3),
+  PERCENTUAL_TOLERANCIA   NUMBER(7,4),
+  TIPO_TOLERANCIA         VARCHAR2(20),
+  OUTROS_DESCONTOS        NUMBER(15,2),
+  VALOR_INSS              NUMBER(15,2),
+  VALOR_SEST_SENAT        NUMBER(15,2),
+  VALOR_IRRF              NUMBER(15,2),
   CONSTRAINT PK_CTE_CARTA_FRETE PRIMARY KEY (SEQUENCIAL_CARTA_FRETE)
 );
 
@@ -469,7 +483,7 @@ CREATE TABLE KORVA_FIS.CTE_CARTA_FRETE (
 CREATE TABLE KORVA_FIS.CTE_CARTA_FRETE_EMISSAO (
   ID_CTE_CARTA_FRETE_EMISSAO  NUMBER(12) NOT NULL,
   ID_CTE_CARTA_FRETE          NUMBER(12),
-  DATA_EMISSAO                DATE,
+  DATA                        DATE,
   USUARIO                     VARCHAR2(30),
   CONSTRAINT PK_CTE_CARTA_FRETE_EMISSAO PRIMARY KEY (ID_CTE_CARTA_FRETE_EMISSAO)
 );
@@ -548,7 +562,21 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (
   CODIGO_ORDEM_ABASTECIMENTO   NUMBER(10),
   CODIGO_FORNECEDOR            NUMBER(10),
   DATA_CANCELAMENTO            DATE,
+  -- who cancelled the order, a full tank instead of the litres, the
+  -- manager who authorises it and the note printed on the order
+  USUARIO_CANCELAMENTO         VARCHAR2(30),
+  COMPLETAR_TANQUE             NUMBER(1),
+  ID_ENTIDADE_GERENTE          NUMBER(12),
+  OBSERVACAO                   VARCHAR2(255),
   CONSTRAINT PK_CTE_VIAGEM_ABASTECIMENTO PRIMARY KEY (ID_CTE_VIAGEM_ABASTECIMENTO)
+);
+
+-- The drivers of a trip (employees), in the order they were named.
+CREATE TABLE KORVA_FIS.CTE_VIAGEM_MOTORISTA (
+  ID_CTE_VIAGEM_MOTORISTA  NUMBER(12) NOT NULL,
+  ID_CTE_VIAGEM            NUMBER(12),
+  CODIGO_FUNCIONARIO       NUMBER(9),
+  CONSTRAINT PK_CTE_VIAGEM_MOTORISTA PRIMARY KEY (ID_CTE_VIAGEM_MOTORISTA)
 );
 
 -- Expenses of a trip paid to a supplier; ID_OBJETO_CUSTO_ITEM_ENTRADA is the
@@ -586,6 +614,11 @@ CREATE TABLE KORVA_FIS.CTE_VIAGEM_PEDIDO (
   SEQUENCIAL_PEDIDO      NUMBER(12),
   -- the role of the party that issued the order's previous documents
   EMISSOR_DOC_ANTERIOR_PAPEL NUMBER(1),
+  -- the transport contract's registration (CIOT), the insurance and the
+  -- toll the subcontracted carrier's freight letter deducts
+  REGISTRO_CIOT          VARCHAR2(12),
+  VALOR_SEGURO           NUMBER(15,2),
+  VALOR_PEDAGIO          NUMBER(15,2),
   CONSTRAINT PK_CTE_VIAGEM_PEDIDO PRIMARY KEY (ID_CTE_VIAGEM_PEDIDO)
 );
 
@@ -1650,6 +1683,8 @@ CREATE TABLE KORVA_FIS.CTE_MOTORISTA (
   ID_CTE            NUMBER(12),
   NOME              VARCHAR2(60),
   CPF               VARCHAR2(14),
+  -- the employee who drives (licence and PIS on the freight letter)
+  CODIGO_FUNCIONARIO NUMBER(9),
   CONSTRAINT PK_CTE_MOTORISTA PRIMARY KEY (ID_CTE_MOTORISTA)
 );
 

@@ -20,6 +20,10 @@ CREATE TABLE KORVA_RH.FUNCIONARIO (
   ID_MOTORISTA_TRAFEGUS        NUMBER(12),
   -- the employee's function (KORVA.CONFIG_KORVA.CODIGO_FUNCAO_MOTORISTA names the drivers')
   CODIGO_FUNCAO                NUMBER(9),
+  -- a driver's licence, its expiry and the PIS number (freight letters)
+  NUMERO_CNH                   VARCHAR2(20),
+  VALIDADE_CNH                 DATE,
+  NUMERO_PIS                   VARCHAR2(14),
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 

@@ -533,6 +533,10 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   SENHA_SAFE_TRACE              VARCHAR2(100),
   DESTINATARIO_SAFE_TRACE       VARCHAR2(255),
   ID_AUTO_TEXTO_SAFE_TRACE      NUMBER(10),
+  -- the CT-e issuer (carrier) these parameters belong to, and whether its
+  -- freight letters without CIOT print without the header (1)
+  SEQUENCIAL_TRANSPORTADORA     NUMBER(12),
+  RETIRAR_CABECALHO_CARTA_FRETE NUMBER(1),
   CONSTRAINT PK_PARAMETROS_VEN PRIMARY KEY (CODIGO_EMPRESA)
 );
 

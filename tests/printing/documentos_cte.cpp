@@ -285,8 +285,11 @@ TEST_F(Despachante, TheInProcessScreenGetsItsOwnFreightLettersAndFuelling) {
     Abre({8411}, nativa);
     Marca({false, false, true, true});
     ui::Application->UserClick(despachante->B_Imprime);
-    EXPECT_EQ(nativa->ChamadasDocumentos,
-              (std::vector<std::string>{"imprimeCartaFrete(true)", "previewAbastecimentoViagem(true)"}));
+    // The in-process screen's own letters and fuel orders ran, on its own
+    // selection (nothing ticked there), and the other screen was not asked.
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Nenhum Documento Selecionado para ser Impresso!",
+                                                               "Não foi Encontrado Dados para a Impressão!",
+                                                               "Processo Concluído!"}));
     EXPECT_TRUE(tela->ChamadasDocumentos.empty());
 }
 

@@ -265,8 +265,10 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
     CargaComViagem();
     Executa("UPDATE KORVA_FIS.CTE SET FORMA_EMISSAO = 1 WHERE ID_CTE = 3001");
     Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR, ID_CTE,"
-            " ID_CONTRATADO, PLACA_VEICULO, ORIGEM, DESTINO, VALOR_ADIANTAMENTO, DATA_CARTA) VALUES"
-            " (501, 1, 3002, 2300, 3002, 96002, 'ABC1D23', 'CASCAVEL - PR', 'CURITIBA - PR', 800, TRUNC(SYSDATE))");
+            " ID_CONTRATADO, PLACA_VEICULO, DATA_CARTA, TOTAL_SUBCONTRATACAO) VALUES"
+            " (501, 1, 3002, 2300, 3002, 96002, 'ABC1D23', TRUNC(SYSDATE), 2300)");
+    Executa("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 96002, SUBCONTRATADO_ADIANTAMENTO = 800"
+            " WHERE ID_CTE = 3002");
     std::vector<std::vector<std::string>> paginas;
     GuardaPrevias(paginas, 3);
     TF_eDoc* tela = Tela();
@@ -284,7 +286,7 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
             auto* rascunho = static_cast<ui::CheckBox*>(p.FindComponent("chkModoRascunho"));
             EXPECT_TRUE(rascunho->Checked());
             EXPECT_EQ(static_cast<ui::Label*>(p.FindComponent("lblMensagem"))->Caption(),
-                      "Carta Frete  Nº [501] já impressa.");
+                      "Carta Frete  Nº [13002] já impressa.");
             ui::Application->UserClick(rascunho);
             ui::Application->UserClick(static_cast<ui::Control*>(p.FindComponent("SpeedButton2")));
         });
@@ -300,15 +302,150 @@ TEST_F(Transporte, FreightLettersPrintOnceAsNewAndAfterwardsAsDraftsUnlessTheUse
     EXPECT_TRUE(Tem(paginas[0], "CARTA FRETE"));
     EXPECT_TRUE(Tem(paginas[0], "TRANSPORTES RODOSUL LTDA"));
     EXPECT_TRUE(Tem(paginas[0], "1.500,00"));  // the balance after the advance
-    EXPECT_FALSE(Tem(paginas[0], "RASCUNHO - SEM VALOR"));
-    EXPECT_TRUE(Tem(paginas[1], "RASCUNHO - SEM VALOR"));
-    EXPECT_FALSE(Tem(paginas[2], "RASCUNHO - SEM VALOR"));
+    EXPECT_FALSE(Tem(paginas[0], "Sem Valor"));
+    EXPECT_TRUE(Tem(paginas[1], "Sem Valor"));
+    EXPECT_FALSE(Tem(paginas[2], "Sem Valor"));
     // The first print and the reprint without draft marks are emissions.
     EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || MIN(ID_CTE_CARTA_FRETE) || '/' || MIN(USUARIO)"
                     " FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO"),
               "2/501/DEMO");
     EXPECT_EQ(runner.MessageTexts(),
               std::vector<std::string>{"O CT-e 3001 Não esta com situação Autorizada! Por favor Verifique."});
+}
+
+TEST_F(Transporte, ATickOnTheTripGridSetsTheCommandsByTheLastTickedCte) {
+    CargaComViagem();
+    // 3002 is a manual conhecimento of a category issued outside the system.
+    Executa("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT' WHERE ID_CTE = 3002");
+    Executa("UPDATE KORVA_FIS.CATEGORIA_CTE SET DOCUMENTO_EMITIDO_FORA_SISTEMA = 1 WHERE ID_CATEGORIA_CTE = 1");
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        ui::DBGrid& g = *e.grdViagem;
+        auto linha = [&g](int id) {
+            int l = 0;
+            while (l < g.RowCount() && g.RowValue(l, "ID_CTE").AsInteger() != id) ++l;
+            return l;
+        };
+        // 3001 (CT-e) starts ticked; ticking the CT 3002, the last of the
+        // selection, leaves printing on.
+        ASSERT_TRUE(g.EditCell(linha(3002), 0, "1"));
+        EXPECT_TRUE(e.btnImprime->Enabled());
+        EXPECT_TRUE(e.btnPreview->Enabled());
+        EXPECT_FALSE(e.btnEnvia->Enabled());
+        EXPECT_FALSE(e.btnDocumentos->Enabled());
+        EXPECT_TRUE(e.btnCancela->Enabled());  // issued outside the system
+        ASSERT_TRUE(g.EditCell(linha(3002), 0, "0"));
+        EXPECT_TRUE(e.btnEnvia->Enabled());
+        ASSERT_TRUE(g.EditCell(linha(3001), 0, "0"));
+        EXPECT_FALSE(e.btnEnvia->Enabled());
+        EXPECT_FALSE(e.btnImprime->Enabled());
+        // Only the tick can be typed into.
+        EXPECT_FALSE(g.EditCell(0, 3, "9999"));
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+}
+
+TEST_F(Transporte, TripObservationsOpenOnlyForCteInTyping) {
+    CargaComViagem();
+    TF_eDoc* tela = Tela();
+    int dialogos = 0;
+    runner.OnForm("TF_eDocObservacao", [&](ui::Form& o) {
+        ++dialogos;
+        o.Close();
+    });
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        ASSERT_TRUE(e.btnObservacoesViagem->Visible());
+        // 3001 is in typing and starts ticked.
+        ui::Application->UserClick(e.btnObservacoesViagem);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "1");
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        ui::Application->UserClick(e.btnObservacoesViagem);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{
+                  "Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"});
+}
+
+TEST_F(Transporte, DocumentosOnTheTripTabGivesEachPrintedLetterOneIncomingInvoice) {
+    CargaComViagem();
+    Executa("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR, ID_CTE,"
+            " TOTAL_SUBCONTRATACAO) VALUES (501, 1, 3002, 2300, 3002, 2300)");
+    Executa("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 96002 WHERE ID_CTE = 3002");
+    Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES"
+            " (96002, 96002, 'TRANSPORTES RODOSUL LTDA')");
+    std::vector<std::vector<std::string>> paginas;
+    GuardaPrevias(paginas, 2);
+    TF_eDoc* tela = Tela();
+    runner.OnForm(
+        "TF_eDocImpressaoDocumentos",
+        [&](ui::Form& d) {
+            auto& dialogo = static_cast<TF_eDocImpressaoDocumentos&>(d);
+            dialogo.chkContrato->Checked = false;
+            dialogo.chkDeclaracao->Checked = false;
+            dialogo.chkAbastecimento->Checked = false;
+            dialogo.chkCartaFrete->Checked = true;
+            ui::Application->UserClick(dialogo.B_Visualiza);
+            d.Close();
+        },
+        2);
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        Marca(*e.Q_Viagem, "ID_CTE", 3001, 0);
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        // The second run reprints the letter as a draft and adds no invoice.
+        ui::Application->UserClick(e.btnDocumentos);
+        ui::Application->UserClick(e.btnDocumentos);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_EQ(paginas.size(), 2u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || MIN(VALOR_TOTAL) || '/' || MIN(CODIGO_FORNECEDOR)"
+                    " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 501"),
+              "1/2300/96002");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO"), "1");
+}
+
+TEST_F(Transporte, DocumentosOnTheTripTabPrintsTheTripsOpenFuelOrders) {
+    CargaComViagem();
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (ID_CTE_VIAGEM_ABASTECIMENTO, ID_CTE_VIAGEM,"
+            " CODIGO_ORDEM_ABASTECIMENTO, LITROS) VALUES (1, 61, 42, 300)");
+    Executa("INSERT INTO KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO (ID_CTE_VIAGEM_ABASTECIMENTO, ID_CTE_VIAGEM,"
+            " CODIGO_ORDEM_ABASTECIMENTO, LITROS, DATA_CANCELAMENTO) VALUES (2, 61, 43, 100, SYSDATE)");
+    std::vector<std::vector<std::string>> paginas;
+    GuardaPrevias(paginas);
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDocImpressaoDocumentos", [&](ui::Form& d) {
+        auto& dialogo = static_cast<TF_eDocImpressaoDocumentos&>(d);
+        dialogo.chkContrato->Checked = false;
+        dialogo.chkDeclaracao->Checked = false;
+        dialogo.chkCartaFrete->Checked = false;
+        dialogo.chkAbastecimento->Checked = true;
+        ui::Application->UserClick(dialogo.B_Visualiza);
+        d.Close();
+    });
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetViagem); });
+        Marca(*e.Q_Viagem, "ID_CTE", 3001, 0);
+        Marca(*e.Q_Viagem, "ID_CTE", 3002, 1);
+        ui::Application->UserClick(e.btnDocumentos);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_TRUE(Tem(paginas[0], "ORDEM DE ABASTECIMENTO"));
+    EXPECT_TRUE(Tem(paginas[0], "00042"));
+    EXPECT_TRUE(Tem(paginas[0], "300 LITROS"));
+    EXPECT_FALSE(Tem(paginas[0], "00043"));
 }
 
 TEST_F(Transporte, AFreightLetterWithoutSelectionWarnsAndLeavesTheCommandsOn) {

@@ -155,9 +155,15 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(inf.Child("total").Child("ICMSTot").Child("vNF").Text(), "8740.15");
     EXPECT_EQ(inf.Child("dest").Child("CNPJ").Text(), "33111222000180");
 
-    // Only the in-process company's authorised note gets one: the others
-    // and the manager company's stay as they were.
-    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"), "1");
+    // Only the in-process company's authorised notes get one (303 and the
+    // two notes of load 8124): the others and the manager company's stay
+    // as they were.
+    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) || '/' || SUM(DECODE(CODIGO_EMPRESA, 1, 1, 0)) FROM KORVA_NFE.NOTA_FISCAL"
+                           " WHERE ARQUIVO_NFE IS NOT NULL"),
+              "3/3");
+    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"
+                           " AND ID_NOTA_FISCAL IN (9303, 81241, 81242)"),
+              "3");
 }
 
 // The demo's store is kept between runs, its PKI made anew: the next start

@@ -117,6 +117,10 @@ protected:
                 f.Q_Romaneio->Post();
             }
             ui::Application->UserClick(f.btnImprimeNota);
+            logVermelho.clear();
+            for (int i = 0; i < f.RichProgresso->Count(); ++i)
+                if (f.RichProgresso->Lines(i).Color == ui::clRed && !f.RichProgresso->Lines(i).Text.empty())
+                    logVermelho.push_back(f.RichProgresso->Lines(i).Text);
         });
     }
 
@@ -125,6 +129,8 @@ protected:
     std::function<void()> aoConfirmar;
     std::vector<report::Document> impressos;
     std::vector<double> dialogos;
+    // The red lines of the progress log after the last "Imprime".
+    std::vector<std::string> logVermelho;
 };
 
 TEST_F(FormularioNativo, EachNoteIsPrintedOnItsCategorysFormAndSetToPrinted) {
@@ -230,9 +236,11 @@ TEST_F(FormularioNativo, ANoteThatCannotBeSetToPrintedEndsTheRunSayingWhy) {
     };
     Imprime("9310");
     falha.reset();
-    ASSERT_EQ(runner.MessageTexts().size(), 1u);
-    EXPECT_EQ(runner.MessageTexts()[0].rfind("Problemas ao setar a situação da Nota para Impressa! \rORA-03113", 0), 0u)
-        << runner.MessageTexts()[0];
+    // Said in red in the progress log, after an empty line; no box.
+    EXPECT_TRUE(runner.MessageTexts().empty());
+    ASSERT_GE(logVermelho.size(), 1u);
+    EXPECT_EQ(logVermelho.back().rfind("Problemas ao setar a situação da Nota para Impressa! \rORA-03113", 0), 0u)
+        << logVermelho.back();
     EXPECT_EQ(impressos.size(), 1u);
     EXPECT_EQ(Situacao(0), "D");
     EXPECT_EQ(Situacao(1), "D");

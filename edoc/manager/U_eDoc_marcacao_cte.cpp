@@ -1,0 +1,40 @@
+// The ticks of the manager screen's CT-e and trip grids: each tick lists
+// its grid's ticked CT-e and sets the commands by the last one
+// (U_eDocMarcacaoCTe).
+#include "edoc/common/U_eDocMarcacaoCTe.h"
+#include "edoc/manager/U_eDoc.h"
+
+namespace korva {
+
+void TF_eDoc::LigaMarcacaoCTe() {
+    // The tick is the one cell a clerk changes in these lists.
+    for (ui::DBGrid* g : {grdViagem, grdCTe}) {
+        g->ReadOnly = false;
+        g->Options = g->Options() | ui::dgEditing;
+        for (int i = 0; i < g->ColumnCount(); ++i) g->Columns(i)->ReadOnly = g->Columns(i)->FieldName != "SEL";
+    }
+    grdViagem->OnEditValueChanged = [this](ui::Column* c) {
+        if (c && c->FieldName == "SEL") cxGridDBTViagemSelPropertiesEditValueChanged(grdViagem);
+    };
+    grdCTe->OnEditValueChanged = [this](ui::Column* c) {
+        if (c && c->FieldName == "SEL") cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(grdCTe);
+    };
+}
+
+void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component*) { marcacaoCTe(*grdViagem, *Q_Viagem); }
+
+void TF_eDoc::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component*) { marcacaoCTe(*grdCTe, *Q_Cte); }
+
+void TF_eDoc::marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista) {
+    // The tick counts once the row holds it.
+    if (lista.State() != db::DataSetState::Browse) lista.Post();
+    listarCTeMarcados(grade);
+    Q_CTeSelecionado->Close();
+    Q_CTeSelecionado->Open();
+    aplicarMarcacaoCTe(*Q_CTeSelecionado,
+                       {btnImprime, btnPreview, btnEnvia, btnResolve, btnCancela, btnEncerra, btnReenvia, btnExporta,
+                        btnInutiliza, btnDocumentos, BtnCertificados, btnTermoCompromisso},
+                       [this](bool ligar) { habilitarBotoes(ligar, ligar); });
+}
+
+}  // namespace korva

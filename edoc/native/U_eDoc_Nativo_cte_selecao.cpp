@@ -1,0 +1,44 @@
+// The ticks of the in-process screen's CT-e and trip grids: each tick lists
+// its grid's ticked CT-e and sets the commands by the last one
+// (U_eDocMarcacaoCTe).
+#include "edoc/common/U_eDocMarcacaoCTe.h"
+#include "edoc/native/U_eDoc_Nativo.h"
+
+namespace korva {
+
+void TF_eDoc_Nativo::LigaMarcacaoCTe() {
+    // The tick is the one cell a clerk changes in these lists.
+    for (ui::DBGrid* g : {cxGridDBTViagem, cxGridDBTCTeAvulso}) {
+        g->ReadOnly = false;
+        g->Options = g->Options() | ui::dgEditing;
+        for (int i = 0; i < g->ColumnCount(); ++i) g->Columns(i)->ReadOnly = g->Columns(i)->FieldName != "SEL";
+    }
+    cxGridDBTViagem->OnEditValueChanged = [this](ui::Column* c) {
+        if (c && c->FieldName == "SEL") cxGridDBTViagemSelPropertiesEditValueChanged(cxGridDBTViagem);
+    };
+    cxGridDBTCTeAvulso->OnEditValueChanged = [this](ui::Column* c) {
+        if (c && c->FieldName == "SEL") cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(cxGridDBTCTeAvulso);
+    };
+}
+
+void TF_eDoc_Nativo::cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component*) {
+    marcacaoCTe(*cxGridDBTViagem, *Q_Viagem);
+}
+
+void TF_eDoc_Nativo::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component*) {
+    marcacaoCTe(*cxGridDBTCTeAvulso, *Q_Cte);
+}
+
+void TF_eDoc_Nativo::marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista) {
+    // The tick counts once the row holds it.
+    if (lista.State() != db::DataSetState::Browse) lista.Post();
+    listarCTeMarcados(grade);
+    Q_CTeSelecionado->Close();
+    Q_CTeSelecionado->Open();
+    aplicarMarcacaoCTe(*Q_CTeSelecionado,
+                       {btnImprime, btnPreview, btnEnvia, btnResolve, btnCancela, btnEncerra, btnReenvia, btnExporta,
+                        btnInutiliza, btnDocumentos, BtnCertificados, btnTermoCompromisso},
+                       [this](bool ligar) { habilitarBotoes(ligar, ligar); });
+}
+
+}  // namespace korva
