@@ -127,11 +127,9 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     b_solicitacao->Width = 150;
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 84);
     Rotulo(this, Panel1, "Label1", "Empresa", 8, 4);
-    Combo_Empresa = Cria<ui::DBLookupComboBox>(this, Panel1, "Combo_Empresa");
-    Combo_Empresa->SetBounds(8, 20, 260, 21);
-    Combo_Empresa->ListSource = DS_Empresa.get();
-    Combo_Empresa->KeyField = "CODIGO_EMPRESA";
-    Combo_Empresa->ListField = "EMPRESA";
+    // A filter, not bound to a row: only its list.
+    Combo_Empresa = Lista(this, Panel1, "Combo_Empresa", nullptr, "", DS_Empresa.get(), "CODIGO_EMPRESA", "EMPRESA", 8,
+                          20, 260);
     Rotulo(this, Panel1, "Label2", "Campo", 276, 4);
     ComboBox1 = Cria<ui::ComboBox>(this, Panel1, "ComboBox1");
     ComboBox1->SetBounds(276, 20, 170, 21);

@@ -18,4 +18,19 @@ db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const 
     return q;
 }
 
+void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std::initializer_list<Pesquisa> linhas) {
+    for (const Pesquisa& p : linhas) {
+        ui::Label* rotulo = Rotulo(dono, pai, p.nomeRotulo, p.rotulo, p.l, p.t);
+        if (p.membroRotulo) *p.membroRotulo = rotulo;
+        const int t = p.t + p.acima;
+        ui::DBEdit* codigo = Campo(dono, pai, p.nomeCodigo, fonte, p.campo, p.l, t, p.w);
+        if (p.codigo) *p.codigo = codigo;
+        ui::SpeedButton* botao = Botao(dono, pai, p.nomeBotao, "...", p.dica, p.l + p.w + 2, t - 1);
+        if (p.botao) *p.botao = botao;
+        if (!p.nomeDescricao) continue;
+        ui::DBText* descricao = Texto(dono, pai, p.nomeDescricao, fonte, p.campoDescricao, p.ld, t + 3, p.wd);
+        if (p.descricao) *p.descricao = descricao;
+    }
+}
+
 }  // namespace korva::desenho

@@ -107,10 +107,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 196);
 
     pnTopoEsquerdo = Painel(this, Panel1, "pnTopoEsquerdo", ui::Align::alLeft, 420);
-    Rotulo(this, pnTopoEsquerdo, "lblEmpresa", "Empresa", 8, 6);
-    DBEdit5 = Campo(this, pnTopoEsquerdo, "DBEdit5", ds, "CODIGO_EMPRESA", 8, 20, 44);
-    b_empresa = Botao(this, pnTopoEsquerdo, "b_empresa", "...", "Pesquisa empresa", 54, 19);
-    DBTextEmpresa = Texto(this, pnTopoEsquerdo, "DBTextEmpresa", ds, "RAZAO_SOCIAL_EMPRESA", 82, 23, 230);
+    Pesquisas(this, pnTopoEsquerdo, ds,
+              {{"lblEmpresa", "Empresa", 8, 6, "DBEdit5", &DBEdit5, "CODIGO_EMPRESA", 44, "b_empresa", &b_empresa,
+                "Pesquisa empresa", "DBTextEmpresa", &DBTextEmpresa, "RAZAO_SOCIAL_EMPRESA", 82, 230, 14}});
     Rotulo(this, pnTopoEsquerdo, "lblDataEntrada", "Entrada", 318, 6);
     DBDateEdit1 = Campo(this, pnTopoEsquerdo, "DBDateEdit1", ds, "DATA_ENTRADA", 318, 20, 92);
     Label1 = Rotulo(this, pnTopoEsquerdo, "Label1", "Fornecedor", 8, 46);
@@ -128,14 +127,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     edtCNPJTransparente->SetBounds(74, 60, 130, 21);
     b_fornecedor = Botao(this, pnTopoEsquerdo, "b_fornecedor", "...", "Pesquisa fornecedor ou cliente", 206, 59);
     DBText1 = Texto(this, pnTopoEsquerdo, "DBText1", ds, "RAZAO_SOCIAL_FORNECEDOR", 234, 63, 180);
-    Rotulo(this, pnTopoEsquerdo, "lblCategoria", "Categoria", 8, 86);
-    DBEdit28 = Campo(this, pnTopoEsquerdo, "DBEdit28", ds, "SEQUENCIAL_CATEGORIA_ENTRADA", 8, 100, 64);
-    b_categoria = Botao(this, pnTopoEsquerdo, "b_categoria", "...", "Pesquisa categoria", 74, 99);
-    DBTextCategoria = Texto(this, pnTopoEsquerdo, "DBTextCategoria", ds, "NOME_CATEGORIA", 102, 103, 300);
-    Rotulo(this, pnTopoEsquerdo, "lblMoeda", "Moeda", 8, 126);
-    DBEdtMoeda = Campo(this, pnTopoEsquerdo, "DBEdtMoeda", ds, "CODIGO_INDICE", 8, 140, 44);
-    b_moeda = Botao(this, pnTopoEsquerdo, "b_moeda", "...", "Pesquisa moeda", 54, 139);
-    Texto(this, pnTopoEsquerdo, "DBTextMoeda", ds, "DESCRICAO_INDICE", 82, 143, 160);
+    Pesquisas(this, pnTopoEsquerdo, ds,
+              {{"lblCategoria", "Categoria", 8, 86, "DBEdit28", &DBEdit28, "SEQUENCIAL_CATEGORIA_ENTRADA", 64,
+                "b_categoria", &b_categoria, "Pesquisa categoria", "DBTextCategoria", &DBTextCategoria,
+                "NOME_CATEGORIA", 102, 300, 14},
+               {"lblMoeda", "Moeda", 8, 126, "DBEdtMoeda", &DBEdtMoeda, "CODIGO_INDICE", 44, "b_moeda", &b_moeda,
+                "Pesquisa moeda", "DBTextMoeda", nullptr, "DESCRICAO_INDICE", 82, 160, 14}});
 
     CriaCabecalhoDireito();
 
@@ -225,10 +222,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     b_comissaoentidade = Botao(this, Pnl_FechamentoComissaEntidade, "b_comissaoentidade", "...",
                                "Pesquisa fechamento da entidade", 282, 0);
     grbContratoDespesas = Grupo(this, pnTopoDireito, "grbContratoDespesas", " Contrato Despesas ", ui::Align::alTop, 84);
-    Rotulo(this, grbContratoDespesas, "lblContrato", "Contrato", 8, 14);
-    edtContrato = Campo(this, grbContratoDespesas, "edtContrato", ds, "ID_CONTRATO", 8, 28, 70);
-    btnContrato = Botao(this, grbContratoDespesas, "btnContrato", "...", "Pesquisa contrato", 80, 27);
-    txtContrato = Texto(this, grbContratoDespesas, "txtContrato", ds, "DESCRICAO_CONTRATO", 108, 31, 280);
+    Pesquisas(this, grbContratoDespesas, ds,
+              {{"lblContrato", "Contrato", 8, 14, "edtContrato", &edtContrato, "ID_CONTRATO", 70, "btnContrato",
+                &btnContrato, "Pesquisa contrato", "txtContrato", &txtContrato, "DESCRICAO_CONTRATO", 108, 280, 14}});
     Rotulo(this, grbContratoDespesas, "lblParcela", "Parcela", 8, 50);
     edtParcela = Campo(this, grbContratoDespesas, "edtParcela", ds, "NUMERO_TITULO", 8, 62, 90);
     edtParcela->Enabled = false;
@@ -485,13 +481,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     // ---- related documents
     pnTipoDocumentos = Painel(this, tsDocumentosRelacionados, "pnTipoDocumentos", ui::Align::alTop, 30);
     Rotulo(this, pnTipoDocumentos, "lblTipoDocumentos", "Tipo", 4, 8);
-    dbcomboTipo = Cria<ui::DBLookupComboBox>(this, pnTipoDocumentos, "dbcomboTipo");
-    dbcomboTipo->SetBounds(40, 4, 200, 21);
-    dbcomboTipo->DataSource = ds;
-    dbcomboTipo->DataField = "TIPO_DOCUMENTOS_RELACIONADOS";
-    dbcomboTipo->ListSource = fonte(Q_TipoDocRelacionados);
-    dbcomboTipo->KeyField = "TIPO";
-    dbcomboTipo->ListField = "DESCRICAO";
+    dbcomboTipo = Lista(this, pnTipoDocumentos, "dbcomboTipo", ds, "TIPO_DOCUMENTOS_RELACIONADOS",
+                        fonte(Q_TipoDocRelacionados), "TIPO", "DESCRICAO", 40, 4, 200);
     checkRateioManual = Cria<ui::DBCheckBox>(this, pnTipoDocumentos, "checkRateioManual");
     checkRateioManual->Caption = "Rateio Manual";
     checkRateioManual->SetBounds(252, 6, 120, 17);

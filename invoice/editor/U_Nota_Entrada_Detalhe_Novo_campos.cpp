@@ -86,13 +86,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     texto(panel_Solicitante, "DBTextSolicitante", "NOME", 160, 3, 230);
     SpeedButton1 = botao(pnNatureza, "SpeedButton1", "Pesquisa natureza de operação", 146, 4);
     Label32->Left = 174;
-    pnTabelaRateio = new ui::Panel(this);
-    pnTabelaRateio->Parent = GrCusto;
-    pnTabelaRateio->Name = "pnTabelaRateio";
-    pnTabelaRateio->Caption = "";
-    pnTabelaRateio->Align = ui::Align::alTop;
-    pnTabelaRateio->Height = 28;
-    pnTabelaRateio->BevelOuter = ui::BevelCut::bvNone;
+    pnTabelaRateio = desenho::Painel(this, GrCusto, "pnTabelaRateio", ui::Align::alTop, 28);
     rotulo(pnTabelaRateio, "lblTabela", "Tabela", 4, 7, 40);
     edtTabelaRateio = new ui::Edit(this);
     edtTabelaRateio->Parent = pnTabelaRateio;

@@ -182,13 +182,7 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
         this->*(l.rotulo) = rotulo;
     }
 
-    pnlBotoesImportacao = new ui::Panel(this);
-    pnlBotoesImportacao->Parent = tsImportacaoXML;
-    pnlBotoesImportacao->Name = "pnlBotoesImportacao";
-    pnlBotoesImportacao->Caption = "";
-    pnlBotoesImportacao->Align = ui::Align::alRight;
-    pnlBotoesImportacao->Width = 34;
-    pnlBotoesImportacao->BevelOuter = ui::BevelCut::bvNone;
+    pnlBotoesImportacao = desenho::Painel(this, tsImportacaoXML, "pnlBotoesImportacao", ui::Align::alRight, 34);
     int topo = 4;
     auto glifo = [&](const char* nome, const char* simbolo, const std::string& dica) {
         auto* b = desenho::Botao(this, pnlBotoesImportacao, nome, simbolo, dica, 3, topo, 28, 28);

@@ -94,16 +94,13 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     view_TituloSELECIONADO->Properties.ValueChecked = "1";
     view_TituloSELECIONADO->Properties.ValueUnchecked = "0";
     view_TituloSELECIONADO->Properties.ImmediatePost = true;
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 60}, Coluna{"CODIGO_EMPRESA_LOCAL", "Empresa Local", 80},
-                            Coluna{"CODIGO_ESPECIE", "Espécie", 60}, Coluna{"SEQUENCIAL_TITULO_RECEBER", "Chave", 70},
-                            Coluna{"NUMERO_TITULO", "Título", 100}, Coluna{"DATA_EMISSAO", "Emissão", 80},
-                            Coluna{"DATA_VENCIMENTO", "Vencimento", 80}, Coluna{"FAVORECIDO", "Favorecido", 220},
-                            Coluna{"CIFRA", "Moeda", 50}, Coluna{"VALOR_ABERTO", "Valor", 90}}) {
+    static constexpr desenho::Coluna kColunas[] = {
+        {"CODIGO_EMPRESA", "Empresa", 60},   {"CODIGO_EMPRESA_LOCAL", "Empresa Local", 80},
+        {"CODIGO_ESPECIE", "Espécie", 60},   {"SEQUENCIAL_TITULO_RECEBER", "Chave", 70},
+        {"NUMERO_TITULO", "Título", 100},    {"DATA_EMISSAO", "Emissão", 80},
+        {"DATA_VENCIMENTO", "Vencimento", 80}, {"FAVORECIDO", "Favorecido", 220},
+        {"CIFRA", "Moeda", 50},              {"VALOR_ABERTO", "Valor", 90}};
+    for (const desenho::Coluna& c : kColunas) {
         ui::GridColumn* col =
             view_Titulo->CreateColumn(std::string("view_Titulo") + c.campo, c.campo, c.titulo);
         col->Width = c.largura;

@@ -25,10 +25,9 @@ TF_Nota_Entrada_Frete_Novo::TF_Nota_Entrada_Frete_Novo(ui::Component* owner, TF_
     SetBounds(0, 0, 520, 170);
     db::DataSource* ds = editor->FonteDe(editor->Q_Frete_Nota);
     ui::Panel* painel = Painel(this, this, "Panel1", ui::Align::alClient, 0);
-    Rotulo(this, painel, "Label1", "Fornecedor", 12, 12);
-    DBEdit1 = Campo(this, painel, "DBEdit1", ds, "CODIGO_FORNECEDOR", 12, 28, 80);
-    b_fornecedor = Botao(this, painel, "b_fornecedor", "...", "Pesquisa fornecedor", 94, 27);
-    DBText1 = Texto(this, painel, "DBText1", ds, "RAZAO_SOCIAL", 124, 31, 360);
+    Pesquisas(this, painel, ds,
+              {{"Label1", "Fornecedor", 12, 12, "DBEdit1", &DBEdit1, "CODIGO_FORNECEDOR", 80, "b_fornecedor",
+                &b_fornecedor, "Pesquisa fornecedor", "DBText1", &DBText1, "RAZAO_SOCIAL", 124, 360}});
     Rotulo(this, painel, "Label2", "Nota Entrada", 12, 58);
     DBEdit2 = Campo(this, painel, "DBEdit2", ds, "NOTA_ENTRADA", 12, 74, 80);
     b_Nota = Botao(this, painel, "b_Nota", "...", "Pesquisa nota de entrada", 94, 73);

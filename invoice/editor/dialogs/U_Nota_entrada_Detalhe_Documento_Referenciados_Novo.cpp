@@ -197,13 +197,8 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
                           "SELECT 7, 'GTA - Guia Trânsito Animal' FROM DUAL"})
         Q_modeloDocumentoFiscal->SQL.Add(l);
     Rotulo(this, TabNP, "lblModelo", "Modelo Documento Fiscal", 8, 8);
-    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, TabNP, "DBLookupComboBox1");
-    DBLookupComboBox1->SetBounds(8, 24, 260, 21);
-    DBLookupComboBox1->DataSource = ds;
-    DBLookupComboBox1->DataField = "NP_MODELO_DOCUMENTO_FISCAL";
-    DBLookupComboBox1->ListSource = editor->FonteDe(Q_modeloDocumentoFiscal);
-    DBLookupComboBox1->KeyField = "CODIGO";
-    DBLookupComboBox1->ListField = "DESCRICAO";
+    DBLookupComboBox1 = Lista(this, TabNP, "DBLookupComboBox1", ds, "NP_MODELO_DOCUMENTO_FISCAL",
+                              editor->FonteDe(Q_modeloDocumentoFiscal), "CODIGO", "DESCRICAO", 8, 24, 260);
     DBLookupComboBox1->OnCloseUp = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
     DBLookupComboBox1->OnExit = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
     Rotulo(this, TabNP, "lblEspecieNP", "Espécie", 276, 8);
@@ -220,14 +215,12 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     DBEdit8->CharCase = ui::CharCase::ecUpperCase;
     Rotulo(this, TabNP, "lblEmissaoNP", "Data Emissão", 174, 52);
     AdrockDBDateTimeEdit2 = Campo(this, TabNP, "AdrockDBDateTimeEdit2", ds, "DATA_EMISSAO", 174, 68, 90);
-    Rotulo(this, TabNP, "lblProdutor", "Pecuarista", 8, 96);
-    DBEdit2 = Campo(this, TabNP, "DBEdit2", ds, "CODIGO_ENTIDADE", 8, 112, 90);
-    SpeedButton3 = Botao(this, TabNP, "SpeedButton3", "...", "Pesquisa Proprietários", 100, 111);
-    DBText1 = Texto(this, TabNP, "DBText1", ds, "CLIENTE_FORNECEDOR", 130, 115, 400);
-    Rotulo(this, TabNP, "lblPropriedade", "Propriedade Rural", 8, 140);
-    DBEdit3 = Campo(this, TabNP, "DBEdit3", ds, "NP_ID_PROPRIEDADE_RURAL", 8, 156, 90);
-    SpeedButton12 = Botao(this, TabNP, "SpeedButton12", "...", "Pesquisa Propriedades Rurais", 100, 155);
-    DBText2 = Texto(this, TabNP, "DBText2", ds, "DESC_PROPRIEDADE_RURAL", 130, 159, 400);
+    Pesquisas(this, TabNP, ds,
+              {{"lblProdutor", "Pecuarista", 8, 96, "DBEdit2", &DBEdit2, "CODIGO_ENTIDADE", 90, "SpeedButton3",
+                &SpeedButton3, "Pesquisa Proprietários", "DBText1", &DBText1, "CLIENTE_FORNECEDOR", 130, 400},
+               {"lblPropriedade", "Propriedade Rural", 8, 140, "DBEdit3", &DBEdit3, "NP_ID_PROPRIEDADE_RURAL", 90,
+                "SpeedButton12", &SpeedButton12, "Pesquisa Propriedades Rurais", "DBText2", &DBText2,
+                "DESC_PROPRIEDADE_RURAL", 130, 400}});
     DBEdit2->SearchButton = SpeedButton3;
     DBEdit3->SearchButton = SpeedButton12;
     DBEdit2->OnEnter = [this](ui::Component* s) { DBEdit2Enter(s); };
