@@ -28,7 +28,7 @@ void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std
         ui::SpeedButton* botao = Botao(dono, pai, p.nomeBotao, "...", p.dica, p.l + p.w + 2, t - 1);
         if (p.botao) *p.botao = botao;
         if (!p.nomeDescricao) continue;
-        ui::DBText* descricao = Texto(dono, pai, p.nomeDescricao, fonte, p.campoDescricao, p.ld, t + 3, p.wd);
+        ui::DBText* descricao = Texto(dono, pai, p.nomeDescricao, fonte, p.campoDescricao, p.ld, t + p.descida, p.wd);
         if (p.descricao) *p.descricao = descricao;
     }
 }

@@ -198,6 +198,7 @@ struct Pesquisa {
     int ld, wd;
     int acima = 16;
     ui::Label** membroRotulo = nullptr;
+    int descida = 3;  // the description's top below the edit's
 };
 void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std::initializer_list<Pesquisa> linhas);
 
