@@ -10,6 +10,7 @@
 // abandons silently.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_Desenho.h"
@@ -621,15 +622,14 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtPropriedadeRuralExit(ui::Component* Send
         MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
         return;
     }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #6753*/ PR.DESCRICAO, CI.UF FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE");
-    q.SQL.Add(" WHERE PR.ID_PROPRIEDADE_RURAL = :id_propriedade_rural");
-    q.ParamByName("id_propriedade_rural").SetValue(id);
-    q.Open();
-    if (q.IsEmpty()) return;
-    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q.FieldByName("UF").Value());
-    MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #6753*/ PR.DESCRICAO, CI.UF FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR\n"
+        "  LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE\n"
+        " WHERE PR.ID_PROPRIEDADE_RURAL = :id_propriedade_rural",
+        {{"id_propriedade_rural", id}});
+    if (q->IsEmpty()) return;
+    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q->FieldByName("UF").Value());
+    MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(ui::Component* Sender) {

@@ -62,22 +62,21 @@ struct ParametrosProprios {
 };
 
 ParametrosProprios LeParametrosProprios(double empresa) {
-    auto consulta = ConsultaAberta(
+    auto p = ConsultaAberta(
         "SELECT /*PRG #1754*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) CONTROLA_NUMERACAO_NOTA,\n"
         "       SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA, SERIE_DEVOLUCAO_SAIDA, ESPECIE_DEVOLUCAO_SAIDA,\n"
         "       SERIE_NFE_ENT_PRODUTOR_RURAL, ESPECIE_NFE_ENT_PRODUTOR_RURAL\n"
         "  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa",
         {{"codigo_empresa", empresa}});
-    db::Query& p = *consulta;
     ParametrosProprios r;
-    if (p.IsEmpty()) return r;
-    r.controlaNumeracao = Flag(p, "CONTROLA_NUMERACAO_NOTA");
-    r.serieMateriaPrima = p.FieldByName("SERIE_MATERIA_PRIMA").Value();
-    r.especieMateriaPrima = p.FieldByName("ESPECIE_MATERIA_PRIMA").Value();
-    r.serieDevolucao = p.FieldByName("SERIE_DEVOLUCAO_SAIDA").Value();
-    r.especieDevolucao = p.FieldByName("ESPECIE_DEVOLUCAO_SAIDA").Value();
-    r.serieProdutorRural = p.FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL").Value();
-    r.especieProdutorRural = p.FieldByName("ESPECIE_NFE_ENT_PRODUTOR_RURAL").Value();
+    if (p->IsEmpty()) return r;
+    r.controlaNumeracao = Flag(*p, "CONTROLA_NUMERACAO_NOTA");
+    r.serieMateriaPrima = p->FieldByName("SERIE_MATERIA_PRIMA").Value();
+    r.especieMateriaPrima = p->FieldByName("ESPECIE_MATERIA_PRIMA").Value();
+    r.serieDevolucao = p->FieldByName("SERIE_DEVOLUCAO_SAIDA").Value();
+    r.especieDevolucao = p->FieldByName("ESPECIE_DEVOLUCAO_SAIDA").Value();
+    r.serieProdutorRural = p->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL").Value();
+    r.especieProdutorRural = p->FieldByName("ESPECIE_NFE_ENT_PRODUTOR_RURAL").Value();
     return r;
 }
 

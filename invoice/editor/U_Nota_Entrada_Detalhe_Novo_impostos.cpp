@@ -314,13 +314,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
         if (dialogo) foca(dialogo->DBEdit4);
         rtl::Abort();
     }
-    db::Query atributos("Data_Base");
-    atributos.SQL.Add("SELECT /*PRG #1754*/ NVL(RETENCAO_FONTE, 0) RETENCAO_FONTE,");
-    atributos.SQL.Add("       NVL(BASE_CALCULO_CUMULATIVA, 0) BASE_CALCULO_CUMULATIVA");
-    atributos.SQL.Add("  FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = :tipo");
-    atributos.ParamByName("tipo").SetAsFloat(tipo);
-    atributos.Open();
-    if (atributos.FieldByName("RETENCAO_FONTE").AsFloat() == 1) d.FieldByName("DESTACADO").SetAsFloat(0);
+    auto atributos = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(RETENCAO_FONTE, 0) RETENCAO_FONTE,\n"
+        "       NVL(BASE_CALCULO_CUMULATIVA, 0) BASE_CALCULO_CUMULATIVA\n"
+        "  FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = :tipo",
+        {{"tipo", tipo}});
+    if (atributos->FieldByName("RETENCAO_FONTE").AsFloat() == 1) d.FieldByName("DESTACADO").SetAsFloat(0);
     if (dialogo && dialogo->PanelCodigoRetencao->Visible() && d.FieldByName("CODIGO_RETENCAO").IsNull()) {
         ui::MessageDlg("Atenção! É obrigatório informar o Código de Retenção. Por favor verifique.",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -344,7 +343,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
         }
         d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r.FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
     }
-    if (atributos.FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
+    if (atributos->FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
         const double base = rtl::BankersRoundTo(Numero(d.FieldByName("BASE_CALCULO")), -2);
         const double total = rtl::BankersRoundTo(Numero(MainTable->FieldByName("VALOR_TOTAL")), -2);
         if (base > total) {

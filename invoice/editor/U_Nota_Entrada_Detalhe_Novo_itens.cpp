@@ -17,6 +17,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_ImpostoItem.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -176,20 +177,8 @@ void Executa(const std::string& sql, double chave, const char* parametro) {
     q.ExecSQL();
 }
 
-// The entry-tax checks of a row's CFOP and tax situations; each shows its own
+// The entry-tax checks of a row's tax situations; each shows its own
 // message and refuses.
-void ValidaCFOPEntrada(double cfop) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ MAX(OPERACAO) OPERACAO, COUNT(*) QUANTOS FROM KORVA_MAT.NATUREZA_OPERACAO");
-    q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
-    q.ParamByName("cfop").SetAsFloat(cfop);
-    q.Open();
-    if (q.FieldByName("QUANTOS").AsInteger() == 0)
-        Recusa("É necessário informar um CFOP válido! Por favor verifique!", false);
-    if (q.FieldByName("OPERACAO").AsString() != "E")
-        Recusa("O CFOP informado não é de Entrada! Por favor, verifique! ", false);
-}
-
 // A tax situation of the row in its table: registered, and an entry code.
 struct SituacaoFiscal {
     const char* tabela;
@@ -452,7 +441,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 4: the Brazilian party's CFOP, deferral and tax situations.
     const db::Field* paisParte = MainTable->FindField("CODIGO_PAIS");
     if (paisParte && !paisParte->IsNull() && paisParte->AsInteger() == 55) {
-        if (!vMultiCTe) ValidaCFOPEntrada(Numero(campo("CODIGO_NATUREZA_OPERACAO")));
+        // The item's CFOP rule, which tells the user itself.
+        if (!vMultiCTe && !ValidaCFOPEntrada(Numero(campo("CODIGO_NATUREZA_OPERACAO")))) rtl::Abort();
         if (Numero(campo("ICMS_DIFERIDO")) > 100)
             Recusa("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!", true,
                    ui::MsgDlgType::mtError, "Atenção");
@@ -747,28 +737,27 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
 }
 
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, double empresa, double almoxarifado) {
-    auto consulta = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
+    auto q = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
                                    "  FROM KORVA_MAT.v_Almoxarifado A\n"
                                    " INNER JOIN KORVA_MAT.estoque E ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
                                    "       AND E.CODIGO_EMPRESA = A.CODIGO_EMPRESA AND E.CODIGO_MATERIAL = A.CODIGO_MATERIAL\n"
                                    " WHERE A.CODIGO_EMPRESA = :empresa AND A.CODIGO_MATERIAL = :material\n"
                                    "   AND A.CODIGO_ALMOXARIFADO = :almoxarifado",
                                    {{"empresa", empresa}, {"material", material}, {"almoxarifado", almoxarifado}});
-    db::Query& q = *consulta;
     const std::string m = rtl::FloatToStr(material), e = rtl::FloatToStr(empresa), a = rtl::FloatToStr(almoxarifado);
-    if (q.IsEmpty()) {
+    if (q->IsEmpty()) {
         ui::MessageDlg("ATENÇÃO: O almoxarifado " + a + " não pertence a empresa " + e + ", ou não pertence ao material " +
                            m + "! Por favor, verifique! ",
                        ui::MsgDlgType::mtError, ui::mbOK);
         return rtl::Variant(std::string());
     }
-    if (Numero(q.FieldByName("ativo")) == 0) {
+    if (Numero(q->FieldByName("ativo")) == 0) {
         ui::MessageDlg("Operação não permitida! Almoxarifado " + a + " desativado para o Material " + m +
                            "! Verifique o cadastro de Materiais!",
                        ui::MsgDlgType::mtError, ui::mbOK);
         return rtl::Variant(std::string());
     }
-    return q.FieldByName("Nome").Value();
+    return q->FieldByName("Nome").Value();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {

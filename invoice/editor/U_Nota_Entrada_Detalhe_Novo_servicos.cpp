@@ -176,7 +176,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sende
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntrada) {
-    auto consulta = ConsultaAberta(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE\n"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
         " INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
@@ -184,8 +184,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntr
         " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
         "   AND E.TIPO = 'CT'",
         {{"sequencial_nota_entrada", sequencialNotaEntrada}});
-    db::Query& q = *consulta;
-    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    return q->FieldByName("QUANTIDADE").AsInteger() > 0;
 }
 
 }  // namespace korva

@@ -157,7 +157,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     // 3: the entry CFOP and its credit base and type.
     if (!exterior) {
         if (!ValidaCFOPEntrada(cfop)) refusa("");
-        auto consulta = ConsultaAberta(
+        auto q = ConsultaAberta(
             "SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,\n"
             "       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO\n"
             "  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP\n"
@@ -169,9 +169,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
             "   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO\n"
             "   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)",
             {{"cfop", cfop}});
-        db::Query& q = *consulta;
-        if (q.IsEmpty() || q.FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
-            q.FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
+        if (q->IsEmpty() || q->FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
+            q->FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
             for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
                                   "DESCRICAO_TIPO_CREDITO"})
                 if (db::Field* f = item.FindField(c)) f->Clear();
@@ -182,8 +181,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
         const bool mudou = CFOP_new != Cfop_Old;
         auto copia = [&](const char* codigo, const char* descricao) {
             if (!mudou && !item.FieldByName(codigo).IsNull()) return;
-            item.FieldByName(codigo).SetValue(q.FieldByName(codigo).Value());
-            if (db::Field* f = item.FindField(descricao)) f->SetValue(q.FieldByName(descricao).Value());
+            item.FieldByName(codigo).SetValue(q->FieldByName(codigo).Value());
+            if (db::Field* f = item.FindField(descricao)) f->SetValue(q->FieldByName(descricao).Value());
         };
         copia("CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO");
         copia("CODIGO_TIPO_CREDITO", "DESCRICAO_TIPO_CREDITO");

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -495,21 +496,20 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
             l.FieldByName(c).Clear();
         return;
     }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(F.CGC, C.CGC) CGC, NVL(F.RAZAO_SOCIAL, C.NOME) RAZAO_SOCIAL, N.NOTA_ENTRADA,");
-    q.SQL.Add("       N.SERIE, N.ESPECIE, NF.CHAVE_ACESSO, N.DATA_ENTRADA");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
-    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE");
-    q.SQL.Add("  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial");
-    q.ParamByName("sequencial").Value = result;
-    q.Open();
-    if (q.IsEmpty()) return;
-    l.FieldByName("CODIGO_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
-    l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    l.FieldByName("NUMERO_DOCUMENTO").SetValue(q.FieldByName("NOTA_ENTRADA").Value());
-    for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).SetValue(q.FieldByName(c).Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(F.CGC, C.CGC) CGC, NVL(F.RAZAO_SOCIAL, C.NOME) RAZAO_SOCIAL, N.NOTA_ENTRADA,\n"
+        "       N.SERIE, N.ESPECIE, NF.CHAVE_ACESSO, N.DATA_ENTRADA\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial",
+        {{"sequencial", result}});
+    if (q->IsEmpty()) return;
+    l.FieldByName("CODIGO_FORNECEDOR").SetValue(q->FieldByName("CGC").Value());
+    l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
+    l.FieldByName("NUMERO_DOCUMENTO").SetValue(q->FieldByName("NOTA_ENTRADA").Value());
+    for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).SetValue(q->FieldByName(c).Value());
 }
 
 // ---------------------------------------------------------------- exit note
@@ -803,13 +803,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(ui::Compo
         l.FieldByName("NP_ID_ENTIDADE").SetValue(q.FieldByName("ID_ENTIDADE").Value());
     }
     if (l.State() != db::dsInsert || codigo == vPecuaristaOld) return;
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ P.ID_PROPRIEDADE_RURAL, P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
-    p.SQL.Add(" WHERE P.ID_ENTIDADE = (SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :codigo)");
-    p.SQL.Add(" ORDER BY P.ID_PROPRIEDADE_RURAL");
-    p.ParamByName("codigo").SetAsFloat(codigo);
-    p.Open();
-    if (p.IsEmpty()) {
+    auto p = ConsultaAberta(
+        "SELECT /*PRG #1754*/ P.ID_PROPRIEDADE_RURAL, P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
+        " WHERE P.ID_ENTIDADE = (SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :codigo)\n"
+        " ORDER BY P.ID_PROPRIEDADE_RURAL",
+        {{"codigo", codigo}});
+    if (p->IsEmpty()) {
         ui::MessageDlg("Não existe Propriedade Rural cadastrada para o Pecuarista! ", ui::MsgDlgType::mtInformation,
                        ui::mbOK);
         volta();
@@ -817,8 +816,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(ui::Compo
             l.FieldByName(c).Clear();
         return;
     }
-    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(p.FieldByName("ID_PROPRIEDADE_RURAL").Value());
-    l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(p.FieldByName("DESCRICAO").Value());
+    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(p->FieldByName("ID_PROPRIEDADE_RURAL").Value());
+    l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(p->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::SpeedButton12Click(ui::Component*) {
