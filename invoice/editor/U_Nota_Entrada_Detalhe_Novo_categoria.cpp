@@ -362,20 +362,18 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
             Poe(campo("SERIE"), proprios.serieMateriaPrima);
             Poe(campo("ESPECIE"), proprios.especieMateriaPrima);
             if (campo("NOTA_ENTRADA").IsNull()) {
-                db::Query ultimo("Data_Base");
-                ultimo.SQL.Add("SELECT /*PRG #1754*/ NVL(GREATEST(");
-                ultimo.SQL.Add("         NVL((SELECT MAX(S.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA S");
-                ultimo.SQL.Add("               WHERE S.CODIGO_EMPRESA = :codigo_empresa AND S.ESPECIE = :especie");
-                ultimo.SQL.Add("                 AND S.SERIE = :serie), 0),");
-                ultimo.SQL.Add("         NVL((SELECT MAX(N.NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA N");
-                ultimo.SQL.Add("               WHERE N.CODIGO_EMPRESA = :codigo_empresa AND N.ESPECIE = :especie");
-                ultimo.SQL.Add("                 AND N.SERIE = :serie AND N.ORIGEM = 'D'), 0)), 0) + 1 PROXIMO");
-                ultimo.SQL.Add("  FROM DUAL");
-                ultimo.ParamByName("codigo_empresa").SetAsFloat(empresa);
-                ultimo.ParamByName("especie").SetValue(campo("ESPECIE").Value());
-                ultimo.ParamByName("serie").SetValue(campo("SERIE").Value());
-                ultimo.Open();
-                Poe(campo("NOTA_ENTRADA"), ultimo.FieldByName("PROXIMO").Value());
+                auto ultimo = ConsultaAberta(
+                    "SELECT /*PRG #1754*/ NVL(GREATEST(\n"
+                    "         NVL((SELECT MAX(S.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA S\n"
+                    "               WHERE S.CODIGO_EMPRESA = :codigo_empresa AND S.ESPECIE = :especie\n"
+                    "                 AND S.SERIE = :serie), 0),\n"
+                    "         NVL((SELECT MAX(N.NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA N\n"
+                    "               WHERE N.CODIGO_EMPRESA = :codigo_empresa AND N.ESPECIE = :especie\n"
+                    "                 AND N.SERIE = :serie AND N.ORIGEM = 'D'), 0)), 0) + 1 PROXIMO\n"
+                    "  FROM DUAL",
+                    {{"codigo_empresa", empresa}, {"especie", campo("ESPECIE").Value()},
+                     {"serie", campo("SERIE").Value()}});
+                Poe(campo("NOTA_ENTRADA"), ultimo->FieldByName("PROXIMO").Value());
             }
         }
     }

@@ -97,39 +97,37 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorRessarcimento() {
 
 bool TF_Nota_Entrada_Detalhe_Novo::VerificaInventarioFinalizado(const std::string& operacao) {
     if (operacao != "Fechar" && operacao != "Reabrir") return false;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ MIN(I.ID_INVENTARIO) ID_INVENTARIO");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    q.SQL.Add("         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL");
-    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO_PRODUTO IP ON IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
-    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IP.ID_INVENTARIO");
-    q.SQL.Add("  LEFT JOIN KORVA_PCP.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND I.SITUACAO = 2");
-    q.SQL.Add("   AND I.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
-    q.SQL.Add("   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'");
-    q.SQL.Add("   AND ((:operacao = 'Fechar'");
-    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_BASE_ESTOQUE))");
-    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM))))");
-    q.SQL.Add("     OR (:operacao = 'Reabrir'");
-    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) <= TRUNC(I.DATA_BASE_ESTOQUE))");
-    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
-    q.SQL.Add("               AND (TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM)");
-    q.SQL.Add("                    OR (TRUNC(N.DATA_ENTRADA) = TRUNC(N.DATA_CRIACAO)");
-    q.SQL.Add("                        AND N.DATA_CRIACAO <= I.DATA_FIM_CONTAGEM))))))");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    q.ParamByName("operacao").SetAsString(operacao);
-    q.Open();
-    if (q.FieldByName("ID_INVENTARIO").IsNull()) return false;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ MIN(I.ID_INVENTARIO) ID_INVENTARIO\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL\n"
+        " INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+        " INNER JOIN KORVA_PCP.INVENTARIO_PRODUTO IP ON IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        " INNER JOIN KORVA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IP.ID_INVENTARIO\n"
+        "  LEFT JOIN KORVA_PCP.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND I.SITUACAO = 2\n"
+        "   AND I.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+        "   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'\n"
+        "   AND ((:operacao = 'Fechar'\n"
+        "         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1\n"
+        "               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_BASE_ESTOQUE))\n"
+        "           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0\n"
+        "               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM))))\n"
+        "     OR (:operacao = 'Reabrir'\n"
+        "         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1\n"
+        "               AND TRUNC(N.DATA_ENTRADA) <= TRUNC(I.DATA_BASE_ESTOQUE))\n"
+        "           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0\n"
+        "               AND (TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM)\n"
+        "                    OR (TRUNC(N.DATA_ENTRADA) = TRUNC(N.DATA_CRIACAO)\n"
+        "                        AND N.DATA_CRIACAO <= I.DATA_FIM_CONTAGEM))))))",
+        {{"sequencial_nota_entrada", Chave()}, {"operacao", operacao}});
+    if (q->FieldByName("ID_INVENTARIO").IsNull()) return false;
     ui::MessageDlg("Atenção! Não é possível " + operacao + " a Nota pois existe o Inventário " +
-                       q.FieldByName("ID_INVENTARIO").AsString() +
+                       q->FieldByName("ID_INVENTARIO").AsString() +
                        " finalizado com data posterior a data de Entrada da Nota.",
                    ui::MsgDlgType::mtError, ui::mbOK);
     return true;

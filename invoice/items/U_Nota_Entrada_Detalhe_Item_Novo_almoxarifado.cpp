@@ -335,15 +335,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
 // The item's distribution lines (shared by the items of one material and warehouse).
 int TF_Nota_Entrada_Detalhe_Item_Novo::ContaDistribuicoes() {
     db::Dataset& item = Item();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM korva_mat.objeto_custo_item_entrada");
-    q.SQL.Add(" WHERE sequencial_nota_entrada = :sequencial_nota AND codigo_material = :codigo_material");
-    q.SQL.Add("   AND codigo_almoxarifado = :codigo_almoxarifado");
-    q.ParamByName("sequencial_nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-    q.Open();
-    return static_cast<int>(q.FieldByName("QUANTIDADE").AsFloat());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM korva_mat.objeto_custo_item_entrada\n"
+        " WHERE sequencial_nota_entrada = :sequencial_nota AND codigo_material = :codigo_material\n"
+        "   AND codigo_almoxarifado = :codigo_almoxarifado",
+        {{"sequencial_nota", Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"codigo_material", item.FieldByName("CODIGO_MATERIAL").Value()},
+         {"codigo_almoxarifado", item.FieldByName("CODIGO_ALMOXARIFADO").Value()}});
+    return static_cast<int>(q->FieldByName("QUANTIDADE").AsFloat());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {

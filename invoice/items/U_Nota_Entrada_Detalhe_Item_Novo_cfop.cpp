@@ -310,35 +310,34 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
                                     rtl::Variant(sit_trib_pis_cofins_new)));
     // 5: the company regime's default rates and the CST's base exceptions.
     if (TextoAparado(nota.FindField("SITUACAO")) != "F") {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,");
-        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO");
-        q.SQL.Add("            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,");
-        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO");
-        q.SQL.Add("            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT,");
-        q.SQL.Add("       NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS, 0) POSSUI_EXCECAO_BASE_PIS_COFINS,");
-        q.SQL.Add("       NVL(S.DEDUZ_ICMS_BASE_PIS, 0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS, 0)"
-                  " DEDUZ_ICMS_BASE_COFINS,");
-        q.SQL.Add("       NVL(S.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS, 0)"
-                  " DEDUZ_FECP_BASE_COFINS");
-        q.SQL.Add("  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E");
-        q.SQL.Add(" WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa");
-        q.ParamByName("cst").SetAsFloat(rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1));
-        q.ParamByName("empresa").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
-        q.Open();
-        if (!q.IsEmpty()) {
+        auto q = ConsultaAberta(
+            "SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,\n"
+            "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO\n"
+            "            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,\n"
+            "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO\n"
+            "            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT,\n"
+            "       NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS, 0) POSSUI_EXCECAO_BASE_PIS_COFINS,\n"
+            "       NVL(S.DEDUZ_ICMS_BASE_PIS, 0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS, 0)"
+            " DEDUZ_ICMS_BASE_COFINS,\n"
+            "       NVL(S.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS, 0)"
+            " DEDUZ_FECP_BASE_COFINS\n"
+            "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E\n"
+            " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa",
+            {{"cst", rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1)},
+             {"empresa", Numero(nota.FindField("CODIGO_EMPRESA"))}});
+        if (!q->IsEmpty()) {
             const bool credita =
-                Numero(q.FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Numero(q.FindField("INCIDE_CUSTO_MEDIO")) == 1;
+                Numero(q->FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Numero(q->FindField("INCIDE_CUSTO_MEDIO")) == 1;
             for (ui::DBCheckBox* c : {cbPis, cbCofins}) {
                 item.FieldByName(c->DataField()).SetAsInteger(credita ? 1 : 0);
                 c->Enabled = false;
             }
             for (const char* c : {"POSSUI_EXCECAO_BASE_PIS_COFINS", "DEDUZ_ICMS_BASE_PIS", "DEDUZ_ICMS_BASE_COFINS",
                                   "DEDUZ_FECP_BASE_PIS", "DEDUZ_FECP_BASE_COFINS"})
-                item.FieldByName(c).SetValue(q.FieldByName(c).Value());
+                item.FieldByName(c).SetValue(q->FieldByName(c).Value());
             if (mudou) {
-                item.FieldByName("ALIQUOTA_PERCENTUAL_PIS").SetValue(q.FieldByName("ALIQ_PIS_DEFAULT").Value());
-                item.FieldByName("ALIQUOTA_PERCENTUAL_COFINS").SetValue(q.FieldByName("ALIQ_COFINS_DEFAULT").Value());
+                item.FieldByName("ALIQUOTA_PERCENTUAL_PIS").SetValue(q->FieldByName("ALIQ_PIS_DEFAULT").Value());
+                item.FieldByName("ALIQUOTA_PERCENTUAL_COFINS").SetValue(q->FieldByName("ALIQ_COFINS_DEFAULT").Value());
             }
         }
     }
@@ -394,7 +393,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
 double TF_Nota_Entrada_Detalhe_Item_Novo::AliquotaObservacaoImposto(double empresa, double cfop, double imposto) {
     try {
         return Numero(ValorConsulta("SELECT obs.Aliquota FROM KORVA_MAT.OBSERVACAO_IMPOSTO obs\n"
-                                    " WHERE obs.sequencial_natureza_operacao = :cfop AND obs.codigo_tipo_imposto = :imposto\n"
+                                    " WHERE obs.sequencial_natureza_operacao = :cfop AND"
+                                    " obs.codigo_tipo_imposto = :imposto\n"
                                     "   AND nvl(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa",
                                     {{"cfop", cfop}, {"imposto", imposto}, {"codigo_empresa", empresa}}));
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -402,20 +403,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
         if (!q.IsEmpty() && Numero(q.FindField("CODIGO_ALMOXARIFADO")) != -1) {
             almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO").Value();
         } else {
-            db::Query q2("Data_Base");
-            q2.SQL.Add("SELECT /*PRG #1757*/ NVL((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM korva_mat.estoque e");
-            q2.SQL.Add("                          WHERE e.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND e.ativo = '1'");
-            q2.SQL.Add("                            AND NVL(e.CODIGO_EMPRESA, :empresa) = :empresa),");
-            q2.SQL.Add("           M.CODIGO_ALMOXARIFADO) CODIGO_ALMOXARIFADO");
-            q2.SQL.Add("  FROM korva_mat.material M WHERE M.CODIGO_MATERIAL = :material");
-            q2.ParamByName("material").SetAsFloat(material);
-            q2.ParamByName("empresa").SetAsFloat(empresa);
-            q2.Open();
-            if (q2.IsEmpty() || q2.FieldByName("CODIGO_ALMOXARIFADO").IsNull()) {
+            auto q2 = ConsultaAberta(
+                "SELECT /*PRG #1757*/ NVL((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM korva_mat.estoque e\n"
+                "                          WHERE e.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND e.ativo = '1'\n"
+                "                            AND NVL(e.CODIGO_EMPRESA, :empresa) = :empresa),\n"
+                "           M.CODIGO_ALMOXARIFADO) CODIGO_ALMOXARIFADO\n"
+                "  FROM korva_mat.material M WHERE M.CODIGO_MATERIAL = :material",
+                {{"material", material}, {"empresa", empresa}});
+            if (q2->IsEmpty() || q2->FieldByName("CODIGO_ALMOXARIFADO").IsNull()) {
                 erro("Este material não possui almoxarifado !");
                 rtl::Abort();
             }
-            almoxarifado = q2.FieldByName("CODIGO_ALMOXARIFADO").Value();
+            almoxarifado = q2->FieldByName("CODIGO_ALMOXARIFADO").Value();
         }
         poe("CODIGO_ALMOXARIFADO", almoxarifado);
         if (DBEdit11->OnExit) DBEdit11->OnExit(Sender);
