@@ -8,6 +8,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -625,13 +626,12 @@ void TF_Notify::btnLocalizarAssuntoClick(ui::Component*) {
         rtl::FormatFloat("0", idProcesso);
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(sql, 1, 2, 3, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT ASSUNTO, MENSAGEM FROM KORVA.AUTO_TEXTO WHERE ID_AUTO_TEXTO = :ID_AUTO_TEXTO");
-    q.ParamByName("ID_AUTO_TEXTO").SetValue(codigo);
-    q.Open();
-    if (q.Eof()) return;
-    edtAssunto->Text = q.FieldByName("ASSUNTO").AsString();
-    const std::string mensagem = q.FieldByName("MENSAGEM").AsString();
+    auto q = ConsultaAberta(
+        "SELECT ASSUNTO, MENSAGEM FROM KORVA.AUTO_TEXTO WHERE ID_AUTO_TEXTO = :ID_AUTO_TEXTO",
+        {{"ID_AUTO_TEXTO", codigo}});
+    if (q->Eof()) return;
+    edtAssunto->Text = q->FieldByName("ASSUNTO").AsString();
+    const std::string mensagem = q->FieldByName("MENSAGEM").AsString();
     ui::Strings& linhas = meMensagens->Lines;
     linhas.BeginUpdate();
     for (const std::string& linha : Pedacos(mensagem, '\n')) linhas.Add(SemQuebras(linha));

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "platform/db/query.h"
 
 namespace korva {
@@ -196,19 +197,17 @@ bool RegraEncontrada(const TRetornaRegra& regra) {
 }
 
 bool ImpostoEntradaAutomaticoAtivo() {
-    db::Query q("Data_Base");
-    q.SQL.Add("select case when inicio_imposto_entrada_auto is not null then 1 else 0 end imposto_entrada_automatico");
-    q.SQL.Add("  from KORVA.CONFIG_KORVA");
-    q.Open();
-    return !q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsInteger() == 1;
+    auto q = ConsultaAberta(
+        "select case when inicio_imposto_entrada_auto is not null then 1 else 0 end imposto_entrada_automatico\n"
+        "  from KORVA.CONFIG_KORVA");
+    return !q->IsEmpty() && !q->Fields(0).IsNull() && q->Fields(0).AsInteger() == 1;
 }
 
 rtl::Variant InicioImpostoEntradaAutomatico() {
-    db::Query q("Data_Base");
-    q.SQL.Add("select inicio_imposto_entrada_auto from KORVA.CONFIG_KORVA");
-    q.Open();
-    if (q.IsEmpty()) return rtl::Null();
-    return rtl::Variant::FromDateTime(q.Fields(0).IsNull() ? rtl::TDateTime(0) : q.Fields(0).AsDateTime());
+    auto q = ConsultaAberta(
+        "select inicio_imposto_entrada_auto from KORVA.CONFIG_KORVA");
+    if (q->IsEmpty()) return rtl::Null();
+    return rtl::Variant::FromDateTime(q->Fields(0).IsNull() ? rtl::TDateTime(0) : q->Fields(0).AsDateTime());
 }
 
 TRetornaRegra BuscaRegraICMSEntrada(int sequencial_categoria_entrada, const std::string& uf_origem,

@@ -205,7 +205,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Grid_TributacaoBeforePost(db::Dataset& d) {
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::Observacao_Imposto(double codigoEmpresa, double tipoTributacao,
                                                               double tipoImposto, double cfop) {
     auto q = ConsultaAberta("SELECT /*PRG #1754*/ OBSERVACAO FROM KORVA_MAT.OBSERVACAO_IMPOSTO\n"
-                            " WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO\n"
+                            " WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO ="
+                            " :CODIGO_TIPO_IMPOSTO\n"
                             "   AND CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO\n"
                             "   AND NVL(CODIGO_EMPRESA,:CODIGO_EMPRESA) = :CODIGO_EMPRESA",
                             {{"CFOP", cfop},
@@ -328,20 +329,18 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
     if (d.FieldByName("CODIGO_RETENCAO").IsNull()) {
         d.FieldByName("ID_TIPO_RETENCAO_IRRF").Clear();
     } else {
-        db::Query r("Data_Base");
-        r.SQL.Add("SELECT /*PRG #1754*/ R.ID_TIPO_RETENCAO_IRRF FROM KORVA_FIS.TIPO_RETENCAO_IRRF R");
-        r.SQL.Add(" INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF");
-        r.SQL.Add(" WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo");
-        r.ParamByName("codigo").SetAsFloat(Numero(d.FieldByName("CODIGO_RETENCAO")));
-        r.ParamByName("tipo").SetAsFloat(tipo);
-        r.Open();
-        if (r.IsEmpty()) {
+        auto r = ConsultaAberta(
+            "SELECT /*PRG #1754*/ R.ID_TIPO_RETENCAO_IRRF FROM KORVA_FIS.TIPO_RETENCAO_IRRF R\n"
+            " INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF\n"
+            " WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo",
+            {{"codigo", Numero(d.FieldByName("CODIGO_RETENCAO"))}, {"tipo", tipo}});
+        if (r->IsEmpty()) {
             ui::MessageDlg("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de "
                            "Tipo Imposto!",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
             rtl::Abort();
         }
-        d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r.FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
+        d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r->FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
     }
     if (atributos->FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
         const double base = rtl::BankersRoundTo(Numero(d.FieldByName("BASE_CALCULO")), -2);

@@ -148,11 +148,10 @@ std::string TF_Nota_Entrada_Detalhe_Novo::CodigoOrgaoSefazPorUF(const std::strin
 }
 
 std::string TF_Nota_Entrada_Detalhe_Novo::UFPorCodigoOrgaoSefaz(int codigo) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ UF FROM KORVA_MAT.ESTADO WHERE CODIGO_ORGAO_SEFAZ = :codigo_orgao_sefaz");
-    q.ParamByName("codigo_orgao_sefaz").SetAsInteger(codigo);
-    q.Open();
-    return q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("UF").AsString());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ UF FROM KORVA_MAT.ESTADO WHERE CODIGO_ORGAO_SEFAZ = :codigo_orgao_sefaz",
+        {{"codigo_orgao_sefaz", codigo}});
+    return q->IsEmpty() ? std::string() : rtl::Trim(q->FieldByName("UF").AsString());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sender) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -468,31 +469,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LayoutPatrimonio() {
     cbGerarCIAP->Tag = 1;
     // The switch's run set the number for the layout; the stored row keeps its own.
     if (item.State() == db::dsEdit) {
-        db::Query q("Data_Base");
-        q.SQL.Add("select numero_parcela_ciap_bem from korva_mat.item_entrada where sequencial_item_entrada = :item_entrada");
-        q.ParamByName("item_entrada").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.Open();
-        if (!q.IsEmpty()) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetValue(q.Fields(0).Value());
+        auto q = ConsultaAberta(
+            "select numero_parcela_ciap_bem from korva_mat.item_entrada where sequencial_item_entrada = :item_entrada",
+            {{"item_entrada", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()}});
+        if (!q->IsEmpty()) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetValue(q->Fields(0).Value());
     }
 }
 
 // ---------------------------------------------------------------- asset code
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::ProximoCodigoBem() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT DECODE(COUNT(CODIGO_BEM),0,1,MAX(CODIGO_BEM)+1) PROXIMO FROM KORVA_FIS.BEM");
-    q.Open();
-    return q.FieldByName("PROXIMO").AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT DECODE(COUNT(CODIGO_BEM),0,1,MAX(CODIGO_BEM)+1) PROXIMO FROM KORVA_FIS.BEM");
+    return q->FieldByName("PROXIMO").AsFloat();
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::IdBemCodigo(const rtl::Variant& codigo, const rtl::Variant& empresa) {
     if (codigo.IsNullOrEmpty()) return 0;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo AND CODIGO_EMPRESA = :empresa");
-    q.ParamByName("codigo").Value = codigo;
-    q.ParamByName("empresa").Value = empresa;
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("ID_BEM").AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo AND CODIGO_EMPRESA = :empresa",
+        {{"codigo", codigo}, {"empresa", empresa}});
+    return q->IsEmpty() ? 0 : q->FieldByName("ID_BEM").AsFloat();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
@@ -505,14 +502,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Exit(ui::Component*) {
     codBemNew = rtl::Trim(DBEdit34->Text());
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
-    q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item AND CODIGO_EMPRESA = :empresa");
-    q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-    q.ParamByName("item").SetAsFloat(korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
-    q.ParamByName("empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    if (q.FieldByName("QUANTIDADE").AsFloat() > 0) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM\n"
+        " WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item AND CODIGO_EMPRESA = :empresa",
+        {{"codigo", rtl::StrToFloatDef(codBemNew, -1)},
+         {"item", korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA"))},
+         {"empresa", Cabecalho().FieldByName("CODIGO_EMPRESA").Value()}});
+    if (q->FieldByName("QUANTIDADE").AsFloat() > 0) {
         ui::MessageDlg("O Código do Bem informado já existe! Por favor verifique", ui::MsgDlgType::mtInformation,
                        ui::mbOK);
         if (DBEdit34->CanFocus()) DBEdit34->SetFocus();
@@ -581,20 +577,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO");
-    q.SQL.Add("  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria");
-    q.ParamByName("id_categoria").SetValue(item.FieldByName("ID_CATEGORIA_BEM").Value());
-    q.Open();
-    item.FieldByName("DESC_CATEGORIA").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO\n"
+        "  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria",
+        {{"id_categoria", item.FieldByName("ID_CATEGORIA_BEM").Value()}});
+    item.FieldByName("DESC_CATEGORIA").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
     item.FieldByName("CALCULAR_DEPRECIACAO")
-        .SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("CALCULAR_DEPRECIACAO").Value());
-    if (q.IsEmpty() || q.FieldByName("CALCULAR_DEPRECIACAO").AsFloat() != 1) {
+        .SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("CALCULAR_DEPRECIACAO").Value());
+    if (q->IsEmpty() || q->FieldByName("CALCULAR_DEPRECIACAO").AsFloat() != 1) {
         TabSheet4->TabVisible = false;
         return;
     }
     TabSheet4->TabVisible = true;
-    const double taxa = q.FieldByName("TAXA_DEPRECIACAO").AsFloat();
+    const double taxa = q->FieldByName("TAXA_DEPRECIACAO").AsFloat();
     if (taxa != 0) {
         item.FieldByName("TAXA_DEPRECIACAO_BEM").SetAsFloat(taxa);
         item.FieldByName("VIDA_UTIL_BEM").SetAsFloat(100.0 / taxa);
@@ -628,26 +623,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit28Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit25Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_MARCA_BEM").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_MARCA_BEM, DESCRICAO FROM KORVA_FIS.MARCA_BEM WHERE CODIGO_MARCA_BEM = :codigo");
-    q.ParamByName("codigo").SetValue(item.FieldByName("CODIGO_MARCA_BEM").Value());
-    q.Open();
-    item.FieldByName("ID_MARCA_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_MARCA_BEM").Value());
-    item.FieldByName("DESC_MARCA_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_MARCA_BEM, DESCRICAO FROM KORVA_FIS.MARCA_BEM WHERE CODIGO_MARCA_BEM = :codigo",
+        {{"codigo", item.FieldByName("CODIGO_MARCA_BEM").Value()}});
+    item.FieldByName("ID_MARCA_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_MARCA_BEM").Value());
+    item.FieldByName("DESC_MARCA_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit24Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_MODELO_BEM").IsNull() || item.FieldByName("ID_MARCA_BEM").IsNull()) return;
     // The brand key is bound, never written into the statement.
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_MODELO_BEM, DESCRICAO FROM KORVA_FIS.MODELO_BEM");
-    q.SQL.Add(" WHERE CODIGO_MODELO_BEM = :codigo AND ID_MARCA_BEM = :marca");
-    q.ParamByName("codigo").SetValue(item.FieldByName("CODIGO_MODELO_BEM").Value());
-    q.ParamByName("marca").SetValue(item.FieldByName("ID_MARCA_BEM").Value());
-    q.Open();
-    item.FieldByName("ID_MODELO_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_MODELO_BEM").Value());
-    item.FieldByName("DESC_MODELO_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_MODELO_BEM, DESCRICAO FROM KORVA_FIS.MODELO_BEM\n"
+        " WHERE CODIGO_MODELO_BEM = :codigo AND ID_MARCA_BEM = :marca",
+        {{"codigo", item.FieldByName("CODIGO_MODELO_BEM").Value()},
+         {"marca", item.FieldByName("ID_MARCA_BEM").Value()}});
+    item.FieldByName("ID_MODELO_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_MODELO_BEM").Value());
+    item.FieldByName("DESC_MODELO_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
 }
 
 // ---------------------------------------------------------------- pages and cost objects
@@ -784,13 +777,12 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
     exclui();
     // A code another item holds already (in any company) is replaced by the next free one.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
-        q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item");
-        q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-        q.ParamByName("item").SetAsFloat(korva::Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
-        q.Open();
-        if (q.FieldByName("QUANTIDADE").AsFloat() > 0 || rtl::Trim(codBemNew).empty())
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM\n"
+            " WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item",
+            {{"codigo", rtl::StrToFloatDef(codBemNew, -1)},
+             {"item", korva::Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA"))}});
+        if (q->FieldByName("QUANTIDADE").AsFloat() > 0 || rtl::Trim(codBemNew).empty())
             codBemNew = rtl::FormatFloat("0", ProximoCodigoBem());
     }
     // The asset data always go to the server: without them the item's assets

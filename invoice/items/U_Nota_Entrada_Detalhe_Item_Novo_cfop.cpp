@@ -189,14 +189,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     }
     // 4: the direction of the operation, except on freight invoices.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO");
-        q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
-        q.ParamByName("cfop").SetAsFloat(cfop);
-        q.Open();
-        if (q.IsEmpty()) refusa("CFOP inexistente !");
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+            " WHERE CODIGO_NATUREZA_OPERACAO = :cfop",
+            {{"cfop", cfop}});
+        if (q->IsEmpty()) refusa("CFOP inexistente !");
         if (Numero(nota.FindField("EH_FRETE")) == 0) {
-            const std::string tipo = TextoAparado(q.FindField("TIPO_NATUREZA"));
+            const std::string tipo = TextoAparado(q->FindField("TIPO_NATUREZA"));
             const std::string ufEmpresa = TextoAparado(nota.FindField("UF_EMPRESA"));
             const std::string ufParte = TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR"));
             const rtl::Variant pais = BuscaConfiguracao("CODIGO_PAIS_EMPRESA");
@@ -208,7 +207,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
                 if (ufEmpresa != ufParte && tipo != "FE" && ufParte != "EX")
                     refusa("Não pode utilizar este CFOP, pois não é Fora do Estado!");
             }
-            if (db::Field* f = item.FindField("DESCRICAO_NATUREZA_OPERACAO")) f->SetValue(q.FieldByName("NOME").Value());
+            if (db::Field* f = item.FindField("DESCRICAO_NATUREZA_OPERACAO")) f->SetValue(q->FieldByName("NOME").Value());
         }
     }
     // 5.
@@ -367,16 +366,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
         fecpPis = Numero(item.FindField("DEDUZ_FECP_BASE_PIS"));
         fecpCofins = Numero(item.FindField("DEDUZ_FECP_BASE_COFINS"));
     } else {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
-                  " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
-        q.ParamByName("empresa").SetAsFloat(Numero(Cabecalho().FindField("CODIGO_EMPRESA")));
-        q.Open();
-        if (!q.IsEmpty()) {
-            icmsPis = q.Fields(0).AsFloat();
-            icmsCofins = q.Fields(1).AsFloat();
-            fecpPis = q.Fields(2).AsFloat();
-            fecpCofins = q.Fields(3).AsFloat();
+        auto q = ConsultaAberta(
+            "SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C, NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa",
+            {{"empresa", Numero(Cabecalho().FindField("CODIGO_EMPRESA"))}});
+        if (!q->IsEmpty()) {
+            icmsPis = q->Fields(0).AsFloat();
+            icmsCofins = q->Fields(1).AsFloat();
+            fecpPis = q->Fields(2).AsFloat();
+            fecpCofins = q->Fields(3).AsFloat();
         }
     }
     const double bruta = mercadoria + despesas - desconto + frete;

@@ -300,14 +300,13 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::CategoriaInformaEquipamento() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.MATERIAL M, KORVA_FRO.PARAMETRO_EMPRESA P");
-    q.SQL.Add(" WHERE M.CODIGO_MATERIAL = :material AND P.CODIGO_EMPRESA = :empresa");
-    q.SQL.Add("   AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL");
-    q.ParamByName("material").SetValue(Item().FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    return q.FieldByName("QUANTIDADE").AsFloat() > 0;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.MATERIAL M, KORVA_FRO.PARAMETRO_EMPRESA P\n"
+        " WHERE M.CODIGO_MATERIAL = :material AND P.CODIGO_EMPRESA = :empresa\n"
+        "   AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL",
+        {{"material", Item().FieldByName("CODIGO_MATERIAL").Value()},
+         {"empresa", Cabecalho().FieldByName("CODIGO_EMPRESA").Value()}});
+    return q->FieldByName("QUANTIDADE").AsFloat() > 0;
 }
 
 // The item row is stored before a line action, with the invoice editor's
@@ -392,8 +391,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_exc_obj_custo_empenhoClick(ui::Compone
         rtl::ScopeFail desfaz([&] { linhas.CancelUpdates(); });
         if (!despesa.IsNullOrEmpty()) {
             db::Query q("Data_Base");
-            q.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL");
-            q.SQL.Add(" WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa");
+            q.SQL.SetText(
+                "UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL\n"
+                " WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa");
             q.ParamByName("id_cte_viagem_despesa").SetValue(despesa);
             q.ExecSQL();
         }
@@ -449,14 +449,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     if (rtl::StrToFloatDef(BuscaConfiguracao("plano_contas_unificado").AsString(), 0) == 1) {
         dialogo->verifica_conta_contabil(Numero(d.FindField("CODIGO_EMPENHO")));
         if (dialogo->possui_objeto_custo >= 1) {
-            db::Query q("Data_Base");
-            q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X");
-            q.SQL.Add("  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1");
-            q.SQL.Add(" WHERE X.CODIGO_CONTA_CONTABIL = :conta AND X.CODIGO_OBJETO_CUSTO = :objeto");
-            q.ParamByName("conta").SetAsFloat(dialogo->codigo_conta_contabil);
-            q.ParamByName("objeto").SetValue(d.FieldByName("CODIGO_OBJETO_CUSTO").Value());
-            q.Open();
-            if (q.FieldByName("QUANTIDADE").AsFloat() == 0)
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X\n"
+                "  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1\n"
+                " WHERE X.CODIGO_CONTA_CONTABIL = :conta AND X.CODIGO_OBJETO_CUSTO = :objeto",
+                {{"conta", dialogo->codigo_conta_contabil}, {"objeto", d.FieldByName("CODIGO_OBJETO_CUSTO").Value()}});
+            if (q->FieldByName("QUANTIDADE").AsFloat() == 0)
                 Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",
                        ui::MsgDlgType::mtError);
         }

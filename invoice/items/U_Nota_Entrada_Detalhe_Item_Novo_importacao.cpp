@@ -4,6 +4,7 @@
 // tax books' observations. Typed codes reach statements as bound values.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -295,13 +296,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_exportadorClick(ui::Component* Sender)
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdtExportadorExit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR");
-    q.SQL.Add(" WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ");
-    q.ParamByName("codigo_fornecedor").SetAsString(rtl::Trim(DBEdtExportador->Text()));
-    q.Open();
-    item.FieldByName("RAZAO_FORNECEDOR_EXPORTADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("RAZAO_SOCIAL").Value());
-    item.FieldByName("ID_ENTIDADE_EXPORTADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_ENTIDADE").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR\n"
+        " WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ",
+        {{"codigo_fornecedor", rtl::Trim(DBEdtExportador->Text())}});
+    item.FieldByName("RAZAO_FORNECEDOR_EXPORTADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("RAZAO_SOCIAL").Value());
+    item.FieldByName("ID_ENTIDADE_EXPORTADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_ENTIDADE").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampoImportacao(int pagina, const std::string& controle) {
@@ -368,15 +368,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_IntermediadorClick(ui::Component* Send
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBIntermediadorExit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade");
-    q.ParamByName("id_entidade").SetAsString(rtl::Trim(DBIntermediador->Text()));
-    q.Open();
-    item.FieldByName("NOME_INTERMEDIADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("nome").Value());
-    if (q.IsEmpty())
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade",
+        {{"id_entidade", rtl::Trim(DBIntermediador->Text())}});
+    item.FieldByName("NOME_INTERMEDIADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("nome").Value());
+    if (q->IsEmpty())
         item.FieldByName("IMPORT_ID_ENTIDADE_INTER").Clear();
     else
-        item.FieldByName("IMPORT_ID_ENTIDADE_INTER").SetAsFloat(q.FieldByName("id_entidade").AsFloat());
+        item.FieldByName("IMPORT_ID_ENTIDADE_INTER").SetAsFloat(q->FieldByName("id_entidade").AsFloat());
 }
 
 // ---------------------------------------------------------------- remittance note

@@ -248,15 +248,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\"");
-    q.SQL.Add("  FROM korva_mat.material M, korva_ven.produto PR, korva_ven.produto P");
-    q.SQL.Add(" WHERE m.codigo_unidade_medida = p.codigo_unidade_medida AND p.quantidade_caixa = 1");
-    q.SQL.Add("   AND m.codigo_material = pr.codigo_material AND pr.codigo_material = p.codigo_material");
-    q.SQL.Add("   AND pr.codigo_material = :p_codigo_material");
-    q.ParamByName("p_codigo_material").Value = Item().FieldByName("CODIGO_MATERIAL").Value();
-    q.Open();
-    return q.Fields(0).AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\"\n"
+        "  FROM korva_mat.material M, korva_ven.produto PR, korva_ven.produto P\n"
+        " WHERE m.codigo_unidade_medida = p.codigo_unidade_medida AND p.quantidade_caixa = 1\n"
+        "   AND m.codigo_material = pr.codigo_material AND pr.codigo_material = p.codigo_material\n"
+        "   AND pr.codigo_material = :p_codigo_material",
+        {{"p_codigo_material", Item().FieldByName("CODIGO_MATERIAL").Value()}});
+    return q->Fields(0).AsFloat();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(ui::Component*) {

@@ -854,11 +854,10 @@ void TF_Nota_Entrada_Novo::FormShow(ui::Component* Sender) {
         vFluxoEntrada = qryFluxoEntrada->FieldByName("FLUXO_ENTRADA").AsString();
 
         db::Query parametros("Data_Base");
-        parametros.SQL.Add(
-            "SELECT /*PRG#1753*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR, "
-            "NVL(ATIVAR_INTEGRACAO_MULTI_CTE,0) ATIVAR_INTEGRACAO_MULTI_CTE");
-        parametros.SQL.Add("  FROM KORVA_VEN.PARAMETROS");
-        parametros.SQL.Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        parametros.SQL.SetText(
+            "SELECT /*PRG#1753*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR, NVL(ATIVAR_INTEGRACAO_MULTI_CTE,0) ATIVAR_INTEGRACAO_MULTI_CTE\n"
+            "  FROM KORVA_VEN.PARAMETROS\n"
+            " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
         parametros.ParamByName("CODIGO_EMPRESA").Value = EmpresaAtual();
         parametros.ParamByName("CODIGO_EMPRESA").DataType = db::FieldType::Float;
         parametros.Open();

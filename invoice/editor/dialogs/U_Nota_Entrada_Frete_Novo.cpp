@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -86,15 +87,12 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
     const long long nota = rtl::StrToInt64(numero);
     const long long fornecedor = linha.FieldByName("CODIGO_FORNECEDOR").AsInteger();
     const long long empresa = editor_->MainTable->FieldByName("CODIGO_EMPRESA").AsInteger();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ sequencial_nota_entrada FROM KORVA_MAT.Nota_Entrada");
-    q.SQL.Add(" WHERE nota_entrada = :nota AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa");
-    q.ParamByName("nota").Value = rtl::Variant(nota);
-    q.ParamByName("fornecedor").Value = rtl::Variant(fornecedor);
-    q.ParamByName("empresa").Value = rtl::Variant(empresa);
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ sequencial_nota_entrada FROM KORVA_MAT.Nota_Entrada\n"
+        " WHERE nota_entrada = :nota AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa",
+        {{"nota", rtl::Variant(nota)}, {"fornecedor", rtl::Variant(fornecedor)}, {"empresa", rtl::Variant(empresa)}});
     if (linha.State() == db::dsBrowse) linha.Edit();
-    if (q.RecordCount() > 1) {
+    if (q->RecordCount() > 1) {
         ui::MessageDlgCaption("Atenção",
                               "Existe  mais de uma Nota de Entrada com o Número " + numero +
                                   " cadastrada para este Fornecedor\rPor favor clique em OK e selecione a Nota desejada",
@@ -107,8 +105,8 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
                 " AND codigo_empresa = " + std::to_string(empresa) + " ORDER BY data_emissao DESC",
             6, 2, 1, pgWordSearch);
         if (!v.IsNullOrEmpty()) linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(v);
-    } else if (q.RecordCount() == 1) {
-        linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(q.FieldByName("sequencial_nota_entrada").Value());
+    } else if (q->RecordCount() == 1) {
+        linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(q->FieldByName("sequencial_nota_entrada").Value());
     } else {
         // A link without its carried invoice would be stored without a key.
         ui::MessageDlg("Nota de Entrada " + numero + " não cadastrada para este Fornecedor nesta Empresa!",

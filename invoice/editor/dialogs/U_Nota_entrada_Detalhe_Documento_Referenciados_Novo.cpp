@@ -393,8 +393,9 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick(ui::Comp
     TF_DetailGrid5::B_GravaClick(Sender);
     if (Tipo() != "NS") return;
     db::Query apaga("Data_Base");
-    apaga.SQL.Add("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS");
-    apaga.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0");
+    apaga.SQL.SetText(
+        "DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0");
     apaga.ParamByName("sequencial_nota_entrada").Value = nota;
     apaga.ExecSQL();
 }
@@ -439,12 +440,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_fornecedor_client
     l.FieldByName("CLIENTE_FORNECEDOR").Clear();
     for (const char* c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).Clear();
     if (rtl::Trim(cgc_atual).empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NOME RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CGC = :cgc UNION ALL");
-    q.SQL.Add("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC = :cgc");
-    q.ParamByName("cgc").SetAsString(rtl::Trim(cgc_atual));
-    q.Open();
-    if (!q.IsEmpty()) l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NOME RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CGC = :cgc UNION ALL\n"
+        "SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC = :cgc",
+        {{"cgc", rtl::Trim(cgc_atual)}});
+    if (!q->IsEmpty()) l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_numero_nota_neClick(ui::Component* Sender) {
@@ -601,8 +601,9 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_nsExi
         return;
     }
     db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(F.RAZAO_SOCIAL, C.NOME) CLIENTE_FORNECEDOR, S.NOTA_SAIDA, S.SEQUENCIAL_ROMANEIO,");
-    q.SQL.Add("       S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO, S.SEQUENCIAL_NOTA_SAIDA");
+    q.SQL.SetText(
+        "SELECT /*PRG #1754*/ NVL(F.RAZAO_SOCIAL, C.NOME) CLIENTE_FORNECEDOR, S.NOTA_SAIDA, S.SEQUENCIAL_ROMANEIO,\n"
+        "       S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO, S.SEQUENCIAL_NOTA_SAIDA");
     q.SQL.Add(kNotasSaida);
     q.SQL.Add(daBusca ? "   AND S.SEQUENCIAL_NOTA_SAIDA = :valor" : "   AND S.NOTA_SAIDA = :valor");
     if (!l.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() || !rtl::Trim(edt_romaneio_ns->Text()).empty()) {
@@ -692,28 +693,27 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BT_NFPClick(ui::Compo
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::EDTnfpExit(ui::Component*) {
     db::Query& l = Linha();
     if (l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ N.ID_NOTA_FISCAL_PRODUTOR, N.NUMERO, N.DATA_EMISSAO, N.SERIE,");
-    q.SQL.Add("       NVL(N.VALOR_TOTAL, 0) VALOR_TOTAL, R.ID_RECEBIMENTO_GADO, NVL(R.VALOR_FRETE, 0) VALOR_FRETE");
-    q.SQL.Add("  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N");
-    q.SQL.Add("  LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO");
-    q.SQL.Add(" WHERE N.ID_NOTA_FISCAL_PRODUTOR = :id");
-    q.SQL.Add(" ORDER BY R.ID_RECEBIMENTO_GADO");
-    q.ParamByName("id").Value = l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value();
-    q.Open();
-    if (q.IsEmpty()) return;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ N.ID_NOTA_FISCAL_PRODUTOR, N.NUMERO, N.DATA_EMISSAO, N.SERIE,\n"
+        "       NVL(N.VALOR_TOTAL, 0) VALOR_TOTAL, R.ID_RECEBIMENTO_GADO, NVL(R.VALOR_FRETE, 0) VALOR_FRETE\n"
+        "  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N\n"
+        "  LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO\n"
+        " WHERE N.ID_NOTA_FISCAL_PRODUTOR = :id\n"
+        " ORDER BY R.ID_RECEBIMENTO_GADO",
+        {{"id", l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value()}});
+    if (q->IsEmpty()) return;
     if (l.State() == db::dsBrowse) l.Edit();
-    l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").SetValue(q.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value());
+    l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").SetValue(q->FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value());
     l.FieldByName("DESCRICAO_NOTA")
-        .SetAsString(q.FieldByName("NUMERO").AsString() + " - " +
-                     rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_EMISSAO").AsDateTime()));
-    l.FieldByName("SERIE").SetValue(q.FieldByName("SERIE").Value());
-    l.FieldByName("VALOR_TOTAL").SetValue(q.FieldByName("VALOR_TOTAL").Value());
-    l.FieldByName("VALOR_FRETE").SetValue(q.FieldByName("VALOR_FRETE").Value());
+        .SetAsString(q->FieldByName("NUMERO").AsString() + " - " +
+                     rtl::FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_EMISSAO").AsDateTime()));
+    l.FieldByName("SERIE").SetValue(q->FieldByName("SERIE").Value());
+    l.FieldByName("VALOR_TOTAL").SetValue(q->FieldByName("VALOR_TOTAL").Value());
+    l.FieldByName("VALOR_FRETE").SetValue(q->FieldByName("VALOR_FRETE").Value());
     edtSerie->Enabled = false;
     Editvalor->Enabled = false;
     if (l.FieldByName("ID_RECEBIMENTO_GADO").IsNull())
-        l.FieldByName("ID_RECEBIMENTO_GADO").SetValue(q.FieldByName("ID_RECEBIMENTO_GADO").Value());
+        l.FieldByName("ID_RECEBIMENTO_GADO").SetValue(q->FieldByName("ID_RECEBIMENTO_GADO").Value());
     b_recebimento->Enabled = false;
 }
 
@@ -839,16 +839,15 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit3Exit(ui::Compo
     db::Query& l = Linha();
     if (l.FieldByName("NP_ID_PROPRIEDADE_RURAL").IsNull()) return;
     if (l.State() == db::dsBrowse) l.Edit();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
-    q.SQL.Add(" WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND P.ID_ENTIDADE = :entidade");
-    q.ParamByName("propriedade").Value = l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value();
-    q.ParamByName("entidade").Value = l.FieldByName("NP_ID_ENTIDADE").Value();
-    q.Open();
-    if (q.IsEmpty())
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
+        " WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND P.ID_ENTIDADE = :entidade",
+        {{"propriedade", l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value()},
+         {"entidade", l.FieldByName("NP_ID_ENTIDADE").Value()}});
+    if (q->IsEmpty())
         l.FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
     else
-        l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q.FieldByName("DESCRICAO").Value());
+        l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q->FieldByName("DESCRICAO").Value());
 }
 
 // ---------------------------------------------------------------- CT-e
