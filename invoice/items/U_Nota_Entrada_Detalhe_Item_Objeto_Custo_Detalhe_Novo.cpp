@@ -30,7 +30,7 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_DetailGrid2(nullptr), item_(item) {
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao(nullptr), item_(item) {
     Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo";
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 276);
@@ -113,16 +113,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
           "        FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))"})
         Q_ContaContabil->SQL.Add(l);
     FirstTabField = DBEdit3;
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     // F3 in a code edit clicks its search (the cost object's only while it is open).
-    DBEdit2->SearchButton = b_empenho;
-    DBEdit1->SearchButton = b_objeto_custo;
-    DBEdit4->SearchButton = b_equipamento;
+    LigaContaObjetoBem();
     DBEdit3->OnExit = [this](ui::Component*) {
         if (DBEdit3->CanFocus()) Atualiza_Valores();
     };

@@ -44,7 +44,7 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3(
     ui::Component* owner, db::DataSource* linhas, double empresa)
-    : TF_DetailGrid2(owner), linhas_(linhas), empresa_(empresa) {
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(owner), linhas_(linhas), empresa_(empresa) {
     Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3";
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 300);
@@ -93,18 +93,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     B_Novo->Visible = false;
     Novo1->Visible = false;
     FirstTabField = DBEdit3;
-    dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    dbeIdViagem->SearchButton = btnViagem;
-    btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
-    for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::SpeedButton*>{DBEdit2, b_empenho}, {DBEdit1, b_objeto_custo},
-                               {DBEdit4, b_equipamento}})
-        edit->SearchButton = botao;
+    LigaViagemContaObjetoBem();
 }
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::~TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3() {

@@ -203,7 +203,7 @@ ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empres
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_DetailGrid2(nullptr), item_(item) {
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(nullptr), item_(item) {
     Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem";
     Caption = "Detalhes da Distribuição Financeira";
     SetBounds(0, 0, 560, 300);
@@ -232,18 +232,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
     DBCheckBox2 = marca("DBCheckBox2", "VIAGEM_DESCONTAR_COMISSAO", "Deduzir da Comissão do Motorista", 8, 172);
     FirstTabField = DBEdit3;
-    dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    DBEdit2->SearchButton = b_empenho;
-    DBEdit4->SearchButton = b_equipamento;
-    dbeIdViagem->SearchButton = btnViagem;
-    DBEdit1->SearchButton = b_objeto_custo;
+    LigaViagemContaObjetoBem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::LigaViagem(bool ligado) {
