@@ -466,19 +466,15 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
     rtl::ScopeExit limpa([] { LimpaClausulaIn(kLista); });
     for (const rtl::Variant& c : chaves) InsereClausulaIn(kLista, c);
 
-    db::Query relatorio("Data_Base");
-    relatorio.SQL.SetText(
-        "SELECT /*PRG #4043*/ V.*, NVL(V.MORA_DIARIA, 0) * GREATEST(TRUNC(SYSDATE) - TRUNC(V.DATA_VENCIMENTO), 0)"
-        " VALOR_MORA,\n"
-        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0)"
-        " ELSE V.VALOR * NVL(V.DESCONTO, 0) / 100 END VALOR_DESCONTO\n"
+    auto relatorio = ConsultaAberta(
+        "SELECT /*PRG #4043*/ V.*, NVL(V.MORA_DIARIA, 0) * GREATEST(TRUNC(SYSDATE) - TRUNC(V.DATA_VENCIMENTO), 0) VALOR_MORA,\n"
+        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0) ELSE V.VALOR * NVL(V.DESCONTO, 0) / 100 END VALOR_DESCONTO\n"
         "  FROM KORVA_FIN.V_TITULO_PAGAR V\n"
         " WHERE V.SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)\n"
-        " ORDER BY V.DATA_VENCIMENTO");
-    relatorio.ParamByName("lista").Value = rtl::Variant(kLista);
-    relatorio.Open();
-    for (const char* campo : {"VALOR", "VALOR_MORA", "VALOR_DESCONTO"}) relatorio.FieldByName(campo).DisplayFormat = ",0.00";
-    report::DatasetSource fonte(relatorio);
+        " ORDER BY V.DATA_VENCIMENTO",
+        {{"lista", rtl::Variant(kLista)}});
+    for (const char* campo : {"VALOR", "VALOR_MORA", "VALOR_DESCONTO"}) relatorio->FieldByName(campo).DisplayFormat = ",0.00";
+    report::DatasetSource fonte(*relatorio);
     report::BandedReport r;
     r.Title = "Solicitação de Cheque";
     r.DataSet = &fonte;
@@ -507,7 +503,8 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
         report::PrintDocument(documento, opcoes);
     // Only a request that reached the printer marks the payables.
     ExecutaComando(
-        "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR\n   SET PEDIDO_CHEQUE = 1\n"
+        "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR\n"
+        "   SET PEDIDO_CHEQUE = 1\n"
         " WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)",
         {{"lista", rtl::Variant(kLista)}});
 }

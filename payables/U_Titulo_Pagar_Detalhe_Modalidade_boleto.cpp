@@ -344,18 +344,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGradeCamposBoleto() {
     Boleto* b = BoletoMostrado();
     db::Dataset* m = MainTable;
     if (!b || !m || m->FieldByName("ID_TIPO_CODBAR").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO"
-        "  FROM KORVA_FIN.V_CONFIG_BOLETO C"
-        " WHERE NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout");
-    q.ParamByName("tipo").SetAsFloat(m->FieldByName("ID_TIPO_CODBAR").AsFloat());
-    q.ParamByName("layout").SetAsFloat(b->layout->ItemIndex());
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO  FROM KORVA_FIN.V_CONFIG_BOLETO C WHERE NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout",
+        {{"tipo", m->FieldByName("ID_TIPO_CODBAR").AsFloat()}, {"layout", b->layout->ItemIndex()}});
     std::vector<std::pair<std::string, std::string>> pares;
-    for (q.First(); !q.Eof(); q.Next())
-        pares.emplace_back(q.Fields(0).AsString(), rtl::Trim(q.Fields(1).AsString()));
-    q.Close();
+    for (q->First(); !q->Eof(); q->Next())
+        pares.emplace_back(q->Fields(0).AsString(), rtl::Trim(q->Fields(1).AsString()));
+    q->Close();
     // Rebuilding the grid must not write its old values into the row.
     auto antes = Q_Grid->BeforeScroll;
     auto depois = Q_Grid->AfterScroll;

@@ -505,16 +505,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(ui::Component* Send
     if (codigo.IsNull() || codigo.AsInteger() == 0) return;
     bool achou = false;
     try {
-        db::Query q("Data_Base");
-        q.SQL.SetText(
-            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO"
-            "  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo");
-        q.ParamByName("codigo").SetAsInteger(codigo.AsInteger());
-        q.Open();
-        achou = !q.IsEmpty();
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
+            {{"codigo", codigo.AsInteger()}});
+        achou = !q->IsEmpty();
         if (achou) {
-            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q.FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").Value());
-            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q.FieldByName("DESCRICAO").Value());
+            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").Value());
+            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q->FieldByName("DESCRICAO").Value());
         }
     } catch (const rtl::EAbort&) {
         throw;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
@@ -202,14 +203,12 @@ void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(u
     if (!Q_TituloPagarAnexos->Active() || Q_TituloPagarAnexos->IsEmpty()) return;
     const rtl::Variant id = Q_TituloPagarAnexos->FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
     const std::string pasta = PastaAnexos();
-    db::Query tamanho("Data_Base");
-    tamanho.SQL.SetText(
+    auto tamanho = ConsultaAberta(
         "SELECT /*PRG #4043*/ ROUND(NVL(DBMS_LOB.GETLENGTH(ARQUIVO), 0) / 1024 / 1024) TAMANHO\n"
-        "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :id");
-    tamanho.ParamByName("id").Value = id;
-    tamanho.Open();
-    const int buffer = BufferAnexo(!tamanho.IsEmpty(),
-                                   tamanho.IsEmpty() ? 0.0 : tamanho.FieldByName("TAMANHO").AsFloat());
+        "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :id",
+        {{"id", id}});
+    const int buffer = BufferAnexo(!tamanho->IsEmpty(),
+                                   tamanho->IsEmpty() ? 0.0 : tamanho->FieldByName("TAMANHO").AsFloat());
     if (DB_Anexos) DB_Anexos->Close();
     DB_Anexos.reset();
     const std::string kib = std::to_string(buffer);

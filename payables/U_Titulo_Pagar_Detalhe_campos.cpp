@@ -218,26 +218,23 @@ void TF_Titulo_Pagar_Detalhe::b_FornecedorClick(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(ui::Component*) {
     if (!EmEdicao() || rtl::Trim(DBEdit2->Text()).empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        "SELECT /*PRG #4044*/ CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, KORVA_MAT.SITUACAO_FORNECEDOR(CODIGO_FORNECEDOR)"
-        " SITUACAO,\n"
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #4044*/ CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, KORVA_MAT.SITUACAO_FORNECEDOR(CODIGO_FORNECEDOR) SITUACAO,\n"
         "       TIPO_PESSOA, ID_ENTIDADE\n"
-        "  FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :codigo AND SITUACAO = 'A'");
-    q.ParamByName("codigo").Value = MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
-    q.Open();
+        "  FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :codigo AND SITUACAO = 'A'",
+        {{"codigo", MainTable->FieldByName("CODIGO_FORNECEDOR").Value()}});
     db::Query& t = *MainTable;
-    if (q.IsEmpty()) {
+    if (q->IsEmpty()) {
         t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").Clear();
         return;
     }
-    t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    t.FieldByName("CGC_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
-    t.FieldByName("TIPO_PESSOA_FORNECEDOR").SetValue(q.FieldByName("TIPO_PESSOA").Value());
-    if (!q.FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
+    t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
+    t.FieldByName("CGC_FORNECEDOR").SetValue(q->FieldByName("CGC").Value());
+    t.FieldByName("TIPO_PESSOA_FORNECEDOR").SetValue(q->FieldByName("TIPO_PESSOA").Value());
+    if (!q->FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q->FieldByName("ID_ENTIDADE").AsFloat()) == 0)
         Recusa("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
                ui::MsgDlgType::mtError, DBEdit2);
-    if (Texto(q.FieldByName("SITUACAO")) == "B")
+    if (Texto(q->FieldByName("SITUACAO")) == "B")
         Recusa("Não é possível realizar esta operação com um fornecedor bloqueado", ui::MsgDlgType::mtWarning,
                "Fornecedor bloqueado", DBEdit2);
 }

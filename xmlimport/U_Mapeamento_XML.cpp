@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -448,12 +449,10 @@ std::string TextoEscopoCFOP(const std::string& para, char exigido) {
 }
 
 bool AlmoxarifadoEstoca(double almoxarifado, double material) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M");
-    q.ParamByName("A").SetAsFloat(almoxarifado);
-    q.ParamByName("M").SetAsFloat(material);
-    q.Open();
-    return !q.IsEmpty();
+    auto q = ConsultaAberta(
+        "SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M",
+        {{"A", almoxarifado}, {"M", material}});
+    return !q->IsEmpty();
 }
 
 std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) {
@@ -463,13 +462,11 @@ std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) 
 }
 
 rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
-                  " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE");
-    q.ParamByName("MATERIAL").SetAsFloat(material);
-    q.ParamByName("UNIDADE").SetAsString(unidade);
-    q.Open();
-    return q.IsEmpty() ? rtl::Variant() : q.FieldByName("FATOR_CONVERSAO").Value();
+    auto q = ConsultaAberta(
+        "SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
+        " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE",
+        {{"MATERIAL", material}, {"UNIDADE", unidade}});
+    return q->IsEmpty() ? rtl::Variant() : q->FieldByName("FATOR_CONVERSAO").Value();
 }
 
 double ParteRateada(double r, double valor, double desconto, double despesas, double frete) {

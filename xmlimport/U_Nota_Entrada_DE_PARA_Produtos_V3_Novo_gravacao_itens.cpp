@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "platform/rtl/datetime.h"
@@ -105,13 +106,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         const std::string digitos = SomenteDigitos(de);
         if (digitos.empty()) continue;
         const double material = ConverteTextoValor(SomenteDigitos(Texto(d, "ProdutoPara")), 0);
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
-                      " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL");
-        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codFornec);
-        q.ParamByName("CODIGO_MATERIAL").SetAsFloat(material);
-        q.Open();
-        if (q.IsEmpty()) {
+        auto q = ConsultaAberta(
+            "SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
+            " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL",
+            {{"CODIGO_FORNECEDOR", codFornec}, {"CODIGO_MATERIAL", material}});
+        if (q->IsEmpty()) {
             InsereLinha("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
@@ -123,7 +122,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
                    {{"DE", rtl::Variant(de)}});
             continue;
         }
-        if (Texto(q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
+        if (Texto(*q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
         const bool jaTem = !ValorConsulta("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
                                      "   AND CODIGO_MATERIAL = :M AND CODIGO_MATERIAL_FORNECEDOR = :D",
                                      {{"F", rtl::Variant(codFornec)}, {"M", rtl::Variant(material)},
@@ -132,7 +131,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         if (jaTem) continue;
         ExecutaComando("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
                 " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :S",
-                {{"D", rtl::Variant(digitos)}, {"S", Valor(q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
+                {{"D", rtl::Variant(digitos)}, {"S", Valor(*q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -99,22 +100,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaOrdem(const std::string& NumeroOrdem) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPENHO,\n"
         "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,\n"
         "              O.ANO_ORDEM_COMPRA), 1, 40) PRAZO\n"
         "  FROM KORVA_MAT.ORDEM_COMPRA O\n"
-        " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA = :ORDEM");
-    q.ParamByName("ORDEM").SetAsString(rtl::Trim(NumeroOrdem));
-    q.Open();
-    if (q.IsEmpty()) return;
+        " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA = :ORDEM",
+        {{"ORDEM", rtl::Trim(NumeroOrdem)}});
+    if (q->IsEmpty()) return;
     db::MemTable& t = *RxMemoryOrdemCompra;
     t.Append();
-    t.FieldByName("ANO_ORDEM_COMPRA").SetAsFloat(q.FieldByName("ANO_ORDEM_COMPRA").AsFloat());
-    t.FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(q.FieldByName("NUMERO_ORDEM_COMPRA").AsString());
-    t.FieldByName("CODIGO_EMPENHO").SetValue(q.FieldByName("CODIGO_EMPENHO").Value());
-    t.FieldByName("PRAZO_PAGAMENTO").SetAsString(q.FieldByName("PRAZO").AsString());
+    t.FieldByName("ANO_ORDEM_COMPRA").SetAsFloat(q->FieldByName("ANO_ORDEM_COMPRA").AsFloat());
+    t.FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(q->FieldByName("NUMERO_ORDEM_COMPRA").AsString());
+    t.FieldByName("CODIGO_EMPENHO").SetValue(q->FieldByName("CODIGO_EMPENHO").Value());
+    t.FieldByName("PRAZO_PAGAMENTO").SetAsString(q->FieldByName("PRAZO").AsString());
     t.Post();
     AtualizaMateriaisGrid();
 }
@@ -185,7 +184,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnContratoClick() {
     abrePesquisaGlobal(std::string(kContratosPendentes) +
                            "   AND C.CODIGO_FORNECEDOR = :FORNECEDOR\n"
                            " GROUP BY C.ID_CONTRATO, C.DESCRICAO, T.ID_TIPO_CONTRATO, T.DESCRICAO\n"
-                           "HAVING SUM(P.VALOR) > 0\n ORDER BY 1",
+                           "HAVING SUM(P.VALOR) > 0\n"
+                           " ORDER BY 1",
                        contrato, 1, {{"FORNECEDOR", rtl::Variant(codigo_fornecedor)}});
     if (contrato.empty()) return;
     edtContrato->Text = contrato;
@@ -257,7 +257,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtParcelaExit() {
     }
     db::Query q("Data_Base");
     q.SQL.SetText(std::string("SELECT P.DATA_VENCIMENTO, P.NUMERO_TITULO, P.VALOR\n") + kParcelasAbertas +
-                  "   AND P.NUMERO_TITULO = :NUMERO\n ORDER BY P.DATA_VENCIMENTO");
+                  "   AND P.NUMERO_TITULO = :NUMERO\n"
+                  " ORDER BY P.DATA_VENCIMENTO");
     q.ParamByName("CONTRATO").SetAsFloat(contrato);
     q.ParamByName("NUMERO").SetAsString(parcela);
     q.Open();
@@ -284,18 +285,17 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtDataVencimentoExit() {
 // ---------------------------------------------------------------- occurrence reports
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaBOClick() {
-    db::Query c("Data_Base");
-    c.SQL.SetText("SELECT CODIGO_CLIENTE, CGC FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :ENTIDADE");
-    c.ParamByName("ENTIDADE").SetAsFloat(IdEntidade);
-    c.Open();
-    if (c.IsEmpty()) {
+    auto c = ConsultaAberta(
+        "SELECT CODIGO_CLIENTE, CGC FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :ENTIDADE",
+        {{"ENTIDADE", IdEntidade}});
+    if (c->IsEmpty()) {
         ClienteBOCodigo = 0;
         ClienteBOCnpj.clear();
         ui::MessageDlg("Cliente não encontrado! ", ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
-    ClienteBOCodigo = c.Fields(0).AsFloat();
-    ClienteBOCnpj = c.Fields(1).AsString();
+    ClienteBOCodigo = c->Fields(0).AsFloat();
+    ClienteBOCnpj = c->Fields(1).AsString();
     std::string bo;
     abrePesquisaGlobal(
         "SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.SEQUENCIAL_PEDIDO \"Pedido\",\n"
@@ -310,30 +310,28 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaBOClick() {
          {"CLIENTE", rtl::Variant(ClienteBOCodigo)},
          {"CNPJ", rtl::Variant(ClienteBOCnpj)}});
     if (bo.empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,\n"
         "       DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') RECEPCAO, S.NOTA_SAIDA, B.OPERACAO\n"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
         "  JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
         " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(B.OPERACAO, ' ') <> 'R'\n"
-        " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM");
-    q.ParamByName("BO").SetAsFloat(rtl::StrToFloatDef(bo, 0));
-    q.Open();
-    if (q.IsEmpty()) {
+        " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM",
+        {{"BO", rtl::StrToFloatDef(bo, 0)}});
+    if (q->IsEmpty()) {
         ui::MessageDlg("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. ",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
     db::MemTable& t = *RxMemoryBO;
     t.Append();
-    t.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(q.Fields(0).Value());
-    t.FieldByName("DATA").SetValue(q.Fields(1).Value());
-    t.FieldByName("SEQUENCIAL_PEDIDO").SetValue(q.Fields(2).Value());
-    t.FieldByName("DESC_RECEPCAO_FISICA").SetAsString(q.Fields(3).AsString());
-    t.FieldByName("NF").SetValue(q.Fields(4).Value());
-    const std::string operacao = rtl::Trim(q.Fields(5).AsString());
+    t.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(q->Fields(0).Value());
+    t.FieldByName("DATA").SetValue(q->Fields(1).Value());
+    t.FieldByName("SEQUENCIAL_PEDIDO").SetValue(q->Fields(2).Value());
+    t.FieldByName("DESC_RECEPCAO_FISICA").SetAsString(q->Fields(3).AsString());
+    t.FieldByName("NF").SetValue(q->Fields(4).Value());
+    const std::string operacao = rtl::Trim(q->Fields(5).AsString());
     t.FieldByName("TIPO_DEVOLUCAO").SetAsString(operacao == "I" ? "Integral" : operacao == "P" ? "Parcial" : "");
     t.Post();
 }

@@ -106,11 +106,10 @@ std::string RestricaoNotaReferenciada(int referenciada, const std::string& conta
 }
 
 int NotaReferenciada(const rtl::Variant& nota) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
-    q.ParamByName("k").SetValue(nota);
-    q.Open();
-    return static_cast<int>(Numero(q.FindField("REFERENCIADA")));
+    auto q = ConsultaAberta(
+        "SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL",
+        {{"k", nota}});
+    return static_cast<int>(Numero(q->FindField("REFERENCIADA")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {

@@ -1,4 +1,5 @@
 // The trip distribution-line dialog of an item.
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 
@@ -127,16 +128,15 @@ rtl::Variant PesquisaVeiculoViagem(const rtl::Variant& viagem) {
 }
 
 BemViagem LeBemViagem(const rtl::Variant& codigo) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo");
-    q.ParamByName("codigo").SetValue(codigo);
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo",
+        {{"codigo", codigo}});
     BemViagem b;
-    if (q.IsEmpty()) return b;
+    if (q->IsEmpty()) return b;
     b.achou = true;
-    b.id = q.FieldByName("ID_BEM").Value();
-    b.codigo = q.FieldByName("CODIGO_BEM").Value();
-    b.descricao = q.FieldByName("DESCRICAO").AsString();
+    b.id = q->FieldByName("ID_BEM").Value();
+    b.codigo = q->FieldByName("CODIGO_BEM").Value();
+    b.descricao = q->FieldByName("DESCRICAO").AsString();
     return b;
 }
 

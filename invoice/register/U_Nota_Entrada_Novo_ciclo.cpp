@@ -74,10 +74,9 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
     for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
         DataSet.FieldByName(campo).SetAsFloat(0);
     {
-        db::Query sequencia("Data_Base");
-        sequencia.SQL.SetText("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
-        sequencia.Open();
-        DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia.FieldByName("SEQUENCIAL").AsFloat());
+        auto sequencia = ConsultaAberta(
+            "SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
+        DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia->FieldByName("SEQUENCIAL").AsFloat());
     }
     const double combo = CodigoEmpresaCombo();
     rtl::Variant empresa = combo != 0 ? rtl::Variant(combo) : EmpresaAtual();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -90,12 +91,9 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
 
 // The event's time on the server's clock, "yyyy-mm-ddThh:nn:ss".
 std::string DataHoraEvento() {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento "
-        "from dual");
-    q.Open();
-    return q.FieldByName("DATA_HORA_EVENTO").AsString();
+    auto q = ConsultaAberta(
+        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento from dual");
+    return q->FieldByName("DATA_HORA_EVENTO").AsString();
 }
 
 // One accepted event in the key's history. The justification typed for
@@ -118,17 +116,15 @@ void GravaHistorico(const std::string& chave, const std::string& evento, const s
 // The protocol of the key's last accepted disagreement, from the answer
 // kept with it; empty when there is none.
 std::string ProtocoloDesacordo(const std::string& chave) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT WEBSERVICE_RETORNO FROM KORVA_NFE.HISTORICO_MANIFESTO\n"
         " WHERE ID_HISTORICO_MANIFESTO = (SELECT MAX(ID_HISTORICO_MANIFESTO) FROM KORVA_NFE.HISTORICO_MANIFESTO\n"
-        "                                  WHERE CHAVE_ACESSO = :chave AND EVENTO = 'X')");
-    q.ParamByName("chave").SetAsString(chave);
-    q.Open();
-    if (q.IsEmpty()) return "";
+        "                                  WHERE CHAVE_ACESSO = :chave AND EVENTO = 'X')",
+        {{"chave", chave}});
+    if (q->IsEmpty()) return "";
     TRetornoManager r;
     try {
-        lerRetornoEvento(q.FieldByName("WEBSERVICE_RETORNO").AsString(), r);
+        lerRetornoEvento(q->FieldByName("WEBSERVICE_RETORNO").AsString(), r);
     } catch (const std::exception&) {
         return "";
     }
@@ -449,7 +445,8 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
             fila::Executa(std::string("UPDATE korva_fis.mde_consultaretorno\n"
                                       "   SET cienciaoperacao_confirmada = 'S', xml_download = 'S', xml_exportado = 'S'") +
                               (nfe ? ",\n       webservice_retorno = 'Download NFe gerado a partir da importação'" : "") +
-                              "\n WHERE id_mdeconsultaretorno = :id",
+                              "\n"
+                              " WHERE id_mdeconsultaretorno = :id",
                           {{"id", idRetorno}});
             transacao.Confirma();
             AdicionaLinhaResultado(std::string(nfe ? "Download da NFe" : "Download da CTe") + especie + " concluído.",

@@ -4,6 +4,7 @@
 // exactly one tied to it fills and locks that cost object.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -90,7 +91,8 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(TF_Nota_E
         "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = EC.CODIGO_CONTA_CONTABIL\n"
         " WHERE EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_EMPENHO = :codigo_empenho\n"
         "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND ") + kContaEmpresaOuMatriz +
-        "\nUNION\n"
+        "\n"
+        "UNION\n"
         "SELECT C.CONTA, C.CONTA, C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
         " WHERE C.CONTA = :codigo_empenho AND " + kContaEmpresaOuMatriz);
     v_ConsultaConta = Q_ConsultaConta->SQL.Text();
@@ -133,11 +135,10 @@ std::string TF_Nota_Entrada_Detalhe_Custo_Novo::Situacao() const {
 }
 
 int TF_Nota_Entrada_Detalhe_Custo_Novo::Referenciada() const {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
-    q.ParamByName("k").SetAsFloat(Nota());
-    q.Open();
-    return q.FieldByName("REFERENCIADA").IsNull() ? 0 : static_cast<int>(q.FieldByName("REFERENCIADA").AsInteger());
+    auto q = ConsultaAberta(
+        "SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL",
+        {{"k", Nota()}});
+    return q->FieldByName("REFERENCIADA").IsNull() ? 0 : static_cast<int>(q->FieldByName("REFERENCIADA").AsInteger());
 }
 
 bool TF_Nota_Entrada_Detalhe_Custo_Novo::PodeGravarConta() const {
