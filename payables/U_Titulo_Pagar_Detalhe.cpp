@@ -84,10 +84,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Label6 = Rotulo(this, TabSheet1, "Label6", "Emissão", 8, 4);
     DBDateEdit1 = Campo(this, TabSheet1, "DBDateEdit1", ds, "DATA_EMISSAO", 8, 20, 90);
     DBDateEdit1->Enabled = false;
-    Rotulo(this, TabSheet1, "Label7", "Vencimento Original", 108, 4);
-    DBDateEdit2 = Campo(this, TabSheet1, "DBDateEdit2", ds, "DATA_VENCIMENTO_ORIGINAL", 108, 20, 90);
-    Rotulo(this, TabSheet1, "Label8", "Vencimento", 240, 4);
-    DBDateEdit3 = Campo(this, TabSheet1, "DBDateEdit3", ds, "DATA_VENCIMENTO", 240, 20, 90);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label7", "Vencimento Original", 108, 4,
+                      "DBDateEdit2", &DBDateEdit2, "DATA_VENCIMENTO_ORIGINAL", 90},
+                     {"Label8", "Vencimento", 240, 4, "DBDateEdit3", &DBDateEdit3, "DATA_VENCIMENTO", 90}});
     Pesquisas(this, TabSheet1, ds,
               {{"Label9", "Moeda", 340, 4, "DBEdit4", &DBEdit4, "CODIGO_INDICE", 40, "b_indice", &b_indice,
                 "Pesquisa Moeda", "DBText4", &DBText4, "DESCRICAO_INDICE", 408, 140, 16, nullptr, 2}});
@@ -100,12 +100,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Rotulo(this, TabSheet1, "Label12", "Mora Diária", 150, 48);
     dbMoraPerc = Campo(this, TabSheet1, "dbMoraPerc", ds, "JUROS_MORA", 150, 64, 50);
     DBEdit9 = Campo(this, TabSheet1, "DBEdit9", ds, "MORA_DIARIA", 202, 64, 80);
-    Rotulo(this, TabSheet1, "Label14", "Valor Juros", 292, 48);
-    DBEdit12 = Campo(this, TabSheet1, "DBEdit12", ds, "VALOR_JUROS", 292, 64, 80);
-    Rotulo(this, TabSheet1, "Label16", "Taxa de Boleto", 382, 48);
-    dbEdtTaxaBoleto = Campo(this, TabSheet1, "dbEdtTaxaBoleto", ds, "TAXA_BOLETO", 382, 64, 80);
-    Rotulo(this, TabSheet1, "Label17", "Despesas", 472, 48);
-    DBEdit14 = Campo(this, TabSheet1, "DBEdit14", ds, "DESPESAS", 472, 64, 80);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label14", "Valor Juros", 292, 48, "DBEdit12", &DBEdit12, "VALOR_JUROS", 80},
+                     {"Label16", "Taxa de Boleto", 382, 48, "dbEdtTaxaBoleto", &dbEdtTaxaBoleto, "TAXA_BOLETO", 80},
+                     {"Label17", "Despesas", 472, 48, "DBEdit14", &DBEdit14, "DESPESAS", 80}});
     Rotulo(this, TabSheet1, "Label18", "Abatimento", 562, 48);
     DBText14 = Texto(this, TabSheet1, "DBText14", ds, "ABATIMENTO", 562, 66, 90);
 
@@ -114,10 +112,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBComboBox1 = Ligado<ui::DBComboBox>(this, TabSheet1, "DBComboBox1", ds, "DESC_TIPO_DESCONTO", 90, 108, 40, 21);
     DBComboBox1->Items = {"%", "$"};
     DBComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
-    Rotulo(this, TabSheet1, "Label21", "Até", 140, 92);
-    DBDateEdit4 = Campo(this, TabSheet1, "DBDateEdit4", ds, "DATA_DESCONTO", 140, 108, 90);
-    Rotulo(this, TabSheet1, "Label22", "Desconto Diário Até Vencimento", 240, 92);
-    DBEdit16 = Campo(this, TabSheet1, "DBEdit16", ds, "DESCONTO_DIARIO", 240, 108, 80);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label21", "Até", 140, 92, "DBDateEdit4", &DBDateEdit4, "DATA_DESCONTO", 90},
+                     {"Label22", "Desconto Diário Até Vencimento", 240, 92,
+                      "DBEdit16", &DBEdit16, "DESCONTO_DIARIO", 80}});
     Rotulo(this, TabSheet1, "Label23", "Valor Atualizado", 460, 92);
     DBText16 = Texto(this, TabSheet1, "DBText16", ds, "VALOR_ATUALIZADO", 460, 110, 100);
     Label45 = Rotulo(this, TabSheet1, "Label45", "Cotação Dia", 570, 92);

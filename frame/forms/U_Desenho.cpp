@@ -18,6 +18,15 @@ db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const 
     return q;
 }
 
+void CamposRotulados(ui::Component* dono, ui::Control* pai, db::DataSource* fonte,
+                     std::initializer_list<CampoComRotulo> linhas) {
+    for (const CampoComRotulo& c : linhas) {
+        Rotulo(dono, pai, c.nomeRotulo, c.rotulo, c.l, c.t);
+        ui::DBEdit* e = Campo(dono, pai, c.nomeCampo, fonte, c.campo, c.l, c.t + c.acima, c.w);
+        if (c.membro) *c.membro = e;
+    }
+}
+
 void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std::initializer_list<Pesquisa> linhas) {
     for (const Pesquisa& p : linhas) {
         ui::Label* rotulo = Rotulo(dono, pai, p.nomeRotulo, p.rotulo, p.l, p.t);

@@ -202,6 +202,21 @@ struct Pesquisa {
 };
 void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std::initializer_list<Pesquisa> linhas);
 
+// A data edit with its caption `acima` pixels above it, one row of the
+// design; the edit is stored in the screen's member given (null: none).
+struct CampoComRotulo {
+    const char* nomeRotulo;
+    const char* rotulo;
+    int l, t;
+    const char* nomeCampo;
+    ui::DBEdit** membro;
+    const char* campo;
+    int w;
+    int acima = 16;
+};
+void CamposRotulados(ui::Component* dono, ui::Control* pai, db::DataSource* fonte,
+                     std::initializer_list<CampoComRotulo> linhas);
+
 // A designed query of the form with cached updates written by `gravacao`,
 // and its data source "DS_" + the table (the query's name without "Q_");
 // the statements are the caller's.

@@ -137,24 +137,20 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     CriaCabecalhoDireito();
 
     pnDocumento = Painel(this, Panel1, "pnDocumento", ui::Align::alClient, 0);
-    Rotulo(this, pnDocumento, "lblNota", "Nota", 8, 6);
-    DBEdit2 = Campo(this, pnDocumento, "DBEdit2", ds, "NOTA_ENTRADA", 8, 20, 80);
-    Rotulo(this, pnDocumento, "lblDocumento", "Documento", 240, 6);
-    DBEdtDocumento = Campo(this, pnDocumento, "DBEdtDocumento", ds, "DOCUMENTO", 240, 20, 72);
+    CamposRotulados(this, pnDocumento, ds,
+                    {{"lblNota", "Nota", 8, 6, "DBEdit2", &DBEdit2, "NOTA_ENTRADA", 80, 14},
+                     {"lblDocumento", "Documento", 240, 6, "DBEdtDocumento", &DBEdtDocumento, "DOCUMENTO", 72, 14}});
     lblA = Rotulo(this, pnDocumento, "lblA", "a", 312, 24);
     lblA->Width = 4;
     DBEdtNumeroComplemento = Campo(this, pnDocumento, "DBEdtNumeroComplemento", ds, "NUMERO_COMPLEMENTO", 316, 20, 72);
     Rotulo(this, pnDocumento, "lblNotaComplemento", "Nota Origem", 92, 6);
     DBEdtNotaComplemento = Campo(this, pnDocumento, "DBEdtNotaComplemento", ds, "NOTA_COMPLEMENTO", 92, 20, 90);
     DBEdtSerieComplemento = Campo(this, pnDocumento, "DBEdtSerieComplemento", ds, "SERIE_COMPLEMENTO", 184, 20, 40);
-    Rotulo(this, pnDocumento, "lblModelo", "Modelo", 8, 46);
-    DBEdtModelo = Campo(this, pnDocumento, "DBEdtModelo", ds, "CODIGO_MODELO_DOCUMENTO", 8, 60, 40);
-    Rotulo(this, pnDocumento, "lblEspecie", "Espécie", 52, 46);
-    DBEdtEspecie = Campo(this, pnDocumento, "DBEdtEspecie", ds, "ESPECIE", 52, 60, 50);
-    Rotulo(this, pnDocumento, "lblSerie", "Série", 106, 46);
-    DBEdtSerie = Campo(this, pnDocumento, "DBEdtSerie", ds, "SERIE", 106, 60, 40);
-    Rotulo(this, pnDocumento, "lblUFDestino", "UF Dest.", 150, 46);
-    DBEdtUFDestino = Campo(this, pnDocumento, "DBEdtUFDestino", ds, "UF_DESTINO", 150, 60, 40);
+    CamposRotulados(this, pnDocumento, ds,
+                    {{"lblModelo", "Modelo", 8, 46, "DBEdtModelo", &DBEdtModelo, "CODIGO_MODELO_DOCUMENTO", 40, 14},
+                     {"lblEspecie", "Espécie", 52, 46, "DBEdtEspecie", &DBEdtEspecie, "ESPECIE", 50, 14},
+                     {"lblSerie", "Série", 106, 46, "DBEdtSerie", &DBEdtSerie, "SERIE", 40, 14},
+                     {"lblUFDestino", "UF Dest.", 150, 46, "DBEdtUFDestino", &DBEdtUFDestino, "UF_DESTINO", 40, 14}});
     // "UF Dest." is wider than its two-letter field: the date starts clear of it.
     Rotulo(this, pnDocumento, "lblDataEmissao", "Emissão", 202, 46);
     dbDataEmissao = Campo(this, pnDocumento, "dbDataEmissao", ds, "DATA_EMISSAO", 202, 60, 88);

@@ -75,10 +75,9 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     DBEdit5 = desenho::Campo(this, PanelCodigoRetencao, "DBEdit5", ds, "CODIGO_RETENCAO", 8, 18, 60);
     b_CodigoRetencao = desenho::BotaoPesquisa(this, PanelCodigoRetencao, "b_CodigoRetencao", 70, 17);
     DBText1 = desenho::Texto(this, PanelCodigoRetencao, "DBText1", ds, "DESCRICAO_CODIGO_RETENCAO", 98, 21, 300);
-    desenho::Rotulo(this, Panel3, "lblBase", "Base Cálculo", 8, 4);
-    DBEdit1 = desenho::Campo(this, Panel3, "DBEdit1", ds, "BASE_CALCULO", 8, 18, 110);
-    desenho::Rotulo(this, Panel3, "lblAliquota", "Alíquota", 126, 4);
-    DBEdit2 = desenho::Campo(this, Panel3, "DBEdit2", ds, "ALIQUOTA", 126, 18, 70);
+    desenho::CamposRotulados(this, Panel3, ds,
+                    {{"lblBase", "Base Cálculo", 8, 4, "DBEdit1", &DBEdit1, "BASE_CALCULO", 110, 14},
+                     {"lblAliquota", "Alíquota", 126, 4, "DBEdit2", &DBEdit2, "ALIQUOTA", 70, 14}});
     desenho::Rotulo(this, Panel3, "lblPercentual", "%", 200, 22);
     desenho::Rotulo(this, Panel3, "lblValor", "Valor", 216, 4);
     DBEdit3 = desenho::Campo(this, Panel3, "DBEdit3", ds, "IMPOSTO_CREDITADO", 216, 18, 110);

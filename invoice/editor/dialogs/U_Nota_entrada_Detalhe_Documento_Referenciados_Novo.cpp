@@ -108,10 +108,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Rotulo(this, ts_nota_entrada, "lblNumeroNE", "Nº Nota", 8, 92);
     edt_numero_nota_ne = Campo(this, ts_nota_entrada, "edt_numero_nota_ne", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
     b_numero_nota_ne = botao(ts_nota_entrada, "b_numero_nota_ne", 110, 107);
-    Rotulo(this, ts_nota_entrada, "lblEspecieNE", "Espécie", 144, 92);
-    edt_especie_ne = Campo(this, ts_nota_entrada, "edt_especie_ne", ds, "ESPECIE", 144, 108, 60);
-    Rotulo(this, ts_nota_entrada, "lblSerieNE", "Série", 210, 92);
-    edt_serie_ne = Campo(this, ts_nota_entrada, "edt_serie_ne", ds, "SERIE", 210, 108, 50);
+    CamposRotulados(this, ts_nota_entrada, ds,
+                    {{"lblEspecieNE", "Espécie", 144, 92, "edt_especie_ne", &edt_especie_ne, "ESPECIE", 60},
+                     {"lblSerieNE", "Série", 210, 92, "edt_serie_ne", &edt_serie_ne, "SERIE", 50}});
     Rotulo(this, ts_nota_entrada, "lblDataEntrada", "Data Entrada", 268, 92);
     DBTextDataEntrada = Texto(this, ts_nota_entrada, "DBTextDataEntrada", ds, "DATA_ENTRADA", 268, 111, 90);
     Rotulo(this, ts_nota_entrada, "lblChaveNE", "Chave de Acesso", 8, 136);
@@ -142,12 +141,11 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     edt_numero_nota_ns = Campo(this, ts_nota_saida, "edt_numero_nota_ns", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
     b_numero_nota_ns = botao(ts_nota_saida, "b_numero_nota_ns", 110, 107);
     txt_numero_documento_ns = Texto(this, ts_nota_saida, "txt_numero_documento_ns", ds, "CLIENTE_FORNECEDOR", 140, 111, 400);
-    Rotulo(this, ts_nota_saida, "lblEspecieNS", "Espécie", 8, 136);
-    edt_especie_ns = Campo(this, ts_nota_saida, "edt_especie_ns", ds, "ESPECIE", 8, 152, 60);
-    Rotulo(this, ts_nota_saida, "lblSerieNS", "Série", 76, 136);
-    edt_serie_ns = Campo(this, ts_nota_saida, "edt_serie_ns", ds, "SERIE", 76, 152, 50);
-    Rotulo(this, ts_nota_saida, "lblChaveNS", "Chave de Acesso", 134, 136);
-    dbeditChaveAcessoNS = Campo(this, ts_nota_saida, "dbeditChaveAcessoNS", ds, "CHAVE_ACESSO", 134, 152, 330);
+    CamposRotulados(this, ts_nota_saida, ds,
+                    {{"lblEspecieNS", "Espécie", 8, 136, "edt_especie_ns", &edt_especie_ns, "ESPECIE", 60},
+                     {"lblSerieNS", "Série", 76, 136, "edt_serie_ns", &edt_serie_ns, "SERIE", 50},
+                     {"lblChaveNS", "Chave de Acesso", 134, 136,
+                      "dbeditChaveAcessoNS", &dbeditChaveAcessoNS, "CHAVE_ACESSO", 330}});
     for (ui::Control* c : {static_cast<ui::Control*>(edt_especie_ns), static_cast<ui::Control*>(edt_serie_ns),
                            static_cast<ui::Control*>(dbeditChaveAcessoNS)})
         c->Enabled = false;
@@ -173,10 +171,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     edtRecebimento = Campo(this, TabNFP, "edtRecebimento", ds, "ID_RECEBIMENTO_GADO", 8, 152, 100);
     b_recebimento = botao(TabNFP, "b_recebimento", 110, 151);
     DBTextValor = Texto(this, TabNFP, "DBTextValor", ds, "VALOR_FRETE", 140, 155, 120);
-    Rotulo(this, TabNFP, "lblSerieNFP", "Série", 8, 180);
-    edtSerie = Campo(this, TabNFP, "edtSerie", ds, "SERIE", 8, 196, 60);
-    Rotulo(this, TabNFP, "lblValorNFP", "Valor", 76, 180);
-    Editvalor = Campo(this, TabNFP, "Editvalor", ds, "VALOR_TOTAL", 76, 196, 100);
+    CamposRotulados(this, TabNFP, ds,
+                    {{"lblSerieNFP", "Série", 8, 180, "edtSerie", &edtSerie, "SERIE", 60},
+                     {"lblValorNFP", "Valor", 76, 180, "Editvalor", &Editvalor, "VALOR_TOTAL", 100}});
     edtSerie->Enabled = false;
     Editvalor->Enabled = false;
     edtforn->SearchButton = B_FORN;
@@ -206,10 +203,10 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     DBComboBox1 = Ligado<ui::DBComboBox>(this, TabNP, "DBComboBox1", ds, "ESPECIE", 276, 24, 70, 21);
     DBComboBox1->Items = std::vector<std::string>{"NF", "NFe", "NFP"};
     DBComboBox1->Enabled = false;
-    Rotulo(this, TabNP, "lblChaveNP", "Chave de Acesso", 354, 8);
-    DBEdit10ChaveAcesso = Campo(this, TabNP, "DBEdit10ChaveAcesso", ds, "CHAVE_ACESSO", 354, 24, 270);
-    Rotulo(this, TabNP, "lblNumeroNP", " Número", 8, 52);
-    DBEdit1 = Campo(this, TabNP, "DBEdit1", ds, "NUMERO_DOCUMENTO", 8, 68, 90);
+    CamposRotulados(this, TabNP, ds,
+                    {{"lblChaveNP", "Chave de Acesso", 354, 8,
+                      "DBEdit10ChaveAcesso", &DBEdit10ChaveAcesso, "CHAVE_ACESSO", 270},
+                     {"lblNumeroNP", " Número", 8, 52, "DBEdit1", &DBEdit1, "NUMERO_DOCUMENTO", 90}});
     DBEdit1->MaxLength = 9;
     Rotulo(this, TabNP, "lblSerieNP", "Série / Sub-Série", 106, 52);
     DBEdit8 = Campo(this, TabNP, "DBEdit8", ds, "SERIE", 106, 68, 60);
