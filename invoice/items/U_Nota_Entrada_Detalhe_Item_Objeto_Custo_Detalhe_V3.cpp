@@ -74,18 +74,14 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     btnViagem = botao("btnViagem", 202, 73);
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
-    lblConta = rotulo("lblConta", "Conta Contábil", 8, 104);
-    DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", 8, 118, 90);
-    b_empenho = botao("b_empenho", 100, 117);
-    DBText2 = texto("DBText2", "DESCRICAO_EMPENHO", 128, 121, 400);
-    lblObjeto = rotulo("lblObjeto", "Objeto Custo", 8, 144);
-    DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", 8, 158, 90);
-    b_objeto_custo = botao("b_objeto_custo", 100, 157);
-    DBText1 = texto("DBText1", "DESCRICAO_OBJETO_CUSTO", 128, 161, 400);
-    lblBem = rotulo("lblBem", "Bem", 8, 184);
-    DBEdit4 = edita("DBEdit4", "CODIGO_BEM", 8, 198, 90);
-    b_equipamento = botao("b_equipamento", 100, 197);
-    DBText5 = texto("DBText5", "DESCRICAO_BEM", 128, 201, 300);
+    desenho::Pesquisas(
+        this, this, linhas,
+        {{"lblConta", "Conta Contábil", 8, 104, "DBEdit2", &DBEdit2, "CODIGO_EMPENHO", 90, "b_empenho", &b_empenho, "",
+          "DBText2", &DBText2, "DESCRICAO_EMPENHO", 128, 400, 14, &lblConta},
+         {"lblObjeto", "Objeto Custo", 8, 144, "DBEdit1", &DBEdit1, "CODIGO_OBJETO_CUSTO", 90, "b_objeto_custo",
+          &b_objeto_custo, "", "DBText1", &DBText1, "DESCRICAO_OBJETO_CUSTO", 128, 400, 14, &lblObjeto},
+         {"lblBem", "Bem", 8, 184, "DBEdit4", &DBEdit4, "CODIGO_BEM", 90, "b_equipamento", &b_equipamento, "",
+          "DBText5", &DBText5, "DESCRICAO_BEM", 128, 300, 14, &lblBem}});
     lblQuantidade = rotulo("lblQuantidade", "Quantidade", 440, 184);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", 440, 198, 100);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 232);
