@@ -54,7 +54,8 @@ std::string SQLInsereParcela() {
            colunas +
            ")\n"
            "select :SEQUENCIAL, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :ORIGEM,\n"
-           "       DECODE(:ORIGEM, 'P', :EMISSAO, T.DATA_EMISSAO), DECODE(:ORIGEM, 'P', :LOCAL, T.CODIGO_EMPRESA_LOCAL),\n"
+           "       DECODE(:ORIGEM, 'P', :EMISSAO, T.DATA_EMISSAO), DECODE(:ORIGEM, 'P', :LOCAL,"
+           " T.CODIGO_EMPRESA_LOCAL),\n"
            "       UID, USER" +
            valores +
            "\n"
@@ -388,7 +389,8 @@ void TF_GerarParcelasContasPagar::CopiaCustosParcela(double novo, double origem,
         {{"NOVO", novo}});
     if (existe->Fields(0).AsInteger() > 0) return;
     auto custos = ConsultaAberta(
-        "SELECT CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, ORIGEM, ID_HISTORICO, VALOR FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :ORIGEM ORDER BY ID_CUSTO_TITULO_PAGAR",
+        "SELECT CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, ORIGEM, ID_HISTORICO, VALOR FROM KORVA_FIN.CUSTO_TITULO_PAGAR"
+        " WHERE SEQUENCIAL_TITULO_PAGAR = :ORIGEM ORDER BY ID_CUSTO_TITULO_PAGAR",
         {{"ORIGEM", origem}});
     double soma = 0;
     for (custos->First(); !custos->Eof(); custos->Next()) soma += custos->FieldByName("VALOR").AsFloat();

@@ -467,8 +467,10 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
     for (const rtl::Variant& c : chaves) InsereClausulaIn(kLista, c);
 
     auto relatorio = ConsultaAberta(
-        "SELECT /*PRG #4043*/ V.*, NVL(V.MORA_DIARIA, 0) * GREATEST(TRUNC(SYSDATE) - TRUNC(V.DATA_VENCIMENTO), 0) VALOR_MORA,\n"
-        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0) ELSE V.VALOR * NVL(V.DESCONTO, 0) / 100 END VALOR_DESCONTO\n"
+        "SELECT /*PRG #4043*/ V.*, NVL(V.MORA_DIARIA, 0) * GREATEST(TRUNC(SYSDATE) - TRUNC(V.DATA_VENCIMENTO), 0)"
+        " VALOR_MORA,\n"
+        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0) ELSE V.VALOR * NVL(V.DESCONTO, 0)"
+        " / 100 END VALOR_DESCONTO\n"
         "  FROM KORVA_FIN.V_TITULO_PAGAR V\n"
         " WHERE V.SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)\n"
         " ORDER BY V.DATA_VENCIMENTO",

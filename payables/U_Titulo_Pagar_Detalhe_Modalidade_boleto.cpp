@@ -345,7 +345,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGradeCamposBoleto() {
     db::Dataset* m = MainTable;
     if (!b || !m || m->FieldByName("ID_TIPO_CODBAR").IsNull()) return;
     auto q = ConsultaAberta(
-        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO  FROM KORVA_FIN.V_CONFIG_BOLETO C WHERE NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout",
+        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO  FROM KORVA_FIN.V_CONFIG_BOLETO C WHERE"
+        " NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout",
         {{"tipo", m->FieldByName("ID_TIPO_CODBAR").AsFloat()}, {"layout", b->layout->ItemIndex()}});
     std::vector<std::pair<std::string, std::string>> pares;
     for (q->First(); !q->Eof(); q->Next())

@@ -506,7 +506,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(ui::Component* Send
     bool achou = false;
     try {
         auto q = ConsultaAberta(
-            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
+            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO  FROM"
+            " KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
             {{"codigo", codigo.AsInteger()}});
         achou = !q->IsEmpty();
         if (achou) {

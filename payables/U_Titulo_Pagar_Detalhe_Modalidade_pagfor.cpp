@@ -222,7 +222,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         if (codigo.IsNull() || codigo.AsInteger() == 0) return;
         try {
             auto q = ConsultaAberta(
-                "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
+                "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO  FROM"
+                " KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
                 {{"codigo", codigo.AsInteger()}});
             if (q->IsEmpty()) return;  // an unknown code leaves both as they were
             m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q->Fields(0).Value());

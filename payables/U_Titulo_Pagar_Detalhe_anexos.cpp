@@ -62,7 +62,8 @@ void TF_Titulo_Pagar_Detalhe::ProjetaAnexos() {
         "  (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO)\n"
         "VALUES (:ID_TITULO_PAGAR_ANEXOS, :SEQUENCIAL_TITULO_PAGAR, :DESCRICAO, :NOME_ARQUIVO)");
     UPD_TituloPagarAnexos.DeleteSQL.SetText(
-        "DELETE /*PRG #4043*/ FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :OLD_ID_TITULO_PAGAR_ANEXOS");
+        "DELETE /*PRG #4043*/ FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS ="
+        " :OLD_ID_TITULO_PAGAR_ANEXOS");
     DS_TituloPagarAnexos = std::make_unique<db::DataSource>(Q_TituloPagarAnexos);
     DS_TituloPagarAnexos->Name = "DS_TituloPagarAnexos";
     Q_TituloPagarAnexos->AfterOpen = [this](db::Dataset& d) { Q_TituloPagarAnexosAfterOpen(d); };

@@ -280,7 +280,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
         }
         if (EmEdicao()) {
             auto q = ConsultaAberta(
-                "SELECT /*PRG #4043*/ TRUNC(:vencimento) - TRUNC(SYSDATE) DIAS, NUMERO_RECNO_DATAFLEX, SITUACAO_APROVACAO\n"
+                "SELECT /*PRG #4043*/ TRUNC(:vencimento) - TRUNC(SYSDATE) DIAS, NUMERO_RECNO_DATAFLEX,"
+                " SITUACAO_APROVACAO\n"
                 "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
                 {{"vencimento", t.FieldByName("DATA_VENCIMENTO_ORIGINAL").Value()}, {"k", chave}});
             if (!q->IsEmpty()) {

@@ -195,7 +195,8 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(ui::Component*) {
     if (!b_exclui_ocorrencia->Enabled() || !Q_HistoricoOcorrencia->Active() || Q_HistoricoOcorrencia->IsEmpty()) return;
     {
         auto q = ConsultaAberta(
-            "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_OCORRENCIA, 0) PERMITE  FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
+            "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_OCORRENCIA, 0) PERMITE  FROM KORVA_RH.FUNCIONARIO WHERE"
+            " USERNAME = :u",
             {{"u", rtl::Trim(UsuarioBanco())}});
         if (q->IsEmpty() || q->FieldByName("PERMITE").AsInteger() == 0)
             Recusa("Usuário não possui permissão para excluir a Ocorrência !", ui::MsgDlgType::mtInformation);

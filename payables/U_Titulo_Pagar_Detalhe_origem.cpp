@@ -200,7 +200,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
         }
         if (!aprovacao && t.Active()) {
             auto q = ConsultaAberta(
-                "SELECT /*PRG #4043*/ NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS\n"
+                "SELECT /*PRG #4043*/ NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao)"
+                " DIAS\n"
                 "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
                 {{"vencimento", t.FieldByName("DATA_VENCIMENTO").Value()},
                  {"emissao", t.FieldByName("DATA_EMISSAO").Value()},

@@ -80,10 +80,12 @@ void TF_Titulo_Pagar_Detalhe::ProjetaCusto() {
     Upd_Custo_Titulo_Pagar.ModifySQL.SetText(
         "UPDATE /*PRG #4043*/ KORVA_FIN.CUSTO_TITULO_PAGAR\n"
         "   SET SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO,\n"
-        "       CODIGO_EMPENHO = :CODIGO_EMPENHO, VALOR = :VALOR, OBSERVACAO = :OBSERVACAO, ID_HISTORICO = :ID_HISTORICO\n"
+        "       CODIGO_EMPENHO = :CODIGO_EMPENHO, VALOR = :VALOR, OBSERVACAO = :OBSERVACAO, ID_HISTORICO ="
+        " :ID_HISTORICO\n"
         " WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR");
     Upd_Custo_Titulo_Pagar.DeleteSQL.SetText(
-        "DELETE /*PRG #4043*/ FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR");
+        "DELETE /*PRG #4043*/ FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR ="
+        " :OLD_ID_CUSTO_TITULO_PAGAR");
     Q_Total_Custo->SQL.SetText(
         "SELECT /*PRG #4043*/ SUM(C.VALOR) VALOR_DISTRIBUIDO, T.VALOR - SUM(C.VALOR) A_DISTRIBUIR\n"
         "  FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
@@ -131,7 +133,8 @@ void TF_Titulo_Pagar_Detalhe::Gravar() {
 
 bool TF_Titulo_Pagar_Detalhe::VerificaPermissaoDistribuicao(int acao) {
     auto q = ConsultaAberta(
-        "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_DISTRIB_FIN, 0) GERAL, ALTERAR_DISTRIBUICAO  FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
+        "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_DISTRIB_FIN, 0) GERAL, ALTERAR_DISTRIBUICAO  FROM"
+        " KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
         {{"u", rtl::Trim(UsuarioBanco())}});
     const std::string palavra = kAcoes[acao];
     if (q->IsEmpty() || q->FieldByName("GERAL").AsInteger() == 0)
@@ -248,7 +251,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
             if (conta(kObjetosDaConta) == 0)
                 recusa(variosObjetos, "Conta Contábil Inexistente ou não permitida para o usuário!");
         } else if (conta("SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
-                         "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
+                         "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND"
+                         " F.USERNAME = :u\n"
                          "  JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = OF.CODIGO_OBJETO_CUSTO\n"
                          " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa") == 0) {
             Recusa("Empenho Inexistente ou não permitido para o usuário!", MsgDlgType::mtWarning);
@@ -284,7 +288,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
     // 6. The minimum term, unless the due date was released to the user.
     {
         auto q = ConsultaAberta(
-            "SELECT NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
+            "SELECT NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS  FROM"
+            " KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
             {{"vencimento", t.FieldByName("DATA_VENCIMENTO").Value()},
              {"emissao", t.FieldByName("DATA_EMISSAO").Value()},
              {"local", t.FieldByName("CODIGO_EMPRESA_LOCAL").Value()}});
@@ -313,7 +318,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
         if (objetos >= 1 &&
             Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
                                  "  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO\n"
-                                 " WHERE CO.CODIGO_CONTA_CONTABIL = :conta AND CO.CODIGO_OBJETO_CUSTO = :o AND O.ATIVO = 1",
+                                 " WHERE CO.CODIGO_CONTA_CONTABIL = :conta AND CO.CODIGO_OBJETO_CUSTO = :o AND"
+                                 " O.ATIVO = 1",
                                  {{"conta", contaContabil.FieldByName("CODIGO_CONTA_CONTABIL").Value()},
                                   {"o", objetoAgora}})) == 0)
             Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",

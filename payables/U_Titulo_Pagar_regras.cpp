@@ -298,7 +298,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     } else {
         const rtl::Variant conta = ValorConsulta(
             "SELECT /*PRG #4043*/ MIN(CCE.ID_CONTA_CORRENTE_ENTIDADE) FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
-            " WHERE CCE.ID_ENTIDADE = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = :fornecedor)\n"
+            " WHERE CCE.ID_ENTIDADE = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR ="
+            " :fornecedor)\n"
             "   AND CCE.ID_ENTIDADE_FAVORECIDO = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F"
             " WHERE F.CODIGO_FORNECEDOR = :favorecido)",
             {{"fornecedor", d.FieldByName("CODIGO_FORNECEDOR").Value()},
@@ -367,7 +368,8 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(db::Dataset& d) {
     OpcoesOrigem(d);
     auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ SITUACAO_APROVACAO,\n"
-        "       DECODE(SITUACAO_APROVACAO, 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado', 'Pendente') SITUACAO,\n"
+        "       DECODE(SITUACAO_APROVACAO, 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado', 'Pendente')"
+        " SITUACAO,\n"
         "       DATA_VENCIMENTO\n"
         "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
         {{"k", d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value()}});

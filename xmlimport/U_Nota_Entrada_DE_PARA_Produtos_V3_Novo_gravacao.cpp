@@ -136,7 +136,8 @@ double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
 // The category flag as the category typed on the form holds it.
 int FlagCategoria(const std::string& categoria, const char* coluna) {
     const rtl::Variant v = ValorConsulta(std::string("SELECT ") + coluna +
-                                        " FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                                        " FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA ="
+                                        " :C",
                                     {{"C", rtl::Variant(ConverteTextoValor(categoria, 0))}});
     return v.IsNullOrEmpty() ? 0 : v.AsInt();
 }

@@ -50,7 +50,8 @@ const char* const kCabecalho[] = {
     "                                 AND (IE.CODIGO_MATERIAL = P.CODIGO_MATERIAL",
     "                                      OR IE.CODIGO_MATERIAL IN (SELECT PP.CODIGO_MATERIAL",
     "                                           FROM KORVA_VEN.COMPOSICAO C",
-    "                                           JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO",
+    "                                           JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO ="
+    " C.SEQUENCIAL_PRODUTO",
     "                                          WHERE C.SEQUENCIAL_PRODUTO_ITEM = P.SEQUENCIAL_PRODUTO))))",
     "UNION ALL",
     "SELECT P.CODIGO_EMPRESA, P.DATA_EMISSAO DATA, 'ROM' || TO_CHAR(R.NUMERO_ROMANEIO) DOCUMENTO",

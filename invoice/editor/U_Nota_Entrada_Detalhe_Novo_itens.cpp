@@ -212,7 +212,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     for (const char* l : {
              // The taxation type of the row's tax situation, or the row's own
              // when it has none: the first column of a name is the field.
-             "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO, I.*,",
+             "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO,"
+             " I.*,",
              "       CAST('False' AS VARCHAR2(5)) SELECIONADO,",
              "       NVL(M.NOME, M.DESCRICAO) NOME_MATERIAL, M.DESCRICAO DESCRICAO_MATERIAL,",
              "       M.CODIGO_UNIDADE_MEDIDA UNIDADE_ESTOQUE, M.UTILIZA_LOTE_VALIDADE, M.ID_CLASSIFICACAO_FISCAL,",
@@ -319,7 +320,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +
                                     " WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
     Upd_Item_Entrada->DeleteSQL.Add(
-        "DELETE /*PRG #1754*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+        "DELETE /*PRG #1754*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA ="
+        " :OLD_SEQUENCIAL_ITEM_ENTRADA");
     Q_Item_Entrada->UpdateObject = Upd_Item_Entrada.get();
 }
 
@@ -393,7 +395,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
                                 "  FROM KORVA_MAT.ITEM_ENTRADA\n"
                                 " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA)"
                                 " FROM KORVA_MAT.ITEM_ENTRADA\n"
-                                "                                   WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)",
+                                "                                   WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                " :sequencial_nota_entrada)",
                                 {{"sequencial_nota_entrada", chave}});
         if (!u->IsEmpty()) {
             for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA"})
@@ -631,7 +634,9 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     // B1: the stock quantity of the entry unit.
     {
         auto q = ConsultaAberta(
-            "SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL ",
+            "SELECT /*PRG #1754*/"
+            " KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM"
+            " DUAL ",
             {{"MATERIAL", campo("CODIGO_MATERIAL").Value()}, {"QUANTIDADE", Numero(campo("QUANTIDADE_UND"))},
              {"UNIDADE", campo("UNIDADE_ENTRADA").AsString()}});
         const double qtde = Numero(q->FieldByName("QTDE"));
@@ -696,7 +701,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     auto q = ConsultaAberta(
         "SELECT /*PRG #1754*/ NVL(SUM(VALOR),0) TOTAL, NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)),0) QUANTIDADE\n"
         "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
-        " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_MATERIAL = :material AND CODIGO_ALMOXARIFADO = :almoxarifado",
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_MATERIAL = :material AND CODIGO_ALMOXARIFADO ="
+        " :almoxarifado",
         {{"nota", campo("SEQUENCIAL_NOTA_ENTRADA").Value()}, {"material", campo("CODIGO_MATERIAL").Value()},
          {"almoxarifado", campo("CODIGO_ALMOXARIFADO").Value()}});
     const double total = q->FieldByName("TOTAL").AsFloat();

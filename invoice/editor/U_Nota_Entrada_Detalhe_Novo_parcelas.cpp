@@ -161,13 +161,15 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaParcelas() {
         "             WHERE RF.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
         "               AND RF.ID_TRANSACAO_LIQUIDACAO IN (SELECT C.ID_TRANSACAO_LIQUIDACAO\n"
         "                                                    FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
-        "                                                   WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "                                                   WHERE C.SEQUENCIAL_NOTA_ENTRADA ="
+        " :sequencial_nota_entrada\n"
         "                                                     AND C.SEQUENCIAL_TITULO_RECEBER = "
         "R.SEQUENCIAL_TITULO_RECEBER)), 0)\n"
         "         VALOR_COMPENSADO\n"
         "  FROM KORVA_FIN.TITULO_RECEBER R\n"
         "  LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = R.CODIGO_INDICE\n"
-        " WHERE R.SEQUENCIAL_TITULO_RECEBER IN (SELECT C.SEQUENCIAL_TITULO_RECEBER FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
+        " WHERE R.SEQUENCIAL_TITULO_RECEBER IN (SELECT C.SEQUENCIAL_TITULO_RECEBER FROM"
+        " KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
         "                                        WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)\n"
         " ORDER BY R.DATA_VENCIMENTO");
     for (db::StringList* s : {&Up_Titulo_Compensacao->InsertSQL, &Up_Titulo_Compensacao->ModifySQL,
@@ -348,7 +350,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
                                              "CODIGO_EMPRESA", "", EmpresaAtual());
         if (local.IsNullOrEmpty()) {
             auto q = ConsultaAberta(
-                "SELECT /*PRG #1754*/ CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO = TRIM(USER) AND CODIGO_EMPRESA = :empresa",
+                "SELECT /*PRG #1754*/ CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO ="
+                " TRIM(USER) AND CODIGO_EMPRESA = :empresa",
                 {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}});
             local = q->IsEmpty() ? EmpresaAtual() : q->Fields(0).Value();
         }

@@ -557,7 +557,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                   "   AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
                   "   AND N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
                   "   AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
-                  "   AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL",
+                  "   AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA ="
+                  " P.CODIGO_FAMILIA_COMBUSTIVEL",
                   "   AND (NVL(O.QUANTIDADE_COMBUSTIVEL, 0) = 0 OR NVL(O.KM_ATUAL, 0) = 0)"},
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}});
             if (!c.IsEmpty())

@@ -46,7 +46,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaAlmoxarifado() {
           "  FROM KORVA_VEN.ITEM_RECEPCAO_PRODUTO IRP, KORVA_MAT.NOTA_ENTRADA NE, KORVA_MAT.ITEM_ENTRADA IE,",
           "       KORVA_MAT.ALMOXARIFADO ALM",
           " WHERE NE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA",
-          "   AND IRP.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO AND IRP.CODIGO_ALMOXARIFADO = ALM.CODIGO_ALMOXARIFADO",
+          "   AND IRP.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO AND IRP.CODIGO_ALMOXARIFADO ="
+          " ALM.CODIGO_ALMOXARIFADO",
           "   AND NE.NOTA_ENTRADA = :NOTA_ENTRADA AND NE.SERIE = :SERIE AND NE.CODIGO_FORNECEDOR = :ENTIDADE"})
         Q_ValidaNotaAlmoxarifado->SQL.Add(l);
     b_fornecedor->OnClick = [this](ui::Component* s) { b_fornecedorClick(s); };
@@ -301,7 +302,8 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ExisteItemOrdemCompraAprovado(double mat
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
     db::Dataset& item = Item();
     auto q = ConsultaAberta(
-        "SELECT /*PRG #1757*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM KORVA_MAT.Material  WHERE codigo_material = :cod_material",
+        "SELECT /*PRG #1757*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM KORVA_MAT.Material  WHERE"
+        " codigo_material = :cod_material",
         {{"cod_material", item.FieldByName("CODIGO_MATERIAL").Value()}});
     if (q->IsEmpty()) return;
     const std::string tipo = q->FieldByName("TIPO_MATERIAL").AsString();

@@ -367,7 +367,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
         fecpCofins = Numero(item.FindField("DEDUZ_FECP_BASE_COFINS"));
     } else {
         auto q = ConsultaAberta(
-            "SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C, NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa",
+            "SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
+            " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa",
             {{"empresa", Numero(Cabecalho().FindField("CODIGO_EMPRESA"))}});
         if (!q->IsEmpty()) {
             icmsPis = q->Fields(0).AsFloat();

@@ -117,8 +117,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->CachedUpdates = true;
     for (const char* l :
          {"SELECT /*PRG #1757*/ O.*, B.DESCRICAO DESCRICAO_BEM, B.CODIGO_BEM, E.DESCRICAO DESCRICAO_EMPENHO,",
-          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO,",
-          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255) DESC_ORDEM_SERVICO",
+          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL)"
+          " NUM_OS_SERVICO,",
+          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255)"
+          " DESC_ORDEM_SERVICO",
           "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
           "  LEFT JOIN KORVA_FRO.ORDEM_SERVICO FO ON FO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_FROTAS",
           "  LEFT JOIN KORVA_MAN.ORDEM_SERVICO MO ON MO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_MANUTENCAO_INDUSTRIAL",
@@ -140,7 +142,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
         UPD_Objeto_Custo_Empenho->InsertSQL.Add("INSERT /*PRG #1757*/ INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (" + lista +
                                                 ") VALUES (" + valores + ")");
         UPD_Objeto_Custo_Empenho->ModifySQL.Add("UPDATE /*PRG #1757*/ KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET " + sets +
-                                                " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
+                                                " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA ="
+                                                " :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
         UPD_Objeto_Custo_Empenho->DeleteSQL.Add(
             "DELETE /*PRG #1757*/ FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
             " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
@@ -197,7 +200,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     for (const char* l :
          {"SELECT /*PRG #1757*/ X.VALOR_DISTRIBUIDO,",
           "       NVL(ROUND(X.VALOR_TOTAL + NVL(X.VALOR_FRETE, 0)",
-          "                 - CASE WHEN X.PERC_DESCONTO = 0 THEN 0 ELSE X.DESCONTO_NOTA END, 2) - X.VALOR_DISTRIBUIDO, 0)",
+          "                 - CASE WHEN X.PERC_DESCONTO = 0 THEN 0 ELSE X.DESCONTO_NOTA END, 2) -"
+          " X.VALOR_DISTRIBUIDO, 0)",
           "         A_DISTRIBUIR",
           "  FROM (SELECT I.VALOR_TOTAL + NVL(I.DESPESAS_ACESSORIAS, 0) VALOR_TOTAL, I.VALOR_FRETE,",
           "               (SELECT NVL(SUM(O.VALOR), 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
@@ -209,7 +213,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
           "                         + NVL(:VALOR_DESCONTO, 0) > 0 THEN 0",
           "                    WHEN NVL(N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0), 0) = 0 THEN 0",
           "                    WHEN NVL(N.DESCONTOS, 0) = 0 THEN 0",
-          "                    ELSE N.DESCONTOS * 100 / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0)) END PERC_DESCONTO,",
+          "                    ELSE N.DESCONTOS * 100 / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0)) END"
+          " PERC_DESCONTO,",
           "               CASE WHEN NVL(N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0), 0) = 0 THEN 0",
           "                    ELSE ROUND(NVL(N.DESCONTOS, 0) * (I.VALOR_MERCADORIA * 100",
           "                         / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0))) / 100, 2) END DESCONTO_NOTA",

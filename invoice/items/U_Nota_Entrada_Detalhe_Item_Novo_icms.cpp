@@ -95,7 +95,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
 
     // 3-4.
     const Mestre icms = LeMestre("KORVA_FIS.SITUACAO_TRIBUTARIA",
-                                 "NVL(CODIGO_TIPO_TRIBUTACAO, 0) CODIGO_TIPO_TRIBUTACAO, NVL(SUBSTITUICAO_TRIBUTARIA, 0)"
+                                 "NVL(CODIGO_TIPO_TRIBUTACAO, 0) CODIGO_TIPO_TRIBUTACAO,"
+                                 " NVL(SUBSTITUICAO_TRIBUTARIA, 0)"
                                  " SUBSTITUICAO_TRIBUTARIA, NVL(CODIGO_TIPO_REDUCAO, 0) CODIGO_TIPO_REDUCAO,"
                                  " NVL(DIFERIMENTO, 0) DIFERIMENTO",
                                  S);

@@ -120,7 +120,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     // An entity with several supplier rows (head office and branches) shows its first one.
     for (const char* l : {"SELECT /*PRG #1757*/ iea.*, f.razao_social razao_social_fabricante, f.codigo_fornecedor",
                           "  FROM korva_mat.item_entrada_adicao iea",
-                          "  LEFT JOIN korva_mat.fornecedor f ON f.codigo_fornecedor = (SELECT MIN(x.codigo_fornecedor)",
+                          "  LEFT JOIN korva_mat.fornecedor f ON f.codigo_fornecedor = (SELECT"
+                          " MIN(x.codigo_fornecedor)",
                           "       FROM korva_mat.fornecedor x WHERE x.id_entidade = iea.codigo_fabricante)",
                           " WHERE iea.sequencial_item_entrada = :sequencial_item_entrada",
                           " ORDER BY iea.id_item_entrada_adicao"})
@@ -137,7 +138,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
         " CODIGO_FABRICANTE = :CODIGO_FABRICANTE, DESCONTO = :DESCONTO"
         " WHERE ID_ITEM_ENTRADA_ADICAO = :OLD_ID_ITEM_ENTRADA_ADICAO");
     Upd_Adiciao->DeleteSQL.Add(
-        "DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE ID_ITEM_ENTRADA_ADICAO = :OLD_ID_ITEM_ENTRADA_ADICAO");
+        "DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE ID_ITEM_ENTRADA_ADICAO ="
+        " :OLD_ID_ITEM_ENTRADA_ADICAO");
     Q_Adicao->UpdateObject = Upd_Adiciao.get();
     DS_Adicao = Fonte(Q_Adicao, "DS_Adicao");
     Q_Adicao->AfterOpen = [](db::Dataset& d) {

@@ -303,7 +303,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                  "                WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL",
                  "                  AND BI.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO",
                  "                  AND BOD.ID_BOLETIM_OCORRENCIA_DEV = BI.ID_BOLETIM_OCORRENCIA_DEV",
-                 "                  AND BOD.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)) DESCRICAO_FATURAMENTO,",
+                 "                  AND BOD.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))"
+                 " DESCRICAO_FATURAMENTO,",
                  "       NVL(CASE WHEN M.TIPO_MATERIAL = 'P'",
                  "                THEN (SELECT MIN(P.INDICE_MISTURA) FROM KORVA_VEN.PRODUTO P",
                  "                       WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL",
@@ -313,7 +314,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                  "            ELSE (SELECT MIN(P.CODIGO_PRODUTO_ANP) FROM KORVA_VEN.PRODUTO P",
                  "                   WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL) END CODIGO_PRODUTO_ANP",
                  "  FROM KORVA_MAT.MATERIAL M",
-                 "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL",
+                 "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL ="
+                 " M.ID_CLASSIFICACAO_FISCAL",
                  " WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"})
             q.SQL.Add(l);
         q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Numero(item.FindField("SEQUENCIAL_NOTA_ENTRADA")));

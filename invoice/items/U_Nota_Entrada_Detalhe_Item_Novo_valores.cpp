@@ -321,7 +321,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::SequencialProdutoMaterial(double material) {
     auto q = ConsultaAberta(
-        "SELECT /*PRG #1757*/ SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO WHERE CODIGO_MATERIAL = :material ORDER BY SEQUENCIAL_PRODUTO",
+        "SELECT /*PRG #1757*/ SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO WHERE CODIGO_MATERIAL = :material ORDER BY"
+        " SEQUENCIAL_PRODUTO",
         {{"material", material}});
     return q->IsEmpty() ? 0 : Numero(q->FindField("SEQUENCIAL_PRODUTO"));
 }

@@ -71,7 +71,8 @@ void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& lin
 
 rtl::Variant PesquisaViagem() {
     return Pesquisa().Open(
-        "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data Entrega\","
+        "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data"
+        " Entrega\","
         " EM.NOME \"Emitente\", EQ.NUMERO_PLACA \"Veículo\", SU.NOME \"Subcontratado\","
         " (SELECT COUNT(*) FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM) \"Qtde CT-e\""
         "  FROM KORVA_FIS.CTE_VIAGEM V"
@@ -89,7 +90,8 @@ const char* const kContasViagem =
     "  JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
     " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
     "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n"
-    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM"
+    " KORVA_FIS.FILIAL F\n"
     "        WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))\n";
 
 TF_PesquisaGlobal2& Pesquisa() {

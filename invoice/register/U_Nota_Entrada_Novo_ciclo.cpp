@@ -148,7 +148,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforeDelete(db::Dataset& DataSet) {
         {{"p_sequencial_nota_entrada", DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat()}});
     if (ordens->IsEmpty()) return;
     ui::MessageDlg(
-        "NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE EXCLUIR A NOTA",
+        "NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE EXCLUIR A"
+        " NOTA",
         ui::MsgDlgType::mtError, ui::mbOK);
     rtl::Abort();
 }

@@ -92,7 +92,8 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
 // The event's time on the server's clock, "yyyy-mm-ddThh:nn:ss".
 std::string DataHoraEvento() {
     auto q = ConsultaAberta(
-        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento from dual");
+        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento"
+        " from dual");
     return q->FieldByName("DATA_HORA_EVENTO").AsString();
 }
 
@@ -343,7 +344,8 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
                 const std::string protocolo = ProtocoloDesacordo(chave);
                 if (protocolo.empty()) {
                     AdicionaLinhaResultado("Chave " + chave +
-                                               " sem protocolo de Desacordo registrado: o cancelamento não foi enviado.",
+                                               " sem protocolo de Desacordo registrado: o cancelamento não foi"
+                                               " enviado.",
                                            ui::clRed);
                     continue;
                 }
@@ -435,7 +437,8 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
             fila::Transacao transacao(db::Database::Get("Data_Base"));
             db::Query insere("Data_Base");
             insere.SQL.SetText(
-                "INSERT INTO korva_fis.mde_xmlnfe (id_xmlnfe, chave, id_mdeconsultaretorno, tipo_consulta, arquivo_xml)\n"
+                "INSERT INTO korva_fis.mde_xmlnfe (id_xmlnfe, chave, id_mdeconsultaretorno, tipo_consulta,"
+                " arquivo_xml)\n"
                 "VALUES (KORVA_FIS.sq_xmlnfe.NEXTVAL, :chave, :id_mdeconsultaretorno, :tipo_consulta, :arquivo_xml)");
             insere.ParamByName("chave").SetAsString(chave);
             insere.ParamByName("id_mdeconsultaretorno").SetAsFloat(idRetorno.AsFloat());

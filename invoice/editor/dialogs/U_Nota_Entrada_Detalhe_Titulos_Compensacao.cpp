@@ -183,7 +183,8 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(ui::Component
         "  (id_nota_entrada_compensacao, sequencial_nota_entrada, sequencial_titulo_receber, sequencial_titulo_pagar)\n"
         "select NULL, :SEQUENCIAL_NOTA_ENTRADA, T.SEQUENCIAL_TITULO_RECEBER, NULL\n"
         "  from KORVA_FIN.TITULO_RECEBER T\n"
-        " where exists (select 1 from KORVA.CLAUSULA_IN C where C.CHAVE = 3 and C.NUMERO = T.SEQUENCIAL_TITULO_RECEBER)\n"
+        " where exists (select 1 from KORVA.CLAUSULA_IN C where C.CHAVE = 3 and C.NUMERO ="
+        " T.SEQUENCIAL_TITULO_RECEBER)\n"
         " order by T.DATA_VENCIMENTO");
     q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(vSequencialNotaEntrada);
     q.ExecSQL();

@@ -95,7 +95,8 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
     if (q->RecordCount() > 1) {
         ui::MessageDlgCaption("Atenção",
                               "Existe  mais de uma Nota de Entrada com o Número " + numero +
-                                  " cadastrada para este Fornecedor\rPor favor clique em OK e selecione a Nota desejada",
+                                  " cadastrada para este Fornecedor\rPor favor clique em OK e selecione a Nota"
+                                  " desejada",
                               ui::MsgDlgType::mtWarning, ui::mbOK);
         const rtl::Variant v = F_PesquisaGlobal2->Open(
             "SELECT nota_entrada \"Nota Entrada\", serie \"Série\", especie \"Espécie\", data_entrada \"Data "

@@ -417,10 +417,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(ui::D
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_fornecedor_cliente_neClick(ui::Component* Sender) {
     if (edt_fornecedor_cliente_ne->CanFocus()) edt_fornecedor_cliente_ne->SetFocus();
     b_pesquisaClick(edt_fornecedor_cliente_ne,
-                    "SELECT C.NOME \"Razão Social\", C.CGC \"CNPJ\", C.CODIGO_CLIENTE \"Código\" FROM KORVA_FIN.CLIENTE C"
+                    "SELECT C.NOME \"Razão Social\", C.CGC \"CNPJ\", C.CODIGO_CLIENTE \"Código\" FROM"
+                    " KORVA_FIN.CLIENTE C"
                     " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_CLIENTE = C.CODIGO_CLIENTE)"
                     " UNION ALL SELECT F.RAZAO_SOCIAL, F.CGC, F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F"
-                    " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR)",
+                    " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_FORNECEDOR ="
+                    " F.CODIGO_FORNECEDOR)",
                     Sender, 2);
 }
 
