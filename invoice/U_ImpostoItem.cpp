@@ -318,13 +318,14 @@ std::string BuscaFormaCalculoDifal(const std::string& cst, const std::string& uf
               casa("i.enquadramento_estabelecimento", "enquadramento", false) +
               casa("i.id_classificacao_fiscal", "classificacao", false) +
               casa("i.codigo_natureza_operacao", "cfop", false) + casa("i.codigo_situacao_tributaria", "cst", true));
-    q.SQL.Add("union all");
-    q.SQL.Add("select cf.forma_calculo_difal, 9 ordem from korva_mat.material m, korva_fis.classificacao_fiscal cf");
-    q.SQL.Add(" where m.codigo_material = :material and cf.id_classificacao_fiscal = m.id_classificacao_fiscal");
-    q.SQL.Add("   and nvl(cf.possui_excecao_regra_difal, 0) = 1");
-    q.SQL.Add("union all");
-    q.SQL.Add("select f.forma_calculo_difal, 10 ordem from korva_mat.fornecedor f where f.codigo_fornecedor = :fornecedor");
-    q.SQL.Add(") order by ordem");
+    q.SQL.Add(
+        "union all\n"
+        "select cf.forma_calculo_difal, 9 ordem from korva_mat.material m, korva_fis.classificacao_fiscal cf\n"
+        " where m.codigo_material = :material and cf.id_classificacao_fiscal = m.id_classificacao_fiscal\n"
+        "   and nvl(cf.possui_excecao_regra_difal, 0) = 1\n"
+        "union all\n"
+        "select f.forma_calculo_difal, 10 ordem from korva_mat.fornecedor f where f.codigo_fornecedor = :fornecedor\n"
+        ") order by ordem");
     q.ParamByName("uf_origem").SetAsString(ufOrigem);
     q.ParamByName("uf_destino").SetAsString(ufDestino);
     q.ParamByName("categoria").SetAsFloat(categoria);

@@ -76,18 +76,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick() {
     q.Close();
     q.SQL.Clear();
     using namespace ordem_consultas;
-    q.SQL.Add("SELECT SUBSTR(O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\",");
-    q.SQL.Add("       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Documento\", O.DATA_EMISSAO \"Data\",");
+    q.SQL.Add(
+        "SELECT SUBSTR(O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\",\n"
+        "       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Documento\", O.DATA_EMISSAO \"Data\",");
     q.SQL.Add(kProcessoPrazoValores);
-    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\"");
-    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add(" WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
+    q.SQL.Add(
+        "       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\"\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
     q.SQL.Add(kGrupoFornecedor);
-    q.SQL.Add(" GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_COTACAO, O.PROCESSO,"
-              " O.PREVISAO_ENTREGA");
-    q.SQL.Add(" ORDER BY O.DATA_EMISSAO DESC");
+    q.SQL.Add(
+        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA\n"
+        " ORDER BY O.DATA_EMISSAO DESC");
     q.ParamByName("data_emissao").SetAsDateTime(edt_Data->Date());
     q.ParamByName("codigo_empresa").SetAsFloat(CodigoEmpresa);
     q.ParamByName("fornecedor").SetAsString(CnpjEmitente());

@@ -307,9 +307,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick(ui::Component*) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();
     q.SQL.Clear();
-    q.SQL.Add("SELECT /*PRG #1754*/ e.descricao \"Descrição\", e.Codigo_Empenho \"Código\"");
-    q.SQL.Add("  FROM KORVA_GER.EMPENHO E");
-    q.SQL.Add(" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1");
+    q.SQL.Add(
+        "SELECT /*PRG #1754*/ e.descricao \"Descrição\", e.Codigo_Empenho \"Código\"\n"
+        "  FROM KORVA_GER.EMPENHO E\n"
+        " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1");
     if (unificado)
         q.SQL.Add(std::string("   AND E.CODIGO_EMPENHO IN (SELECT C.CONTA FROM KORVA_FIS.CONTA_CONTABIL C WHERE ") +
                   kContaEmpresaOuMatriz + " AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0)");
@@ -335,9 +336,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_objeto_custoClick(ui::Component*) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();
     q.SQL.Clear();
-    q.SQL.Add("SELECT /*PRG #1754*/ descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"");
-    q.SQL.Add("  FROM KORVA_GER.OBJETO_CUSTO");
-    q.SQL.Add(" WHERE ATIVO = 1");
+    q.SQL.Add(
+        "SELECT /*PRG #1754*/ descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"\n"
+        "  FROM KORVA_GER.OBJETO_CUSTO\n"
+        " WHERE ATIVO = 1");
     if (restringe)
         q.SQL.Add("   AND CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"
                   " WHERE CO.CODIGO_CONTA_CONTABIL = :conta)");

@@ -106,8 +106,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick(ui::Component* Sender) {
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SQL.Clear();
     F_PesquisaGlobal->Query->SQL.Add(
-        "SELECT /*PRG #1754*/ C.DESCRICAO \"Descrição\", C.SEQUENCIAL_CATEGORIA_ENTRADA \"Código\"");
-    F_PesquisaGlobal->Query->SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
+        "SELECT /*PRG #1754*/ C.DESCRICAO \"Descrição\", C.SEQUENCIAL_CATEGORIA_ENTRADA \"Código\"\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
     F_PesquisaGlobal->Query->SQL.Add(kCategoriaOferecida);
     F_PesquisaGlobal->Query->SQL.Add(" ORDER BY C.DESCRICAO");
     F_PesquisaGlobal->ResultField = 2;

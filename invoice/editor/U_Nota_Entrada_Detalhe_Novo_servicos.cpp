@@ -23,15 +23,16 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
     db::Query q("Data_Base");
     if (ordemCompra) {
         // The purchases' payment schedule, in the order of its own due dates.
-        q.SQL.Add("SELECT /*PRG #1754*/ FP.DIAS");
-        q.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA");
-        q.SQL.Add("       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR");
-        q.SQL.Add("       AND PC.ANO_COTACAO = OC.ANO_COTACAO AND PC.PROCESSO = OC.PROCESSO");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PC.CODIGO_FORMA_PAGAMENTO");
-        q.SQL.Add(" WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-        q.SQL.Add(" ORDER BY PC.DATA_VENCIMENTO");
+        q.SQL.Add(
+            "SELECT /*PRG #1754*/ FP.DIAS\n"
+            "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE\n"
+            " INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA\n"
+            "       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA\n"
+            " INNER JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR\n"
+            "       AND PC.ANO_COTACAO = OC.ANO_COTACAO AND PC.PROCESSO = OC.PROCESSO\n"
+            " INNER JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PC.CODIGO_FORMA_PAGAMENTO\n"
+            " WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+            " ORDER BY PC.DATA_VENCIMENTO");
         q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -43,14 +44,13 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
         return std::string();
     }
     // The sales orders the caller listed under key 70: the instalment of fewest days.
-    q.SQL.Add("SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS");
-    q.SQL.Add("  FROM KORVA.CLAUSULA_IN CI");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO");
     q.SQL.Add(
-        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO");
-    q.SQL.Add(
-        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO");
-    q.SQL.Add(" WHERE CI.CHAVE = 70");
+        "SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS\n"
+        "  FROM KORVA.CLAUSULA_IN CI\n"
+        " INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO\n"
+        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO\n"
+        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO\n"
+        " WHERE CI.CHAVE = 70");
     q.Open();
     if (q.FieldByName("DIAS").IsNull()) return std::string();
     return rtl::DateToStr(base + q.FieldByName("DIAS").AsFloat());

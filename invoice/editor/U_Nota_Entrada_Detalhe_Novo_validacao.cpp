@@ -148,12 +148,13 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
             "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA N\n"
             " WHERE N.CODIGO_EMPRESA = :codigo_empresa");
         q.SQL.Add(fornecedor ? "   AND N.CODIGO_FORNECEDOR IS NOT NULL" : "   AND N.CODIGO_FORNECEDOR IS NULL");
-        q.SQL.Add("   AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = :parte");
-        q.SQL.Add("   AND N.NOTA_ENTRADA = :nota_entrada");
-        q.SQL.Add("   AND N.SERIE = :serie");
-        q.SQL.Add("   AND UPPER(N.ESPECIE) = :especie");
-        q.SQL.Add("   AND N.ORIGEM = :origem");
-        q.SQL.Add("   AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada");
+        q.SQL.Add(
+            "   AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = :parte\n"
+            "   AND N.NOTA_ENTRADA = :nota_entrada\n"
+            "   AND N.SERIE = :serie\n"
+            "   AND UPPER(N.ESPECIE) = :especie\n"
+            "   AND N.ORIGEM = :origem\n"
+            "   AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada");
         if (propriedade) q.SQL.Add("   AND N.ID_PROPRIEDADE_RURAL = :id_propriedade_rural");
         q.ParamByName("codigo_empresa").SetAsFloat(empresa);
         q.ParamByName("parte").SetAsFloat(Numero(campo(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE")));

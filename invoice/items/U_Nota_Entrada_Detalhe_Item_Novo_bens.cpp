@@ -214,9 +214,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     Q_Localizacao_Bem->AfterPost = gravaLocalizacao;
     Q_Localizacao_Bem->AfterDelete = gravaLocalizacao;
     Q_TotalObjetos = CriaConsulta(this, "Q_TotalObjetos");
-    Q_TotalObjetos->SQL.Add("SELECT /*PRG #1757*/ NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE FROM KORVA_FIS.LOCALIZACAO_BEM L");
-    Q_TotalObjetos->SQL.Add(" INNER JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = L.CODIGO_OBJETO_CUSTO");
-    Q_TotalObjetos->SQL.Add(" WHERE L.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
+    Q_TotalObjetos->SQL.Add(
+        "SELECT /*PRG #1757*/ NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE FROM KORVA_FIS.LOCALIZACAO_BEM L\n"
+        " INNER JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = L.CODIGO_OBJETO_CUSTO\n"
+        " WHERE L.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
     b_AdicionaHistorico = Cria<ui::SpeedButton>(this, TabSheet9, "b_AdicionaHistorico", 4, 4, 70, 22);
     b_AdicionaHistorico->Caption = "Adiciona";
     b_ExcluiHistorico = Cria<ui::SpeedButton>(this, TabSheet9, "b_ExcluiHistorico", 78, 4, 70, 22);
@@ -310,8 +311,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
           " WHERE B.CODIGO_BEM = :codigo_bem AND B.CODIGO_EMPRESA = :codigo_empresa"})
         Q_Bem->SQL.Add(l);
     Q_Bens = CriaConsulta(this, "Q_Bens");
-    Q_Bens->SQL.Add("SELECT /*PRG #1757*/ B.ID_BEM FROM KORVA_FIS.BEM B");
-    Q_Bens->SQL.Add(" WHERE B.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada ORDER BY B.CODIGO_BEM");
+    Q_Bens->SQL.Add(
+        "SELECT /*PRG #1757*/ B.ID_BEM FROM KORVA_FIS.BEM B\n"
+        " WHERE B.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada ORDER BY B.CODIGO_BEM");
 
     // Searches: one table of them, each writing its column and running its edit's exit.
     struct Busca {

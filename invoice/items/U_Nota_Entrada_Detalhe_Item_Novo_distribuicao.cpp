@@ -174,8 +174,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->BeforePost = [this](db::Dataset& d) { Q_Objeto_Custo_EmpenhoBeforePost(d); };
 
     Q_Viagem_Despesa = CriaConsulta(this, "Q_Viagem_Despesa");
-    Q_Viagem_Despesa->SQL.Add("SELECT /*PRG #1757*/ ID_CTE_VIAGEM, ID_CTE_VIAGEM_DESPESA FROM KORVA_FIS.CTE_VIAGEM_DESPESA");
-    Q_Viagem_Despesa->SQL.Add(" WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id_objeto_custo_item_entrada");
+    Q_Viagem_Despesa->SQL.Add(
+        "SELECT /*PRG #1757*/ ID_CTE_VIAGEM, ID_CTE_VIAGEM_DESPESA FROM KORVA_FIS.CTE_VIAGEM_DESPESA\n"
+        " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id_objeto_custo_item_entrada");
     Q_Viagem_Despesa->BeforeOpen = [this](db::Dataset&) {
         Q_Viagem_Despesa->ParamByName("id_objeto_custo_item_entrada")
             .SetValue(Q_Objeto_Custo_Empenho->Active() && !Q_Objeto_Custo_Empenho->IsEmpty()
@@ -568,9 +569,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizarDistribuicaoFinanceira() {
     {
         db::Query q("Data_Base");
         TransacaoComando t(*q.GetDatabase());
-        q.SQL.Add("BEGIN /*PRG #1757*/");
-        q.SQL.Add("  KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA);");
-        q.SQL.Add("END;");
+        q.SQL.Add(
+            "BEGIN /*PRG #1757*/\n"
+            "  KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA);\n"
+            "END;");
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
         q.ExecSQL();
         t.Confirma();
@@ -614,10 +616,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton2Click(ui::Component*) {
     {
         db::Query q("Data_Base");
         TransacaoComando t(*q.GetDatabase());
-        q.SQL.Add("BEGIN /*PRG #1757*/");
-        q.SQL.Add("  KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(:p_id_tabela_rateio,");
-        q.SQL.Add("    :p_codigo_almoxarifado, :p_codigo_material, :p_sequencial_nota_entrada);");
-        q.SQL.Add("END;");
+        q.SQL.Add(
+            "BEGIN /*PRG #1757*/\n"
+            "  KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(:p_id_tabela_rateio,\n"
+            "    :p_codigo_almoxarifado, :p_codigo_material, :p_sequencial_nota_entrada);\n"
+            "END;");
         q.ParamByName("p_id_tabela_rateio").SetAsFloat(tabela);
         q.ParamByName("p_codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
         q.ParamByName("p_codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());

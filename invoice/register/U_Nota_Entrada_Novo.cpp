@@ -572,29 +572,32 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     CriaAtualizacaoNotaEntrada();
 
     Q_Empresa = CriaConsulta(this, "Q_Empresa");
-    Q_Empresa->SQL.Add("SELECT /*PRG#1753*/ CODIGO_EMPRESA,");
-    Q_Empresa->SQL.Add("       '(' || LPAD(TO_CHAR(CODIGO_EMPRESA), 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,");
-    Q_Empresa->SQL.Add("       CGC CNPJ, ID_CNAE CNAE");
-    Q_Empresa->SQL.Add("  FROM KORVA_FIS.EMPRESA");
-    Q_Empresa->SQL.Add(" WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
-    Q_Empresa->SQL.Add(" UNION ALL");
-    Q_Empresa->SQL.Add("SELECT 0, '<Todas>', NULL, NULL FROM DUAL");
-    Q_Empresa->SQL.Add(" ORDER BY 2");
+    Q_Empresa->SQL.Add(
+        "SELECT /*PRG#1753*/ CODIGO_EMPRESA,\n"
+        "       '(' || LPAD(TO_CHAR(CODIGO_EMPRESA), 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
+        "       CGC CNPJ, ID_CNAE CNAE\n"
+        "  FROM KORVA_FIS.EMPRESA\n"
+        " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
+        " UNION ALL\n"
+        "SELECT 0, '<Todas>', NULL, NULL FROM DUAL\n"
+        " ORDER BY 2");
     DSEmpresa = std::make_unique<db::DataSource>(Q_Empresa);
     DSEmpresa->Name = "DSEmpresa";
 
     Q_NotaEntradaParametro = CriaConsulta(this, "Q_NotaEntradaParametro");
-    Q_NotaEntradaParametro->SQL.Add("SELECT /*PRG#1753*/ MASCARA_NUMERO_DOCUMENTO, PERMITE_VARIAS_ORDENS_COMPRA,");
-    Q_NotaEntradaParametro->SQL.Add("       UTILIZA_CONSOLE_DIVERGENCIA");
-    Q_NotaEntradaParametro->SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS");
-    Q_NotaEntradaParametro->SQL.Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_NotaEntradaParametro->SQL.Add(
+        "SELECT /*PRG#1753*/ MASCARA_NUMERO_DOCUMENTO, PERMITE_VARIAS_ORDENS_COMPRA,\n"
+        "       UTILIZA_CONSOLE_DIVERGENCIA\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS\n"
+        " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
     Q_ConfigKorva = CriaConsulta(this, "Q_ConfigKorva");
     Q_ConfigKorva->SQL.Add("SELECT /*PRG#1753*/ CODIGO_PAIS_EMPRESA, CALCULO_FATURAMENTO FROM KORVA.CONFIG_KORVA");
 
     qryFluxoEntrada = CriaConsulta(this, "qryFluxoEntrada");
-    qryFluxoEntrada->SQL.Add("SELECT /*PRG#1753*/ FLUXO_ENTRADA FROM KORVA_VEN.PARAMETROS");
-    qryFluxoEntrada->SQL.Add(" WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
+    qryFluxoEntrada->SQL.Add(
+        "SELECT /*PRG#1753*/ FLUXO_ENTRADA FROM KORVA_VEN.PARAMETROS\n"
+        " WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
 
     Q_BuscaNFOrigem = CriaConsulta(this, "Q_BuscaNFOrigem");
     for (const char* linha :
@@ -616,14 +619,15 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     SP_DESCRICAO_SITUACAO_TELAS.Params.CreateParam(db::FieldType::String, "COR_LABEL", db::ParamDir::Output);
 
     Q_ParametrosEDoc = CriaConsulta(this, "Q_ParametrosEDoc");
-    Q_ParametrosEDoc->SQL.Add("SELECT /*PRG#1753*/ P.XML_USUARIO, LOWER(P.XML_HOST) XML_HOST, P.XML_PORTA, P.XML_GRUPO,");
-    Q_ParametrosEDoc->SQL.Add("       P.XML_SENHA, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,");
-    Q_ParametrosEDoc->SQL.Add("       P.IDENTIFICACAO_AMBIENTE_NFE,");
-    Q_ParametrosEDoc->SQL.Add("       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ, E.UF, U.FUSO_HORARIO");
-    Q_ParametrosEDoc->SQL.Add("  FROM KORVA_NFE.PARAMETROS P");
-    Q_ParametrosEDoc->SQL.Add(" INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
-    Q_ParametrosEDoc->SQL.Add("  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF");
-    Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, KORVA.PKG_KORVA.GET_EMPRESA, :CODIGO_EMPRESA)");
+    Q_ParametrosEDoc->SQL.Add(
+        "SELECT /*PRG#1753*/ P.XML_USUARIO, LOWER(P.XML_HOST) XML_HOST, P.XML_PORTA, P.XML_GRUPO,\n"
+        "       P.XML_SENHA, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,\n"
+        "       P.IDENTIFICACAO_AMBIENTE_NFE,\n"
+        "       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ, E.UF, U.FUSO_HORARIO\n"
+        "  FROM KORVA_NFE.PARAMETROS P\n"
+        " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+        "  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF\n"
+        " WHERE P.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, KORVA.PKG_KORVA.GET_EMPRESA, :CODIGO_EMPRESA)");
     Q_ParametrosEDoc->BeforeOpen = [this](db::Dataset& d) { Q_ParametrosEDocBeforeOpen(d); };
 
     Q_ImportaXML = CriaConsulta(this, "Q_ImportaXML");

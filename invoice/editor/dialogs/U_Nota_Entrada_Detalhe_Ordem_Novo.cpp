@@ -96,25 +96,19 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick(ui::Component*) {
          }) q.SQL.Add(l);
     q.SQL.Add(std::string("       MAX(") + kConvertido + ") \"Valor\",");
     q.SQL.Add(kPendenteConvertido);
-    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\",");
     q.SQL.Add(
-        "       SUBSTR(MAX(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,"
-        " O.ANO_ORDEM_COMPRA)), 1, 40) \"Prazo Pagamento\"");
-    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add("   /* Filter */");
-    q.SQL.Add(" WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
+        "       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\",\n"
+        "       SUBSTR(MAX(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA)), 1, 40) \"Prazo Pagamento\"\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        "   /* Filter */\n"
+        " WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
     q.SQL.Add(kGrupoFornecedor);
     q.SQL.Add(
-        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E, KORVA_MAT.NOTA_ENTRADA N"
-        "        WHERE E.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA"
-        "          AND N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
-        "          AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada AND N.SITUACAO <> 'F')");
-    q.SQL.Add(
-        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, O.DATA_EMISSAO, O.ID_INTEGRACAO,"
-        " O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA");
-    q.SQL.Add(" ORDER BY O.DATA_EMISSAO DESC, O.NUMERO_ORDEM");
+        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E, KORVA_MAT.NOTA_ENTRADA N        WHERE E.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA          AND N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA          AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada AND N.SITUACAO <> 'F')\n"
+        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, O.DATA_EMISSAO, O.ID_INTEGRACAO, O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA\n"
+        " ORDER BY O.DATA_EMISSAO DESC, O.NUMERO_ORDEM");
     q.ParamByName("data_emissao").Value = cabecalho.FieldByName("DATA_EMISSAO").Value();
     q.ParamByName("codigo_empresa").Value = cabecalho.FieldByName("CODIGO_EMPRESA").Value();
     q.ParamByName("fornecedor").SetAsString(editor_->CnpjReferencia());
@@ -140,8 +134,9 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(ui::Component*) {
                           " DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12))"
                           " PROCESSO, ") +
               kConvertido + " VALOR");
-    q.SQL.Add("  FROM KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add(" WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)");
+    q.SQL.Add(
+        "  FROM KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add(kGrupoFornecedor);
     q.SQL.Add(" ORDER BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA");

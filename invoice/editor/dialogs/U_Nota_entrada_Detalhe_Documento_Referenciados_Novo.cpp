@@ -473,8 +473,9 @@ rtl::Variant TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BuscaNotaEntr
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1754*/ N.SEQUENCIAL_NOTA_ENTRADA \"Sequencial\"");
     q.SQL.Add(kNotasEntrada);
-    q.SQL.Add("   AND NVL(F.CGC, C.CGC) = :cgc AND N.NOTA_ENTRADA = :nota_entrada");
-    q.SQL.Add(" ORDER BY N.SEQUENCIAL_NOTA_ENTRADA");
+    q.SQL.Add(
+        "   AND NVL(F.CGC, C.CGC) = :cgc AND N.NOTA_ENTRADA = :nota_entrada\n"
+        " ORDER BY N.SEQUENCIAL_NOTA_ENTRADA");
     q.ParamByName("cgc").Value = Texto(parceiro);
     q.ParamByName("nota_entrada").Value = Texto(numero);
     q.ParamByName("sequencial_nota_entrada").Value = editor_->MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
@@ -606,14 +607,16 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_nsExi
     q.SQL.Add(kNotasSaida);
     q.SQL.Add(daBusca ? "   AND S.SEQUENCIAL_NOTA_SAIDA = :valor" : "   AND S.NOTA_SAIDA = :valor");
     if (!l.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() || !rtl::Trim(edt_romaneio_ns->Text()).empty()) {
-        q.SQL.Add("   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R");
-        q.SQL.Add("        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
+        q.SQL.Add(
+            "   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R\n"
+            "        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
         q.ParamByName("romaneio").Value = l.FieldByName("SEQUENCIAL_ROMANEIO").IsNull()
                                               ? Texto(edt_romaneio_ns->Text())
                                               : l.FieldByName("SEQUENCIAL_ROMANEIO").Value();
     } else {
-        q.SQL.Add("   AND (NVL(S.CODIGO_FORNECEDOR, S.CODIGO_CLIENTE) = :fornecedor");
-        q.SQL.Add("        OR S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE");
+        q.SQL.Add(
+            "   AND (NVL(S.CODIGO_FORNECEDOR, S.CODIGO_CLIENTE) = :fornecedor\n"
+            "        OR S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE");
         q.SQL.Add(kRomaneioDoFornecedor);
         q.SQL.Add("))");
         q.ParamByName("fornecedor").Value = editor_->MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
