@@ -1,7 +1,23 @@
 // The wiring the financial-distribution dialogs share.
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Distribuicao.h"
 
+#include "frame/forms/U_Desenho.h"
+
 namespace korva {
+
+TF_Nota_Entrada_Detalhe_Item_Distribuicao::TF_Nota_Entrada_Detalhe_Item_Distribuicao(ui::Component* owner,
+                                                                                     const char* nome, int altura)
+    : TF_DetailGrid2(owner) {
+    Name = nome;
+    Caption = "Detalhes da Distribuição Financeira";
+    SetBounds(0, 0, 560, altura);
+}
+
+ui::DBEdit* TF_Nota_Entrada_Detalhe_Item_Distribuicao::EditaLinha(db::DataSource* linhas, const char* nome,
+                                                                  const char* campo, const char* rotulo, int l, int t,
+                                                                  int w) {
+    return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
+}
 
 void TF_Nota_Entrada_Detalhe_Item_Distribuicao::LigaContaObjetoBem() {
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };

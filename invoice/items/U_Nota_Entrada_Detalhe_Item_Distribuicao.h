@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/forms/C_DetailGrid2.h"
+#include "platform/db/dataset.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -14,7 +15,8 @@ namespace korva {
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Distribuicao : public TF_DetailGrid2 {
 public:
-    using TF_DetailGrid2::TF_DetailGrid2;
+    // The dialog named `nome`, `altura` high, with the distribution's caption.
+    TF_Nota_Entrada_Detalhe_Item_Distribuicao(ui::Component* owner, const char* nome, int altura);
 
     ui::DBEdit* DBEdit3 = nullptr;  // the line's value
     ui::DBEdit* DBEdit2 = nullptr;  // CODIGO_EMPENHO
@@ -35,6 +37,9 @@ protected:
     // The account, cost object and asset edits' exits and searches, once
     // the controls are built.
     void LigaContaObjetoBem();
+    // A column of the line with its caption above it.
+    ui::DBEdit* EditaLinha(db::DataSource* linhas, const char* nome, const char* campo, const char* rotulo, int l,
+                           int t, int w);
 };
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem

@@ -30,12 +30,10 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_Nota_Entrada_Detalhe_Item_Distribuicao(nullptr), item_(item) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 276);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao(nullptr, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", 276),
+      item_(item) {
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
+        return EditaLinha(linhas, nome, campo, rotulo, l, t, w);
     };
     auto texto = [&](const char* nome, db::DataSource* fonte, const char* campo, int l, int t, int w) {
         return desenho::Ligado<ui::DBText>(this, this, nome, fonte, campo, l, t, w, 17);

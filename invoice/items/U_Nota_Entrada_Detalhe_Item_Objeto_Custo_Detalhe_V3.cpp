@@ -44,10 +44,9 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3(
     ui::Component* owner, db::DataSource* linhas, double empresa)
-    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(owner), linhas_(linhas), empresa_(empresa) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 300);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(owner, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3", 300),
+      linhas_(linhas),
+      empresa_(empresa) {
     auto rotulo = [&](const char* nome, const char* texto, int l, int t) {
         auto* r = Cria<ui::Label>(this, this, nome, l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13);
         r->Caption = texto;

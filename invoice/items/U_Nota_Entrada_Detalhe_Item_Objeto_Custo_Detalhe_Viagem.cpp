@@ -205,12 +205,11 @@ ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empres
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(nullptr), item_(item) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 300);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(nullptr, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem",
+                                                       300),
+      item_(item) {
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
+        return EditaLinha(linhas, nome, campo, rotulo, l, t, w);
     };
     auto marca = [&](const char* nome, const char* campo, const char* rotulo, int l, int t) {
         return desenho::Marca(this, this, nome, rotulo, linhas, campo, l, t);
