@@ -247,13 +247,10 @@ void TF_Nota_Entrada_Detalhe_Novo::VinculaAdiantamentosOrdemCompra(db::Query* Q_
             Q_Titulo_Adiantamento->SetFiltered(true);
             if (!Q_Titulo_Adiantamento->IsEmpty() && !Q_Titulo_Adiantamento->FieldByName("data_baixa").IsNull()) {
                 const rtl::Variant titulo = Q_Titulo_Adiantamento->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-                db::Query liga("Data_Base");
-                liga.SQL.SetText(
+                korva::ExecutaComando(
                     "UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                    " WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar");
-                liga.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-                liga.ParamByName("sequencial_titulo_pagar").Value = titulo;
-                liga.ExecSQL();
+                    " WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar",
+                    {{"sequencial_nota_entrada", Chave()}, {"sequencial_titulo_pagar", titulo}});
                 compensado.Close();
                 compensado.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
                 compensado.ParamByName("sequencial_titulo_pagar").Value = titulo;

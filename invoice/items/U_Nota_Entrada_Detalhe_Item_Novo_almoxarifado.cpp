@@ -371,16 +371,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::ExcluiDistribuicaoSemAplicacaoDireta() {
     db::Dataset& item = Item();
     if (!excluiDistribuicaoAoGravar_ || Numero(item.FindField("APLICACAO_DIRETA")) == 1) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    korva::ExecutaComando(
         "Delete /*PRG #1757*/ korva_mat.objeto_custo_item_entrada\n"
         "WHERE sequencial_nota_entrada = :sequencial_nota\n"
         "  AND codigo_material = :codigo_material\n"
-        "  AND codigo_almoxarifado = :codigo_almoxarifado");
-    q.ParamByName("sequencial_nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-    q.ExecSQL();
+        "  AND codigo_almoxarifado = :codigo_almoxarifado",
+        {{"sequencial_nota", Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"codigo_material", item.FieldByName("CODIGO_MATERIAL").Value()},
+         {"codigo_almoxarifado", item.FieldByName("CODIGO_ALMOXARIFADO").Value()}});
     excluiDistribuicaoAoGravar_ = false;
 }
 

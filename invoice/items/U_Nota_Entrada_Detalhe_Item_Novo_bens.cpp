@@ -717,11 +717,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::DistribuiObjetosCusto() {
     for (Q_Localizacao_Bem->First(); !Q_Localizacao_Bem->Eof() && !Q_Bens->Eof(); Q_Localizacao_Bem->Next()) {
         const double quantidade = Q_Localizacao_Bem->FieldByName("QUANTIDADE").AsFloat();
         for (double n = 0; n < quantidade && !Q_Bens->Eof(); n += 1, Q_Bens->Next()) {
-            db::Query u("Data_Base");
-            u.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.BEM SET CODIGO_OBJETO_CUSTO = :objeto WHERE ID_BEM = :id_bem");
-            u.ParamByName("objeto").SetValue(Q_Localizacao_Bem->FieldByName("CODIGO_OBJETO_CUSTO").Value());
-            u.ParamByName("id_bem").SetValue(Q_Bens->FieldByName("ID_BEM").Value());
-            u.ExecSQL();
+            korva::ExecutaComando(
+                "UPDATE /*PRG #1757*/ KORVA_FIS.BEM SET CODIGO_OBJETO_CUSTO = :objeto WHERE ID_BEM = :id_bem",
+                {{"objeto", Q_Localizacao_Bem->FieldByName("CODIGO_OBJETO_CUSTO").Value()},
+                 {"id_bem", Q_Bens->FieldByName("ID_BEM").Value()}});
         }
     }
     return true;
@@ -764,17 +763,15 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
     db::Dataset& item = Item();
     rtl::ScopeExit serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ParamByName("QUANTIDADE_NEW").SetAsFloat(korva::Numero(item.FindField("QUANTIDADE_UND")));
-        q.ExecSQL();
+        korva::ExecutaComando(
+            "BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()},
+             {"QUANTIDADE_NEW", korva::Numero(item.FindField("QUANTIDADE_UND"))}});
     }
     auto exclui = [&] {
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ExecSQL();
+        korva::ExecutaComando(
+            "BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()}});
     };
     exclui();
     // A code another item holds already (in any company) is replaced by the next free one.

@@ -4,6 +4,7 @@
 // match the credit before the item is stored or the editor closed.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -121,17 +122,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(ui::Component*) {
     const double numero = Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM"));
     if (edtValorParcela->Value() == 0 || !edtValorParcela->Visible()) edtValorParcela->Value = credito / numero;
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText(
+        korva::ExecutaComando(
             "BEGIN\n"
             " KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA,\n"
             "   :NUMERO_PARCELAS, :VALOR_CREDITO, :VALOR_PARCELA);\n"
-            "END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ParamByName("NUMERO_PARCELAS").SetAsFloat(numero);
-        q.ParamByName("VALOR_CREDITO").SetAsFloat(credito);
-        q.ParamByName("VALOR_PARCELA").SetAsFloat(edtValorParcela->Value());
-        q.ExecSQL();
+            "END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()},
+             {"NUMERO_PARCELAS", numero}, {"VALOR_CREDITO", credito}, {"VALOR_PARCELA", edtValorParcela->Value()}});
     }
     GravaItemPatrimonio();
     Q_CiapBem->Close();

@@ -395,12 +395,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_exc_obj_custo_empenhoClick(ui::Compone
         TransacaoComando t(*linhas.GetDatabase());
         rtl::ScopeFail desfaz([&] { linhas.CancelUpdates(); });
         if (!despesa.IsNullOrEmpty()) {
-            db::Query q("Data_Base");
-            q.SQL.SetText(
+            korva::ExecutaComando(
                 "UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL\n"
-                " WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa");
-            q.ParamByName("id_cte_viagem_despesa").SetValue(despesa);
-            q.ExecSQL();
+                " WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa",
+                {{"id_cte_viagem_despesa", despesa}});
         }
         linhas.Delete();
         linhas.ApplyUpdates();

@@ -10,13 +10,6 @@
 
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Distribuicao.h"
 #include "platform/rtl/variant.h"
-#include "platform/ui/dbctrls.h"
-#include "platform/ui/stdctrls.h"
-
-namespace db {
-class DataSource;
-class Dataset;
-}  // namespace db
 
 namespace korva {
 

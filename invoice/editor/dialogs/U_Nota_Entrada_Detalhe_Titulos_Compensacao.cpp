@@ -1,6 +1,7 @@
 // The offset receivables dialog.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
@@ -177,17 +178,14 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(ui::Component
         InsereClausulaIn(3, d.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
         inseriu = true;
     });
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    korva::ExecutaComando(
         "insert into korva_mat.nota_entrada_compensacao\n"
         "  (id_nota_entrada_compensacao, sequencial_nota_entrada, sequencial_titulo_receber, sequencial_titulo_pagar)\n"
         "select NULL, :SEQUENCIAL_NOTA_ENTRADA, T.SEQUENCIAL_TITULO_RECEBER, NULL\n"
         "  from KORVA_FIN.TITULO_RECEBER T\n"
-        " where exists (select 1 from KORVA.CLAUSULA_IN C where C.CHAVE = 3 and C.NUMERO ="
-        " T.SEQUENCIAL_TITULO_RECEBER)\n"
-        " order by T.DATA_VENCIMENTO");
-    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(vSequencialNotaEntrada);
-    q.ExecSQL();
+        " where exists (select 1 from KORVA.CLAUSULA_IN C where C.CHAVE = 3 and C.NUMERO = T.SEQUENCIAL_TITULO_RECEBER)\n"
+        " order by T.DATA_VENCIMENTO",
+        {{"SEQUENCIAL_NOTA_ENTRADA", vSequencialNotaEntrada}});
     transacao.Confirma();
     InseriuCompensacao = inseriu;
     Close();

@@ -389,12 +389,10 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick(ui::Comp
     const rtl::Variant nota = Linha().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
     TF_DetailGrid5::B_GravaClick(Sender);
     if (Tipo() != "NS") return;
-    db::Query apaga("Data_Base");
-    apaga.SQL.SetText(
+    korva::ExecutaComando(
         "DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS\n"
-        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0");
-    apaga.ParamByName("sequencial_nota_entrada").Value = nota;
-    apaga.ExecSQL();
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0",
+        {{"sequencial_nota_entrada", nota}});
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(ui::DBEdit* edt_resultado,
