@@ -8,6 +8,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -269,9 +270,10 @@ TF_Notify::TF_Notify(ui::Component* owner) : TF_Single_Form5(owner) {
     qryDestinatario = CriaConsulta(this, "qryDestinatario");
     qryDestinatario->SQL.Add("SELECT E.ID_ENTIDADE, E.CODIGO_ENTIDADE CODIGO_CLIENTE, E.NOME RAZAO_SOCIAL,");
     // Room for every address of a recipient joined by ";".
-    qryDestinatario->SQL.Add("       CAST(E.E_MAIL AS VARCHAR2(4000)) EMAIL, 0 SELECIONADO");
-    qryDestinatario->SQL.Add("  FROM KORVA_VEN.ENTIDADE E");
-    qryDestinatario->SQL.Add(" WHERE 1 = 2");
+    qryDestinatario->SQL.Add(
+        "       CAST(E.E_MAIL AS VARCHAR2(4000)) EMAIL, 0 SELECIONADO\n"
+        "  FROM KORVA_VEN.ENTIDADE E\n"
+        " WHERE 1 = 2");
     // The rows live in the cache and are never applied.
     qryDestinatario->CachedUpdates = true;
     dsDestinatario = std::make_unique<db::DataSource>(qryDestinatario);
@@ -308,22 +310,26 @@ TF_Notify::TF_Notify(ui::Component* owner) : TF_Single_Form5(owner) {
     b_InverterSelecao = Botao(this, gbDestinatarios, "b_InverterSelecao", "Inverter Seleção", "", 278, 454, 94);
 
     qryRemetente = CriaConsulta(this, "qryRemetente");
-    qryRemetente->SQL.Add("SELECT P.REMETENTE_DEFAULT, 1 ORDEM, 0 ORDEM_EMAIL");
-    qryRemetente->SQL.Add("  FROM KORVA.PROCESSO_NOTIFICACAO P");
-    qryRemetente->SQL.Add(" WHERE P.ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO");
-    qryRemetente->SQL.Add(" UNION ALL");
-    qryRemetente->SQL.Add("SELECT A.EMAIL, 2, A.ORDEM");
-    qryRemetente->SQL.Add("  FROM KORVA_RH.FUNCIONARIO F");
+    qryRemetente->SQL.Add(
+        "SELECT P.REMETENTE_DEFAULT, 1 ORDEM, 0 ORDEM_EMAIL\n"
+        "  FROM KORVA.PROCESSO_NOTIFICACAO P\n"
+        " WHERE P.ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO\n"
+        " UNION ALL\n"
+        "SELECT A.EMAIL, 2, A.ORDEM\n"
+        "  FROM KORVA_RH.FUNCIONARIO F");
     qryRemetente->SQL.Add(" INNER JOIN " + std::string(kEnderecosEntidade) + " A ON A.ID_ENTIDADE = F.ID_ENTIDADE");
-    qryRemetente->SQL.Add(" WHERE TRIM(F.USERNAME) = :USUARIO");
-    qryRemetente->SQL.Add(" ORDER BY 2, 3");
+    qryRemetente->SQL.Add(
+        " WHERE TRIM(F.USERNAME) = :USUARIO\n"
+        " ORDER BY 2, 3");
 
     qryEmailsEntidade = CriaConsulta(this, "qryEmailsEntidade");
-    qryEmailsEntidade->SQL.Add("SELECT E.CODIGO_ENTIDADE, E.NOME, A.EMAIL, A.TIPO_MAIL");
-    qryEmailsEntidade->SQL.Add("  FROM KORVA_VEN.ENTIDADE E");
+    qryEmailsEntidade->SQL.Add(
+        "SELECT E.CODIGO_ENTIDADE, E.NOME, A.EMAIL, A.TIPO_MAIL\n"
+        "  FROM KORVA_VEN.ENTIDADE E");
     qryEmailsEntidade->SQL.Add("  LEFT JOIN " + std::string(kEnderecosEntidade) + " A ON A.ID_ENTIDADE = E.ID_ENTIDADE");
-    qryEmailsEntidade->SQL.Add(" WHERE E.ID_ENTIDADE = :ID_ENTIDADE");
-    qryEmailsEntidade->SQL.Add(" ORDER BY A.ORDEM");
+    qryEmailsEntidade->SQL.Add(
+        " WHERE E.ID_ENTIDADE = :ID_ENTIDADE\n"
+        " ORDER BY A.ORDEM");
 
     OnShow = ui::Bind(this, &TF_Notify::FormShow);
     btnEnviar->OnClick = ui::Bind(this, &TF_Notify::btnEnviarClick);
@@ -625,13 +631,12 @@ void TF_Notify::btnLocalizarAssuntoClick(ui::Component*) {
         rtl::FormatFloat("0", idProcesso);
     const rtl::Variant codigo = F_PesquisaGlobal2->Open(sql, 1, 2, 3, pgWordSearch);
     if (codigo.IsNullOrEmpty()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT ASSUNTO, MENSAGEM FROM KORVA.AUTO_TEXTO WHERE ID_AUTO_TEXTO = :ID_AUTO_TEXTO");
-    q.ParamByName("ID_AUTO_TEXTO").SetValue(codigo);
-    q.Open();
-    if (q.Eof()) return;
-    edtAssunto->Text = q.FieldByName("ASSUNTO").AsString();
-    const std::string mensagem = q.FieldByName("MENSAGEM").AsString();
+    auto q = ConsultaAberta(
+        "SELECT ASSUNTO, MENSAGEM FROM KORVA.AUTO_TEXTO WHERE ID_AUTO_TEXTO = :ID_AUTO_TEXTO",
+        {{"ID_AUTO_TEXTO", codigo}});
+    if (q->Eof()) return;
+    edtAssunto->Text = q->FieldByName("ASSUNTO").AsString();
+    const std::string mensagem = q->FieldByName("MENSAGEM").AsString();
     ui::Strings& linhas = meMensagens->Lines;
     linhas.BeginUpdate();
     for (const std::string& linha : Pedacos(mensagem, '\n')) linhas.Add(SemQuebras(linha));

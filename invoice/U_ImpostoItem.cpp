@@ -197,16 +197,15 @@ bool ValidaSituacaoTributariaPISCOFINS(const std::string& cst, bool exigeValores
 }
 
 bool ValidaCFOPEntrada(double cfop) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT n.codigo_natureza_operacao, n.operacao FROM KORVA_MAT.NATUREZA_OPERACAO n");
-    q.SQL.Add(" WHERE n.codigo_natureza_operacao = :cfop");
-    q.ParamByName("cfop").SetAsFloat(cfop);
-    q.Open();
-    if (q.IsEmpty()) {
+    auto q = ConsultaAberta(
+        "SELECT n.codigo_natureza_operacao, n.operacao FROM KORVA_MAT.NATUREZA_OPERACAO n\n"
+        " WHERE n.codigo_natureza_operacao = :cfop",
+        {{"cfop", cfop}});
+    if (q->IsEmpty()) {
         Erro("É necessário informar um CFOP válido! Por favor verifique!");
         return false;
     }
-    if (rtl::Trim(q.FieldByName("OPERACAO").AsString()) != "E") {
+    if (rtl::Trim(q->FieldByName("OPERACAO").AsString()) != "E") {
         Erro("O CFOP informado não é de Entrada! Por favor, verifique! ");
         return false;
     }
@@ -248,17 +247,15 @@ bool ValidaBaseCreditoCFOP(ui::DBText* descricao, double cfop, double baseCredit
 }
 
 bool ValidaPISCOFINSPessoaFisica(const std::string& cst, double fornecedor) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ e.tipo_entidade, NVL(stpc.permite_pessoa_fisica, 1) permite_pessoa_fisica");
-    q.SQL.Add("  FROM KORVA_VEN.ENTIDADE e, KORVA_MAT.FORNECEDOR f, KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS stpc");
-    q.SQL.Add(" WHERE f.id_entidade = e.id_entidade AND f.codigo_fornecedor = :fornecedor");
-    q.SQL.Add("   AND stpc.codigo_situacao_tributaria = :cst");
-    q.ParamByName("fornecedor").SetAsFloat(fornecedor);
-    q.ParamByName("cst").SetAsFloat(rtl::StrToFloatDef(rtl::Trim(cst), -1));
-    q.Open();
-    if (q.IsEmpty()) return true;
-    if (rtl::Trim(q.FieldByName("TIPO_ENTIDADE").AsString()) == "F" &&
-        q.FieldByName("PERMITE_PESSOA_FISICA").AsFloat() == 0) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ e.tipo_entidade, NVL(stpc.permite_pessoa_fisica, 1) permite_pessoa_fisica\n"
+        "  FROM KORVA_VEN.ENTIDADE e, KORVA_MAT.FORNECEDOR f, KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS stpc\n"
+        " WHERE f.id_entidade = e.id_entidade AND f.codigo_fornecedor = :fornecedor\n"
+        "   AND stpc.codigo_situacao_tributaria = :cst",
+        {{"fornecedor", fornecedor}, {"cst", rtl::StrToFloatDef(rtl::Trim(cst), -1)}});
+    if (q->IsEmpty()) return true;
+    if (rtl::Trim(q->FieldByName("TIPO_ENTIDADE").AsString()) == "F" &&
+        q->FieldByName("PERMITE_PESSOA_FISICA").AsFloat() == 0) {
         ui::MessageDlgCaption("..:: Atenção ::..",
                               "Situação Tributária " + cst +
                                   " de Pis/Cofins não permitida para pessoa física!\rVerifique o parâmetro \"Permite "
@@ -285,11 +282,10 @@ std::string BuscaFormaCalculoDifal(const std::string& cst, const std::string& uf
     // 2: the rules count only while automatic entry taxes are configured.
     std::string regra = "N";
     {
-        db::Query c("Data_Base");
-        c.SQL.Add("SELECT ativa_nota_entrada_unificada, inicio_imposto_entrada_auto FROM KORVA.CONFIG_KORVA");
-        c.Open();
-        if (!c.IsEmpty() && !c.Fields(1).IsNull() && !rtl::Trim(c.Fields(1).AsString()).empty() &&
-            !c.Fields(0).IsNull() && c.Fields(0).AsFloat() > 0)
+        auto c = ConsultaAberta(
+            "SELECT ativa_nota_entrada_unificada, inicio_imposto_entrada_auto FROM KORVA.CONFIG_KORVA");
+        if (!c->IsEmpty() && !c->Fields(1).IsNull() && !rtl::Trim(c->Fields(1).AsString()).empty() &&
+            !c->Fields(0).IsNull() && c->Fields(0).AsFloat() > 0)
             regra = "S";
     }
     // 3: the rules graded by how specific they are, then the material's
@@ -300,34 +296,36 @@ std::string BuscaFormaCalculoDifal(const std::string& cst, const std::string& uf
                ") = " + zero + " or " + coluna + " = :" + chave + ")";
     };
     db::Query q("Data_Base");
-    q.SQL.Add("select difal_forma_calculo from (");
-    q.SQL.Add("select i.difal_forma_calculo,");
-    q.SQL.Add("       case when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.enquadramento_estabelecimento, 0) <> 0"
-              " and nvl(i.id_classificacao_fiscal, 0) <> 0 then 0");
-    q.SQL.Add("            when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.enquadramento_estabelecimento, 0) <> 0"
-              " then 1");
-    q.SQL.Add("            when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.id_classificacao_fiscal, 0) <> 0 then 2");
-    q.SQL.Add("            when nvl(i.enquadramento_estabelecimento, 0) <> 0 and nvl(i.id_classificacao_fiscal, 0) <> 0"
-              " then 3");
-    q.SQL.Add("            when nvl(i.natureza_estabelecimento, 0) <> 0 then 4");
-    q.SQL.Add("            when nvl(i.id_classificacao_fiscal, 0) <> 0 then 5");
-    q.SQL.Add("            when nvl(i.enquadramento_estabelecimento, 0) <> 0 then 6 else 7 end ordem");
-    q.SQL.Add("  from korva_fis.parametro_imp_ent_icms i");
-    q.SQL.Add(" where i.uf_origem = :uf_origem and i.uf_destino = :uf_destino");
-    q.SQL.Add("   and i.sequencial_categoria_entrada = :categoria and :regra = 'S'");
-    q.SQL.Add("   and (trunc(:entrada) >= trunc(nvl(i.data_inicial, sysdate)) or (i.data_inicial is null))");
-    q.SQL.Add("   and (trunc(:entrada) <= trunc(nvl(i.data_final, sysdate))  or (i.data_final is null))");
+    q.SQL.SetText(
+        "select difal_forma_calculo from (\n"
+        "select i.difal_forma_calculo,\n"
+        "       case when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.enquadramento_estabelecimento, 0) <> 0"
+        " and nvl(i.id_classificacao_fiscal, 0) <> 0 then 0\n"
+        "            when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.enquadramento_estabelecimento, 0) <> 0"
+        " then 1\n"
+        "            when nvl(i.natureza_estabelecimento, 0) <> 0 and nvl(i.id_classificacao_fiscal, 0) <> 0 then 2\n"
+        "            when nvl(i.enquadramento_estabelecimento, 0) <> 0 and nvl(i.id_classificacao_fiscal, 0) <> 0"
+        " then 3\n"
+        "            when nvl(i.natureza_estabelecimento, 0) <> 0 then 4\n"
+        "            when nvl(i.id_classificacao_fiscal, 0) <> 0 then 5\n"
+        "            when nvl(i.enquadramento_estabelecimento, 0) <> 0 then 6 else 7 end ordem\n"
+        "  from korva_fis.parametro_imp_ent_icms i\n"
+        " where i.uf_origem = :uf_origem and i.uf_destino = :uf_destino\n"
+        "   and i.sequencial_categoria_entrada = :categoria and :regra = 'S'\n"
+        "   and (trunc(:entrada) >= trunc(nvl(i.data_inicial, sysdate)) or (i.data_inicial is null))\n"
+        "   and (trunc(:entrada) <= trunc(nvl(i.data_final, sysdate))  or (i.data_final is null))");
     q.SQL.Add(casa("i.natureza_estabelecimento", "natureza", false) +
               casa("i.enquadramento_estabelecimento", "enquadramento", false) +
               casa("i.id_classificacao_fiscal", "classificacao", false) +
               casa("i.codigo_natureza_operacao", "cfop", false) + casa("i.codigo_situacao_tributaria", "cst", true));
-    q.SQL.Add("union all");
-    q.SQL.Add("select cf.forma_calculo_difal, 9 ordem from korva_mat.material m, korva_fis.classificacao_fiscal cf");
-    q.SQL.Add(" where m.codigo_material = :material and cf.id_classificacao_fiscal = m.id_classificacao_fiscal");
-    q.SQL.Add("   and nvl(cf.possui_excecao_regra_difal, 0) = 1");
-    q.SQL.Add("union all");
-    q.SQL.Add("select f.forma_calculo_difal, 10 ordem from korva_mat.fornecedor f where f.codigo_fornecedor = :fornecedor");
-    q.SQL.Add(") order by ordem");
+    q.SQL.Add(
+        "union all\n"
+        "select cf.forma_calculo_difal, 9 ordem from korva_mat.material m, korva_fis.classificacao_fiscal cf\n"
+        " where m.codigo_material = :material and cf.id_classificacao_fiscal = m.id_classificacao_fiscal\n"
+        "   and nvl(cf.possui_excecao_regra_difal, 0) = 1\n"
+        "union all\n"
+        "select f.forma_calculo_difal, 10 ordem from korva_mat.fornecedor f where f.codigo_fornecedor = :fornecedor\n"
+        ") order by ordem");
     q.ParamByName("uf_origem").SetAsString(ufOrigem);
     q.ParamByName("uf_destino").SetAsString(ufDestino);
     q.ParamByName("categoria").SetAsFloat(categoria);

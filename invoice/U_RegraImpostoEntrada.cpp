@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <variant>
 
+#include "frame/U_Consultas.h"
 #include "platform/db/query.h"
 
 namespace korva {
@@ -164,12 +166,6 @@ TRetornaRegra Lembra(const std::string& chave, Le&& le) {
     return r;
 }
 
-std::string Chave(const char* imposto, std::initializer_list<std::string> partes, rtl::TDateTime dia) {
-    std::string c = imposto;
-    for (const std::string& p : partes) c += '|' + p;
-    return c + '|' + std::to_string(dia);
-}
-
 TRetornaRegra Executa(db::Query& q) {
     q.Open();
     if (q.IsEmpty()) return SemRegra();
@@ -177,6 +173,35 @@ TRetornaRegra Executa(db::Query& q) {
     regra.reserve(q.FieldCount());
     for (int i = 0; i < q.FieldCount(); ++i) regra.push_back(q.Fields(i).Value());
     return regra;
+}
+
+// One bind of a rule's lookup: a whole number or a text.
+struct BindRegra {
+    const char* nome;
+    std::variant<int, std::string> valor;
+};
+
+// A tax's rule for the binds and the entry date (bound as a date), read once
+// while a memory lives: the key is the tax, the binds' values and the day.
+TRetornaRegra BuscaRegra(const char* imposto, const Regra& regra, std::initializer_list<BindRegra> binds,
+                         rtl::TDateTime dia) {
+    std::string chave = imposto;
+    for (const BindRegra& b : binds)
+        chave += '|' + (std::holds_alternative<int>(b.valor) ? std::to_string(std::get<int>(b.valor))
+                                                             : std::get<std::string>(b.valor));
+    chave += '|' + std::to_string(dia);
+    return Lembra(chave, [&] {
+        db::Query q("Data_Base");
+        MontaComando(q, regra);
+        for (const BindRegra& b : binds) {
+            if (std::holds_alternative<int>(b.valor))
+                q.ParamByName(b.nome).SetAsInteger(std::get<int>(b.valor));
+            else
+                q.ParamByName(b.nome).SetAsString(std::get<std::string>(b.valor));
+        }
+        q.ParamByName("Data_entrada").SetAsDate(dia);
+        return Executa(q);
+    });
 }
 
 }  // namespace
@@ -196,79 +221,51 @@ bool RegraEncontrada(const TRetornaRegra& regra) {
 }
 
 bool ImpostoEntradaAutomaticoAtivo() {
-    db::Query q("Data_Base");
-    q.SQL.Add("select case when inicio_imposto_entrada_auto is not null then 1 else 0 end imposto_entrada_automatico");
-    q.SQL.Add("  from KORVA.CONFIG_KORVA");
-    q.Open();
-    return !q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsInteger() == 1;
+    auto q = ConsultaAberta(
+        "select case when inicio_imposto_entrada_auto is not null then 1 else 0 end imposto_entrada_automatico\n"
+        "  from KORVA.CONFIG_KORVA");
+    return !q->IsEmpty() && !q->Fields(0).IsNull() && q->Fields(0).AsInteger() == 1;
 }
 
 rtl::Variant InicioImpostoEntradaAutomatico() {
-    db::Query q("Data_Base");
-    q.SQL.Add("select inicio_imposto_entrada_auto from KORVA.CONFIG_KORVA");
-    q.Open();
-    if (q.IsEmpty()) return rtl::Null();
-    return rtl::Variant::FromDateTime(q.Fields(0).IsNull() ? rtl::TDateTime(0) : q.Fields(0).AsDateTime());
+    auto q = ConsultaAberta(
+        "select inicio_imposto_entrada_auto from KORVA.CONFIG_KORVA");
+    if (q->IsEmpty()) return rtl::Null();
+    return rtl::Variant::FromDateTime(q->Fields(0).IsNull() ? rtl::TDateTime(0) : q->Fields(0).AsDateTime());
 }
 
 TRetornaRegra BuscaRegraICMSEntrada(int sequencial_categoria_entrada, const std::string& uf_origem,
                                     const std::string& uf_destino, int natureza_estabelecimento,
                                     int enquadramento_estabelecimento, int id_classificacao_fiscal,
                                     rtl::TDateTime Data_entrada) {
-    const auto n = [](int v) { return std::to_string(v); };
-    const std::string chave = Chave("ICMS",
-                                    {n(sequencial_categoria_entrada), uf_origem, uf_destino,
-                                     n(natureza_estabelecimento), n(enquadramento_estabelecimento),
-                                     n(id_classificacao_fiscal)},
-                                    Data_entrada);
-    return Lembra(chave, [&] {
-        db::Query q("Data_Base");
-        MontaComando(q, kICMS);
-        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-        q.ParamByName("uf_origem").SetAsString(uf_origem);
-        q.ParamByName("uf_destino").SetAsString(uf_destino);
-        q.ParamByName("natureza_estabelecimento").SetAsInteger(natureza_estabelecimento);
-        q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
-        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-        return Executa(q);
-    });
+    return BuscaRegra("ICMS", kICMS,
+                      {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
+                       {"uf_origem", uf_origem},
+                       {"uf_destino", uf_destino},
+                       {"natureza_estabelecimento", natureza_estabelecimento},
+                       {"enquadramento_estabelecimento", enquadramento_estabelecimento},
+                       {"id_classificacao_fiscal", id_classificacao_fiscal}},
+                      Data_entrada);
 }
 
 TRetornaRegra BuscaRegraIPIEntrada(int sequencial_categoria_entrada, int id_classificacao_fiscal, int id_entidade,
                                    rtl::TDateTime Data_entrada) {
-    const auto n = [](int v) { return std::to_string(v); };
-    const std::string chave =
-        Chave("IPI", {n(sequencial_categoria_entrada), n(id_classificacao_fiscal), n(id_entidade)}, Data_entrada);
-    return Lembra(chave, [&] {
-        db::Query q("Data_Base");
-        MontaComando(q, kIPI);
-        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-        q.ParamByName("id_entidade").SetAsInteger(id_entidade);
-        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-        return Executa(q);
-    });
+    return BuscaRegra("IPI", kIPI,
+                      {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
+                       {"id_classificacao_fiscal", id_classificacao_fiscal},
+                       {"id_entidade", id_entidade}},
+                      Data_entrada);
 }
 
 TRetornaRegra BuscaRegraPISCOFINSEntrada(int sequencial_categoria_entrada, int id_classificacao_fiscal,
                                          int enquadramento_estabelecimento, int id_entidade,
                                          rtl::TDateTime Data_entrada) {
-    const auto n = [](int v) { return std::to_string(v); };
-    const std::string chave = Chave("PISCOFINS",
-                                    {n(sequencial_categoria_entrada), n(id_classificacao_fiscal),
-                                     n(enquadramento_estabelecimento), n(id_entidade)},
-                                    Data_entrada);
-    return Lembra(chave, [&] {
-        db::Query q("Data_Base");
-        MontaComando(q, kPISCOFINS);
-        q.ParamByName("sequencial_categoria_entrada").SetAsInteger(sequencial_categoria_entrada);
-        q.ParamByName("id_classificacao_fiscal").SetAsInteger(id_classificacao_fiscal);
-        q.ParamByName("enquadramento_estabelecimento").SetAsInteger(enquadramento_estabelecimento);
-        q.ParamByName("id_entidade").SetAsInteger(id_entidade);
-        q.ParamByName("Data_entrada").SetAsDate(Data_entrada);
-        return Executa(q);
-    });
+    return BuscaRegra("PISCOFINS", kPISCOFINS,
+                      {{"sequencial_categoria_entrada", sequencial_categoria_entrada},
+                       {"id_classificacao_fiscal", id_classificacao_fiscal},
+                       {"enquadramento_estabelecimento", enquadramento_estabelecimento},
+                       {"id_entidade", id_entidade}},
+                      Data_entrada);
 }
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
@@ -53,10 +54,12 @@ std::string SQLInsereParcela() {
            colunas +
            ")\n"
            "select :SEQUENCIAL, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :ORIGEM,\n"
-           "       DECODE(:ORIGEM, 'P', :EMISSAO, T.DATA_EMISSAO), DECODE(:ORIGEM, 'P', :LOCAL, T.CODIGO_EMPRESA_LOCAL),\n"
+           "       DECODE(:ORIGEM, 'P', :EMISSAO, T.DATA_EMISSAO), DECODE(:ORIGEM, 'P', :LOCAL,"
+           " T.CODIGO_EMPRESA_LOCAL),\n"
            "       UID, USER" +
            valores +
-           "\n  from korva_fin.titulo_pagar T\n"
+           "\n"
+           "  from korva_fin.titulo_pagar T\n"
            " where T.SEQUENCIAL_TITULO_PAGAR = :ORIGEM_SEQUENCIAL";
 }
 
@@ -235,11 +238,10 @@ void TF_GerarParcelasContasPagar::EditEmpresaLocalExit(ui::Component*) {
     Label10->Caption = "";
     int codigo = 0;
     if (!rtl::TryStrToInt(rtl::Trim(EditEmpresaLocal->Text()), codigo)) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT Razao_social FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO");
-    q.ParamByName("CODIGO").SetAsFloat(codigo);
-    q.Open();
-    if (!q.IsEmpty()) Label10->Caption = q.Fields(0).AsString();
+    auto q = ConsultaAberta(
+        "SELECT Razao_social FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO",
+        {{"CODIGO", codigo}});
+    if (!q->IsEmpty()) Label10->Caption = q->Fields(0).AsString();
 }
 
 void TF_GerarParcelasContasPagar::Edit1Exit(ui::Component*) {
@@ -382,19 +384,16 @@ void TF_GerarParcelasContasPagar::B_OKClick(ui::Component*) {
 }
 
 void TF_GerarParcelasContasPagar::CopiaCustosParcela(double novo, double origem, double valor) {
-    db::Query existe("Data_Base");
-    existe.SQL.SetText("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :NOVO");
-    existe.ParamByName("NOVO").SetAsFloat(novo);
-    existe.Open();
-    if (existe.Fields(0).AsInteger() > 0) return;
-    db::Query custos("Data_Base");
-    custos.SQL.SetText(
+    auto existe = ConsultaAberta(
+        "SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :NOVO",
+        {{"NOVO", novo}});
+    if (existe->Fields(0).AsInteger() > 0) return;
+    auto custos = ConsultaAberta(
         "SELECT CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, ORIGEM, ID_HISTORICO, VALOR FROM KORVA_FIN.CUSTO_TITULO_PAGAR"
-        " WHERE SEQUENCIAL_TITULO_PAGAR = :ORIGEM ORDER BY ID_CUSTO_TITULO_PAGAR");
-    custos.ParamByName("ORIGEM").SetAsFloat(origem);
-    custos.Open();
+        " WHERE SEQUENCIAL_TITULO_PAGAR = :ORIGEM ORDER BY ID_CUSTO_TITULO_PAGAR",
+        {{"ORIGEM", origem}});
     double soma = 0;
-    for (custos.First(); !custos.Eof(); custos.Next()) soma += custos.FieldByName("VALOR").AsFloat();
+    for (custos->First(); !custos->Eof(); custos->Next()) soma += custos->FieldByName("VALOR").AsFloat();
     db::Query insere("Data_Base");
     insere.SQL.SetText(
         "INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, VALOR, CODIGO_EMPENHO,"
@@ -402,19 +401,19 @@ void TF_GerarParcelasContasPagar::CopiaCustosParcela(double novo, double origem,
         " VALUES (:NOVO, :OBJETO, :VALOR, :EMPENHO, :ORIGEM, KORVA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :HISTORICO)");
     for (const char* p : {"OBJETO", "EMPENHO", "HISTORICO"}) insere.ParamByName(p).DataType = db::FieldType::Float;
     insere.ParamByName("ORIGEM").DataType = db::FieldType::String;
-    const int total = custos.RecordCount();
+    const int total = custos->RecordCount();
     int linha = 0;
-    for (custos.First(); !custos.Eof(); custos.Next()) {
+    for (custos->First(); !custos->Eof(); custos->Next()) {
         ++linha;
-        double v = custos.FieldByName("VALOR").AsFloat();
+        double v = custos->FieldByName("VALOR").AsFloat();
         // The whole difference sits on the last row, which may go negative.
         if (linha == total) v = Centavos(v - (soma - valor));
         insere.ParamByName("NOVO").SetAsFloat(novo);
-        insere.ParamByName("OBJETO").SetValue(custos.FieldByName("CODIGO_OBJETO_CUSTO").Value());
+        insere.ParamByName("OBJETO").SetValue(custos->FieldByName("CODIGO_OBJETO_CUSTO").Value());
         insere.ParamByName("VALOR").SetAsFloat(v);
-        insere.ParamByName("EMPENHO").SetValue(custos.FieldByName("CODIGO_EMPENHO").Value());
-        insere.ParamByName("ORIGEM").SetValue(custos.FieldByName("ORIGEM").Value());
-        insere.ParamByName("HISTORICO").SetValue(custos.FieldByName("ID_HISTORICO").Value());
+        insere.ParamByName("EMPENHO").SetValue(custos->FieldByName("CODIGO_EMPENHO").Value());
+        insere.ParamByName("ORIGEM").SetValue(custos->FieldByName("ORIGEM").Value());
+        insere.ParamByName("HISTORICO").SetValue(custos->FieldByName("ID_HISTORICO").Value());
         insere.ExecSQL();
     }
 }

@@ -127,11 +127,9 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(ui::Component* owner) : TF_EntryGrid2(owner) {
     b_solicitacao->Width = 150;
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 84);
     Rotulo(this, Panel1, "Label1", "Empresa", 8, 4);
-    Combo_Empresa = Cria<ui::DBLookupComboBox>(this, Panel1, "Combo_Empresa");
-    Combo_Empresa->SetBounds(8, 20, 260, 21);
-    Combo_Empresa->ListSource = DS_Empresa.get();
-    Combo_Empresa->KeyField = "CODIGO_EMPRESA";
-    Combo_Empresa->ListField = "EMPRESA";
+    // A filter, not bound to a row: only its list.
+    Combo_Empresa = Lista(this, Panel1, "Combo_Empresa", nullptr, "", DS_Empresa.get(), "CODIGO_EMPRESA", "EMPRESA", 8,
+                          20, 260);
     Rotulo(this, Panel1, "Label2", "Campo", 276, 4);
     ComboBox1 = Cria<ui::ComboBox>(this, Panel1, "ComboBox1");
     ComboBox1->SetBounds(276, 20, 170, 21);
@@ -468,19 +466,17 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
     rtl::ScopeExit limpa([] { LimpaClausulaIn(kLista); });
     for (const rtl::Variant& c : chaves) InsereClausulaIn(kLista, c);
 
-    db::Query relatorio("Data_Base");
-    relatorio.SQL.SetText(
+    auto relatorio = ConsultaAberta(
         "SELECT /*PRG #4043*/ V.*, NVL(V.MORA_DIARIA, 0) * GREATEST(TRUNC(SYSDATE) - TRUNC(V.DATA_VENCIMENTO), 0)"
         " VALOR_MORA,\n"
-        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0)"
-        " ELSE V.VALOR * NVL(V.DESCONTO, 0) / 100 END VALOR_DESCONTO\n"
+        "       CASE WHEN NVL(V.TIPO_DESCONTO, 'P') = 'V' THEN NVL(V.DESCONTO, 0) ELSE V.VALOR * NVL(V.DESCONTO, 0)"
+        " / 100 END VALOR_DESCONTO\n"
         "  FROM KORVA_FIN.V_TITULO_PAGAR V\n"
         " WHERE V.SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)\n"
-        " ORDER BY V.DATA_VENCIMENTO");
-    relatorio.ParamByName("lista").Value = rtl::Variant(kLista);
-    relatorio.Open();
-    for (const char* campo : {"VALOR", "VALOR_MORA", "VALOR_DESCONTO"}) relatorio.FieldByName(campo).DisplayFormat = ",0.00";
-    report::DatasetSource fonte(relatorio);
+        " ORDER BY V.DATA_VENCIMENTO",
+        {{"lista", rtl::Variant(kLista)}});
+    for (const char* campo : {"VALOR", "VALOR_MORA", "VALOR_DESCONTO"}) relatorio->FieldByName(campo).DisplayFormat = ",0.00";
+    report::DatasetSource fonte(*relatorio);
     report::BandedReport r;
     r.Title = "Solicitação de Cheque";
     r.DataSet = &fonte;
@@ -509,7 +505,8 @@ void TF_Titulo_Pagar::b_solicitacaoClick(ui::Component*) {
         report::PrintDocument(documento, opcoes);
     // Only a request that reached the printer marks the payables.
     ExecutaComando(
-        "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR\n   SET PEDIDO_CHEQUE = 1\n"
+        "UPDATE /*PRG #4043*/ KORVA_FIN.TITULO_PAGAR\n"
+        "   SET PEDIDO_CHEQUE = 1\n"
         " WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = :lista)",
         {{"lista", rtl::Variant(kLista)}});
 }

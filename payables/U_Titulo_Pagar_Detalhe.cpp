@@ -41,24 +41,19 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // Header.
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 132);
-    Rotulo(this, Panel1, "Label13", "Local", 8, 4);
-    DBEdit13 = Campo(this, Panel1, "DBEdit13", ds, "CODIGO_EMPRESA_LOCAL", 8, 20, 50);
-    B_Local = Botao(this, Panel1, "B_Local", "...", "Pesquisa Local de Cobrança", 60, 19);
-    DBText13 = Texto(this, Panel1, "DBText13", ds, "RAZAO_SOCIAL_LOCAL", 86, 22, 250);
-    Rotulo(this, Panel1, "Label20", "Empresa", 346, 4);
-    DBEdit20 = Campo(this, Panel1, "DBEdit20", ds, "CODIGO_EMPRESA", 346, 20, 50);
-    b_Empresa = Botao(this, Panel1, "b_Empresa", "...", "Pesquisa Empresa", 398, 19);
-    DBText20 = Texto(this, Panel1, "DBText20", ds, "RAZAO_SOCIAL_EMPRESA", 424, 22, 130);
-    Rotulo(this, Panel1, "Label15", "Espécie", 8, 44);
-    DBEdit15 = Campo(this, Panel1, "DBEdit15", ds, "CODIGO_ESPECIE", 8, 60, 50);
-    B_Especie = Botao(this, Panel1, "B_Especie", "...", "Pesquisa Espécie", 60, 59);
-    DBText15 = Texto(this, Panel1, "DBText15", ds, "DESCRICAO_ESPECIE_TITULO", 86, 62, 160);
+    Pesquisas(this, Panel1, ds,
+              {{"Label13", "Local", 8, 4, "DBEdit13", &DBEdit13, "CODIGO_EMPRESA_LOCAL", 50, "B_Local", &B_Local,
+                "Pesquisa Local de Cobrança", "DBText13", &DBText13, "RAZAO_SOCIAL_LOCAL", 86, 250, 16, nullptr, 2},
+               {"Label20", "Empresa", 346, 4, "DBEdit20", &DBEdit20, "CODIGO_EMPRESA", 50, "b_Empresa", &b_Empresa,
+                "Pesquisa Empresa", "DBText20", &DBText20, "RAZAO_SOCIAL_EMPRESA", 424, 130, 16, nullptr, 2},
+               {"Label15", "Espécie", 8, 44, "DBEdit15", &DBEdit15, "CODIGO_ESPECIE", 50, "B_Especie", &B_Especie,
+                "Pesquisa Espécie", "DBText15", &DBText15, "DESCRICAO_ESPECIE_TITULO", 86, 160, 16, nullptr, 2}});
     Rotulo(this, Panel1, "Label1", "Número", 256, 44);
     DBEdit1 = Campo(this, Panel1, "DBEdit1", ds, "NUMERO_TITULO", 256, 60, 120);
-    Rotulo(this, Panel1, "Label2", "Fornecedor", 8, 84);
-    DBEdit2 = Campo(this, Panel1, "DBEdit2", ds, "CODIGO_FORNECEDOR", 8, 100, 60);
-    b_Fornecedor = Botao(this, Panel1, "b_Fornecedor", "...", "Pesquisa Fornecedor", 70, 99);
-    DBText2 = Texto(this, Panel1, "DBText2", ds, "RAZAO_SOCIAL_FORNECEDOR", 96, 102, 250);
+    Pesquisas(this, Panel1, ds,
+              {{"Label2", "Fornecedor", 8, 84, "DBEdit2", &DBEdit2, "CODIGO_FORNECEDOR", 60, "b_Fornecedor",
+                &b_Fornecedor, "Pesquisa Fornecedor", "DBText2", &DBText2, "RAZAO_SOCIAL_FORNECEDOR", 96, 250, 16,
+                nullptr, 2}});
     Label3 = Rotulo(this, Panel1, "Label3", "CNPJ", 356, 84);
     DBText3 = Texto(this, Panel1, "DBText3", ds, "CGC_FORNECEDOR", 356, 102, 130);
     Label40 = Rotulo(this, Panel1, "Label40", "Contrato", 470, 44);
@@ -89,14 +84,13 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Label6 = Rotulo(this, TabSheet1, "Label6", "Emissão", 8, 4);
     DBDateEdit1 = Campo(this, TabSheet1, "DBDateEdit1", ds, "DATA_EMISSAO", 8, 20, 90);
     DBDateEdit1->Enabled = false;
-    Rotulo(this, TabSheet1, "Label7", "Vencimento Original", 108, 4);
-    DBDateEdit2 = Campo(this, TabSheet1, "DBDateEdit2", ds, "DATA_VENCIMENTO_ORIGINAL", 108, 20, 90);
-    Rotulo(this, TabSheet1, "Label8", "Vencimento", 240, 4);
-    DBDateEdit3 = Campo(this, TabSheet1, "DBDateEdit3", ds, "DATA_VENCIMENTO", 240, 20, 90);
-    Rotulo(this, TabSheet1, "Label9", "Moeda", 340, 4);
-    DBEdit4 = Campo(this, TabSheet1, "DBEdit4", ds, "CODIGO_INDICE", 340, 20, 40);
-    b_indice = Botao(this, TabSheet1, "b_indice", "...", "Pesquisa Moeda", 382, 19);
-    DBText4 = Texto(this, TabSheet1, "DBText4", ds, "DESCRICAO_INDICE", 408, 22, 140);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label7", "Vencimento Original", 108, 4,
+                      "DBDateEdit2", &DBDateEdit2, "DATA_VENCIMENTO_ORIGINAL", 90},
+                     {"Label8", "Vencimento", 240, 4, "DBDateEdit3", &DBDateEdit3, "DATA_VENCIMENTO", 90}});
+    Pesquisas(this, TabSheet1, ds,
+              {{"Label9", "Moeda", 340, 4, "DBEdit4", &DBEdit4, "CODIGO_INDICE", 40, "b_indice", &b_indice,
+                "Pesquisa Moeda", "DBText4", &DBText4, "DESCRICAO_INDICE", 408, 140, 16, nullptr, 2}});
     Rotulo(this, TabSheet1, "Label10", "Valor", 560, 4);
     DBEdit7 = Campo(this, TabSheet1, "DBEdit7", ds, "VALOR", 560, 20, 110);
 
@@ -106,12 +100,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Rotulo(this, TabSheet1, "Label12", "Mora Diária", 150, 48);
     dbMoraPerc = Campo(this, TabSheet1, "dbMoraPerc", ds, "JUROS_MORA", 150, 64, 50);
     DBEdit9 = Campo(this, TabSheet1, "DBEdit9", ds, "MORA_DIARIA", 202, 64, 80);
-    Rotulo(this, TabSheet1, "Label14", "Valor Juros", 292, 48);
-    DBEdit12 = Campo(this, TabSheet1, "DBEdit12", ds, "VALOR_JUROS", 292, 64, 80);
-    Rotulo(this, TabSheet1, "Label16", "Taxa de Boleto", 382, 48);
-    dbEdtTaxaBoleto = Campo(this, TabSheet1, "dbEdtTaxaBoleto", ds, "TAXA_BOLETO", 382, 64, 80);
-    Rotulo(this, TabSheet1, "Label17", "Despesas", 472, 48);
-    DBEdit14 = Campo(this, TabSheet1, "DBEdit14", ds, "DESPESAS", 472, 64, 80);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label14", "Valor Juros", 292, 48, "DBEdit12", &DBEdit12, "VALOR_JUROS", 80},
+                     {"Label16", "Taxa de Boleto", 382, 48, "dbEdtTaxaBoleto", &dbEdtTaxaBoleto, "TAXA_BOLETO", 80},
+                     {"Label17", "Despesas", 472, 48, "DBEdit14", &DBEdit14, "DESPESAS", 80}});
     Rotulo(this, TabSheet1, "Label18", "Abatimento", 562, 48);
     DBText14 = Texto(this, TabSheet1, "DBText14", ds, "ABATIMENTO", 562, 66, 90);
 
@@ -120,19 +112,18 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBComboBox1 = Ligado<ui::DBComboBox>(this, TabSheet1, "DBComboBox1", ds, "DESC_TIPO_DESCONTO", 90, 108, 40, 21);
     DBComboBox1->Items = {"%", "$"};
     DBComboBox1->Style = ui::ComboBoxStyle::csDropDownList;
-    Rotulo(this, TabSheet1, "Label21", "Até", 140, 92);
-    DBDateEdit4 = Campo(this, TabSheet1, "DBDateEdit4", ds, "DATA_DESCONTO", 140, 108, 90);
-    Rotulo(this, TabSheet1, "Label22", "Desconto Diário Até Vencimento", 240, 92);
-    DBEdit16 = Campo(this, TabSheet1, "DBEdit16", ds, "DESCONTO_DIARIO", 240, 108, 80);
+    CamposRotulados(this, TabSheet1, ds,
+                    {{"Label21", "Até", 140, 92, "DBDateEdit4", &DBDateEdit4, "DATA_DESCONTO", 90},
+                     {"Label22", "Desconto Diário Até Vencimento", 240, 92,
+                      "DBEdit16", &DBEdit16, "DESCONTO_DIARIO", 80}});
     Rotulo(this, TabSheet1, "Label23", "Valor Atualizado", 460, 92);
     DBText16 = Texto(this, TabSheet1, "DBText16", ds, "VALOR_ATUALIZADO", 460, 110, 100);
     Label45 = Rotulo(this, TabSheet1, "Label45", "Cotação Dia", 570, 92);
     DBText28 = Texto(this, TabSheet1, "DBText28", ds, "COTACAO_DIA", 570, 110, 180);
 
-    Rotulo(this, TabSheet1, "Label24", "Banco Portador", 8, 136);
-    DBEdit10 = Campo(this, TabSheet1, "DBEdit10", ds, "CODIGO_BANCO", 8, 152, 50);
-    b_Banco = Botao(this, TabSheet1, "b_Banco", "...", "Pesquisa Banco", 60, 151);
-    DBText10 = Texto(this, TabSheet1, "DBText10", ds, "NOME_BANCO", 86, 154, 200);
+    Pesquisas(this, TabSheet1, ds,
+              {{"Label24", "Banco Portador", 8, 136, "DBEdit10", &DBEdit10, "CODIGO_BANCO", 50, "b_Banco", &b_Banco,
+                "Pesquisa Banco", "DBText10", &DBText10, "NOME_BANCO", 86, 200, 16, nullptr, 2}});
     Rotulo(this, TabSheet1, "Label25", "Nº Título Banco", 296, 136);
     DBEdit11 = Campo(this, TabSheet1, "DBEdit11", ds, "NUMERO_TITULO_BANCO", 296, 152, 140);
     lblOrdemVenda = Rotulo(this, TabSheet1, "lblOrdemVenda", "", 560, 154);
@@ -196,10 +187,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
 
     // "Favorecido".
     tbFavorecido = Aba(this, PageControl1, "tbFavorecido", "Favorecido");
-    Rotulo(this, tbFavorecido, "Label30", "Favorecido", 8, 4);
-    edtFavorecido = Campo(this, tbFavorecido, "edtFavorecido", ds, "CODIGO_FAVORECIDO", 8, 20, 60);
-    btnFavorecido = Botao(this, tbFavorecido, "btnFavorecido", "...", "Pesquisa Favorecido", 70, 19);
-    Texto(this, tbFavorecido, "DBText30", ds, "RAZAO_FAVORECIDO", 96, 22, 300);
+    Pesquisas(this, tbFavorecido, ds,
+              {{"Label30", "Favorecido", 8, 4, "edtFavorecido", &edtFavorecido, "CODIGO_FAVORECIDO", 60,
+                "btnFavorecido", &btnFavorecido, "Pesquisa Favorecido", "DBText30", nullptr, "RAZAO_FAVORECIDO", 96,
+                300, 16, nullptr, 2}});
     lblCNPJ = Rotulo(this, tbFavorecido, "lblCNPJ", "CNPJ", 410, 4);
     DBEdit_CGCFavorecido = Campo(this, tbFavorecido, "DBEdit_CGCFavorecido", ds, "CGC_FAVORECIDO", 410, 20, 140);
     DBEdit_CGCFavorecido->Enabled = false;

@@ -154,7 +154,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         if (*d.limpa) b.limpa = desenho::Botao(this, a, d.limpa, "Limpa", "", 432, 66, 60, 25);
         b.tipo = desenho::CampoRotulado(this, a, d.tipo, "Tipo Código de Barras", ds, "ID_TIPO_CODBAR", 8, 96, 60);
         b.pesquisaTipo = desenho::BotaoPesquisa(this, b.tipo, d.pesquisaTipo, "Pesquisa Tipo de Código de Barras");
-        b.tipo->SearchButton = nullptr;  // F3 goes by the bank's own rule
         b.rotuloTipo = desenho::Rotulo(this, a, d.rotuloTipo, "", 100, 116);
         b.rotuloTipo->Width = 320;
         b.grade = new ui::DBGrid(this);
@@ -175,15 +174,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         b.tipo->OnExit = [this](ui::Component* s) { TipoCodBarExit(s); };
         b.pesquisaTipo->OnClick = [this](ui::Component* s) { TipoCodBarClick(s); };
         Boleto* bp = &b;
-        b.tipo->OnKeyDown = [bp](ui::Component*, ui::Word& k, ui::ShiftState) {
-            // F3: the type edit must be enabled on Banco do Brasil, the button
-            // visible on the newer tabs, enabled on the others.
-            if (k != 114) return;
-            const bool pode = bp->banco == 1 ? bp->tipo->Enabled()
-                              : bp->avisaBanco ? bp->pesquisaTipo->Visible()
-                                               : bp->pesquisaTipo->Enabled();
-            if (pode) bp->pesquisaTipo->Click();
-        };
         b.valorCampo->OnExit = [this](ui::Component*) { SetaValorCampoBoleto(false); };
         b.layout->OnClick = [this](ui::Component*) { MontaGradeCamposBoleto(); };
         if (b.limpa)
@@ -354,18 +344,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaGradeCamposBoleto() {
     Boleto* b = BoletoMostrado();
     db::Dataset* m = MainTable;
     if (!b || !m || m->FieldByName("ID_TIPO_CODBAR").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO"
-        "  FROM KORVA_FIN.V_CONFIG_BOLETO C"
-        " WHERE NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout");
-    q.ParamByName("tipo").SetAsFloat(m->FieldByName("ID_TIPO_CODBAR").AsFloat());
-    q.ParamByName("layout").SetAsFloat(b->layout->ItemIndex());
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT DISTINCT /*PRG #6018 */ C.DESCRICAO, C.NOME_CAMPO  FROM KORVA_FIN.V_CONFIG_BOLETO C WHERE"
+        " NVL(C.ID_TIPO_CODBAR, 0) = :tipo AND C.TIPO = :layout",
+        {{"tipo", m->FieldByName("ID_TIPO_CODBAR").AsFloat()}, {"layout", b->layout->ItemIndex()}});
     std::vector<std::pair<std::string, std::string>> pares;
-    for (q.First(); !q.Eof(); q.Next())
-        pares.emplace_back(q.Fields(0).AsString(), rtl::Trim(q.Fields(1).AsString()));
-    q.Close();
+    for (q->First(); !q->Eof(); q->Next())
+        pares.emplace_back(q->Fields(0).AsString(), rtl::Trim(q->Fields(1).AsString()));
+    q->Close();
     // Rebuilding the grid must not write its old values into the row.
     auto antes = Q_Grid->BeforeScroll;
     auto depois = Q_Grid->AfterScroll;

@@ -349,7 +349,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
         c.codigo = desenho::CampoRotulado(this, aba, d.codigo, "Código de Pagamento", ds, "CODIGO_PARAMETRO_PAG_INSS",
                                           8, 4, 60);
         c.pesquisa = desenho::BotaoPesquisa(this, c.codigo, d.pesquisa, "Pesquisa Código de Pagamento");
-        c.codigo->SearchButton = nullptr;
         c.erroAoUsuario = std::string(d.codigo) == "EdtSicrediTributoCodPagamento";
         auto* descricao = new ui::DBText(this);
         descricao->Parent = aba;
@@ -506,16 +505,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(ui::Component* Send
     if (codigo.IsNull() || codigo.AsInteger() == 0) return;
     bool achou = false;
     try {
-        db::Query q("Data_Base");
-        q.SQL.SetText(
-            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO"
-            "  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo");
-        q.ParamByName("codigo").SetAsInteger(codigo.AsInteger());
-        q.Open();
-        achou = !q.IsEmpty();
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, SUBSTR(DESCRICAO, 1, 250) DESCRICAO  FROM"
+            " KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
+            {{"codigo", codigo.AsInteger()}});
+        achou = !q->IsEmpty();
         if (achou) {
-            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q.FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").Value());
-            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q.FieldByName("DESCRICAO").Value());
+            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").Value());
+            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q->FieldByName("DESCRICAO").Value());
         }
     } catch (const rtl::EAbort&) {
         throw;
@@ -616,60 +613,55 @@ namespace korva {
 
 namespace {
 
-// When F3 on an edit opens its search: always, or only while the button
-// (or the edit) can be used.
-enum class QuandoF3 { sempre, botaoHabilitado, editHabilitado, botaoHabilitadoVisivel, botaoVisivel };
-
+// The edits whose search button F3 clicks; by the form's rule only while
+// the button is enabled and shown, as each bank's tab asks.
 struct TeclaF3 {
     const char* edit;
     const char* botao;
-    QuandoF3 quando;
 };
 constexpr TeclaF3 kTeclasF3[] = {
-    {"DBEdit2", "SpeedButton6", QuandoF3::sempre},
-    {"edBanco", "B_Banco_Pagfor", QuandoF3::sempre},
-    {"DBEdit19", "SpeedButton2", QuandoF3::sempre},
-    {"DBEdit26", "SpeedButton3", QuandoF3::sempre},
-    {"DBEdit115", "SpeedButton4", QuandoF3::sempre},
-    {"DBEdit6", "SpeedButton8", QuandoF3::sempre},
-    {"DBEdit11", "SpeedButton9", QuandoF3::sempre},
-    {"DBEdit13", "SpeedButton10", QuandoF3::sempre},
-    {"dbeCodBancoForn", "psqBancoBB1", QuandoF3::sempre},
-    {"dbeCodBancoFornUnb", "psqBancoUnb1", QuandoF3::sempre},
-    {"dbeCodBancoFornCtb", "psqBancoCtb1", QuandoF3::sempre},
-    {"dbeCodBancoFornItau", "psqBancoItau1", QuandoF3::sempre},
-    {"dbeCodBancoFornSantander", "psqBancoSantander1", QuandoF3::sempre},
-    {"dbeCodBancoFornBradesco", "psqBancoBradesco", QuandoF3::sempre},
-    {"dbeCodBancoFornReal", "psqBancoReal1", QuandoF3::botaoHabilitado},
-    {"dbtCodBancoFornBB", "psqBancoBB", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornReal", "psqBancoReal", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornUnb", "psqBancoUnb", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornCtb", "psqBancoCtb", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornItau", "psqBancoItau", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornSantander", "psqBancoSantander", QuandoF3::editHabilitado},
-    {"dbtCodBancoFornBradesco", "psqBancoBradesco1", QuandoF3::editHabilitado},
-    {"dbeFilialCitiBank", "psqFilialCitiBank", QuandoF3::sempre},
-    {"DBEdit156", "SpeedButton29", QuandoF3::sempre},
-    {"DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob", QuandoF3::sempre},
-    {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor", QuandoF3::sempre},
-    {"edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT", QuandoF3::sempre},
-    {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor", QuandoF3::sempre},
-    {"edtSafraBancoFornecedorTT", "btnSafraBancoTT", QuandoF3::sempre},
-    {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor", QuandoF3::sempre},
-    {"edtSofisaBancoFornecedorTT", "btnSofisaBancoTT", QuandoF3::sempre},
-    {"dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", QuandoF3::botaoHabilitadoVisivel},
-    {"dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", QuandoF3::botaoHabilitadoVisivel},
-    {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", QuandoF3::botaoHabilitadoVisivel},
-    {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
-    {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
-    {"dbeCodReceitaUnb", "psqCodPagGPSUnb", QuandoF3::botaoVisivel},
-    {"dbeTipoDocUnb", "psqTipoDocUnb", QuandoF3::botaoVisivel},
-    {"DBEdt_CodBancoFornSicredi", "SpB_BancoFornSicredi", QuandoF3::botaoHabilitadoVisivel},
-    {"Edt_CredioBancoFornecedorSicredi", "SpB_CredioBancoFornecedorSicredi", QuandoF3::botaoHabilitadoVisivel},
-    {"EdtSicrediTributoCodPagamento", "SpbSicrediTributoCodPagamento", QuandoF3::botaoHabilitadoVisivel},
+    {"DBEdit2", "SpeedButton6"},
+    {"edBanco", "B_Banco_Pagfor"},
+    {"DBEdit19", "SpeedButton2"},
+    {"DBEdit26", "SpeedButton3"},
+    {"DBEdit115", "SpeedButton4"},
+    {"DBEdit6", "SpeedButton8"},
+    {"DBEdit11", "SpeedButton9"},
+    {"DBEdit13", "SpeedButton10"},
+    {"dbeCodBancoForn", "psqBancoBB1"},
+    {"dbeCodBancoFornUnb", "psqBancoUnb1"},
+    {"dbeCodBancoFornCtb", "psqBancoCtb1"},
+    {"dbeCodBancoFornItau", "psqBancoItau1"},
+    {"dbeCodBancoFornSantander", "psqBancoSantander1"},
+    {"dbeCodBancoFornBradesco", "psqBancoBradesco"},
+    {"dbeCodBancoFornReal", "psqBancoReal1"},
+    {"dbtCodBancoFornBB", "psqBancoBB"},
+    {"dbtCodBancoFornReal", "psqBancoReal"},
+    {"dbtCodBancoFornUnb", "psqBancoUnb"},
+    {"dbtCodBancoFornCtb", "psqBancoCtb"},
+    {"dbtCodBancoFornItau", "psqBancoItau"},
+    {"dbtCodBancoFornSantander", "psqBancoSantander"},
+    {"dbtCodBancoFornBradesco", "psqBancoBradesco1"},
+    {"dbeFilialCitiBank", "psqFilialCitiBank"},
+    {"DBEdit156", "SpeedButton29"},
+    {"DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob"},
+    {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor"},
+    {"edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT"},
+    {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor"},
+    {"edtSafraBancoFornecedorTT", "btnSafraBancoTT"},
+    {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor"},
+    {"edtSofisaBancoFornecedorTT", "btnSofisaBancoTT"},
+    {"dbtCodigoPagamentoItau", "psqCodigoPagamentoItau"},
+    {"dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco"},
+    {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob"},
+    {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento"},
+    {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento"},
+    {"dbeCodReceitaUnb", "psqCodPagGPSUnb"},
+    {"dbeTipoDocUnb", "psqTipoDocUnb"},
+    {"DBEdt_CodBancoFornSicredi", "SpB_BancoFornSicredi"},
+    {"Edt_CredioBancoFornecedorSicredi", "SpB_CredioBancoFornecedorSicredi"},
+    {"EdtSicrediTributoCodPagamento", "SpbSicrediTributoCodPagamento"},
 };
-
-constexpr ui::Word kF3 = 114;
 
 // The GPS payment codes with the kind of identifier each is paid with
 // (1 DEBCAD, 2 reference, 3 CNPJ, 6 CEI, 7 NIT/PIS/PASEP, 8 NB, 9 title number).
@@ -685,20 +677,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaTeclasF3() {
         auto* edit = dynamic_cast<ui::Control*>(FindComponent(t.edit));
         auto* botao = dynamic_cast<ui::SpeedButton*>(FindComponent(t.botao));
         if (!edit) continue;
-        edit->SearchButton = nullptr;
-        const QuandoF3 quando = t.quando;
-        edit->OnKeyDown = [edit, botao, quando](ui::Component*, ui::Word& k, ui::ShiftState) {
-            if (k != kF3 || !botao) return;
-            bool pode = true;
-            switch (quando) {
-                case QuandoF3::sempre: break;
-                case QuandoF3::botaoHabilitado: pode = botao->Enabled(); break;
-                case QuandoF3::editHabilitado: pode = edit->Enabled(); break;
-                case QuandoF3::botaoHabilitadoVisivel: pode = botao->Enabled() && botao->Visible(); break;
-                case QuandoF3::botaoVisivel: pode = botao->Visible(); break;
-            }
-            if (pode) botao->Click();
-        };
+        edit->SearchButton = botao;
     }
 }
 

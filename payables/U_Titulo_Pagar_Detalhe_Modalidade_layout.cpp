@@ -264,7 +264,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
         if (s == "Unb") {
             ui::SpeedButton* b = desenho::BotaoPesquisa(this, codigo, "psqCodPagGPSUnb", "Pesquisa Código GPS");
             b->OnClick = [this](ui::Component* c) { psqCodPagGPSUnbClick(c); };
-            codigo->SearchButton = nullptr;
         }
         desenho::CampoRotulado(this, aba, "dbeIdContribuinte" + s, "Identificador do Contribuinte", ds,
                                "ID_CONTRIBUINTE", 130, 2, 160);
@@ -301,7 +300,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLayout() {
                     desenho::CampoRotulado(this, p, "dbeTipoDocUnb", "Tipo Documento", ds, "TIPO_DOCUMENTO", 4, 0, 40);
                 ui::SpeedButton* b = desenho::BotaoPesquisa(this, e, "psqTipoDocUnb", "Pesquisa Tipo Documento");
                 b->OnClick = [this](ui::Component* c) { psqTipoDocUnbClick(c); };
-                e->SearchButton = nullptr;
             } else {
                 int x = 4;
                 for (const CampoTributo& c : CamposTributo().at(t)) {

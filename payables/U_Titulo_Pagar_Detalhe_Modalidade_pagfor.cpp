@@ -2,6 +2,7 @@
 // names, the opening layout of each by the stored payment form (one table
 // per tab), the DDA payee bank and its slip panel, and HSBC's
 // social-security payment code.
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -220,14 +221,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaPagForHSBC() {
         const db::Field& codigo = m->FieldByName("CODIGO_PARAMETRO_PAG_INSS");
         if (codigo.IsNull() || codigo.AsInteger() == 0) return;
         try {
-            db::Query q("Data_Base");
-            q.SQL.SetText("SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO"
-                          "  FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo");
-            q.ParamByName("codigo").SetAsInteger(codigo.AsInteger());
-            q.Open();
-            if (q.IsEmpty()) return;  // an unknown code leaves both as they were
-            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q.Fields(0).Value());
-            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q.Fields(1).Value());
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #6018 */ ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO  FROM"
+                " KORVA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo",
+                {{"codigo", codigo.AsInteger()}});
+            if (q->IsEmpty()) return;  // an unknown code leaves both as they were
+            m->FieldByName("ID_PARAMETRO_PAGAMENTO_INSS").SetValue(q->Fields(0).Value());
+            m->FieldByName("DESCRICAO_PARAMETRO_PAG_INSS").SetValue(q->Fields(1).Value());
         } catch (const rtl::EAbort&) {
             throw;
         } catch (const std::exception&) {

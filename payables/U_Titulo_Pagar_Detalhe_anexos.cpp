@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
@@ -61,7 +62,8 @@ void TF_Titulo_Pagar_Detalhe::ProjetaAnexos() {
         "  (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO)\n"
         "VALUES (:ID_TITULO_PAGAR_ANEXOS, :SEQUENCIAL_TITULO_PAGAR, :DESCRICAO, :NOME_ARQUIVO)");
     UPD_TituloPagarAnexos.DeleteSQL.SetText(
-        "DELETE /*PRG #4043*/ FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :OLD_ID_TITULO_PAGAR_ANEXOS");
+        "DELETE /*PRG #4043*/ FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS ="
+        " :OLD_ID_TITULO_PAGAR_ANEXOS");
     DS_TituloPagarAnexos = std::make_unique<db::DataSource>(Q_TituloPagarAnexos);
     DS_TituloPagarAnexos->Name = "DS_TituloPagarAnexos";
     Q_TituloPagarAnexos->AfterOpen = [this](db::Dataset& d) { Q_TituloPagarAnexosAfterOpen(d); };
@@ -202,14 +204,12 @@ void TF_Titulo_Pagar_Detalhe::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(u
     if (!Q_TituloPagarAnexos->Active() || Q_TituloPagarAnexos->IsEmpty()) return;
     const rtl::Variant id = Q_TituloPagarAnexos->FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
     const std::string pasta = PastaAnexos();
-    db::Query tamanho("Data_Base");
-    tamanho.SQL.SetText(
+    auto tamanho = ConsultaAberta(
         "SELECT /*PRG #4043*/ ROUND(NVL(DBMS_LOB.GETLENGTH(ARQUIVO), 0) / 1024 / 1024) TAMANHO\n"
-        "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :id");
-    tamanho.ParamByName("id").Value = id;
-    tamanho.Open();
-    const int buffer = BufferAnexo(!tamanho.IsEmpty(),
-                                   tamanho.IsEmpty() ? 0.0 : tamanho.FieldByName("TAMANHO").AsFloat());
+        "  FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = :id",
+        {{"id", id}});
+    const int buffer = BufferAnexo(!tamanho->IsEmpty(),
+                                   tamanho->IsEmpty() ? 0.0 : tamanho->FieldByName("TAMANHO").AsFloat());
     if (DB_Anexos) DB_Anexos->Close();
     DB_Anexos.reset();
     const std::string kib = std::to_string(buffer);

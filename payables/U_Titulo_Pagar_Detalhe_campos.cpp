@@ -218,26 +218,24 @@ void TF_Titulo_Pagar_Detalhe::b_FornecedorClick(ui::Component*) {
 
 void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(ui::Component*) {
     if (!EmEdicao() || rtl::Trim(DBEdit2->Text()).empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #4044*/ CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, KORVA_MAT.SITUACAO_FORNECEDOR(CODIGO_FORNECEDOR)"
         " SITUACAO,\n"
         "       TIPO_PESSOA, ID_ENTIDADE\n"
-        "  FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :codigo AND SITUACAO = 'A'");
-    q.ParamByName("codigo").Value = MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
-    q.Open();
+        "  FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :codigo AND SITUACAO = 'A'",
+        {{"codigo", MainTable->FieldByName("CODIGO_FORNECEDOR").Value()}});
     db::Query& t = *MainTable;
-    if (q.IsEmpty()) {
+    if (q->IsEmpty()) {
         t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").Clear();
         return;
     }
-    t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    t.FieldByName("CGC_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
-    t.FieldByName("TIPO_PESSOA_FORNECEDOR").SetValue(q.FieldByName("TIPO_PESSOA").Value());
-    if (!q.FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
+    t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
+    t.FieldByName("CGC_FORNECEDOR").SetValue(q->FieldByName("CGC").Value());
+    t.FieldByName("TIPO_PESSOA_FORNECEDOR").SetValue(q->FieldByName("TIPO_PESSOA").Value());
+    if (!q->FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q->FieldByName("ID_ENTIDADE").AsFloat()) == 0)
         Recusa("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
                ui::MsgDlgType::mtError, DBEdit2);
-    if (Texto(q.FieldByName("SITUACAO")) == "B")
+    if (Texto(q->FieldByName("SITUACAO")) == "B")
         Recusa("Não é possível realizar esta operação com um fornecedor bloqueado", ui::MsgDlgType::mtWarning,
                "Fornecedor bloqueado", DBEdit2);
 }
@@ -316,7 +314,8 @@ void TF_Titulo_Pagar_Detalhe::B_ContratoClick(ui::Component*) {
                   "       C.VALOR \"Valor\"\n"
                   "  FROM KORVA_FIN.CONTRATO C\n"
                   "  JOIN KORVA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO\n"
-                  "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NVL(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT)\n"
+                  "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NVL(C.CODIGO_FORNECEDOR,"
+                  " TC.CODIGO_FORNECEDOR_TIT)\n"
                   " WHERE TC.TIPO IN ('FO', 'DP', 'CG')\n"
                   "   AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :fornecedor)\n"
                   " ORDER BY C.ID_CONTRATO",
@@ -384,10 +383,12 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(ui::Component*) {
     db::Query& t = *MainTable;
     if (t.FieldByName("CODIGO_FAVORECIDO").IsNull() || Numero(t.FieldByName("CODIGO_FAVORECIDO")) == 0) return;
     const auto q = ConsultaAberta(
-        "SELECT /*PRG #4044*/ F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, TO_CHAR(CCE.CODIGO_BANCO) CODIGO_BANCO,\n"
+        "SELECT /*PRG #4044*/ F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, TO_CHAR(CCE.CODIGO_BANCO)"
+        " CODIGO_BANCO,\n"
         "       CCE.AGENCIA, CCE.DIGITO_AGENCIA, CCE.CONTA, CCE.DIGITO_CONTA, B.NOME NOME_BANCO,\n"
         "       CCE.TIPO_PESSOA TIPO_PESSOA_FAVORECIDO\n"
-        "  FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE, KORVA_MAT.FORNECEDOR F, KORVA_MAT.FORNECEDOR F2, KORVA_FIN.BANCO B\n"
+        "  FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE, KORVA_MAT.FORNECEDOR F, KORVA_MAT.FORNECEDOR F2,"
+        " KORVA_FIN.BANCO B\n"
         " WHERE CCE.CODIGO_BANCO = B.CODIGO_BANCO\n"
         "   AND CCE.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE\n"
         "   AND CCE.ID_ENTIDADE = F2.ID_ENTIDADE\n"

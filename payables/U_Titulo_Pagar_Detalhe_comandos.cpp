@@ -4,6 +4,7 @@
 // payment-history grid.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -142,22 +143,21 @@ void TF_Titulo_Pagar_Detalhe::RecarregaTitulo() {
     const double chave = MainTable->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsFloat();
     // Whatever happens, the cost rows show the stored ones again.
     rtl::ScopeExit custos([&] { ReabreCustos(*Q_Custo_Titulo_Pagar, chave); });
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ T.*, E.CODIGO_ESPECIE,\n"
         "       KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_LIQUIDO,\n"
-        "       KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE)) VALOR_ATUALIZADO\n"
+        "       KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, TRUNC(SYSDATE))"
+        " VALOR_ATUALIZADO\n"
         "  FROM KORVA_FIN.TITULO_PAGAR T\n"
         "  LEFT JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
-        " WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL");
-    q.ParamByName("SEQUENCIAL").SetAsFloat(chave);
-    q.Open();
-    if (q.IsEmpty()) return;
+        " WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL",
+        {{"SEQUENCIAL", chave}});
+    if (q->IsEmpty()) return;
     // The stored values become the record's own: edited, posted and taken
     // as unchanged, so no statement goes back to the server for them.
     if (!MainTable->Editing()) MainTable->Edit();
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        db::Field& origem = q.Fields(i);
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        db::Field& origem = q->Fields(i);
         db::Field* destino = MainTable->FindField(origem.FieldName());
         if (destino && !destino->ReadOnly) destino->SetValue(origem.Value());
     }

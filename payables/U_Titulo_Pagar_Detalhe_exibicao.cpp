@@ -279,18 +279,16 @@ void TF_Titulo_Pagar_Detalhe::FormShow(ui::Component* Sender) {
             Campo(DBEdit2, true);
         }
         if (EmEdicao()) {
-            db::Query q("Data_Base");
-            q.SQL.SetText(
-                "SELECT /*PRG #4043*/ TRUNC(:vencimento) - TRUNC(SYSDATE) DIAS, NUMERO_RECNO_DATAFLEX, SITUACAO_APROVACAO\n"
-                "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k");
-            q.ParamByName("vencimento").Value = t.FieldByName("DATA_VENCIMENTO_ORIGINAL").Value();
-            q.ParamByName("k").Value = chave;
-            q.Open();
-            if (!q.IsEmpty()) {
-                bool local = !q.FieldByName("NUMERO_RECNO_DATAFLEX").IsNull();
-                if (!local && Editando()) local = !q.FieldByName("DIAS").IsNull() && q.FieldByName("DIAS").AsFloat() > 1;
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #4043*/ TRUNC(:vencimento) - TRUNC(SYSDATE) DIAS, NUMERO_RECNO_DATAFLEX,"
+                " SITUACAO_APROVACAO\n"
+                "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
+                {{"vencimento", t.FieldByName("DATA_VENCIMENTO_ORIGINAL").Value()}, {"k", chave}});
+            if (!q->IsEmpty()) {
+                bool local = !q->FieldByName("NUMERO_RECNO_DATAFLEX").IsNull();
+                if (!local && Editando()) local = !q->FieldByName("DIAS").IsNull() && q->FieldByName("DIAS").AsFloat() > 1;
                 if (Editando() && ((F_Titulo_Pagar && F_Titulo_Pagar->titulo) ||
-                                   Texto(q.FieldByName("SITUACAO_APROVACAO")) == "N"))
+                                   Texto(q->FieldByName("SITUACAO_APROVACAO")) == "N"))
                     local = true;
                 Habilita({DBEdit13, B_Local}, local);
             }

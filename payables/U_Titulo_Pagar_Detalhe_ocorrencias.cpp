@@ -39,17 +39,15 @@ const char* const kHistoricoOcorrencia =
 
 // PERMISSAO_USUARIO of the type and its description; false when no type has the code.
 bool LeTipo(const rtl::Variant& codigo, int& permissao, std::string& descricao, int& atualiza) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ DESCRICAO, NVL(ATUALIZA_TITULO, 0) ATUALIZA_TITULO,\n"
         "       KORVA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(CODIGO_OCORRENCIA) PERMISSAO\n"
-        "  FROM KORVA_FIN.OCORRENCIA_PAGAR WHERE CODIGO_OCORRENCIA = :codigo");
-    q.ParamByName("codigo").Value = codigo;
-    q.Open();
-    if (q.IsEmpty()) return false;
-    permissao = q.FieldByName("PERMISSAO").AsInteger();
-    descricao = Texto(q.FieldByName("DESCRICAO"));
-    atualiza = q.FieldByName("ATUALIZA_TITULO").AsInteger();
+        "  FROM KORVA_FIN.OCORRENCIA_PAGAR WHERE CODIGO_OCORRENCIA = :codigo",
+        {{"codigo", codigo}});
+    if (q->IsEmpty()) return false;
+    permissao = q->FieldByName("PERMISSAO").AsInteger();
+    descricao = Texto(q->FieldByName("DESCRICAO"));
+    atualiza = q->FieldByName("ATUALIZA_TITULO").AsInteger();
     return true;
 }
 
@@ -196,12 +194,11 @@ void TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick(ui::Component*) {
 void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(ui::Component*) {
     if (!b_exclui_ocorrencia->Enabled() || !Q_HistoricoOcorrencia->Active() || Q_HistoricoOcorrencia->IsEmpty()) return;
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_OCORRENCIA, 0) PERMITE"
-                      "  FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u");
-        q.ParamByName("u").Value = rtl::Trim(UsuarioBanco());
-        q.Open();
-        if (q.IsEmpty() || q.FieldByName("PERMITE").AsInteger() == 0)
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_OCORRENCIA, 0) PERMITE  FROM KORVA_RH.FUNCIONARIO WHERE"
+            " USERNAME = :u",
+            {{"u", rtl::Trim(UsuarioBanco())}});
+        if (q->IsEmpty() || q->FieldByName("PERMITE").AsInteger() == 0)
             Recusa("Usuário não possui permissão para excluir a Ocorrência !", ui::MsgDlgType::mtInformation);
         int permissao = 1, atualiza = 0;
         std::string descricao;

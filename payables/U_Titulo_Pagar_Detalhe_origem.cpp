@@ -199,16 +199,15 @@ void TF_Titulo_Pagar_Detalhe::FormClose(ui::Component*, ui::CloseAction& Action)
             host.B_PesquisaClick(host.B_Pesquisa);
         }
         if (!aprovacao && t.Active()) {
-            db::Query q("Data_Base");
-            q.SQL.SetText(
-                "SELECT /*PRG #4043*/ NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS\n"
-                "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local");
-            q.ParamByName("vencimento").Value = t.FieldByName("DATA_VENCIMENTO").Value();
-            q.ParamByName("emissao").Value = t.FieldByName("DATA_EMISSAO").Value();
-            q.ParamByName("local").Value = t.FieldByName("CODIGO_EMPRESA_LOCAL").Value();
-            q.Open();
-            double minimo = q.IsEmpty() ? 0 : q.FieldByName("MINIMO").AsFloat();
-            const double dias = q.IsEmpty() || q.FieldByName("DIAS").IsNull() ? 0 : q.FieldByName("DIAS").AsFloat();
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #4043*/ NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao)"
+                " DIAS\n"
+                "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
+                {{"vencimento", t.FieldByName("DATA_VENCIMENTO").Value()},
+                 {"emissao", t.FieldByName("DATA_EMISSAO").Value()},
+                 {"local", t.FieldByName("CODIGO_EMPRESA_LOCAL").Value()}});
+            double minimo = q->IsEmpty() ? 0 : q->FieldByName("MINIMO").AsFloat();
+            const double dias = q->IsEmpty() || q->FieldByName("DIAS").IsNull() ? 0 : q->FieldByName("DIAS").AsFloat();
             if (t.UpdatesPending() || RegistroAlterado(&t)) {
                 const rtl::Variant empenho = ValorConsulta(
                     "SELECT /*PRG #4043*/ NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KORVA_FIN.PARAMETROS_EMPENHO "

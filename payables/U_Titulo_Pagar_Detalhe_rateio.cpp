@@ -74,15 +74,18 @@ void TF_Titulo_Pagar_Detalhe::ProjetaCusto() {
     const char* colunas = "SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, OBSERVACAO, ID_HISTORICO";
     Upd_Custo_Titulo_Pagar.InsertSQL.SetText(
         std::string("INSERT /*PRG #4043*/ INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, ") + colunas +
-        ")\nVALUES (:ID_CUSTO_TITULO_PAGAR, :SEQUENCIAL_TITULO_PAGAR, :CODIGO_OBJETO_CUSTO, :CODIGO_EMPENHO,"
+        ")\n"
+        "VALUES (:ID_CUSTO_TITULO_PAGAR, :SEQUENCIAL_TITULO_PAGAR, :CODIGO_OBJETO_CUSTO, :CODIGO_EMPENHO,"
         " NVL(:VALOR, 0), :OBSERVACAO, :ID_HISTORICO)");
     Upd_Custo_Titulo_Pagar.ModifySQL.SetText(
         "UPDATE /*PRG #4043*/ KORVA_FIN.CUSTO_TITULO_PAGAR\n"
         "   SET SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO,\n"
-        "       CODIGO_EMPENHO = :CODIGO_EMPENHO, VALOR = :VALOR, OBSERVACAO = :OBSERVACAO, ID_HISTORICO = :ID_HISTORICO\n"
+        "       CODIGO_EMPENHO = :CODIGO_EMPENHO, VALOR = :VALOR, OBSERVACAO = :OBSERVACAO, ID_HISTORICO ="
+        " :ID_HISTORICO\n"
         " WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR");
     Upd_Custo_Titulo_Pagar.DeleteSQL.SetText(
-        "DELETE /*PRG #4043*/ FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR");
+        "DELETE /*PRG #4043*/ FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR ="
+        " :OLD_ID_CUSTO_TITULO_PAGAR");
     Q_Total_Custo->SQL.SetText(
         "SELECT /*PRG #4043*/ SUM(C.VALOR) VALOR_DISTRIBUIDO, T.VALOR - SUM(C.VALOR) A_DISTRIBUIR\n"
         "  FROM KORVA_FIN.CUSTO_TITULO_PAGAR C\n"
@@ -129,19 +132,18 @@ void TF_Titulo_Pagar_Detalhe::Gravar() {
 // ---- rights and commands
 
 bool TF_Titulo_Pagar_Detalhe::VerificaPermissaoDistribuicao(int acao) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_DISTRIB_FIN, 0) GERAL, ALTERAR_DISTRIBUICAO"
-                  "  FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :u");
-    q.ParamByName("u").Value = rtl::Trim(UsuarioBanco());
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #4043*/ NVL(PERMITE_EXCLUIR_DISTRIB_FIN, 0) GERAL, ALTERAR_DISTRIBUICAO  FROM"
+        " KORVA_RH.FUNCIONARIO WHERE USERNAME = :u",
+        {{"u", rtl::Trim(UsuarioBanco())}});
     const std::string palavra = kAcoes[acao];
-    if (q.IsEmpty() || q.FieldByName("GERAL").AsInteger() == 0)
+    if (q->IsEmpty() || q->FieldByName("GERAL").AsInteger() == 0)
         Recusa("Usuário não possui permissão para " + palavra + " a Distribuição Financeira !",
                ui::MsgDlgType::mtInformation);
     const rtl::Variant aprovacao = BuscaConfiguracao("APROVACAO_PAGAMENTO");
     const std::string situacao = Texto(MainTable->FieldByName("SITUACAO_APROVACAO"));
     if (Numero(aprovacao) == 1 && (situacao == "A" || situacao == "V") && Texto(MainTable->FieldByName("ORIGEM")) != "P" &&
-        !q.FieldByName("ALTERAR_DISTRIBUICAO").IsNull() && q.FieldByName("ALTERAR_DISTRIBUICAO").AsInteger() == 0)
+        !q->FieldByName("ALTERAR_DISTRIBUICAO").IsNull() && q->FieldByName("ALTERAR_DISTRIBUICAO").AsInteger() == 0)
         Recusa("Usuário não possui permissão para " + palavra +
                    " a Distribuição Financeira de Títulos Aprovados ou Vistados !",
                ui::MsgDlgType::mtInformation);
@@ -205,12 +207,11 @@ bool TF_Titulo_Pagar_Detalhe::CustoDaNota() {
     if (t.FieldByName("SEQUENCIAL_NOTA_ENTRADA").IsNull() || Texto(t.FieldByName("ORIGEM")) != "M") return false;
     const rtl::Variant inicio = BuscaConfiguracao("Data_Sistema_Custo_NE");
     if (inicio.IsNullOrEmpty()) return false;
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT ORIGEM, DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :n");
-    q.ParamByName("n").Value = t.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
-    q.Open();
-    return !q.IsEmpty() && Texto(q.FieldByName("ORIGEM")) == "M" && !q.FieldByName("DATA_ENTRADA").IsNull() &&
-           std::floor(inicio.AsFloat()) <= std::floor(q.FieldByName("DATA_ENTRADA").AsFloat());
+    auto q = ConsultaAberta(
+        "SELECT ORIGEM, DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :n",
+        {{"n", t.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}});
+    return !q->IsEmpty() && Texto(q->FieldByName("ORIGEM")) == "M" && !q->FieldByName("DATA_ENTRADA").IsNull() &&
+           std::floor(inicio.AsFloat()) <= std::floor(q->FieldByName("DATA_ENTRADA").AsFloat());
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
@@ -250,7 +251,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
             if (conta(kObjetosDaConta) == 0)
                 recusa(variosObjetos, "Conta Contábil Inexistente ou não permitida para o usuário!");
         } else if (conta("SELECT COUNT(*) FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
-                         "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND F.USERNAME = :u\n"
+                         "  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO AND"
+                         " F.USERNAME = :u\n"
                          "  JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = OF.CODIGO_OBJETO_CUSTO\n"
                          " WHERE EC.CODIGO_EMPENHO = :e AND EC.CODIGO_EMPRESA = :empresa") == 0) {
             Recusa("Empenho Inexistente ou não permitido para o usuário!", MsgDlgType::mtWarning);
@@ -285,15 +287,14 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
                MsgDlgType::mtError);
     // 6. The minimum term, unless the due date was released to the user.
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS"
-                      "  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local");
-        q.ParamByName("vencimento").Value = t.FieldByName("DATA_VENCIMENTO").Value();
-        q.ParamByName("emissao").Value = t.FieldByName("DATA_EMISSAO").Value();
-        q.ParamByName("local").Value = t.FieldByName("CODIGO_EMPRESA_LOCAL").Value();
-        q.Open();
-        double limite = q.IsEmpty() || !t.FieldByName("DATA_BAIXA").IsNull() ? 0 : q.FieldByName("MINIMO").AsFloat();
-        const double dias = q.IsEmpty() || q.FieldByName("DIAS").IsNull() ? 0 : q.FieldByName("DIAS").AsFloat();
+        auto q = ConsultaAberta(
+            "SELECT NVL(DIAS_MINIMO_VENCIMENTO, 0) MINIMO, TRUNC(:vencimento) - TRUNC(:emissao) DIAS  FROM"
+            " KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local",
+            {{"vencimento", t.FieldByName("DATA_VENCIMENTO").Value()},
+             {"emissao", t.FieldByName("DATA_EMISSAO").Value()},
+             {"local", t.FieldByName("CODIGO_EMPRESA_LOCAL").Value()}});
+        double limite = q->IsEmpty() || !t.FieldByName("DATA_BAIXA").IsNull() ? 0 : q->FieldByName("MINIMO").AsFloat();
+        const double dias = q->IsEmpty() || q->FieldByName("DIAS").IsNull() ? 0 : q->FieldByName("DIAS").AsFloat();
         const rtl::Variant doEmpenho = ValorConsulta(
             "SELECT NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM KORVA_FIN.PARAMETROS_EMPENHO PE"
             " JOIN KORVA_FIN.PARAMETROS P ON P.ID_PARAMETRO = PE.ID_PARAMETRO"
@@ -317,7 +318,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
         if (objetos >= 1 &&
             Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
                                  "  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO\n"
-                                 " WHERE CO.CODIGO_CONTA_CONTABIL = :conta AND CO.CODIGO_OBJETO_CUSTO = :o AND O.ATIVO = 1",
+                                 " WHERE CO.CODIGO_CONTA_CONTABIL = :conta AND CO.CODIGO_OBJETO_CUSTO = :o AND"
+                                 " O.ATIVO = 1",
                                  {{"conta", contaContabil.FieldByName("CODIGO_CONTA_CONTABIL").Value()},
                                   {"o", objetoAgora}})) == 0)
             Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",
@@ -330,7 +332,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d) {
                    "  JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CONTA\n"
                    "  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO\n"
                    " WHERE C.CONTA = :e AND " + std::string(kContaEmpresaOuMatriz) +
-                   "\n   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0\n"
+                   "\n"
+                   "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0\n"
                    "   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')")
                       .c_str()) == 0)
             Recusa("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro "

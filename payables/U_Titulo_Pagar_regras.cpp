@@ -231,14 +231,13 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     }
     // 7. The supplier's state.
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT /*PRG #4043*/ SITUACAO, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :f");
-        q.ParamByName("f").Value = d.FieldByName("CODIGO_FORNECEDOR").Value();
-        q.Open();
-        if (!q.IsEmpty()) {
-            if (Texto(q.FieldByName("SITUACAO")) == "I")
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #4043*/ SITUACAO, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :f",
+            {{"f", d.FieldByName("CODIGO_FORNECEDOR").Value()}});
+        if (!q->IsEmpty()) {
+            if (Texto(q->FieldByName("SITUACAO")) == "I")
                 Recusa("ATENÇÃO: Este fornecedor está inativo !", MsgDlgType::mtError);
-            if (!q.FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
+            if (!q->FieldByName("ID_ENTIDADE").IsNull() && EntidadeAtiva(q->FieldByName("ID_ENTIDADE").AsFloat()) == 0)
                 Recusa("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
                        MsgDlgType::mtError);
         }
@@ -251,7 +250,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
             "  JOIN KORVA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO\n"
             " WHERE C.ID_CONTRATO = :contrato AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
             "   AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :fornecedor)",
-            {{"contrato", d.FieldByName("ID_CONTRATO").Value()}, {"fornecedor", d.FieldByName("CODIGO_FORNECEDOR").Value()}});
+            {{"contrato", d.FieldByName("ID_CONTRATO").Value()},
+             {"fornecedor", d.FieldByName("CODIGO_FORNECEDOR").Value()}});
         if (Numero(contrato) == 0) Recusa("Este contrato não pertence a este fornecedor !", MsgDlgType::mtWarning);
     }
     // 9. The rebate is the sum of the qualifying occurrences.
@@ -298,7 +298,8 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     } else {
         const rtl::Variant conta = ValorConsulta(
             "SELECT /*PRG #4043*/ MIN(CCE.ID_CONTA_CORRENTE_ENTIDADE) FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE\n"
-            " WHERE CCE.ID_ENTIDADE = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = :fornecedor)\n"
+            " WHERE CCE.ID_ENTIDADE = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR ="
+            " :fornecedor)\n"
             "   AND CCE.ID_ENTIDADE_FAVORECIDO = (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F"
             " WHERE F.CODIGO_FORNECEDOR = :favorecido)",
             {{"fornecedor", d.FieldByName("CODIGO_FORNECEDOR").Value()},
@@ -308,16 +309,14 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
         else
             d.FieldByName("ID_CONTA_CORRENTE_ENTIDADE").SetValue(conta);
         if (d.State() == db::dsEdit && Numero(BuscaConfiguracao("APROVACAO_PAGAMENTO")) == 1) {
-            db::Query q("Data_Base");
-            q.SQL.SetText(
+            auto q = ConsultaAberta(
                 "SELECT /*PRG #4043*/ T.CODIGO_FAVORECIDO, T.SITUACAO_APROVACAO, E.NECESSITA_APROVACAO\n"
                 "  FROM KORVA_FIN.TITULO_PAGAR T\n"
                 "  LEFT JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
-                " WHERE T.SEQUENCIAL_TITULO_PAGAR = :k");
-            q.ParamByName("k").Value = chave;
-            q.Open();
-            if (!q.IsEmpty() && Numero(q.FieldByName("CODIGO_FAVORECIDO")) != Numero(d.FieldByName("CODIGO_FAVORECIDO")) &&
-                Texto(q.FieldByName("SITUACAO_APROVACAO")) == "A" && Numero(q.FieldByName("NECESSITA_APROVACAO")) == 1)
+                " WHERE T.SEQUENCIAL_TITULO_PAGAR = :k",
+                {{"k", chave}});
+            if (!q->IsEmpty() && Numero(q->FieldByName("CODIGO_FAVORECIDO")) != Numero(d.FieldByName("CODIGO_FAVORECIDO")) &&
+                Texto(q->FieldByName("SITUACAO_APROVACAO")) == "A" && Numero(q->FieldByName("NECESSITA_APROVACAO")) == 1)
                 Recusa("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o "
                        "processo de aprovação!",
                        MsgDlgType::mtError);
@@ -367,19 +366,18 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::Dataset& d) {
 void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(db::Dataset& d) {
     d.FieldByName("VALOR_LIQUIDO").DisplayFormat = "##,###,##0.00";
     OpcoesOrigem(d);
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #4043*/ SITUACAO_APROVACAO,\n"
-        "       DECODE(SITUACAO_APROVACAO, 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado', 'Pendente') SITUACAO,\n"
+        "       DECODE(SITUACAO_APROVACAO, 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado', 'Pendente')"
+        " SITUACAO,\n"
         "       DATA_VENCIMENTO\n"
-        "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k");
-    q.ParamByName("k").Value = d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-    q.Open();
-    if (q.IsEmpty()) return;
-    d.FieldByName("SITUACAO_APROVACAO").SetValue(q.FieldByName("SITUACAO_APROVACAO").Value());
-    d.FieldByName("SITUACAO").SetValue(q.FieldByName("SITUACAO").Value());
-    if (q.FieldByName("DATA_VENCIMENTO").AsString() != d.FieldByName("DATA_VENCIMENTO").AsString())
-        d.FieldByName("DATA_VENCIMENTO").SetValue(q.FieldByName("DATA_VENCIMENTO").Value());
+        "  FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :k",
+        {{"k", d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value()}});
+    if (q->IsEmpty()) return;
+    d.FieldByName("SITUACAO_APROVACAO").SetValue(q->FieldByName("SITUACAO_APROVACAO").Value());
+    d.FieldByName("SITUACAO").SetValue(q->FieldByName("SITUACAO").Value());
+    if (q->FieldByName("DATA_VENCIMENTO").AsString() != d.FieldByName("DATA_VENCIMENTO").AsString())
+        d.FieldByName("DATA_VENCIMENTO").SetValue(q->FieldByName("DATA_VENCIMENTO").Value());
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterOpen(db::Dataset& d) {

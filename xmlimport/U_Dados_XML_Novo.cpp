@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
@@ -32,7 +33,9 @@ namespace {
 const char* const kSecaoPreferencias = "NotaEntradaImportacaoXML";
 
 const char* const kNaoEncontrada =
-    "Nota Fiscal não encontrada! \r\nPor favor, verifique estes passos:\r\n\r\n"
+    "Nota Fiscal não encontrada! \r\n"
+    "Por favor, verifique estes passos:\r\n"
+    "\r\n"
     "1) Integridade do XML ( Pode estar corrompido).\r\n"
     "2) Está salvo em formato ANSI.\r\n"
     "Caso afirmativo siga os seguintes passos:\r\n"
@@ -552,19 +555,17 @@ void TF_Dados_XML_Novo::EntregaDocumento(const std::string& texto, const std::st
                 return;
             }
         }
-        db::Query fornecedor("Data_Base");
-        fornecedor.SQL.SetText(
+        auto fornecedor = ConsultaAberta(
             "SELECT F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL, E.UF\n"
             "  FROM KORVA_MAT.FORNECEDOR F INNER JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
-            " WHERE E.CPF_CNPJ = :CNPJ");
-        fornecedor.ParamByName("CNPJ").SetAsString(t.CNPJEmitente);
-        fornecedor.Open();
-        if (fornecedor.IsEmpty()) {
+            " WHERE E.CPF_CNPJ = :CNPJ",
+            {{"CNPJ", t.CNPJEmitente}});
+        if (fornecedor->IsEmpty()) {
             ui::MessageDlgCaption("Importação XML", "Fornecedor não cadastrado", ui::MsgDlgType::mtInformation,
                                   ui::mbOK);
             return;
         }
-        t.codigo_fornecedor = fornecedor.FieldByName("CODIGO_FORNECEDOR").AsFloat();
+        t.codigo_fornecedor = fornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
     }
     t.Formulario().ShowModal();
     if (edt_ChaveAcesso->Visible()) edt_ChaveAcesso->SetFocus();

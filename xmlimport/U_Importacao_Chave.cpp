@@ -13,8 +13,9 @@ void ReservaChaveImportacao(db::Database& base, const rtl::Variant& empresa, con
         // for it rather than fail at the session's usual wait.
         db::Query trava;
         trava.SetDatabase(&base);
-        trava.SQL.Add("SELECT CODIGO_EMPRESA FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA");
-        trava.SQL.Add("   FOR UPDATE WAIT 30");
+        trava.SQL.Add(
+            "SELECT CODIGO_EMPRESA FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA\n"
+            "   FOR UPDATE WAIT 30");
         trava.ParamByName("EMPRESA").Value = empresa;
         trava.Open();
     }

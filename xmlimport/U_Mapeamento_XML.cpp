@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -448,12 +449,10 @@ std::string TextoEscopoCFOP(const std::string& para, char exigido) {
 }
 
 bool AlmoxarifadoEstoca(double almoxarifado, double material) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M");
-    q.ParamByName("A").SetAsFloat(almoxarifado);
-    q.ParamByName("M").SetAsFloat(material);
-    q.Open();
-    return !q.IsEmpty();
+    auto q = ConsultaAberta(
+        "SELECT 1 FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M",
+        {{"A", almoxarifado}, {"M", material}});
+    return !q->IsEmpty();
 }
 
 std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) {
@@ -463,13 +462,11 @@ std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) 
 }
 
 rtl::Variant FatorConversaoMaterial(double material, const std::string& unidade) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
-                  " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE");
-    q.ParamByName("MATERIAL").SetAsFloat(material);
-    q.ParamByName("UNIDADE").SetAsString(unidade);
-    q.Open();
-    return q.IsEmpty() ? rtl::Variant() : q.FieldByName("FATOR_CONVERSAO").Value();
+    auto q = ConsultaAberta(
+        "SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE\n"
+        " WHERE CODIGO_MATERIAL = :MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE",
+        {{"MATERIAL", material}, {"UNIDADE", unidade}});
+    return q->IsEmpty() ? rtl::Variant() : q->FieldByName("FATOR_CONVERSAO").Value();
 }
 
 double ParteRateada(double r, double valor, double desconto, double despesas, double frete) {
@@ -536,7 +533,8 @@ std::string SQLObjetosCusto(bool daConta) {
         "  FROM KORVA_GER.OBJETO_CUSTO O\n"
         " WHERE O.ATIVO = 1\n"
         "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT OF.CODIGO_OBJETO_CUSTO FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF\n"
-        "                                   JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF.CODIGO_FUNCIONARIO\n"
+        "                                   JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO ="
+        " OF.CODIGO_FUNCIONARIO\n"
         "                                  WHERE FU.USERNAME = USER)\n";
     if (daConta)
         sql += "   AND O.CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO\n"
@@ -664,16 +662,19 @@ void AbreParametroCTe(db::Query& consulta, double categoria, const std::string& 
 
 std::string SQLRegrasTransportadora() {
     return "SELECT CASE WHEN NVL(C.FRETE, 0) = 1 AND NVL(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0\n"
-           "             AND NVL((SELECT CK.UTILIZA_FECHAMENTO_FIN_FRETE FROM KORVA.CONFIG_KORVA CK WHERE ROWNUM = 1), 0) = 1\n"
+           "             AND NVL((SELECT CK.UTILIZA_FECHAMENTO_FIN_FRETE FROM KORVA.CONFIG_KORVA CK WHERE ROWNUM ="
+           " 1), 0) = 1\n"
            "            THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO,\n"
            "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL,\n"
            "       NVL(T.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS,\n"
            "       (SELECT MAX(P2.NUMERO) FROM KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P2\n"
            "         WHERE P2.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS) ULTIMA_PARCELA\n"
            "  FROM KORVA_MAT.FORNECEDOR F\n"
-           "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada\n"
+           "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA ="
+           " :sequencial_categoria_entrada\n"
            "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE\n"
-           "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS\n"
+           "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS ="
+           " T.ID_TRANSP_PARAMETROS_REGRAS\n"
            " WHERE F.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
            " ORDER BY P.NUMERO";
 }

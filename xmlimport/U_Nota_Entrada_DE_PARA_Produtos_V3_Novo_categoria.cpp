@@ -6,6 +6,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
@@ -101,12 +102,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(ui::Comp
     ColunaMapeamento("NotaRemessa")->Visible = vRealizaApontamentoRetornoNotaRemessa == 1;
     if (!RxMemoryData->IsEmpty()) {
         const std::string icms = Campo(*RxMemoryData, "IcmsDe");
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT CODIGO_TIPO_TRIBUTACAO, CODIGO_TIPO_REDUCAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
-                      " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :CST");
-        q.ParamByName("CST").SetAsFloat(ConverteTextoValor(icms, 0));
-        q.Open();
-        const int tributacao = Inteiro(q, "CODIGO_TIPO_TRIBUTACAO"), reducao = Inteiro(q, "CODIGO_TIPO_REDUCAO");
+        auto q = ConsultaAberta(
+            "SELECT CODIGO_TIPO_TRIBUTACAO, CODIGO_TIPO_REDUCAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
+            " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :CST",
+            {{"CST", ConverteTextoValor(icms, 0)}});
+        const int tributacao = Inteiro(*q, "CODIGO_TIPO_TRIBUTACAO"), reducao = Inteiro(*q, "CODIGO_TIPO_REDUCAO");
         ColunaMapeamento("ReducaoIcms")->Visible = tributacao == 1 && reducao != 0;
         if (tributacao == 1 && reducao == 0 &&
             RxMemoryDataAux->Editing()) {
@@ -593,13 +593,11 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MontaRegraCfopPara(double) {
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PermiteInterestadual() {
     if (vPermiteTrasporteInterestadual != 1) return false;
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT COUNT(*) N FROM KORVA_MAT.CATEGORIA_EXCECAO_UF_CFOP\n"
-                  " WHERE UF = :UF AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA");
-    q.ParamByName("UF").SetAsString(UfDestinatario);
-    q.ParamByName("CATEGORIA").SetAsFloat(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0));
-    q.Open();
-    return q.FieldByName("N").AsInteger() > 0;
+    auto q = ConsultaAberta(
+        "SELECT COUNT(*) N FROM KORVA_MAT.CATEGORIA_EXCECAO_UF_CFOP\n"
+        " WHERE UF = :UF AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA",
+        {{"UF", UfDestinatario}, {"CATEGORIA", ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0)}});
+    return q->FieldByName("N").AsInteger() > 0;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {

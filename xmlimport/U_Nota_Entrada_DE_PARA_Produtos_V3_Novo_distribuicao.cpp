@@ -6,6 +6,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/rtl/exception.h"
@@ -75,22 +76,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoPesquisaClick(int Pes
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoContaChange(db::Field& f) {
     const std::string conta = rtl::Trim(f.AsString());
     if (conta.empty() || conta == "0") return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
         " WHERE C.CONTA = :CONTA AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
-        "       (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
-    q.ParamByName("CONTA").SetAsFloat(rtl::StrToFloatDef(conta, 0));
-    q.ParamByName("EMPRESA").SetAsFloat(CodigoEmpresa);
-    q.Open();
-    if (q.IsEmpty()) {
+        "       (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))",
+        {{"CONTA", rtl::StrToFloatDef(conta, 0)}, {"EMPRESA", CodigoEmpresa}});
+    if (q->IsEmpty()) {
         if (vImportacaoMultiCte) throw rtl::Exception("Conta Contábil não existe!");
         ui::MessageDlgCaption(".:: Informação ::.", "Conta Contábil não existe!", ui::MsgDlgType::mtInformation, ui::mbOK);
         rtl::Abort();
     }
     db::MemTable& t = *RxMDistribuicaoCusto;
     if (t.State() == db::dsBrowse) t.Edit();
-    t.FieldByName("ContaContabil").SetAsString(q.Fields(0).AsString());
+    t.FieldByName("ContaContabil").SetAsString(q->Fields(0).AsString());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoObjetoCustoChange(db::Field& f) {
@@ -236,7 +234,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuiPelasOrdens(const std::s
             "       OC.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO, C.VALOR VALOR_TOTAL, 1 RATEIO\n" +
             itens +
             " GROUP BY I.CODIGO_MATERIAL, C.VALOR, E.CODIGO_EMPENHO, E.DESCRICAO, OC.CODIGO_OBJETO_CUSTO,"
-            " OC.DESCRICAO\n ORDER BY 2, 4");
+            " OC.DESCRICAO\n"
+            " ORDER BY 2, 4");
     LigaParametros(q, binds);
     q.ParamByName("codigo_material").SetAsFloat(material);
     q.Open();
@@ -317,23 +316,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DistribuicaoFrete() {
         db::MemTable& r = *RxMemoryDocRelacionados;
         if (r.IsEmpty() || rtl::UpperCase(rtl::LeftStr(rtl::Trim(r.FieldByName("tipo_doc").AsString()), 1)) != "E")
             return;
-        db::Query q("Data_Base");
-        q.SQL.SetText(
+        auto q = ConsultaAberta(
             "SELECT CC.CONTA, I.VALOR_TOTAL / N.VALOR_TOTAL * 100 PERC\n"
             "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
             "  JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
             "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
             "  LEFT JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL G ON G.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
             "       AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
-            "  LEFT JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = G.CONTA_ESTOQUE AND CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+            "  LEFT JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = G.CONTA_ESTOQUE AND CC.CODIGO_EMPRESA ="
+            " N.CODIGO_EMPRESA\n"
             " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND N.CODIGO_EMPRESA = :EMPRESA\n"
-            " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");
-        q.ParamByName("NOTA").SetAsFloat(Num(r, "sequencial_nota"));
-        q.ParamByName("EMPRESA").SetAsFloat(CodigoEmpresa);
-        q.Open();
-        while (!q.Eof()) {
-            AdicionaDistribuicao(Num(q, "CONTA"), "", objeto, "", Centavos(Num(q, "PERC") * total / 100));
-            q.Next();
+            " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA",
+            {{"NOTA", Num(r, "sequencial_nota")}, {"EMPRESA", CodigoEmpresa}});
+        while (!q->Eof()) {
+            AdicionaDistribuicao(Num(*q, "CONTA"), "", objeto, "", Centavos(Num(*q, "PERC") * total / 100));
+            q->Next();
         }
         return;
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
@@ -82,16 +83,15 @@ void ColunasFixasCabecalho(Colunas& c) {
 }
 
 ModeloEfd BuscaModeloEfd(const std::string& especie) {
-    db::Query modelo("Data_Base");
-    modelo.SQL.SetText("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
-                       " WHERE CODIGO_MODELO_DOCUMENTO = :CODIGO");
-    modelo.ParamByName("CODIGO").SetAsString(especie);
-    modelo.Open();
+    auto modelo = ConsultaAberta(
+        "SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
+        " WHERE CODIGO_MODELO_DOCUMENTO = :CODIGO",
+        {{"CODIGO", especie}});
     ModeloEfd m;
-    if (modelo.IsEmpty()) return m;
+    if (modelo->IsEmpty()) return m;
     m.achado = true;
-    m.id = modelo.FieldByName("ID_MODELO_DOCUMENTO_EFD").Value();
-    m.codigo = Texto(modelo, "CODIGO");
+    m.id = modelo->FieldByName("ID_MODELO_DOCUMENTO_EFD").Value();
+    m.codigo = Texto(*modelo, "CODIGO");
     return m;
 }
 
@@ -136,7 +136,8 @@ double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
 // The category flag as the category typed on the form holds it.
 int FlagCategoria(const std::string& categoria, const char* coluna) {
     const rtl::Variant v = ValorConsulta(std::string("SELECT ") + coluna +
-                                        " FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                                        " FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA ="
+                                        " :C",
                                     {{"C", rtl::Variant(ConverteTextoValor(categoria, 0))}});
     return v.IsNullOrEmpty() ? 0 : v.AsInt();
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "platform/rtl/datetime.h"
@@ -105,13 +106,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         const std::string digitos = SomenteDigitos(de);
         if (digitos.empty()) continue;
         const double material = ConverteTextoValor(SomenteDigitos(Texto(d, "ProdutoPara")), 0);
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
-                      " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL");
-        q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(codFornec);
-        q.ParamByName("CODIGO_MATERIAL").SetAsFloat(material);
-        q.Open();
-        if (q.IsEmpty()) {
+        auto q = ConsultaAberta(
+            "SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
+            " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL",
+            {{"CODIGO_FORNECEDOR", codFornec}, {"CODIGO_MATERIAL", material}});
+        if (q->IsEmpty()) {
             InsereLinha("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
@@ -123,7 +122,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
                    {{"DE", rtl::Variant(de)}});
             continue;
         }
-        if (Texto(q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
+        if (Texto(*q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
         const bool jaTem = !ValorConsulta("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
                                      "   AND CODIGO_MATERIAL = :M AND CODIGO_MATERIAL_FORNECEDOR = :D",
                                      {{"F", rtl::Variant(codFornec)}, {"M", rtl::Variant(material)},
@@ -132,7 +131,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         if (jaTem) continue;
         ExecutaComando("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
                 " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :S",
-                {{"D", rtl::Variant(digitos)}, {"S", Valor(q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
+                {{"D", rtl::Variant(digitos)}, {"S", Valor(*q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
     }
 }
 
@@ -351,7 +350,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         // IPI: the value before the recomputation goes into the total.
         const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
         const SituacaoTributaria ipi = LeSituacaoTributaria(
-            "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
+            "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE"
+            " TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
             {{"C", rtl::Variant(ipiPara)}});
         const double valorIpi = Numero(a, "ValorIPI");
         double aliquotaIpiNfe = 0, baseIpi = 0;
@@ -472,7 +472,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         auto calculadas = CalculadasCreditoCfop();
         calculadas.emplace_back(
             "DESTACA_IPI_BASE_CALCULO_ICMS",
-            "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)");
+            "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL ="
+            " :CODIGO_MATERIAL)");
         InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
         if (cte) gravaParametrosCte();
     }
@@ -489,15 +490,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaParametrosCte() {
              .IsNullOrEmpty())
         return;
     ExecutaComando("BEGIN\n"
-            "  INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA,\n"
-            "         MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI,\n"
+            "  INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE,"
+            " SEQUENCIAL_CATEGORIA_ENTRADA,\n"
+            "         MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI,"
+            " ALIQUOTA_IPI,\n"
             "         CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS)\n"
             "  SELECT KORVA_MAT.SQ_PARAMETRO_IMPORT_XML_CTE.NEXTVAL, :C, UPPER(:D), I.CODIGO_MATERIAL,\n"
-            "         I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_ICMS_NFE, I.SITUACAO_TRIBUTARIA_IPI,\n"
+            "         I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_ICMS_NFE,"
+            " I.SITUACAO_TRIBUTARIA_IPI,\n"
             "         I.ALIQUOTA_IPI_NFE, I.SITUACAO_TRIBUTARIA_PIS, I.ALIQUOTA_PIS, I.ALIQUOTA_COFINS\n"
             "    FROM KORVA_MAT.ITEM_ENTRADA I\n"
             "   WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N\n"
-            "     AND I.SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(X.SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA X\n"
+            "     AND I.SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(X.SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA"
+            " X\n"
             "                                       WHERE X.SEQUENCIAL_NOTA_ENTRADA = :N);\n"
             "END;",
             {{"C", categoria}, {"D", rtl::Variant(descricao)}, {"N", rtl::Variant(SequencialNotaImportada)}});

@@ -10,6 +10,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "platform/rtl/datetime.h"
@@ -155,11 +156,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
     }
 
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-        q.ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-        q.Open();
-        UfDestinatario = q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("UF").AsString());
+        auto q = ConsultaAberta(
+            "SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+            {{"CODIGO_EMPRESA", CodigoEmpresa}});
+        UfDestinatario = q->IsEmpty() ? std::string() : rtl::Trim(q->FieldByName("UF").AsString());
     }
 
     L_Documento->Caption = NumeroNota;

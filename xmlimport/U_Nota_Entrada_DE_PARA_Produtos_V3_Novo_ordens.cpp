@@ -6,6 +6,7 @@
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -75,18 +76,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick() {
     q.Close();
     q.SQL.Clear();
     using namespace ordem_consultas;
-    q.SQL.Add("SELECT SUBSTR(O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\",");
-    q.SQL.Add("       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Documento\", O.DATA_EMISSAO \"Data\",");
+    q.SQL.Add(
+        "SELECT SUBSTR(O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA, 1, 12) \"Ordem Compra\",\n"
+        "       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Documento\", O.DATA_EMISSAO \"Data\",");
     q.SQL.Add(kProcessoPrazoValores);
-    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\"");
-    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add(" WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
+    q.SQL.Add(
+        "       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\"\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
     q.SQL.Add(kGrupoFornecedor);
-    q.SQL.Add(" GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_COTACAO, O.PROCESSO,"
-              " O.PREVISAO_ENTREGA");
-    q.SQL.Add(" ORDER BY O.DATA_EMISSAO DESC");
+    q.SQL.Add(
+        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA\n"
+        " ORDER BY O.DATA_EMISSAO DESC");
     q.ParamByName("data_emissao").SetAsDateTime(edt_Data->Date());
     q.ParamByName("codigo_empresa").SetAsFloat(CodigoEmpresa);
     q.ParamByName("fornecedor").SetAsString(CnpjEmitente());
@@ -99,22 +102,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_add_ordemClick() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AdicionaOrdem(const std::string& NumeroOrdem) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPENHO,\n"
         "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,\n"
         "              O.ANO_ORDEM_COMPRA), 1, 40) PRAZO\n"
         "  FROM KORVA_MAT.ORDEM_COMPRA O\n"
-        " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA = :ORDEM");
-    q.ParamByName("ORDEM").SetAsString(rtl::Trim(NumeroOrdem));
-    q.Open();
-    if (q.IsEmpty()) return;
+        " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA = :ORDEM",
+        {{"ORDEM", rtl::Trim(NumeroOrdem)}});
+    if (q->IsEmpty()) return;
     db::MemTable& t = *RxMemoryOrdemCompra;
     t.Append();
-    t.FieldByName("ANO_ORDEM_COMPRA").SetAsFloat(q.FieldByName("ANO_ORDEM_COMPRA").AsFloat());
-    t.FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(q.FieldByName("NUMERO_ORDEM_COMPRA").AsString());
-    t.FieldByName("CODIGO_EMPENHO").SetValue(q.FieldByName("CODIGO_EMPENHO").Value());
-    t.FieldByName("PRAZO_PAGAMENTO").SetAsString(q.FieldByName("PRAZO").AsString());
+    t.FieldByName("ANO_ORDEM_COMPRA").SetAsFloat(q->FieldByName("ANO_ORDEM_COMPRA").AsFloat());
+    t.FieldByName("NUMERO_ORDEM_COMPRA").SetAsString(q->FieldByName("NUMERO_ORDEM_COMPRA").AsString());
+    t.FieldByName("CODIGO_EMPENHO").SetValue(q->FieldByName("CODIGO_EMPENHO").Value());
+    t.FieldByName("PRAZO_PAGAMENTO").SetAsString(q->FieldByName("PRAZO").AsString());
     t.Post();
     AtualizaMateriaisGrid();
 }
@@ -185,7 +186,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnContratoClick() {
     abrePesquisaGlobal(std::string(kContratosPendentes) +
                            "   AND C.CODIGO_FORNECEDOR = :FORNECEDOR\n"
                            " GROUP BY C.ID_CONTRATO, C.DESCRICAO, T.ID_TIPO_CONTRATO, T.DESCRICAO\n"
-                           "HAVING SUM(P.VALOR) > 0\n ORDER BY 1",
+                           "HAVING SUM(P.VALOR) > 0\n"
+                           " ORDER BY 1",
                        contrato, 1, {{"FORNECEDOR", rtl::Variant(codigo_fornecedor)}});
     if (contrato.empty()) return;
     edtContrato->Text = contrato;
@@ -257,7 +259,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtParcelaExit() {
     }
     db::Query q("Data_Base");
     q.SQL.SetText(std::string("SELECT P.DATA_VENCIMENTO, P.NUMERO_TITULO, P.VALOR\n") + kParcelasAbertas +
-                  "   AND P.NUMERO_TITULO = :NUMERO\n ORDER BY P.DATA_VENCIMENTO");
+                  "   AND P.NUMERO_TITULO = :NUMERO\n"
+                  " ORDER BY P.DATA_VENCIMENTO");
     q.ParamByName("CONTRATO").SetAsFloat(contrato);
     q.ParamByName("NUMERO").SetAsString(parcela);
     q.Open();
@@ -284,21 +287,21 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtDataVencimentoExit() {
 // ---------------------------------------------------------------- occurrence reports
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaBOClick() {
-    db::Query c("Data_Base");
-    c.SQL.SetText("SELECT CODIGO_CLIENTE, CGC FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :ENTIDADE");
-    c.ParamByName("ENTIDADE").SetAsFloat(IdEntidade);
-    c.Open();
-    if (c.IsEmpty()) {
+    auto c = ConsultaAberta(
+        "SELECT CODIGO_CLIENTE, CGC FROM KORVA_FIN.CLIENTE WHERE ID_ENTIDADE = :ENTIDADE",
+        {{"ENTIDADE", IdEntidade}});
+    if (c->IsEmpty()) {
         ClienteBOCodigo = 0;
         ClienteBOCnpj.clear();
         ui::MessageDlg("Cliente não encontrado! ", ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
-    ClienteBOCodigo = c.Fields(0).AsFloat();
-    ClienteBOCnpj = c.Fields(1).AsString();
+    ClienteBOCodigo = c->Fields(0).AsFloat();
+    ClienteBOCnpj = c->Fields(1).AsString();
     std::string bo;
     abrePesquisaGlobal(
-        "SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.SEQUENCIAL_PEDIDO \"Pedido\",\n"
+        "SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.SEQUENCIAL_PEDIDO"
+        " \"Pedido\",\n"
         "       DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') \"Efetuar Devolução Física\",\n"
         "       C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Cliente\"\n"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B, KORVA_FIN.CLIENTE C\n"
@@ -310,30 +313,28 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaBOClick() {
          {"CLIENTE", rtl::Variant(ClienteBOCodigo)},
          {"CNPJ", rtl::Variant(ClienteBOCnpj)}});
     if (bo.empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,\n"
         "       DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') RECEPCAO, S.NOTA_SAIDA, B.OPERACAO\n"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
         "  JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
         " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(B.OPERACAO, ' ') <> 'R'\n"
-        " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM");
-    q.ParamByName("BO").SetAsFloat(rtl::StrToFloatDef(bo, 0));
-    q.Open();
-    if (q.IsEmpty()) {
+        " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM",
+        {{"BO", rtl::StrToFloatDef(bo, 0)}});
+    if (q->IsEmpty()) {
         ui::MessageDlg("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. ",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
     db::MemTable& t = *RxMemoryBO;
     t.Append();
-    t.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(q.Fields(0).Value());
-    t.FieldByName("DATA").SetValue(q.Fields(1).Value());
-    t.FieldByName("SEQUENCIAL_PEDIDO").SetValue(q.Fields(2).Value());
-    t.FieldByName("DESC_RECEPCAO_FISICA").SetAsString(q.Fields(3).AsString());
-    t.FieldByName("NF").SetValue(q.Fields(4).Value());
-    const std::string operacao = rtl::Trim(q.Fields(5).AsString());
+    t.FieldByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(q->Fields(0).Value());
+    t.FieldByName("DATA").SetValue(q->Fields(1).Value());
+    t.FieldByName("SEQUENCIAL_PEDIDO").SetValue(q->Fields(2).Value());
+    t.FieldByName("DESC_RECEPCAO_FISICA").SetAsString(q->Fields(3).AsString());
+    t.FieldByName("NF").SetValue(q->Fields(4).Value());
+    const std::string operacao = rtl::Trim(q->Fields(5).AsString());
     t.FieldByName("TIPO_DEVOLUCAO").SetAsString(operacao == "I" ? "Integral" : operacao == "P" ? "Parcial" : "");
     t.Post();
 }

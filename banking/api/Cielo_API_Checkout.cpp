@@ -418,10 +418,11 @@ void RenovaTokenCheckout(const DadosPedido& p, TTalvorenCheckoutConn& conexao) {
 bool AutorizacaoVigente(const DadosPedido& p, TTalvorenCheckoutConn& conexao) {
     db::Query q;
     q.SetDatabase(&conexao.FDConnection());
-    q.SQL.Add("SELECT COUNT(*) QUANTIDADE, NVL(MAX(H.VIGENCIA_AUTORIZACAO), MAX(P.DATA_ENTREGA)) VIGENCIA");
-    q.SQL.Add("  FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H");
-    q.SQL.Add("  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = H.SEQUENCIAL_PEDIDO");
-    q.SQL.Add(" WHERE H.SEQUENCIAL_PEDIDO = :pedido AND H.OPERACAO = 'A'");
+    q.SQL.Add(
+        "SELECT COUNT(*) QUANTIDADE, NVL(MAX(H.VIGENCIA_AUTORIZACAO), MAX(P.DATA_ENTREGA)) VIGENCIA\n"
+        "  FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO H\n"
+        "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = H.SEQUENCIAL_PEDIDO\n"
+        " WHERE H.SEQUENCIAL_PEDIDO = :pedido AND H.OPERACAO = 'A'");
     q.ParamByName("pedido").SetAsFloat(ComoNumero(p.sequencial));
     q.Open();
     if (Numero(q.FieldByName("QUANTIDADE")) == 0 || q.FieldByName("VIGENCIA").IsNull()) return false;

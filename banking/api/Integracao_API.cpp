@@ -121,10 +121,11 @@ double SequencialDaSessao(db::Database& sessao, const std::string& sequencia) {
 void InsereLogIntegracao(db::Database& sessao, const LinhaLogIntegracao& linha) {
     db::Query q;
     q.SetDatabase(&sessao);
-    q.SQL.Add("INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,");
-    q.SQL.Add("       IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)");
-    q.SQL.Add("VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,");
-    q.SQL.Add("       :resolve)");
+    q.SQL.Add(
+        "INSERT INTO KORVA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,\n"
+        "       IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)\n"
+        "VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,\n"
+        "       :resolve)");
     q.ParamByName("id").SetAsFloat(linha.id);
     q.ParamByName("recurso").SetAsFloat(linha.idRecurso);
     q.ParamByName("agora").SetAsDateTime(linha.momento);
@@ -142,8 +143,9 @@ void AtualizaPonteiroRecurso(db::Database& sessao, double idRecurso, const Situa
                              rtl::TDateTime agora) {
     db::Query q;
     q.SetDatabase(&sessao);
-    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,");
-    q.SQL.Add("       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
+    q.SQL.Add(
+        "UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :ponteiro,\n"
+        "       ULTIMA_MENSAGEM = :mensagem WHERE ID_INTEGRACAO_RECURSO = :recurso");
     q.ParamByName("ponteiro").SetAsString(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora));
     q.ParamByName("mensagem").SetAsString(situacao.ultimaMensagem);
     q.ParamByName("recurso").SetAsFloat(idRecurso);

@@ -136,8 +136,9 @@ std::string TTalvorenCheckoutConn::RequestJson(const std::string& AIdAPI, const 
     try {
         db::Query dadosApi;
         dadosApi.SetDatabase(&FDConnection());
-        dadosApi.SQL.Add("SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,");
-        dadosApi.SQL.Add("       TRIM(TOKEN) TOKEN FROM KORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = :id");
+        dadosApi.SQL.Add(
+            "SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,\n"
+            "       TRIM(TOKEN) TOKEN FROM KORVA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = :id");
         dadosApi.ParamByName("id").SetAsFloat(IdApiNumerico(AIdAPI));
         dadosApi.Open();
         if (dadosApi.Eof() || dadosApi.FieldByName("URL").IsNull()) {

@@ -101,8 +101,9 @@ std::string TConexao::RequestJson(const std::string& ANomeApi, const std::string
 
     db::Query dadosApi;
     dadosApi.SetDatabase(conexao_.get());
-    dadosApi.SQL.Add("SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA");
-    dadosApi.SQL.Add("  FROM KORVA_MAT.INTEGRACAO_API WHERE UPPER(NOME) = :nome_api");
+    dadosApi.SQL.Add(
+        "SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA\n"
+        "  FROM KORVA_MAT.INTEGRACAO_API WHERE UPPER(NOME) = :nome_api");
     dadosApi.ParamByName("nome_api").SetAsString(rtl::UpperCase(ANomeApi));
     dadosApi.Open();
     if (dadosApi.Eof() || dadosApi.FieldByName("URL").IsNull()) return RetornaJsonErro("URL API não informado.");
@@ -195,12 +196,13 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
     TransacaoComando transacao(sessao);
     db::Query recurso;
     recurso.SetDatabase(&sessao);
-    recurso.SQL.Add("SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO");
-    recurso.SQL.Add(" WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)");
-    recurso.SQL.Add("   AND UPPER(STORED_PROCEDURE) LIKE '%' || :stored_procedure || '%'");
-    recurso.SQL.Add("   AND ID_INTEGRACAO_API IN (SELECT ID_INTEGRACAO_API FROM KORVA_MAT.INTEGRACAO_API");
-    recurso.SQL.Add("                              WHERE UPPER(NOME) LIKE '%' || UPPER(:nome_api) || '%')");
-    recurso.SQL.Add(" ORDER BY ID_INTEGRACAO_RECURSO");
+    recurso.SQL.Add(
+        "SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO\n"
+        " WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)\n"
+        "   AND UPPER(STORED_PROCEDURE) LIKE '%' || :stored_procedure || '%'\n"
+        "   AND ID_INTEGRACAO_API IN (SELECT ID_INTEGRACAO_API FROM KORVA_MAT.INTEGRACAO_API\n"
+        "                              WHERE UPPER(NOME) LIKE '%' || UPPER(:nome_api) || '%')\n"
+        " ORDER BY ID_INTEGRACAO_RECURSO");
     recurso.ParamByName("nome_recurso").SetAsString(nomeRecurso);
     recurso.ParamByName("stored_procedure").SetAsString(rtl::UpperCase(AServico));
     recurso.ParamByName("nome_api").SetAsString(ANomeApi);
@@ -215,9 +217,10 @@ void TConexao::GravarLogIntegracao(const std::string& AServico, const std::strin
     // whatever its outcome.
     db::Query q;
     q.SetDatabase(&sessao);
-    q.SQL.Add("UPDATE KORVA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = :id, RESOLVE_INTEGRACAO = 0");
-    q.SQL.Add(" WHERE ID_INTEGRACAO_RECURSO = :recurso AND IDENTIFICADOR = :identificador AND CHAVE = :chave");
-    q.SQL.Add("   AND RESOLVE_INTEGRACAO = 1 AND ID_INTEGRACAO_LOG < :id");
+    q.SQL.Add(
+        "UPDATE KORVA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = :id, RESOLVE_INTEGRACAO = 0\n"
+        " WHERE ID_INTEGRACAO_RECURSO = :recurso AND IDENTIFICADOR = :identificador AND CHAVE = :chave\n"
+        "   AND RESOLVE_INTEGRACAO = 1 AND ID_INTEGRACAO_LOG < :id");
     q.ParamByName("id").SetAsFloat(id);
     q.ParamByName("recurso").SetAsFloat(idRecurso);
     q.ParamByName("identificador").SetAsString(identificador);

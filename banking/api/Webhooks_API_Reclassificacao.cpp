@@ -13,6 +13,17 @@ namespace korva {
 
 namespace {
 
+// A reclassification order's origin (PO, MO) and destination (I, PI, MI)
+// products and its entry lots (L), from its order O and its table T; the
+// header's check and the items' rows join them alike.
+const char* const kProdutosDaOrdem =
+    "  JOIN KORVA_VEN.PRODUTO PO ON PO.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO\n"
+    "  JOIN KORVA_MAT.MATERIAL MO ON MO.CODIGO_MATERIAL = PO.CODIGO_MATERIAL\n"
+    "  JOIN KORVA_PCP.ITEM_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+    "  JOIN KORVA_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+    "  JOIN KORVA_MAT.MATERIAL MI ON MI.CODIGO_MATERIAL = PI.CODIGO_MATERIAL\n"
+    "  JOIN KORVA_PCP.LOTE_ENTRADA L ON L.ID_TABELA_PCP = T.ID_TABELA_PCP";
+
 // One row per source document: a production order of reclassification, an
 // incoming invoice, the orders of a load, a production order with deboning.
 const char* const kCabecalho[] = {
@@ -21,12 +32,7 @@ const char* const kCabecalho[] = {
     "  FROM KORVA_PCP.TABELA_PCP T",
     " WHERE :tipo = 'OP' AND T.ID_TABELA_PCP = :id_reclassificacao AND T.OPERACAO = 'C'",
     "   AND EXISTS (SELECT 1 FROM KORVA_PCP.ORDEM_PRODUCAO O",
-    "                 JOIN KORVA_VEN.PRODUTO PO ON PO.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO",
-    "                 JOIN KORVA_MAT.MATERIAL MO ON MO.CODIGO_MATERIAL = PO.CODIGO_MATERIAL",
-    "                 JOIN KORVA_PCP.ITEM_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP",
-    "                 JOIN KORVA_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
-    "                 JOIN KORVA_MAT.MATERIAL MI ON MI.CODIGO_MATERIAL = PI.CODIGO_MATERIAL",
-    "                 JOIN KORVA_PCP.LOTE_ENTRADA L ON L.ID_TABELA_PCP = T.ID_TABELA_PCP",
+    kProdutosDaOrdem,
     "                WHERE O.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO",
     "                  AND MO.ID_TIPO_ITEM_EFD IS NOT NULL AND MI.ID_TIPO_ITEM_EFD IS NOT NULL)",
     "UNION ALL",
@@ -44,7 +50,8 @@ const char* const kCabecalho[] = {
     "                                 AND (IE.CODIGO_MATERIAL = P.CODIGO_MATERIAL",
     "                                      OR IE.CODIGO_MATERIAL IN (SELECT PP.CODIGO_MATERIAL",
     "                                           FROM KORVA_VEN.COMPOSICAO C",
-    "                                           JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO",
+    "                                           JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO ="
+    " C.SEQUENCIAL_PRODUTO",
     "                                          WHERE C.SEQUENCIAL_PRODUTO_ITEM = P.SEQUENCIAL_PRODUTO))))",
     "UNION ALL",
     "SELECT P.CODIGO_EMPRESA, P.DATA_EMISSAO DATA, 'ROM' || TO_CHAR(R.NUMERO_ROMANEIO) DOCUMENTO",
@@ -77,12 +84,7 @@ const char* const kItens[] = {
     "       COUNT(L.ID_LOTE_ENTRADA) QUANTIDADE, SUM(NVL(L.PESO, 0)) PESO",
     "  FROM KORVA_PCP.TABELA_PCP T",
     "  JOIN KORVA_PCP.ORDEM_PRODUCAO O ON O.ID_ORDEM_PRODUCAO = T.ID_ORDEM_PRODUCAO",
-    "  JOIN KORVA_VEN.PRODUTO PO ON PO.SEQUENCIAL_PRODUTO = O.SEQUENCIAL_PRODUTO",
-    "  JOIN KORVA_MAT.MATERIAL MO ON MO.CODIGO_MATERIAL = PO.CODIGO_MATERIAL",
-    "  JOIN KORVA_PCP.ITEM_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP",
-    "  JOIN KORVA_VEN.PRODUTO PI ON PI.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
-    "  JOIN KORVA_MAT.MATERIAL MI ON MI.CODIGO_MATERIAL = PI.CODIGO_MATERIAL",
-    "  JOIN KORVA_PCP.LOTE_ENTRADA L ON L.ID_TABELA_PCP = T.ID_TABELA_PCP",
+    kProdutosDaOrdem,
     " WHERE :tipo = 'OP' AND T.ID_TABELA_PCP = :id_reclassificacao AND T.OPERACAO = 'C'",
     "   AND MO.ID_TIPO_ITEM_EFD IS NOT NULL AND MI.ID_TIPO_ITEM_EFD IS NOT NULL",
     "   AND PO.CODIGO_MATERIAL <> PI.CODIGO_MATERIAL",

@@ -100,6 +100,18 @@ inline ui::DBText* Texto(ui::Component* dono, ui::Control* pai, const std::strin
     return Ligado<ui::DBText>(dono, pai, nome, fonte, campo, l, t, w, 17);
 }
 
+// A drop-down of a coded column whose choices are the rows of `lista`:
+// `chave` is stored, `mostra` is shown.
+inline ui::DBLookupComboBox* Lista(ui::Component* dono, ui::Control* pai, const std::string& nome,
+                                   db::DataSource* fonte, const std::string& campo, db::DataSource* lista,
+                                   const std::string& chave, const std::string& mostra, int l, int t, int w) {
+    auto* c = Ligado<ui::DBLookupComboBox>(dono, pai, nome, fonte, campo, l, t, w, 21);
+    c->ListSource = lista;
+    c->KeyField = chave;
+    c->ListField = mostra;
+    return c;
+}
+
 // A check box of a 0/1 column: ticked is 1.
 inline ui::DBCheckBox* Marca(ui::Component* dono, ui::Control* pai, const std::string& nome, const std::string& legenda,
                              db::DataSource* fonte, const std::string& campo, int l, int t, int w = 260) {
@@ -163,6 +175,47 @@ inline ui::SpeedButton* BotaoPesquisa(ui::Component* dono, ui::Control* edit, co
     edit->SearchButton = b;
     return b;
 }
+
+// A code typed or searched, one row of the design: its caption, the code's
+// edit `acima` pixels below it, the "..." search button right of the edit
+// and the text the code stands for right of the button (none when its name
+// is null). Each control is stored in the screen's member given (null: the
+// screen keeps none).
+struct Pesquisa {
+    const char* nomeRotulo;
+    const char* rotulo;
+    int l, t;
+    const char* nomeCodigo;
+    ui::DBEdit** codigo;
+    const char* campo;
+    int w;
+    const char* nomeBotao;
+    ui::SpeedButton** botao;
+    const char* dica;
+    const char* nomeDescricao;
+    ui::DBText** descricao;
+    const char* campoDescricao;
+    int ld, wd;
+    int acima = 16;
+    ui::Label** membroRotulo = nullptr;
+    int descida = 3;  // the description's top below the edit's
+};
+void Pesquisas(ui::Component* dono, ui::Control* pai, db::DataSource* fonte, std::initializer_list<Pesquisa> linhas);
+
+// A data edit with its caption `acima` pixels above it, one row of the
+// design; the edit is stored in the screen's member given (null: none).
+struct CampoComRotulo {
+    const char* nomeRotulo;
+    const char* rotulo;
+    int l, t;
+    const char* nomeCampo;
+    ui::DBEdit** membro;
+    const char* campo;
+    int w;
+    int acima = 16;
+};
+void CamposRotulados(ui::Component* dono, ui::Control* pai, db::DataSource* fonte,
+                     std::initializer_list<CampoComRotulo> linhas);
 
 // A designed query of the form with cached updates written by `gravacao`,
 // and its data source "DS_" + the table (the query's name without "Q_");

@@ -107,10 +107,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     Panel1 = Painel(this, this, "Panel1", ui::Align::alTop, 196);
 
     pnTopoEsquerdo = Painel(this, Panel1, "pnTopoEsquerdo", ui::Align::alLeft, 420);
-    Rotulo(this, pnTopoEsquerdo, "lblEmpresa", "Empresa", 8, 6);
-    DBEdit5 = Campo(this, pnTopoEsquerdo, "DBEdit5", ds, "CODIGO_EMPRESA", 8, 20, 44);
-    b_empresa = Botao(this, pnTopoEsquerdo, "b_empresa", "...", "Pesquisa empresa", 54, 19);
-    DBTextEmpresa = Texto(this, pnTopoEsquerdo, "DBTextEmpresa", ds, "RAZAO_SOCIAL_EMPRESA", 82, 23, 230);
+    Pesquisas(this, pnTopoEsquerdo, ds,
+              {{"lblEmpresa", "Empresa", 8, 6, "DBEdit5", &DBEdit5, "CODIGO_EMPRESA", 44, "b_empresa", &b_empresa,
+                "Pesquisa empresa", "DBTextEmpresa", &DBTextEmpresa, "RAZAO_SOCIAL_EMPRESA", 82, 230, 14}});
     Rotulo(this, pnTopoEsquerdo, "lblDataEntrada", "Entrada", 318, 6);
     DBDateEdit1 = Campo(this, pnTopoEsquerdo, "DBDateEdit1", ds, "DATA_ENTRADA", 318, 20, 92);
     Label1 = Rotulo(this, pnTopoEsquerdo, "Label1", "Fornecedor", 8, 46);
@@ -128,36 +127,30 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     edtCNPJTransparente->SetBounds(74, 60, 130, 21);
     b_fornecedor = Botao(this, pnTopoEsquerdo, "b_fornecedor", "...", "Pesquisa fornecedor ou cliente", 206, 59);
     DBText1 = Texto(this, pnTopoEsquerdo, "DBText1", ds, "RAZAO_SOCIAL_FORNECEDOR", 234, 63, 180);
-    Rotulo(this, pnTopoEsquerdo, "lblCategoria", "Categoria", 8, 86);
-    DBEdit28 = Campo(this, pnTopoEsquerdo, "DBEdit28", ds, "SEQUENCIAL_CATEGORIA_ENTRADA", 8, 100, 64);
-    b_categoria = Botao(this, pnTopoEsquerdo, "b_categoria", "...", "Pesquisa categoria", 74, 99);
-    DBTextCategoria = Texto(this, pnTopoEsquerdo, "DBTextCategoria", ds, "NOME_CATEGORIA", 102, 103, 300);
-    Rotulo(this, pnTopoEsquerdo, "lblMoeda", "Moeda", 8, 126);
-    DBEdtMoeda = Campo(this, pnTopoEsquerdo, "DBEdtMoeda", ds, "CODIGO_INDICE", 8, 140, 44);
-    b_moeda = Botao(this, pnTopoEsquerdo, "b_moeda", "...", "Pesquisa moeda", 54, 139);
-    Texto(this, pnTopoEsquerdo, "DBTextMoeda", ds, "DESCRICAO_INDICE", 82, 143, 160);
+    Pesquisas(this, pnTopoEsquerdo, ds,
+              {{"lblCategoria", "Categoria", 8, 86, "DBEdit28", &DBEdit28, "SEQUENCIAL_CATEGORIA_ENTRADA", 64,
+                "b_categoria", &b_categoria, "Pesquisa categoria", "DBTextCategoria", &DBTextCategoria,
+                "NOME_CATEGORIA", 102, 300, 14},
+               {"lblMoeda", "Moeda", 8, 126, "DBEdtMoeda", &DBEdtMoeda, "CODIGO_INDICE", 44, "b_moeda", &b_moeda,
+                "Pesquisa moeda", "DBTextMoeda", nullptr, "DESCRICAO_INDICE", 82, 160, 14}});
 
     CriaCabecalhoDireito();
 
     pnDocumento = Painel(this, Panel1, "pnDocumento", ui::Align::alClient, 0);
-    Rotulo(this, pnDocumento, "lblNota", "Nota", 8, 6);
-    DBEdit2 = Campo(this, pnDocumento, "DBEdit2", ds, "NOTA_ENTRADA", 8, 20, 80);
-    Rotulo(this, pnDocumento, "lblDocumento", "Documento", 240, 6);
-    DBEdtDocumento = Campo(this, pnDocumento, "DBEdtDocumento", ds, "DOCUMENTO", 240, 20, 72);
+    CamposRotulados(this, pnDocumento, ds,
+                    {{"lblNota", "Nota", 8, 6, "DBEdit2", &DBEdit2, "NOTA_ENTRADA", 80, 14},
+                     {"lblDocumento", "Documento", 240, 6, "DBEdtDocumento", &DBEdtDocumento, "DOCUMENTO", 72, 14}});
     lblA = Rotulo(this, pnDocumento, "lblA", "a", 312, 24);
     lblA->Width = 4;
     DBEdtNumeroComplemento = Campo(this, pnDocumento, "DBEdtNumeroComplemento", ds, "NUMERO_COMPLEMENTO", 316, 20, 72);
     Rotulo(this, pnDocumento, "lblNotaComplemento", "Nota Origem", 92, 6);
     DBEdtNotaComplemento = Campo(this, pnDocumento, "DBEdtNotaComplemento", ds, "NOTA_COMPLEMENTO", 92, 20, 90);
     DBEdtSerieComplemento = Campo(this, pnDocumento, "DBEdtSerieComplemento", ds, "SERIE_COMPLEMENTO", 184, 20, 40);
-    Rotulo(this, pnDocumento, "lblModelo", "Modelo", 8, 46);
-    DBEdtModelo = Campo(this, pnDocumento, "DBEdtModelo", ds, "CODIGO_MODELO_DOCUMENTO", 8, 60, 40);
-    Rotulo(this, pnDocumento, "lblEspecie", "Espécie", 52, 46);
-    DBEdtEspecie = Campo(this, pnDocumento, "DBEdtEspecie", ds, "ESPECIE", 52, 60, 50);
-    Rotulo(this, pnDocumento, "lblSerie", "Série", 106, 46);
-    DBEdtSerie = Campo(this, pnDocumento, "DBEdtSerie", ds, "SERIE", 106, 60, 40);
-    Rotulo(this, pnDocumento, "lblUFDestino", "UF Dest.", 150, 46);
-    DBEdtUFDestino = Campo(this, pnDocumento, "DBEdtUFDestino", ds, "UF_DESTINO", 150, 60, 40);
+    CamposRotulados(this, pnDocumento, ds,
+                    {{"lblModelo", "Modelo", 8, 46, "DBEdtModelo", &DBEdtModelo, "CODIGO_MODELO_DOCUMENTO", 40, 14},
+                     {"lblEspecie", "Espécie", 52, 46, "DBEdtEspecie", &DBEdtEspecie, "ESPECIE", 50, 14},
+                     {"lblSerie", "Série", 106, 46, "DBEdtSerie", &DBEdtSerie, "SERIE", 40, 14},
+                     {"lblUFDestino", "UF Dest.", 150, 46, "DBEdtUFDestino", &DBEdtUFDestino, "UF_DESTINO", 40, 14}});
     // "UF Dest." is wider than its two-letter field: the date starts clear of it.
     Rotulo(this, pnDocumento, "lblDataEmissao", "Emissão", 202, 46);
     dbDataEmissao = Campo(this, pnDocumento, "dbDataEmissao", ds, "DATA_EMISSAO", 202, 60, 88);
@@ -225,10 +218,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     b_comissaoentidade = Botao(this, Pnl_FechamentoComissaEntidade, "b_comissaoentidade", "...",
                                "Pesquisa fechamento da entidade", 282, 0);
     grbContratoDespesas = Grupo(this, pnTopoDireito, "grbContratoDespesas", " Contrato Despesas ", ui::Align::alTop, 84);
-    Rotulo(this, grbContratoDespesas, "lblContrato", "Contrato", 8, 14);
-    edtContrato = Campo(this, grbContratoDespesas, "edtContrato", ds, "ID_CONTRATO", 8, 28, 70);
-    btnContrato = Botao(this, grbContratoDespesas, "btnContrato", "...", "Pesquisa contrato", 80, 27);
-    txtContrato = Texto(this, grbContratoDespesas, "txtContrato", ds, "DESCRICAO_CONTRATO", 108, 31, 280);
+    Pesquisas(this, grbContratoDespesas, ds,
+              {{"lblContrato", "Contrato", 8, 14, "edtContrato", &edtContrato, "ID_CONTRATO", 70, "btnContrato",
+                &btnContrato, "Pesquisa contrato", "txtContrato", &txtContrato, "DESCRICAO_CONTRATO", 108, 280, 14}});
     Rotulo(this, grbContratoDespesas, "lblParcela", "Parcela", 8, 50);
     edtParcela = Campo(this, grbContratoDespesas, "edtParcela", ds, "NUMERO_TITULO", 8, 62, 90);
     edtParcela->Enabled = false;
@@ -485,13 +477,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
     // ---- related documents
     pnTipoDocumentos = Painel(this, tsDocumentosRelacionados, "pnTipoDocumentos", ui::Align::alTop, 30);
     Rotulo(this, pnTipoDocumentos, "lblTipoDocumentos", "Tipo", 4, 8);
-    dbcomboTipo = Cria<ui::DBLookupComboBox>(this, pnTipoDocumentos, "dbcomboTipo");
-    dbcomboTipo->SetBounds(40, 4, 200, 21);
-    dbcomboTipo->DataSource = ds;
-    dbcomboTipo->DataField = "TIPO_DOCUMENTOS_RELACIONADOS";
-    dbcomboTipo->ListSource = fonte(Q_TipoDocRelacionados);
-    dbcomboTipo->KeyField = "TIPO";
-    dbcomboTipo->ListField = "DESCRICAO";
+    dbcomboTipo = Lista(this, pnTipoDocumentos, "dbcomboTipo", ds, "TIPO_DOCUMENTOS_RELACIONADOS",
+                        fonte(Q_TipoDocRelacionados), "TIPO", "DESCRICAO", 40, 4, 200);
     checkRateioManual = Cria<ui::DBCheckBox>(this, pnTipoDocumentos, "checkRateioManual");
     checkRateioManual->Caption = "Rateio Manual";
     checkRateioManual->SetBounds(252, 6, 120, 17);
@@ -795,7 +782,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
         "Q_BO",
         {"SELECT /*PRG #1754*/ B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,",
          "       CASE WHEN B.GERA_RECEPCAO_FISICA = 1 THEN 'Sim' ELSE 'Não' END DESC_RECEPCAO_FISICA,",
-         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END TIPO_DEVOLUCAO,",
+         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END"
+         " TIPO_DEVOLUCAO,",
          "       NS.DATA_EMISSAO",
          "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
          " INNER JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO",
@@ -804,7 +792,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          " UNION",
          "SELECT B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, B.SEQUENCIAL_PEDIDO,",
          "       CASE WHEN B.GERA_RECEPCAO_FISICA = 1 THEN 'Sim' ELSE 'Não' END DESC_RECEPCAO_FISICA,",
-         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END TIPO_DEVOLUCAO,",
+         "       NS.NOTA_SAIDA NF, CASE B.OPERACAO WHEN 'I' THEN 'Integral' WHEN 'P' THEN 'Parcial' END"
+         " TIPO_DEVOLUCAO,",
          "       NS.DATA_EMISSAO",
          "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B",
          " INNER JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = B.SEQUENCIAL_NOTA_SAIDA",

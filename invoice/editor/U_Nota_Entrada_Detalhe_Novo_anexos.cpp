@@ -98,8 +98,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaAnexosAfterPost(db::Dataset& d) 
     if (arquivo.empty()) return;
     const std::string conteudo = rtl::ReadFileBytes(arquivo);
     db::Query grava("Data_Base");
-    grava.SQL.Add("UPDATE KORVA_MAT.NOTA_ENTRADA_ANEXOS SET ARQUIVO = :ARQUIVO");
-    grava.SQL.Add(" WHERE ID_NOTA_ENTRADA_ANEXOS = :ID_NOTA_ENTRADA_ANEXOS");
+    grava.SQL.SetText(
+        "UPDATE KORVA_MAT.NOTA_ENTRADA_ANEXOS SET ARQUIVO = :ARQUIVO\n"
+        " WHERE ID_NOTA_ENTRADA_ANEXOS = :ID_NOTA_ENTRADA_ANEXOS");
     grava.ParamByName("ARQUIVO").SetAsBlob(rtl::Bytes(conteudo.begin(), conteudo.end()));
     grava.ParamByName("ID_NOTA_ENTRADA_ANEXOS").Value = d.FieldByName("ID_NOTA_ENTRADA_ANEXOS").Value();
     grava.ExecSQL();

@@ -103,13 +103,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
         verificaAdvertenciaObrigatoria();
         TF_Consulta_Divergencia_Baixar& dialogo = DialogoJustificativa();
         if (dialogo.ShowModal() == ui::mrOk) {
-            db::Query agora("Data_Base");
-            agora.SQL.Add("SELECT USER USUARIO, SYSDATE DATA FROM DUAL");
-            agora.Open();
+            auto agora = ConsultaAberta(
+                "SELECT USER USUARIO, SYSDATE DATA FROM DUAL");
             EditaCabecalho();
             db::Query& nota = *MainTable;
-            nota.FieldByName("USUARIO_BAIXA_DIVERGENCIA").SetValue(agora.FieldByName("USUARIO").Value());
-            nota.FieldByName("DATA_BAIXA_DIVERGENCIA").SetValue(agora.FieldByName("DATA").Value());
+            nota.FieldByName("USUARIO_BAIXA_DIVERGENCIA").SetValue(agora->FieldByName("USUARIO").Value());
+            nota.FieldByName("DATA_BAIXA_DIVERGENCIA").SetValue(agora->FieldByName("DATA").Value());
             nota.FieldByName("JUSTIFICATIVA_BAIXA_DIVERGEN").SetAsString(dialogo.Memo1->Text());
             nota.FieldByName("DESCRICAO_SITUACAO").SetAsString("FECHADA");
             nota.FieldByName("SITUACAO").SetAsString("F");

@@ -10,6 +10,7 @@
 // abandons silently.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Contas_Empenho.h"
 #include "frame/forms/U_Desenho.h"
@@ -86,13 +87,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
     texto(panel_Solicitante, "DBTextSolicitante", "NOME", 160, 3, 230);
     SpeedButton1 = botao(pnNatureza, "SpeedButton1", "Pesquisa natureza de operação", 146, 4);
     Label32->Left = 174;
-    pnTabelaRateio = new ui::Panel(this);
-    pnTabelaRateio->Parent = GrCusto;
-    pnTabelaRateio->Name = "pnTabelaRateio";
-    pnTabelaRateio->Caption = "";
-    pnTabelaRateio->Align = ui::Align::alTop;
-    pnTabelaRateio->Height = 28;
-    pnTabelaRateio->BevelOuter = ui::BevelCut::bvNone;
+    pnTabelaRateio = desenho::Painel(this, GrCusto, "pnTabelaRateio", ui::Align::alTop, 28);
     rotulo(pnTabelaRateio, "lblTabela", "Tabela", 4, 7, 40);
     edtTabelaRateio = new ui::Edit(this);
     edtTabelaRateio->Parent = pnTabelaRateio;
@@ -191,21 +186,20 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaCampos() {
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit(ui::Component* Sender) {
     if (!Editando() || !TextoMudou(Sender)) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS");
-    q.SQL.Add("  FROM KORVA_FIS.EMPRESA E");
-    q.SQL.Add("  LEFT JOIN KORVA_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS");
-    q.SQL.Add(" WHERE E.CODIGO_EMPRESA = :codigo_empresa");
-    q.SQL.Add("   AND KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1");
-    q.ParamByName("codigo_empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    if (q.IsEmpty()) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS\n"
+        "  FROM KORVA_FIS.EMPRESA E\n"
+        "  LEFT JOIN KORVA_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS\n"
+        " WHERE E.CODIGO_EMPRESA = :codigo_empresa\n"
+        "   AND KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1",
+        {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}});
+    if (q->IsEmpty()) {
         MainTable->FieldByName("CODIGO_EMPRESA").Clear();
         Recusa(DBEdit5, "Empresa não permitida ou não cadastrada!");
     }
-    MainTable->FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    MainTable->FieldByName("UF_EMPRESA").SetValue(q.FieldByName("UF").Value());
-    MainTable->FieldByName("CODIGO_PAIS").SetValue(q.FieldByName("CODIGO_PAIS").Value());
+    MainTable->FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
+    MainTable->FieldByName("UF_EMPRESA").SetValue(q->FieldByName("UF").Value());
+    MainTable->FieldByName("CODIGO_PAIS").SetValue(q->FieldByName("CODIGO_PAIS").Value());
     ConfiguraConsultaChaveAcesso();
     if (!Vazio(MainTable->FieldByName("CHAVE_ACESSO_NFE").Value())) {
         v_ChaveAcessoNfe.clear();
@@ -313,9 +307,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick(ui::Component*) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();
     q.SQL.Clear();
-    q.SQL.Add("SELECT /*PRG #1754*/ e.descricao \"Descrição\", e.Codigo_Empenho \"Código\"");
-    q.SQL.Add("  FROM KORVA_GER.EMPENHO E");
-    q.SQL.Add(" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1");
+    q.SQL.Add(
+        "SELECT /*PRG #1754*/ e.descricao \"Descrição\", e.Codigo_Empenho \"Código\"\n"
+        "  FROM KORVA_GER.EMPENHO E\n"
+        " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1");
     if (unificado)
         q.SQL.Add(std::string("   AND E.CODIGO_EMPENHO IN (SELECT C.CONTA FROM KORVA_FIS.CONTA_CONTABIL C WHERE ") +
                   kContaEmpresaOuMatriz + " AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CONTA, C.CODIGO_EMPRESA) = 0)");
@@ -341,9 +336,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_objeto_custoClick(ui::Component*) {
     db::Query& q = *F_PesquisaGlobal->Query;
     q.Close();
     q.SQL.Clear();
-    q.SQL.Add("SELECT /*PRG #1754*/ descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"");
-    q.SQL.Add("  FROM KORVA_GER.OBJETO_CUSTO");
-    q.SQL.Add(" WHERE ATIVO = 1");
+    q.SQL.Add(
+        "SELECT /*PRG #1754*/ descricao \"Descrição\", Codigo_Objeto_Custo \"Código\"\n"
+        "  FROM KORVA_GER.OBJETO_CUSTO\n"
+        " WHERE ATIVO = 1");
     if (restringe)
         q.SQL.Add("   AND CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO"
                   " WHERE CO.CODIGO_CONTA_CONTABIL = :conta)");
@@ -388,16 +384,15 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtEmpenhoExit(ui::Component* Sender) {
     if (rtl::Trim(DBEdtEmpenho->Text()).empty()) return;
     const bool unificado = plano_contas_unificado == 1;
     if (unificado) verifica_conta_contabil(codigo.IsNullOrEmpty() ? 0 : codigo.AsFloat());
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(ATIVO, 1) ATIVO, NVL(TIPO_EMPENHO_FINANCEIRO, 1) TIPO_EMPENHO_FINANCEIRO");
-    q.SQL.Add("  FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = :codigo_empenho");
-    q.ParamByName("codigo_empenho").SetValue(codigo);
-    q.Open();
-    if (q.IsEmpty()) return;
-    if (q.FieldByName("ATIVO").AsInteger() == 0)
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(ATIVO, 1) ATIVO, NVL(TIPO_EMPENHO_FINANCEIRO, 1) TIPO_EMPENHO_FINANCEIRO\n"
+        "  FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = :codigo_empenho",
+        {{"codigo_empenho", codigo}});
+    if (q->IsEmpty()) return;
+    if (q->FieldByName("ATIVO").AsInteger() == 0)
         Recusa(DBEdtEmpenho, unificado ? "Conta Contábil Desativada!!" : "Empenho Desativado!!",
                ui::MsgDlgType::mtWarning);
-    if (q.FieldByName("TIPO_EMPENHO_FINANCEIRO").AsInteger() == 0)
+    if (q->FieldByName("TIPO_EMPENHO_FINANCEIRO").AsInteger() == 0)
         Recusa(DBEdtEmpenho,
                unificado ? "Conta Contábil não ativada para Financeiro!!" : "Empenho não ativado para Financeiro!!",
                ui::MsgDlgType::mtWarning);
@@ -424,11 +419,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
         // The combo's text is the number of the operation; anything else finds none.
         bool numero = !texto.empty();
         for (char c : texto) numero = numero && c >= '0' && c <= '9';
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1754*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO");
-        q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :codigo_natureza_operacao");
-        q.ParamByName("codigo_natureza_operacao").SetAsFloat(numero ? rtl::StrToFloatDef(texto, -1) : -1);
-        q.Open();
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1754*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+            " WHERE CODIGO_NATUREZA_OPERACAO = :codigo_natureza_operacao",
+            {{"codigo_natureza_operacao", numero ? rtl::StrToFloatDef(texto, -1) : -1}});
         auto recusa = [this](const std::string& mensagem, bool abaImpostos) {
             encontrouDivergencia = true;
             ui::MessageDlg(mensagem, ui::MsgDlgType::mtError, ui::mbOK);
@@ -438,11 +432,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
                 rtl::Abort();
             }
         };
-        if (q.IsEmpty()) {
+        if (q->IsEmpty()) {
             recusa("CFOP inexistente !", false);
         } else if (MainTable->FieldByName("EH_FRETE").AsInteger() == 0 &&
                    BuscaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() != "5860") {
-            const std::string tipo = rtl::Trim(q.FieldByName("TIPO_NATUREZA").AsString());
+            const std::string tipo = rtl::Trim(q->FieldByName("TIPO_NATUREZA").AsString());
             const std::string ufEmpresa = rtl::Trim(MainTable->FieldByName("UF_EMPRESA").AsString());
             const std::string ufParte = rtl::Trim(MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").AsString());
             if (ufEmpresa == ufParte && tipo != "DE")
@@ -452,7 +446,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Edit1Exit(ui::Component*) {
             if (ufEmpresa != ufParte && ufParte != "EX" && tipo != "FE")
                 recusa("Não pode utilizar esta CFOP, pois não é Fora do Estado!", true);
         }
-        Label32->Caption = Texto(q.FieldByName("NOME").Value());
+        Label32->Caption = Texto(q->FieldByName("NOME").Value());
     } else {
         Label32->Caption = std::string();
     }
@@ -584,18 +578,16 @@ void TF_Nota_Entrada_Detalhe_Novo::b_NF_OrigemClick(ui::Component* Sender) {
     if (!Vazio(parte)) sql += " AND " + codigoParte + " = " + ChaveNumerica(parte);
     const rtl::Variant escolhida = F_PesquisaGlobal5->Open(sql, 5, 1, 1, pgWordSearch, "");
     if (escolhida.IsNullOrEmpty() || !EditaCabecalho()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ N.NOTA_ENTRADA, N.SERIE, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND N.CODIGO_EMPRESA = :codigo_empresa");
-    q.ParamByName("sequencial_nota_entrada").SetValue(escolhida);
-    q.ParamByName("codigo_empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    if (q.IsEmpty()) return;
-    MainTable->FieldByName("NOTA_COMPLEMENTO").SetValue(q.FieldByName("NOTA_ENTRADA").Value());
-    MainTable->FieldByName("SERIE_COMPLEMENTO").SetValue(q.FieldByName("SERIE").Value());
-    const rtl::Variant cli = q.FieldByName("CODIGO_CLIENTE").Value();
-    const rtl::Variant forn = q.FieldByName("CODIGO_FORNECEDOR").Value();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ N.NOTA_ENTRADA, N.SERIE, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND N.CODIGO_EMPRESA = :codigo_empresa",
+        {{"sequencial_nota_entrada", escolhida}, {"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}});
+    if (q->IsEmpty()) return;
+    MainTable->FieldByName("NOTA_COMPLEMENTO").SetValue(q->FieldByName("NOTA_ENTRADA").Value());
+    MainTable->FieldByName("SERIE_COMPLEMENTO").SetValue(q->FieldByName("SERIE").Value());
+    const rtl::Variant cli = q->FieldByName("CODIGO_CLIENTE").Value();
+    const rtl::Variant forn = q->FieldByName("CODIGO_FORNECEDOR").Value();
     if (cliente)
         MainTable->FieldByName("CODIGO_CLIENTE").SetValue(cli);
     else
@@ -627,15 +619,14 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtPropriedadeRuralExit(ui::Component* Send
         MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
         return;
     }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #6753*/ PR.DESCRICAO, CI.UF FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE");
-    q.SQL.Add(" WHERE PR.ID_PROPRIEDADE_RURAL = :id_propriedade_rural");
-    q.ParamByName("id_propriedade_rural").SetValue(id);
-    q.Open();
-    if (q.IsEmpty()) return;
-    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q.FieldByName("UF").Value());
-    MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #6753*/ PR.DESCRICAO, CI.UF FROM KORVA_VEN.V_PROPRIEDADE_RURAL PR\n"
+        "  LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = PR.ID_CIDADE\n"
+        " WHERE PR.ID_PROPRIEDADE_RURAL = :id_propriedade_rural",
+        {{"id_propriedade_rural", id}});
+    if (q->IsEmpty()) return;
+    MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(q->FieldByName("UF").Value());
+    MainTable->FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(ui::Component* Sender) {
@@ -651,13 +642,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_solicitanteClick(ui::Component* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdtSolicitanteExit(ui::Component* Sender) {
     if (!Editando() || !TextoMudou(Sender)) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NOME, ID_ENTIDADE FROM KORVA_RH.FUNCIONARIO");
-    q.SQL.Add(" WHERE CODIGO_FUNCIONARIO = :codigo_funcionario");
-    q.ParamByName("codigo_funcionario").SetValue(MainTable->FieldByName("CODIGO_FUNCIONARIO").Value());
-    q.Open();
-    MainTable->FieldByName("NOME").SetValue(q.FieldByName("NOME").Value());
-    if (!q.IsEmpty() && !q.FieldByName("NOME").IsNull() && EntidadeAtiva(q.FieldByName("ID_ENTIDADE").AsFloat()) == 0)
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NOME, ID_ENTIDADE FROM KORVA_RH.FUNCIONARIO\n"
+        " WHERE CODIGO_FUNCIONARIO = :codigo_funcionario",
+        {{"codigo_funcionario", MainTable->FieldByName("CODIGO_FUNCIONARIO").Value()}});
+    MainTable->FieldByName("NOME").SetValue(q->FieldByName("NOME").Value());
+    if (!q->IsEmpty() && !q->FieldByName("NOME").IsNull() && EntidadeAtiva(q->FieldByName("ID_ENTIDADE").AsFloat()) == 0)
         Recusa(DBEdtSolicitante,
                "Atenção! Esse Solicitante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
 }

@@ -62,22 +62,21 @@ struct ParametrosProprios {
 };
 
 ParametrosProprios LeParametrosProprios(double empresa) {
-    auto consulta = ConsultaAberta(
+    auto p = ConsultaAberta(
         "SELECT /*PRG #1754*/ NVL(CONTROLA_NUMERACAO_NOTA, 0) CONTROLA_NUMERACAO_NOTA,\n"
         "       SERIE_MATERIA_PRIMA, ESPECIE_MATERIA_PRIMA, SERIE_DEVOLUCAO_SAIDA, ESPECIE_DEVOLUCAO_SAIDA,\n"
         "       SERIE_NFE_ENT_PRODUTOR_RURAL, ESPECIE_NFE_ENT_PRODUTOR_RURAL\n"
         "  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa",
         {{"codigo_empresa", empresa}});
-    db::Query& p = *consulta;
     ParametrosProprios r;
-    if (p.IsEmpty()) return r;
-    r.controlaNumeracao = Flag(p, "CONTROLA_NUMERACAO_NOTA");
-    r.serieMateriaPrima = p.FieldByName("SERIE_MATERIA_PRIMA").Value();
-    r.especieMateriaPrima = p.FieldByName("ESPECIE_MATERIA_PRIMA").Value();
-    r.serieDevolucao = p.FieldByName("SERIE_DEVOLUCAO_SAIDA").Value();
-    r.especieDevolucao = p.FieldByName("ESPECIE_DEVOLUCAO_SAIDA").Value();
-    r.serieProdutorRural = p.FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL").Value();
-    r.especieProdutorRural = p.FieldByName("ESPECIE_NFE_ENT_PRODUTOR_RURAL").Value();
+    if (p->IsEmpty()) return r;
+    r.controlaNumeracao = Flag(*p, "CONTROLA_NUMERACAO_NOTA");
+    r.serieMateriaPrima = p->FieldByName("SERIE_MATERIA_PRIMA").Value();
+    r.especieMateriaPrima = p->FieldByName("ESPECIE_MATERIA_PRIMA").Value();
+    r.serieDevolucao = p->FieldByName("SERIE_DEVOLUCAO_SAIDA").Value();
+    r.especieDevolucao = p->FieldByName("ESPECIE_DEVOLUCAO_SAIDA").Value();
+    r.serieProdutorRural = p->FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL").Value();
+    r.especieProdutorRural = p->FieldByName("ESPECIE_NFE_ENT_PRODUTOR_RURAL").Value();
     return r;
 }
 
@@ -107,8 +106,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick(ui::Component* Sender) {
     F_PesquisaGlobal->Query->Close();
     F_PesquisaGlobal->Query->SQL.Clear();
     F_PesquisaGlobal->Query->SQL.Add(
-        "SELECT /*PRG #1754*/ C.DESCRICAO \"Descrição\", C.SEQUENCIAL_CATEGORIA_ENTRADA \"Código\"");
-    F_PesquisaGlobal->Query->SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
+        "SELECT /*PRG #1754*/ C.DESCRICAO \"Descrição\", C.SEQUENCIAL_CATEGORIA_ENTRADA \"Código\"\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
     F_PesquisaGlobal->Query->SQL.Add(kCategoriaOferecida);
     F_PesquisaGlobal->Query->SQL.Add(" ORDER BY C.DESCRICAO");
     F_PesquisaGlobal->ResultField = 2;
@@ -134,16 +133,15 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
 
     // 1
     reabreParametros();
-    db::Query cat("Data_Base");
-    cat.SQL.Add("SELECT /*PRG #1754*/ C.*, M.CODIGO_MODELO_DOCUMENTO CODIGO_MODELO, M.DESCRICAO DESCRICAO_MODELO,");
-    cat.SQL.Add("       M.SERIE_PADRAO, M.FORMATO_SERIE, M.ESPECIE_PADRAO");
-    cat.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    cat.SQL.Add("  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD");
-    cat.SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada");
-    cat.ParamByName("sequencial_categoria_entrada").SetValue(categoria.IsNullOrEmpty() ? rtl::Variant(-1) : categoria);
-    cat.Open();
-    const bool existe = !cat.IsEmpty();
-    auto flag = [&cat](const char* coluna) { return Flag(cat, coluna); };
+    auto cat = ConsultaAberta(
+        "SELECT /*PRG #1754*/ C.*, M.CODIGO_MODELO_DOCUMENTO CODIGO_MODELO, M.DESCRICAO DESCRICAO_MODELO,\n"
+        "       M.SERIE_PADRAO, M.FORMATO_SERIE, M.ESPECIE_PADRAO\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada",
+        {{"sequencial_categoria_entrada", categoria.IsNullOrEmpty() ? rtl::Variant(-1) : categoria}});
+    const bool existe = !cat->IsEmpty();
+    auto flag = [&cat](const char* coluna) { return Flag(*cat, coluna); };
     if (existe) {
         v_atualiza_boletim = flag("IMPRIME_NOTA_DEVOLUCAO") == 0;
         NFE_transferenciaICMS = flag("NOTA_TRANSFERENCIA_ICMS");
@@ -162,8 +160,9 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
                          (!categoria.IsNullOrEmpty() && guardada.AsFloat() != categoria.AsFloat());
     if (trocada) {
         db::Query oferecida("Data_Base");
-        oferecida.SQL.Add("SELECT /*PRG #1754*/ SUBSTR(C.DESCRICAO, 1, 40) DESCRICAO, C.NOTA_COMPLEMENTO");
-        oferecida.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
+        oferecida.SQL.SetText(
+            "SELECT /*PRG #1754*/ SUBSTR(C.DESCRICAO, 1, 40) DESCRICAO, C.NOTA_COMPLEMENTO\n"
+            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
         oferecida.SQL.Add(kCategoriaOferecida);
         oferecida.SQL.Add("   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada");
         oferecida.ParamByName("sequencial_categoria_entrada")
@@ -209,11 +208,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     }
     Poe(campo("IMPRIME_NOTA"), rtl::Variant(static_cast<double>(emitePropria)));
     if (inserindo) {
-        Poe(campo("CODIGO_MODELO_DOCUMENTO"), cat.FieldByName("CODIGO_MODELO").Value());
-        Poe(campo("DESCRICAO_MODELO_DOCUMENTO"), cat.FieldByName("DESCRICAO_MODELO").Value());
-        Poe(campo("ID_MODELO_DOCUMENTO_EFD"), cat.FieldByName("ID_MODELO_DOCUMENTO_EFD").Value());
+        Poe(campo("CODIGO_MODELO_DOCUMENTO"), cat->FieldByName("CODIGO_MODELO").Value());
+        Poe(campo("DESCRICAO_MODELO_DOCUMENTO"), cat->FieldByName("DESCRICAO_MODELO").Value());
+        Poe(campo("ID_MODELO_DOCUMENTO_EFD"), cat->FieldByName("ID_MODELO_DOCUMENTO_EFD").Value());
         Poe(campo("SERIE"), 
-            SerieDoModelo(cat.FieldByName("SERIE_PADRAO").Value(), cat.FieldByName("FORMATO_SERIE").Value()));
+            SerieDoModelo(cat->FieldByName("SERIE_PADRAO").Value(), cat->FieldByName("FORMATO_SERIE").Value()));
         v_codigo_modelo_documento_old = campo("CODIGO_MODELO_DOCUMENTO").AsString();
     }
 
@@ -344,11 +343,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
 
     // The document model's defaults of species and series.
     auto aplicaModelo = [&](bool especie) {
-        const rtl::Variant padrao = cat.FieldByName("SERIE_PADRAO").Value();
-        const rtl::Variant formato = cat.FieldByName("FORMATO_SERIE").Value();
+        const rtl::Variant padrao = cat->FieldByName("SERIE_PADRAO").Value();
+        const rtl::Variant formato = cat->FieldByName("FORMATO_SERIE").Value();
         if (!padrao.IsNullOrEmpty()) Poe(campo("SERIE"), rtl::Variant(padrao.AsString()));
-        if (especie && !cat.FieldByName("ESPECIE_PADRAO").IsNull())
-            Poe(campo("ESPECIE"), cat.FieldByName("ESPECIE_PADRAO").Value());
+        if (especie && !cat->FieldByName("ESPECIE_PADRAO").IsNull())
+            Poe(campo("ESPECIE"), cat->FieldByName("ESPECIE_PADRAO").Value());
         if (!formato.IsNullOrEmpty() && !padrao.IsNullOrEmpty()) Poe(campo("SERIE"), SerieDoModelo(padrao, formato));
         aplicaProdutorRural();
     };
@@ -363,20 +362,18 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
             Poe(campo("SERIE"), proprios.serieMateriaPrima);
             Poe(campo("ESPECIE"), proprios.especieMateriaPrima);
             if (campo("NOTA_ENTRADA").IsNull()) {
-                db::Query ultimo("Data_Base");
-                ultimo.SQL.Add("SELECT /*PRG #1754*/ NVL(GREATEST(");
-                ultimo.SQL.Add("         NVL((SELECT MAX(S.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA S");
-                ultimo.SQL.Add("               WHERE S.CODIGO_EMPRESA = :codigo_empresa AND S.ESPECIE = :especie");
-                ultimo.SQL.Add("                 AND S.SERIE = :serie), 0),");
-                ultimo.SQL.Add("         NVL((SELECT MAX(N.NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA N");
-                ultimo.SQL.Add("               WHERE N.CODIGO_EMPRESA = :codigo_empresa AND N.ESPECIE = :especie");
-                ultimo.SQL.Add("                 AND N.SERIE = :serie AND N.ORIGEM = 'D'), 0)), 0) + 1 PROXIMO");
-                ultimo.SQL.Add("  FROM DUAL");
-                ultimo.ParamByName("codigo_empresa").SetAsFloat(empresa);
-                ultimo.ParamByName("especie").SetValue(campo("ESPECIE").Value());
-                ultimo.ParamByName("serie").SetValue(campo("SERIE").Value());
-                ultimo.Open();
-                Poe(campo("NOTA_ENTRADA"), ultimo.FieldByName("PROXIMO").Value());
+                auto ultimo = ConsultaAberta(
+                    "SELECT /*PRG #1754*/ NVL(GREATEST(\n"
+                    "         NVL((SELECT MAX(S.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA S\n"
+                    "               WHERE S.CODIGO_EMPRESA = :codigo_empresa AND S.ESPECIE = :especie\n"
+                    "                 AND S.SERIE = :serie), 0),\n"
+                    "         NVL((SELECT MAX(N.NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA N\n"
+                    "               WHERE N.CODIGO_EMPRESA = :codigo_empresa AND N.ESPECIE = :especie\n"
+                    "                 AND N.SERIE = :serie AND N.ORIGEM = 'D'), 0)), 0) + 1 PROXIMO\n"
+                    "  FROM DUAL",
+                    {{"codigo_empresa", empresa}, {"especie", campo("ESPECIE").Value()},
+                     {"serie", campo("SERIE").Value()}});
+                Poe(campo("NOTA_ENTRADA"), ultimo->FieldByName("PROXIMO").Value());
             }
         }
     }
@@ -430,7 +427,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     v_nf_importacao_cat108 = flag("IMPORTACAO") == 1 && flag("PORTARIA_CAT108_2013") == 1;
 
     // 19
-    if (!cat.FieldByName("OBRIGATORIO_ORDEM_COMPRA").IsNull()) obriga_ordem_compra = flag("OBRIGATORIO_ORDEM_COMPRA");
+    if (!cat->FieldByName("OBRIGATORIO_ORDEM_COMPRA").IsNull()) obriga_ordem_compra = flag("OBRIGATORIO_ORDEM_COMPRA");
 
     // 20
     Panel1->Height = grbContratoDespesas->Visible() ? 240 : 220;

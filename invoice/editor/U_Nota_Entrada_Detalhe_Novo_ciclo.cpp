@@ -10,6 +10,7 @@
 // way (energy defaults, financial rule, rural property) leave it as stored.
 #include <cmath>
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -164,13 +165,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     Q_Outra_Tributacao->Close();
     Q_Outra_Tributacao->ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
     {
-        db::Query pais("Data_Base");
-        pais.SQL.Add("SELECT /*PRG #1754*/ P.CODIGO_PAIS FROM KORVA_FIS.PAIS P");
-        pais.SQL.Add(" INNER JOIN KORVA_FIS.EMPRESA E ON E.ID_PAIS = P.ID_PAIS");
-        pais.SQL.Add(" WHERE E.CODIGO_EMPRESA = :codigo_empresa");
-        pais.ParamByName("codigo_empresa").SetAsFloat(campo("CODIGO_EMPRESA").AsFloat());
-        pais.Open();
-        Q_Outra_Tributacao->ParamByName("codigo_pais").SetAsFloat(pais.FieldByName("CODIGO_PAIS").AsFloat());
+        auto pais = ConsultaAberta(
+            "SELECT /*PRG #1754*/ P.CODIGO_PAIS FROM KORVA_FIS.PAIS P\n"
+            " INNER JOIN KORVA_FIS.EMPRESA E ON E.ID_PAIS = P.ID_PAIS\n"
+            " WHERE E.CODIGO_EMPRESA = :codigo_empresa",
+            {{"codigo_empresa", campo("CODIGO_EMPRESA").AsFloat()}});
+        Q_Outra_Tributacao->ParamByName("codigo_pais").SetAsFloat(pais->FieldByName("CODIGO_PAIS").AsFloat());
     }
     Q_Outra_Tributacao->ParamByName("frete").SetAsFloat(campo("EH_FRETE").AsFloat());
     Q_Outra_Tributacao->Open();
@@ -317,18 +317,17 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
 
     // The category's switches.
     {
-        db::Query cat("Data_Base");
-        cat.SQL.Add("SELECT /*PRG #1754*/ NVL(OBRIGATORIO_ORDEM_COMPRA, 1) OBRIGATORIO_ORDEM_COMPRA,");
-        cat.SQL.Add("       NVL(CONTRATO_DESPESA, 0) CONTRATO_DESPESA, VALIDA_COMISSAO, VALIDA_COMISSAO_COMPRA,");
-        cat.SQL.Add("       VALIDA_FECHAMENTO_FRETE_COMPRA, SOLICITAR_BOLETIM_OCORRENCIA, EXIGE_ORDEM_ABASTECIMENTO,");
-        cat.SQL.Add("       EFD_REGISTROC100, OBRIGATORIO_TITULO_PAGAR,");
-        cat.SQL.Add("       NVL(REALIZAR_APONTAMENTO_RET_REM, 0) REALIZAR_APONTAMENTO_RET_REM");
-        cat.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA");
-        cat.SQL.Add(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada");
-        cat.ParamByName("sequencial_categoria_entrada").SetAsFloat(campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat());
-        cat.Open();
-        auto valor = [&cat](const char* n) { return Inteiro(cat.FieldByName(n).Value()); };
-        obriga_ordem_compra = cat.IsEmpty() ? 1 : valor("OBRIGATORIO_ORDEM_COMPRA");
+        auto cat = ConsultaAberta(
+            "SELECT /*PRG #1754*/ NVL(OBRIGATORIO_ORDEM_COMPRA, 1) OBRIGATORIO_ORDEM_COMPRA,\n"
+            "       NVL(CONTRATO_DESPESA, 0) CONTRATO_DESPESA, VALIDA_COMISSAO, VALIDA_COMISSAO_COMPRA,\n"
+            "       VALIDA_FECHAMENTO_FRETE_COMPRA, SOLICITAR_BOLETIM_OCORRENCIA, EXIGE_ORDEM_ABASTECIMENTO,\n"
+            "       EFD_REGISTROC100, OBRIGATORIO_TITULO_PAGAR,\n"
+            "       NVL(REALIZAR_APONTAMENTO_RET_REM, 0) REALIZAR_APONTAMENTO_RET_REM\n"
+            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :sequencial_categoria_entrada",
+            {{"sequencial_categoria_entrada", campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat()}});
+        auto valor = [&cat](const char* n) { return Inteiro(cat->FieldByName(n).Value()); };
+        obriga_ordem_compra = cat->IsEmpty() ? 1 : valor("OBRIGATORIO_ORDEM_COMPRA");
         contrato_despesa = valor("CONTRATO_DESPESA");
         valida_comissao = valor("VALIDA_COMISSAO") == 1;
         valida_comissao_compra = valor("VALIDA_COMISSAO_COMPRA") == 1;
@@ -614,16 +613,15 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaAbaEnergia() {
         if (tensao.AsFloat() != 0) tensao.SetAsFloat(0);
         return;
     }
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM KORVA_MAT.PARAMETRO_MATERIAIS");
-    p.SQL.Add(" WHERE CODIGO_EMPRESA = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetAsFloat(MainTable->FieldByName("CODIGO_EMPRESA").AsFloat());
-    p.Open();
-    if (p.IsEmpty()) return;
+    auto p = ConsultaAberta(
+        "SELECT /*PRG #1754*/ CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM KORVA_MAT.PARAMETRO_MATERIAIS\n"
+        " WHERE CODIGO_EMPRESA = :codigo_empresa",
+        {{"codigo_empresa", MainTable->FieldByName("CODIGO_EMPRESA").AsFloat()}});
+    if (p->IsEmpty()) return;
     for (auto [cabecalho, parametro] :
          {std::pair{&ligacao, "CODIGO_TIPO_LIGACAO"}, std::pair{&tensao, "CODIGO_GRUPO_TENSAO"}})
-        if ((cabecalho->IsNull() || cabecalho->AsFloat() == 0) && p.FieldByName(parametro).AsFloat() > 0)
-            cabecalho->SetAsFloat(p.FieldByName(parametro).AsFloat());
+        if ((cabecalho->IsNull() || cabecalho->AsFloat() == 0) && p->FieldByName(parametro).AsFloat() > 0)
+            cabecalho->SetAsFloat(p->FieldByName(parametro).AsFloat());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -50,36 +51,32 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaNotaSaidaOutroFrete(const rtl::Varian
            ui::MsgDlgType::mtWarning);
 }
 
-// Q_InsereNotasRomaneioRef: one related row (kind "S") per exit invoice of
-// the list, or of the lists it is the master of, that is neither cancelled
-// nor related to this or another invoice yet. The count inserted.
+// One related row (kind "S") per exit invoice of the list, or of the lists
+// it is the master of, that is neither cancelled nor related to this or
+// another invoice yet. The count inserted.
 int TF_Nota_Entrada_Detalhe_Novo::InsereNotasRomaneio(const std::string& romaneio) {
-    db::Query q("Data_Base");
-    q.Name = "Q_InsereNotasRomaneioRef";
-    q.SQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS,");
-    q.SQL.Add("       SEQUENCIAL_NOTA_ENTRADA, TIPO, SEQUENCIAL_ROMANEIO, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,");
-    q.SQL.Add("       NUMERO_DOCUMENTO, SERIE, ESPECIE, CHAVE_ACESSO, CLIENTE_FORNECEDOR, VALOR_RATEIO)");
-    // A sub-list whose load was transferred is recorded under its master list.
-    q.SQL.Add("SELECT KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS.NEXTVAL, :nota, 'S',");
-    q.SQL.Add("       CASE WHEN RS.SEQUENCIAL_ROMANEIO_MESTRE IS NOT NULL AND NVL(RS.TRANSBORDO_CARGA, 0) = 1");
-    q.SQL.Add("            THEN RS.SEQUENCIAL_ROMANEIO_MESTRE ELSE S.SEQUENCIAL_ROMANEIO END,");
-    q.SQL.Add("       S.SEQUENCIAL_NOTA_SAIDA, 0, S.NOTA_SAIDA, S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO,");
-    q.SQL.Add("       NVL(F.RAZAO_SOCIAL, C.NOME), 0");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_SAIDA S");
-    q.SQL.Add("  LEFT JOIN KORVA_VEN.ROMANEIO RS ON RS.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO");
-    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE");
-    q.SQL.Add("  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL");
-    q.SQL.Add(" WHERE NVL(S.SITUACAO, 'A') NOT IN ('R', 'C')");
-    q.SQL.Add("   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R");
-    q.SQL.Add("        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
-    q.SQL.Add("   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D");
-    q.SQL.Add("        JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA");
-    q.SQL.Add("       WHERE D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R'))");
-    q.ParamByName("nota").SetAsFloat(Chave());
-    q.ParamByName("romaneio").SetAsFloat(rtl::StrToFloatDef(rtl::Trim(romaneio), 0));
-    q.ExecSQL();
-    return static_cast<int>(q.RowsAffected());
+    return static_cast<int>(korva::ExecutaComando(
+        "INSERT /*PRG #1754*/ INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS,\n"
+        "       SEQUENCIAL_NOTA_ENTRADA, TIPO, SEQUENCIAL_ROMANEIO, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,\n"
+        "       NUMERO_DOCUMENTO, SERIE, ESPECIE, CHAVE_ACESSO, CLIENTE_FORNECEDOR, VALOR_RATEIO)\n"
+        // A sub-list whose load was transferred is recorded under its master list.
+        "SELECT KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS.NEXTVAL, :nota, 'S',\n"
+        "       CASE WHEN RS.SEQUENCIAL_ROMANEIO_MESTRE IS NOT NULL AND NVL(RS.TRANSBORDO_CARGA, 0) = 1\n"
+        "            THEN RS.SEQUENCIAL_ROMANEIO_MESTRE ELSE S.SEQUENCIAL_ROMANEIO END,\n"
+        "       S.SEQUENCIAL_NOTA_SAIDA, 0, S.NOTA_SAIDA, S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO,\n"
+        "       NVL(F.RAZAO_SOCIAL, C.NOME), 0\n"
+        "  FROM KORVA_MAT.NOTA_SAIDA S\n"
+        "  LEFT JOIN KORVA_VEN.ROMANEIO RS ON RS.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO\n"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR\n"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = S.CODIGO_CLIENTE\n"
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL\n"
+        " WHERE NVL(S.SITUACAO, 'A') NOT IN ('R', 'C')\n"
+        "   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R\n"
+        "        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)\n"
+        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D\n"
+        "        JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA\n"
+        "       WHERE D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R'))",
+        {{"nota", Chave()}, {"romaneio", rtl::StrToFloatDef(rtl::Trim(romaneio), 0)}}));
 }
 
 namespace {

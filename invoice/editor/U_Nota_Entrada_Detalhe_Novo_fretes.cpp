@@ -2,6 +2,7 @@
 // (freight) invoice carries, linked through the freight link dialog.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/editor/dialogs/U_Nota_Entrada_Frete_Novo.h"
@@ -13,10 +14,9 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaFretes() {
     b_add_frete->OnClick = [this](ui::Component* s) { B_Adiciona_NotaClick(s); };
     b_exclui_frete->OnClick = [this](ui::Component* s) { B_Exclui_NotaClick(s); };
     Q_Frete_Nota->OnNewRecord = [this](db::Dataset& d) {
-        db::Query seq("Data_Base");
-        seq.SQL.Add("SELECT /*PRG #1754*/ KORVA_MAT.SQ_FRETE_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
-        seq.Open();
-        d.FieldByName("SEQUENCIAL_FRETE_NOTA_ENTRADA").SetValue(seq.FieldByName("SEQUENCIAL").Value());
+        auto seq = ConsultaAberta(
+            "SELECT /*PRG #1754*/ KORVA_MAT.SQ_FRETE_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
+        d.FieldByName("SEQUENCIAL_FRETE_NOTA_ENTRADA").SetValue(seq->FieldByName("SEQUENCIAL").Value());
         d.FieldByName("SEQUENCIAL_NOTA_FRETE").SetAsFloat(Chave());
     };
     F_Nota_Entrada_Frete_Novo = new TF_Nota_Entrada_Frete_Novo(this, this);

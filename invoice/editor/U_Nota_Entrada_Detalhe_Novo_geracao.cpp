@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -146,12 +147,11 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     ui::TabSheet* aba = PageControl1->ActivePage();
     const std::string situacao = Situacao();
     auto temTributacao = [this] {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.TRIBUTACAO_ENTRADA");
-        q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-        q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-        q.Open();
-        return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.TRIBUTACAO_ENTRADA\n"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+            {{"sequencial_nota_entrada", Chave()}});
+        return q->FieldByName("QUANTIDADE").AsInteger() > 0;
     };
 
     // 1
@@ -163,14 +163,13 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
     if (aba == TabSheetImpostos && GrImpostos->Visible()) {
         if (!temTributacao())
             ExecutaGeracao(" korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);");
-        db::Query naturezas("Data_Base");
-        naturezas.SQL.Add("SELECT /*PRG #1754*/ DISTINCT codigo_natureza_operacao FROM KORVA_MAT.tributacao_entrada");
-        naturezas.SQL.Add("WHERE (sequencial_nota_entrada = :nota)");
-        naturezas.ParamByName("nota").SetAsFloat(Chave());
-        naturezas.Open();
+        auto naturezas = ConsultaAberta(
+            "SELECT /*PRG #1754*/ DISTINCT codigo_natureza_operacao FROM KORVA_MAT.tributacao_entrada\n"
+            "WHERE (sequencial_nota_entrada = :nota)",
+            {{"nota", Chave()}});
         std::vector<std::string> lista;
-        for (; !naturezas.Eof(); naturezas.Next())
-            lista.push_back(naturezas.FieldByName("codigo_natureza_operacao").AsString());
+        for (; !naturezas->Eof(); naturezas->Next())
+            lista.push_back(naturezas->FieldByName("codigo_natureza_operacao").AsString());
         Edit1->Items = lista;
         Edit1->Text = lista.empty() ? std::string() : lista.front();
         if (lista.empty()) Label32->Caption = std::string();

@@ -146,11 +146,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Grava() {
 
 void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasFechamento() {
     qryConsultaSituacaoChave = CriaConsulta(this, "qryConsultaSituacaoChave");
-    qryConsultaSituacaoChave->SQL.Add("SELECT /*PRG #1754*/ ID_MDECONSULTARETORNO, SITUACAO_NFE");
-    qryConsultaSituacaoChave->SQL.Add("  FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :chave");
+    qryConsultaSituacaoChave->SQL.Add(
+        "SELECT /*PRG #1754*/ ID_MDECONSULTARETORNO, SITUACAO_NFE\n"
+        "  FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = :chave");
     Q_PermissaoBaixarDivergencias = CriaConsulta(this, "Q_PermissaoBaixarDivergencias");
-    Q_PermissaoBaixarDivergencias->SQL.Add("SELECT /*PRG #1754*/ USUARIO FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP");
-    Q_PermissaoBaixarDivergencias->SQL.Add(" WHERE CODIGO_EMPRESA = :codigo_empresa AND USUARIO = TRIM(UPPER(:usuario))");
+    Q_PermissaoBaixarDivergencias->SQL.Add(
+        "SELECT /*PRG #1754*/ USUARIO FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP\n"
+        " WHERE CODIGO_EMPRESA = :codigo_empresa AND USUARIO = TRIM(UPPER(:usuario))");
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreDivergencias() {

@@ -45,7 +45,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasImpostos() {
              "       T.CODIGO_TIPO_TRIBUTACAO, T.CODIGO_NATUREZA_OPERACAO, T.DESCRICAO_NATUREZA_OPERACAO,",
              "       T.BASE_CALCULO, T.ALIQUOTA, T.IMPOSTO_CREDITADO, T.IMPOSTO_CALCULADO, T.OBSERVACOES,",
              "       T.REDUCAO_BASE_ICMS, T.ID_TRIBUTACAO_BASE, T.ALIQUOTA_ICMS_CORRESP, T.ORIGEM, T.TRIBUTACAO,",
-             "       DECODE(T.CODIGO_TIPO_IMPOSTO, 1, DECODE((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM KORVA.CONFIG_KORVA C),",
+             "       DECODE(T.CODIGO_TIPO_IMPOSTO, 1, DECODE((SELECT MAX(C.CODIGO_PAIS_EMPRESA) FROM"
+             " KORVA.CONFIG_KORVA C),",
              "              5860, 'IVA', 'ICMS'), 2, 'IPI', 3, 'PIS', 4, 'COFINS', 11, 'ISS') TIPO_IMPOSTO, 0 ORDEM",
              "  FROM KORVA_MAT.V_TRIBUTACAO_ENTRADA T",
              " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
@@ -106,7 +107,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasImpostos() {
     Upd_Outra_Tributacao->Name = "Upd_Outra_Tributacao";
     auto t = [](const char* c) { return std::string("NVL(:") + c + ", 0)"; };
     Upd_Outra_Tributacao->InsertSQL.Add(
-        "INSERT /*PRG #1754*/ INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,"
+        "INSERT /*PRG #1754*/ INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA,"
+        " SEQUENCIAL_NOTA_ENTRADA,"
         " CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO,"
         " CODIGO_NATUREZA_OPERACAO, DESTACADO, ID_TIPO_RETENCAO_IRRF, LIBERADO_IMPOSTO_CREDITADO, ORIGEM)"
         " VALUES (:SEQUENCIAL_TRIBUTACAO_ENTRADA, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_TIPO_IMPOSTO, 1, " +
@@ -205,7 +207,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Grid_TributacaoBeforePost(db::Dataset& d) {
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::Observacao_Imposto(double codigoEmpresa, double tipoTributacao,
                                                               double tipoImposto, double cfop) {
     auto q = ConsultaAberta("SELECT /*PRG #1754*/ OBSERVACAO FROM KORVA_MAT.OBSERVACAO_IMPOSTO\n"
-                            " WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO\n"
+                            " WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP AND CODIGO_TIPO_IMPOSTO ="
+                            " :CODIGO_TIPO_IMPOSTO\n"
                             "   AND CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO\n"
                             "   AND NVL(CODIGO_EMPRESA,:CODIGO_EMPRESA) = :CODIGO_EMPRESA",
                             {{"CFOP", cfop},
@@ -314,13 +317,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
         if (dialogo) foca(dialogo->DBEdit4);
         rtl::Abort();
     }
-    db::Query atributos("Data_Base");
-    atributos.SQL.Add("SELECT /*PRG #1754*/ NVL(RETENCAO_FONTE, 0) RETENCAO_FONTE,");
-    atributos.SQL.Add("       NVL(BASE_CALCULO_CUMULATIVA, 0) BASE_CALCULO_CUMULATIVA");
-    atributos.SQL.Add("  FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = :tipo");
-    atributos.ParamByName("tipo").SetAsFloat(tipo);
-    atributos.Open();
-    if (atributos.FieldByName("RETENCAO_FONTE").AsFloat() == 1) d.FieldByName("DESTACADO").SetAsFloat(0);
+    auto atributos = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(RETENCAO_FONTE, 0) RETENCAO_FONTE,\n"
+        "       NVL(BASE_CALCULO_CUMULATIVA, 0) BASE_CALCULO_CUMULATIVA\n"
+        "  FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = :tipo",
+        {{"tipo", tipo}});
+    if (atributos->FieldByName("RETENCAO_FONTE").AsFloat() == 1) d.FieldByName("DESTACADO").SetAsFloat(0);
     if (dialogo && dialogo->PanelCodigoRetencao->Visible() && d.FieldByName("CODIGO_RETENCAO").IsNull()) {
         ui::MessageDlg("Atenção! É obrigatório informar o Código de Retenção. Por favor verifique.",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -329,22 +331,20 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Outra_TributacaoBeforePost(db::Dataset& d) 
     if (d.FieldByName("CODIGO_RETENCAO").IsNull()) {
         d.FieldByName("ID_TIPO_RETENCAO_IRRF").Clear();
     } else {
-        db::Query r("Data_Base");
-        r.SQL.Add("SELECT /*PRG #1754*/ R.ID_TIPO_RETENCAO_IRRF FROM KORVA_FIS.TIPO_RETENCAO_IRRF R");
-        r.SQL.Add(" INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF");
-        r.SQL.Add(" WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo");
-        r.ParamByName("codigo").SetAsFloat(Numero(d.FieldByName("CODIGO_RETENCAO")));
-        r.ParamByName("tipo").SetAsFloat(tipo);
-        r.Open();
-        if (r.IsEmpty()) {
+        auto r = ConsultaAberta(
+            "SELECT /*PRG #1754*/ R.ID_TIPO_RETENCAO_IRRF FROM KORVA_FIS.TIPO_RETENCAO_IRRF R\n"
+            " INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF\n"
+            " WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo",
+            {{"codigo", Numero(d.FieldByName("CODIGO_RETENCAO"))}, {"tipo", tipo}});
+        if (r->IsEmpty()) {
             ui::MessageDlg("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de "
                            "Tipo Imposto!",
                            ui::MsgDlgType::mtWarning, ui::mbOK);
             rtl::Abort();
         }
-        d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r.FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
+        d.FieldByName("ID_TIPO_RETENCAO_IRRF").SetValue(r->FieldByName("ID_TIPO_RETENCAO_IRRF").Value());
     }
-    if (atributos.FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
+    if (atributos->FieldByName("BASE_CALCULO_CUMULATIVA").AsFloat() == 0) {
         const double base = rtl::BankersRoundTo(Numero(d.FieldByName("BASE_CALCULO")), -2);
         const double total = rtl::BankersRoundTo(Numero(MainTable->FieldByName("VALOR_TOTAL")), -2);
         if (base > total) {

@@ -17,6 +17,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/U_ImpostoItem.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
@@ -176,20 +177,8 @@ void Executa(const std::string& sql, double chave, const char* parametro) {
     q.ExecSQL();
 }
 
-// The entry-tax checks of a row's CFOP and tax situations; each shows its own
+// The entry-tax checks of a row's tax situations; each shows its own
 // message and refuses.
-void ValidaCFOPEntrada(double cfop) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ MAX(OPERACAO) OPERACAO, COUNT(*) QUANTOS FROM KORVA_MAT.NATUREZA_OPERACAO");
-    q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
-    q.ParamByName("cfop").SetAsFloat(cfop);
-    q.Open();
-    if (q.FieldByName("QUANTOS").AsInteger() == 0)
-        Recusa("É necessário informar um CFOP válido! Por favor verifique!", false);
-    if (q.FieldByName("OPERACAO").AsString() != "E")
-        Recusa("O CFOP informado não é de Entrada! Por favor, verifique! ", false);
-}
-
 // A tax situation of the row in its table: registered, and an entry code.
 struct SituacaoFiscal {
     const char* tabela;
@@ -223,7 +212,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     for (const char* l : {
              // The taxation type of the row's tax situation, or the row's own
              // when it has none: the first column of a name is the field.
-             "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO, I.*,",
+             "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO,"
+             " I.*,",
              "       CAST('False' AS VARCHAR2(5)) SELECIONADO,",
              "       NVL(M.NOME, M.DESCRICAO) NOME_MATERIAL, M.DESCRICAO DESCRICAO_MATERIAL,",
              "       M.CODIGO_UNIDADE_MEDIDA UNIDADE_ESTOQUE, M.UTILIZA_LOTE_VALIDADE, M.ID_CLASSIFICACAO_FISCAL,",
@@ -330,7 +320,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +
                                     " WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
     Upd_Item_Entrada->DeleteSQL.Add(
-        "DELETE /*PRG #1754*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+        "DELETE /*PRG #1754*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA ="
+        " :OLD_SEQUENCIAL_ITEM_ENTRADA");
     Q_Item_Entrada->UpdateObject = Upd_Item_Entrada.get();
 }
 
@@ -382,13 +373,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
     const double chave = Chave();
     const rtl::Variant categoria = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
     {
-        db::Query c("Data_Base");
-        c.SQL.Add("SELECT /*PRG #1754*/ CREDITA_ICMS, CREDITA_IPI, CREDITA_DIFERENCIAL_ALIQUOTA");
-        c.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-        c.ParamByName("categoria").Value = categoria;
-        c.Open();
-        campo("CREDITA_ICMS").SetAsFloat(c.IsEmpty() ? 1 : Numero(c.FieldByName("CREDITA_ICMS")));
-        campo("CREDITA_IPI").SetAsFloat(c.IsEmpty() ? 0 : Numero(c.FieldByName("CREDITA_IPI")));
+        auto c = ConsultaAberta(
+            "SELECT /*PRG #1754*/ CREDITA_ICMS, CREDITA_IPI, CREDITA_DIFERENCIAL_ALIQUOTA\n"
+            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria",
+            {{"categoria", categoria}});
+        campo("CREDITA_ICMS").SetAsFloat(c->IsEmpty() ? 1 : Numero(c->FieldByName("CREDITA_ICMS")));
+        campo("CREDITA_IPI").SetAsFloat(c->IsEmpty() ? 0 : Numero(c->FieldByName("CREDITA_IPI")));
     }
     campo("CREDITA_PIS").SetAsFloat(0);
     campo("CREDITA_COFINS").SetAsFloat(0);
@@ -405,7 +395,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterInsert(db::Dataset& d) {
                                 "  FROM KORVA_MAT.ITEM_ENTRADA\n"
                                 " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA)"
                                 " FROM KORVA_MAT.ITEM_ENTRADA\n"
-                                "                                   WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)",
+                                "                                   WHERE SEQUENCIAL_NOTA_ENTRADA ="
+                                " :sequencial_nota_entrada)",
                                 {{"sequencial_nota_entrada", chave}});
         if (!u->IsEmpty()) {
             for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA"})
@@ -435,12 +426,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     if (!tick.IsNull() && d.State() == db::dsEdit && tick.Value() != selecionadoAntes) return;
     if (vSelecao || campo("CODIGO_MATERIAL").IsNull()) return;
 
-    db::Query categoria("Data_Base");
-    categoria.SQL.Add("SELECT /*PRG #1754*/ C.* FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    categoria.SQL.Add(" WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    categoria.ParamByName("categoria").Value = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
-    categoria.Open();
-    auto flag = [&categoria](const char* nome) { return categoria.IsEmpty() ? 0.0 : Numero(categoria.FieldByName(nome)); };
+    auto categoria = ConsultaAberta(
+        "SELECT /*PRG #1754*/ C.* FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria",
+        {{"categoria", MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
+    auto flag = [&categoria](const char* nome) { return categoria->IsEmpty() ? 0.0 : Numero(categoria->FieldByName(nome)); };
 
     // 3 (M): a stock quantity, unless the invoice only complements or transfers ICMS.
     if (Numero(campo("QUANTIDADE_UND")) <= 0 && (Estoque != 0 || obriga_ordem_compra != 0 || contrato_despesa != 0) &&
@@ -452,7 +442,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 4: the Brazilian party's CFOP, deferral and tax situations.
     const db::Field* paisParte = MainTable->FindField("CODIGO_PAIS");
     if (paisParte && !paisParte->IsNull() && paisParte->AsInteger() == 55) {
-        if (!vMultiCTe) ValidaCFOPEntrada(Numero(campo("CODIGO_NATUREZA_OPERACAO")));
+        // The item's CFOP rule, which tells the user itself.
+        if (!vMultiCTe && !ValidaCFOPEntrada(Numero(campo("CODIGO_NATUREZA_OPERACAO")))) rtl::Abort();
         if (Numero(campo("ICMS_DIFERIDO")) > 100)
             Recusa("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!", true,
                    ui::MsgDlgType::mtError, "Atenção");
@@ -512,13 +503,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
         campo("DESC_AGREGADO").SetAsString("");
         campo("ID_AGREGADO").Clear();
     } else {
-        db::Query bem("Data_Base");
-        bem.SQL.Add("SELECT /*PRG #1754*/ DESCRICAO, CODIGO_BEM ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo_bem");
-        bem.ParamByName("codigo_bem").Value = campo("CODIGO_AGREGADO").Value();
-        bem.Open();
-        if (!bem.IsEmpty()) {
-            campo("DESC_AGREGADO").SetValue(bem.FieldByName("DESCRICAO").Value());
-            campo("ID_AGREGADO").SetValue(bem.FieldByName("ID_BEM").Value());
+        auto bem = ConsultaAberta(
+            "SELECT /*PRG #1754*/ DESCRICAO, CODIGO_BEM ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo_bem",
+            {{"codigo_bem", campo("CODIGO_AGREGADO").Value()}});
+        if (!bem->IsEmpty()) {
+            campo("DESC_AGREGADO").SetValue(bem->FieldByName("DESCRICAO").Value());
+            campo("ID_AGREGADO").SetValue(bem->FieldByName("ID_BEM").Value());
         }
     }
 
@@ -618,13 +608,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
 
     // 21 (M): the ICMS situation exists and carries its reduction.
     if (!campo("CODIGO_SITUACAO_TRIBUTARIA").IsNull()) {
-        db::Query st("Data_Base");
-        st.SQL.Add("SELECT /*PRG #1754*/ NVL(CODIGO_TIPO_REDUCAO, 0) CODIGO_TIPO_REDUCAO FROM KORVA_FIS.Situacao_Tributaria");
-        st.SQL.Add(" WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst");
-        st.ParamByName("cst").SetAsString(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString());
-        st.Open();
-        if (st.IsEmpty()) Recusa("Código Situação Tributária ICMS inválido!", true);
-        if (st.FieldByName("CODIGO_TIPO_REDUCAO").AsFloat() > 0 && Numero(campo("REDUCAO_ICMS")) == 0)
+        auto st = ConsultaAberta(
+            "SELECT /*PRG #1754*/ NVL(CODIGO_TIPO_REDUCAO, 0) CODIGO_TIPO_REDUCAO FROM KORVA_FIS.Situacao_Tributaria\n"
+            " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
+            {{"cst", campo("CODIGO_SITUACAO_TRIBUTARIA").AsString()}});
+        if (st->IsEmpty()) Recusa("Código Situação Tributária ICMS inválido!", true);
+        if (st->FieldByName("CODIGO_TIPO_REDUCAO").AsFloat() > 0 && Numero(campo("REDUCAO_ICMS")) == 0)
             Recusa("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
                    "Aliquota de Redução.",
                    true);
@@ -644,13 +633,13 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     auto campo = [&d](const char* nome) -> db::Field& { return d.FieldByName(nome); };
     // B1: the stock quantity of the entry unit.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL ");
-        q.ParamByName("MATERIAL").Value = campo("CODIGO_MATERIAL").Value();
-        q.ParamByName("QUANTIDADE").SetAsFloat(Numero(campo("QUANTIDADE_UND")));
-        q.ParamByName("UNIDADE").SetAsString(campo("UNIDADE_ENTRADA").AsString());
-        q.Open();
-        const double qtde = Numero(q.FieldByName("QTDE"));
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1754*/"
+            " KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM"
+            " DUAL ",
+            {{"MATERIAL", campo("CODIGO_MATERIAL").Value()}, {"QUANTIDADE", Numero(campo("QUANTIDADE_UND"))},
+             {"UNIDADE", campo("UNIDADE_ENTRADA").AsString()}});
+        const double qtde = Numero(q->FieldByName("QTDE"));
         campo("QUANTIDADE").SetAsFloat(qtde <= 0 ? Numero(campo("QUANTIDADE_CONVERSAO")) : qtde);
     }
     // B2: the lots of a changed item carry its whole quantity.
@@ -663,12 +652,11 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
             Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
     }
     // B5: ICMS-ST consistency.
-    db::Query categoria("Data_Base");
-    categoria.SQL.Add("SELECT /*PRG #1754*/ NVL(RESSARCIMENTO_ST, 0) RESSARCIMENTO_ST FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA");
-    categoria.SQL.Add(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    categoria.ParamByName("categoria").Value = MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value();
-    categoria.Open();
-    if (categoria.IsEmpty() || categoria.FieldByName("RESSARCIMENTO_ST").AsFloat() == 0) {
+    auto categoria = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(RESSARCIMENTO_ST, 0) RESSARCIMENTO_ST FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+        " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :categoria",
+        {{"categoria", MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value()}});
+    if (categoria->IsEmpty() || categoria->FieldByName("RESSARCIMENTO_ST").AsFloat() == 0) {
         const bool substituicao =
             Inteiro(ValorConsulta("SELECT NVL(SUBSTITUICAO_TRIBUTARIA, 0) FROM KORVA_FIS.SITUACAO_TRIBUTARIA"
                              " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
@@ -710,16 +698,15 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     db::Dataset& d = *Q_Item_Entrada;
     auto campo = [&d](const char* nome) -> db::Field& { return d.FieldByName(nome); };
     auto texto = [](double v) { return rtl::FormatFloat("##,###,###,##0.00", v); };
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(SUM(VALOR),0) TOTAL, NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)),0) QUANTIDADE");
-    q.SQL.Add("  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA");
-    q.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_MATERIAL = :material AND CODIGO_ALMOXARIFADO = :almoxarifado");
-    q.ParamByName("nota").Value = campo("SEQUENCIAL_NOTA_ENTRADA").Value();
-    q.ParamByName("material").Value = campo("CODIGO_MATERIAL").Value();
-    q.ParamByName("almoxarifado").Value = campo("CODIGO_ALMOXARIFADO").Value();
-    q.Open();
-    const double total = q.FieldByName("TOTAL").AsFloat();
-    const double quantidade = q.FieldByName("QUANTIDADE").AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(SUM(VALOR),0) TOTAL, NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)),0) QUANTIDADE\n"
+        "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :nota AND CODIGO_MATERIAL = :material AND CODIGO_ALMOXARIFADO ="
+        " :almoxarifado",
+        {{"nota", campo("SEQUENCIAL_NOTA_ENTRADA").Value()}, {"material", campo("CODIGO_MATERIAL").Value()},
+         {"almoxarifado", campo("CODIGO_ALMOXARIFADO").Value()}});
+    const double total = q->FieldByName("TOTAL").AsFloat();
+    const double quantidade = q->FieldByName("QUANTIDADE").AsFloat();
     if (Numero(campo("VALOR_MERCADORIA")) == 0) return true;
     const db::Dataset& nota = *MainTable;
     double valor = Numero(campo("VALOR_TOTAL"));
@@ -747,28 +734,28 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
 }
 
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, double empresa, double almoxarifado) {
-    auto consulta = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
+    auto q = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
                                    "  FROM KORVA_MAT.v_Almoxarifado A\n"
                                    " INNER JOIN KORVA_MAT.estoque E ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
-                                   "       AND E.CODIGO_EMPRESA = A.CODIGO_EMPRESA AND E.CODIGO_MATERIAL = A.CODIGO_MATERIAL\n"
+                                   "       AND E.CODIGO_EMPRESA = A.CODIGO_EMPRESA AND E.CODIGO_MATERIAL ="
+                                   " A.CODIGO_MATERIAL\n"
                                    " WHERE A.CODIGO_EMPRESA = :empresa AND A.CODIGO_MATERIAL = :material\n"
                                    "   AND A.CODIGO_ALMOXARIFADO = :almoxarifado",
                                    {{"empresa", empresa}, {"material", material}, {"almoxarifado", almoxarifado}});
-    db::Query& q = *consulta;
     const std::string m = rtl::FloatToStr(material), e = rtl::FloatToStr(empresa), a = rtl::FloatToStr(almoxarifado);
-    if (q.IsEmpty()) {
+    if (q->IsEmpty()) {
         ui::MessageDlg("ATENÇÃO: O almoxarifado " + a + " não pertence a empresa " + e + ", ou não pertence ao material " +
                            m + "! Por favor, verifique! ",
                        ui::MsgDlgType::mtError, ui::mbOK);
         return rtl::Variant(std::string());
     }
-    if (Numero(q.FieldByName("ativo")) == 0) {
+    if (Numero(q->FieldByName("ativo")) == 0) {
         ui::MessageDlg("Operação não permitida! Almoxarifado " + a + " desativado para o Material " + m +
                            "! Verifique o cadastro de Materiais!",
                        ui::MsgDlgType::mtError, ui::mbOK);
         return rtl::Variant(std::string());
     }
-    return q.FieldByName("Nome").Value();
+    return q->FieldByName("Nome").Value();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {

@@ -4,6 +4,7 @@
 // shortcuts of the freight-note list.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -112,17 +113,16 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaBotaoHistoricoOC() {
         btnHistoricoOC->Visible = false;
         return;
     }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE");
-    q.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_COMPRA IC ON IC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA");
-    q.SQL.Add("       AND IC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA");
-    q.SQL.Add(" WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND IC.CODIGO_MATERIAL = :codigo_material");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    q.ParamByName("codigo_material").SetValue(Q_Item_Entrada->FieldByName("CODIGO_MATERIAL").Value());
-    q.Open();
-    btnHistoricoOC->Visible = q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    const rtl::Variant quantidade = ValorConsulta(
+        "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE\n"
+        "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE\n"
+        " INNER JOIN KORVA_MAT.ITEM_COMPRA IC ON IC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA\n"
+        "       AND IC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA\n"
+        " WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND IC.CODIGO_MATERIAL = :codigo_material",
+        {{"sequencial_nota_entrada", Chave()},
+         {"codigo_material", Q_Item_Entrada->FieldByName("CODIGO_MATERIAL").Value()}});
+    btnHistoricoOC->Visible = quantidade.AsInteger() > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::SetsolicitarBoletimOcorrencia(double valor) { FsolicitarBoletimOcorrencia = valor; }

@@ -161,13 +161,15 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaParcelas() {
         "             WHERE RF.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
         "               AND RF.ID_TRANSACAO_LIQUIDACAO IN (SELECT C.ID_TRANSACAO_LIQUIDACAO\n"
         "                                                    FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
-        "                                                   WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "                                                   WHERE C.SEQUENCIAL_NOTA_ENTRADA ="
+        " :sequencial_nota_entrada\n"
         "                                                     AND C.SEQUENCIAL_TITULO_RECEBER = "
         "R.SEQUENCIAL_TITULO_RECEBER)), 0)\n"
         "         VALOR_COMPENSADO\n"
         "  FROM KORVA_FIN.TITULO_RECEBER R\n"
         "  LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = R.CODIGO_INDICE\n"
-        " WHERE R.SEQUENCIAL_TITULO_RECEBER IN (SELECT C.SEQUENCIAL_TITULO_RECEBER FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
+        " WHERE R.SEQUENCIAL_TITULO_RECEBER IN (SELECT C.SEQUENCIAL_TITULO_RECEBER FROM"
+        " KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C\n"
         "                                        WHERE C.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)\n"
         " ORDER BY R.DATA_VENCIMENTO");
     for (db::StringList* s : {&Up_Titulo_Compensacao->InsertSQL, &Up_Titulo_Compensacao->ModifySQL,
@@ -207,8 +209,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaParcelas() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::Valida_GeracaoTitPagar_ImpostosRetidos(double Sequencial_Nota_Entrada) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #1754*/ TI.CODIGO_TIPO_IMPOSTO, TI.DESCRICAO, SUM(T.IMPOSTO_CREDITADO) IMPOSTO\n"
         "  FROM KORVA_MAT.TRIBUTACAO_ENTRADA T\n"
         "  JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO\n"
@@ -219,14 +220,13 @@ bool TF_Nota_Entrada_Detalhe_Novo::Valida_GeracaoTitPagar_ImpostosRetidos(double
         "                    WHERE TT.CODIGO_TIPO_IMPOSTO = TI.CODIGO_TIPO_IMPOSTO\n"
         "                      AND TT.CODIGO_EMPRESA = N.CODIGO_EMPRESA)\n"
         " GROUP BY TI.CODIGO_TIPO_IMPOSTO, TI.DESCRICAO\n"
-        " ORDER BY TI.CODIGO_TIPO_IMPOSTO");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Sequencial_Nota_Entrada);
-    q.Open();
-    if (q.IsEmpty()) return true;
+        " ORDER BY TI.CODIGO_TIPO_IMPOSTO",
+        {{"sequencial_nota_entrada", Sequencial_Nota_Entrada}});
+    if (q->IsEmpty()) return true;
     std::string texto = "Configure os parâmetros para Geração do Título a Pagar Em Detalhes do Cadastro Tipo Imposto!"
                         "\rTipo Imposto: ";
-    for (q.First(); !q.Eof(); q.Next())
-        texto += "\r" + q.FieldByName("CODIGO_TIPO_IMPOSTO").AsString() + "-" + q.FieldByName("DESCRICAO").AsString();
+    for (q->First(); !q->Eof(); q->Next())
+        texto += "\r" + q->FieldByName("CODIGO_TIPO_IMPOSTO").AsString() + "-" + q->FieldByName("DESCRICAO").AsString();
     ui::MessageDlgCaption("Atenção", texto, ui::MsgDlgType::mtWarning, ui::mbOK);
     return false;
 }
@@ -349,12 +349,11 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         rtl::Variant local = BuscaValorCampo("KORVA_FIN.PARAMETROS", "CODIGO_EMPRESA_LOCAL_TIT_PAGAR",
                                              "CODIGO_EMPRESA", "", EmpresaAtual());
         if (local.IsNullOrEmpty()) {
-            db::Query q("Data_Base");
-            q.SQL.SetText("SELECT /*PRG #1754*/ CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA"
-                          " WHERE USUARIO = TRIM(USER) AND CODIGO_EMPRESA = :empresa");
-            q.ParamByName("empresa").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
-            q.Open();
-            local = q.IsEmpty() ? EmpresaAtual() : q.Fields(0).Value();
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #1754*/ CODIGO_EMPRESA_LOCAL FROM KORVA_FIN.PARAMETRO_LOCAL_COBRANCA WHERE USUARIO ="
+                " TRIM(USER) AND CODIGO_EMPRESA = :empresa",
+                {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}});
+            local = q->IsEmpty() ? EmpresaAtual() : q->Fields(0).Value();
         }
         // Supplier: the invoice's, else its customer when that is also a supplier.
         rtl::Variant fornecedor = registro.FieldByName("CODIGO_FORNECEDOR").Value();

@@ -7,6 +7,7 @@
 // fields.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -116,13 +117,12 @@ void TF_Nota_Entrada_Detalhe_Novo::ResolveParte() {
         BuscaFornecedor();
     // The property's own state is the party's for the invoice.
     if (!MainTable->FieldByName("ID_PROPRIEDADE_RURAL").IsNull()) {
-        db::Query uf("Data_Base");
-        uf.SQL.Add("SELECT /*PRG #6753*/ p.*, c.uf FROM korva_ven.v_propriedade_rural p");
-        uf.SQL.Add(" INNER JOIN korva_fin.cidade c ON c.codigo_cidade = p.id_cidade");
-        uf.SQL.Add(" WHERE p.id_propriedade_rural = :id_propriedade_rural");
-        uf.ParamByName("id_propriedade_rural").SetValue(MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Value());
-        uf.Open();
-        if (!uf.IsEmpty()) MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(uf.FieldByName("UF").Value());
+        auto uf = ConsultaAberta(
+            "SELECT /*PRG #6753*/ p.*, c.uf FROM korva_ven.v_propriedade_rural p\n"
+            " INNER JOIN korva_fin.cidade c ON c.codigo_cidade = p.id_cidade\n"
+            " WHERE p.id_propriedade_rural = :id_propriedade_rural",
+            {{"id_propriedade_rural", MainTable->FieldByName("ID_PROPRIEDADE_RURAL").Value()}});
+        if (!uf->IsEmpty()) MainTable->FieldByName("UF_CLIENTE_FORNECEDOR").SetValue(uf->FieldByName("UF").Value());
     }
     const double clienteAgora = MainTable->FieldByName("CODIGO_CLIENTE").AsFloat();
     const double fornecedorAgora = MainTable->FieldByName("CODIGO_FORNECEDOR").AsFloat();
@@ -260,12 +260,11 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaPropriedadeRural() {
         q.Open();
         tem = !q.IsEmpty() && !q.FieldByName("PROPRIEDADE_RURAL").IsNull();
     } else {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #6753*/ p.* from korva_ven.v_propriedade_rural p, korva_fin.cliente c");
-        q.SQL.Add(" WHERE p.id_entidade = c.id_entidade AND c.codigo_cliente = :codigo_cliente");
-        q.ParamByName("codigo_cliente").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
-        q.Open();
-        tem = !q.IsEmpty();
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #6753*/ p.* from korva_ven.v_propriedade_rural p, korva_fin.cliente c\n"
+            " WHERE p.id_entidade = c.id_entidade AND c.codigo_cliente = :codigo_cliente",
+            {{"codigo_cliente", MainTable->FieldByName("CODIGO_CLIENTE").Value()}});
+        tem = !q->IsEmpty();
     }
     HabilitaPropriedadeRural(tem);
 }

@@ -148,12 +148,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_NotaEntradaInvoiceBeforePost(db::Dataset& d
 
 void TF_Nota_Entrada_Detalhe_Novo::b_add_ordemClick(ui::Component*) {
     if (!b_add_ordem->Enabled()) return;
-    db::Query itens("Data_Base");
-    itens.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA");
-    itens.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    itens.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    itens.Open();
-    if (itens.FieldByName("QUANTIDADE").AsInteger() > 0 &&
+    auto itens = ConsultaAberta(
+        "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+        {{"sequencial_nota_entrada", Chave()}});
+    if (itens->FieldByName("QUANTIDADE").AsInteger() > 0 &&
         ui::MessageDlg("Atencão! Existem itens lançados na Nota de Entrada. Confirmar a Operação ?",
                        ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
@@ -175,25 +174,25 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_ordemClick(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Ordem_Compra_EntregueBeforePost(db::Dataset& linha) {
     if (!PermiteVariasOrdens(*MainTable) && !linha.FieldByName("NUMERO_ORDEM").IsNull()) {
-        db::Query ja("Data_Base");
-        ja.SQL.Add("SELECT /*PRG #1754*/ 1 FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V");
-        ja.SQL.Add(" WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-        ja.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-        ja.Open();
-        if (!ja.IsEmpty()) Recusa(kVariasOrdens, ui::MsgDlgType::mtError);
+        auto ja = ConsultaAberta(
+            "SELECT /*PRG #1754*/ 1 FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE V\n"
+            " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+            {{"sequencial_nota_entrada", Chave()}});
+        if (!ja->IsEmpty()) Recusa(kVariasOrdens, ui::MsgDlgType::mtError);
     }
     if (linha.FieldByName("NUMERO_ORDEM").IsNull()) rtl::Abort();
     db::Query o("Data_Base");
-    o.SQL.Add("SELECT /*PRG #1754*/ O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA, O.CODIGO_EMPENHO, O.DATA_EMISSAO,");
-    o.SQL.Add("       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,");
-    o.SQL.Add("              O.ANO_ORDEM_COMPRA), 1, 40) PRAZO_PAGAMENTO");
-    o.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA O");
-    o.SQL.Add(" WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)");
-    o.SQL.Add("   AND O.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F");
-    o.SQL.Add("        WHERE F.CGC = :fornecedor");
-    o.SQL.Add("           OR F.CGC_MATRIZ IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)");
-    o.SQL.Add("           OR F.CGC IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)");
-    o.SQL.Add("           OR F.CGC_MATRIZ = :fornecedor)");
+    o.SQL.SetText(
+        "SELECT /*PRG #1754*/ O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA, O.CODIGO_EMPENHO, O.DATA_EMISSAO,\n"
+        "       SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,\n"
+        "              O.ANO_ORDEM_COMPRA), 1, 40) PRAZO_PAGAMENTO\n"
+        "  FROM KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)\n"
+        "   AND O.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+        "        WHERE F.CGC = :fornecedor\n"
+        "           OR F.CGC_MATRIZ IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)\n"
+        "           OR F.CGC IN (SELECT R.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR R WHERE R.CGC = :fornecedor)\n"
+        "           OR F.CGC_MATRIZ = :fornecedor)");
     if (!linha.FieldByName("NUMERO_ORDEM_COMPRA").IsNull()) {
         // The order the picker found, among orders of the same document number.
         o.SQL.Add("   AND O.ANO_ORDEM_COMPRA = :ano AND O.NUMERO_ORDEM_COMPRA = :ordem");
@@ -226,12 +225,14 @@ void TF_Nota_Entrada_Detalhe_Novo::GeraItensOrdem(const rtl::Variant& ano, const
 
 void TF_Nota_Entrada_Detalhe_Novo::VinculaAdiantamentosOrdemCompra(db::Query* Q_Titulo_Adiantamento) {
     db::Query pago("Data_Base");
-    pago.SQL.Add("SELECT /*PRG #1754*/ SUM(VN.VALOR_PAGO) VALOR FROM KORVA_MAT.VENCIMENTOS_NOTA VN");
-    pago.SQL.Add(" WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
+    pago.SQL.SetText(
+        "SELECT /*PRG #1754*/ SUM(VN.VALOR_PAGO) VALOR FROM KORVA_MAT.VENCIMENTOS_NOTA VN\n"
+        " WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
     db::Query compensado("Data_Base");
-    compensado.SQL.Add("SELECT /*PRG #1754*/ sum(valor_pago) valor_adiantamento FROM KORVA_MAT.VENCIMENTOS_NOTA");
-    compensado.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    compensado.SQL.Add("   AND SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar");
+    compensado.SQL.SetText(
+        "SELECT /*PRG #1754*/ sum(valor_pago) valor_adiantamento FROM KORVA_MAT.VENCIMENTOS_NOTA\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar");
     const double total = MainTable->FieldByName("VALOR_TOTAL").AsFloat();
     db::Query& ordens = *Q_Ordem_Compra_Entregue;
     ordens.First();
@@ -246,12 +247,10 @@ void TF_Nota_Entrada_Detalhe_Novo::VinculaAdiantamentosOrdemCompra(db::Query* Q_
             Q_Titulo_Adiantamento->SetFiltered(true);
             if (!Q_Titulo_Adiantamento->IsEmpty() && !Q_Titulo_Adiantamento->FieldByName("data_baixa").IsNull()) {
                 const rtl::Variant titulo = Q_Titulo_Adiantamento->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
-                db::Query liga("Data_Base");
-                liga.SQL.Add("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-                liga.SQL.Add(" WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar");
-                liga.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-                liga.ParamByName("sequencial_titulo_pagar").Value = titulo;
-                liga.ExecSQL();
+                korva::ExecutaComando(
+                    "UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                    " WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar",
+                    {{"sequencial_nota_entrada", Chave()}, {"sequencial_titulo_pagar", titulo}});
                 compensado.Close();
                 compensado.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
                 compensado.ParamByName("sequencial_titulo_pagar").Value = titulo;
@@ -293,14 +292,12 @@ void TF_Nota_Entrada_Detalhe_Novo::b_ExcluiHistoricoClick(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_HistoricoEquipBeforePost(db::Dataset& linha) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ O.ID_BEM FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = O.SEQUENCIAL_ITEM_ENTRADA");
-    q.SQL.Add(" WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND O.ID_BEM = :id_bem");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    q.ParamByName("id_bem").Value = linha.FieldByName("ID_BEM").Value();
-    q.Open();
-    if (q.IsEmpty()) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ O.ID_BEM FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O\n"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_ITEM_ENTRADA = O.SEQUENCIAL_ITEM_ENTRADA\n"
+        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND O.ID_BEM = :id_bem",
+        {{"sequencial_nota_entrada", Chave()}, {"id_bem", linha.FieldByName("ID_BEM").Value()}});
+    if (q->IsEmpty()) {
         ui::MessageDlg("Bem Inválido! Não existe lançamentos para o mesmo nesta nota !", ui::MsgDlgType::mtInformation,
                        ui::mbOK);
         auto* campo = F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo->DBEdit4;

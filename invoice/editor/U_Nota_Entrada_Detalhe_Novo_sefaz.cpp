@@ -30,13 +30,14 @@ namespace korva {
 void TF_Nota_Entrada_Detalhe_Novo::LigaSefaz() {
     // The session company's parameters, with its CNPJ in digits and its state's time zone.
     Q_ParametrosEDoc->SQL.Clear();
-    Q_ParametrosEDoc->SQL.Add("SELECT /*PRG #1754*/ P.XML_USUARIO, P.XML_HOST, P.XML_PORTA, P.XML_GRUPO, P.XML_SENHA,");
-    Q_ParametrosEDoc->SQL.Add("       P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,");
-    Q_ParametrosEDoc->SQL.Add("       KORVA.SO_NUMERO(E.CGC) CNPJ, P.IDENTIFICACAO_AMBIENTE_NFE, ES.FUSO_HORARIO");
-    Q_ParametrosEDoc->SQL.Add("  FROM KORVA_NFE.PARAMETROS P");
-    Q_ParametrosEDoc->SQL.Add(" INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
-    Q_ParametrosEDoc->SQL.Add("  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF");
-    Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
+    Q_ParametrosEDoc->SQL.Add(
+        "SELECT /*PRG #1754*/ P.XML_USUARIO, P.XML_HOST, P.XML_PORTA, P.XML_GRUPO, P.XML_SENHA,\n"
+        "       P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,\n"
+        "       KORVA.SO_NUMERO(E.CGC) CNPJ, P.IDENTIFICACAO_AMBIENTE_NFE, ES.FUSO_HORARIO\n"
+        "  FROM KORVA_NFE.PARAMETROS P\n"
+        " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF\n"
+        " WHERE P.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
     auto icone = [this](const char* nome) {
         auto* b = desenho::Botao(this, pnConsultaChaveAcesso, nome, "", "", 414, 4, 18, 18);
         b->Visible = false;

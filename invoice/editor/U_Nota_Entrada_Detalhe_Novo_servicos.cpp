@@ -23,15 +23,16 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
     db::Query q("Data_Base");
     if (ordemCompra) {
         // The purchases' payment schedule, in the order of its own due dates.
-        q.SQL.Add("SELECT /*PRG #1754*/ FP.DIAS");
-        q.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA");
-        q.SQL.Add("       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR");
-        q.SQL.Add("       AND PC.ANO_COTACAO = OC.ANO_COTACAO AND PC.PROCESSO = OC.PROCESSO");
-        q.SQL.Add(" INNER JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PC.CODIGO_FORMA_PAGAMENTO");
-        q.SQL.Add(" WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-        q.SQL.Add(" ORDER BY PC.DATA_VENCIMENTO");
+        q.SQL.Add(
+            "SELECT /*PRG #1754*/ FP.DIAS\n"
+            "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE\n"
+            " INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA\n"
+            "       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA\n"
+            " INNER JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR\n"
+            "       AND PC.ANO_COTACAO = OC.ANO_COTACAO AND PC.PROCESSO = OC.PROCESSO\n"
+            " INNER JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.CODIGO_FORMA_PAGAMENTO = PC.CODIGO_FORMA_PAGAMENTO\n"
+            " WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+            " ORDER BY PC.DATA_VENCIMENTO");
         q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -43,14 +44,13 @@ std::string TF_Nota_Entrada_Detalhe_Novo::SugereDataVencimento(bool ordemCompra)
         return std::string();
     }
     // The sales orders the caller listed under key 70: the instalment of fewest days.
-    q.SQL.Add("SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS");
-    q.SQL.Add("  FROM KORVA.CLAUSULA_IN CI");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO");
     q.SQL.Add(
-        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO");
-    q.SQL.Add(
-        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO");
-    q.SQL.Add(" WHERE CI.CHAVE = 70");
+        "SELECT /*PRG #1754*/ MIN(PCO.QUANTIDADE_DIAS) DIAS\n"
+        "  FROM KORVA.CLAUSULA_IN CI\n"
+        " INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = CI.NUMERO\n"
+        " INNER JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO\n"
+        " INNER JOIN KORVA_VEN.PARCELA_CONDICAO PCO ON PCO.CODIGO_CONDICAO_PAGAMENTO = CP.CODIGO_CONDICAO_PAGAMENTO\n"
+        " WHERE CI.CHAVE = 70");
     q.Open();
     if (q.FieldByName("DIAS").IsNull()) return std::string();
     return rtl::DateToStr(base + q.FieldByName("DIAS").AsFloat());
@@ -97,39 +97,37 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaValorRessarcimento() {
 
 bool TF_Nota_Entrada_Detalhe_Novo::VerificaInventarioFinalizado(const std::string& operacao) {
     if (operacao != "Fechar" && operacao != "Reabrir") return false;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ MIN(I.ID_INVENTARIO) ID_INVENTARIO");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C");
-    q.SQL.Add("         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA");
-    q.SQL.Add(" INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL");
-    q.SQL.Add(" INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL");
-    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO_PRODUTO IP ON IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
-    q.SQL.Add(" INNER JOIN KORVA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IP.ID_INVENTARIO");
-    q.SQL.Add("  LEFT JOIN KORVA_PCP.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.SQL.Add("   AND I.SITUACAO = 2");
-    q.SQL.Add("   AND I.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
-    q.SQL.Add("   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'");
-    q.SQL.Add("   AND ((:operacao = 'Fechar'");
-    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_BASE_ESTOQUE))");
-    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM))))");
-    q.SQL.Add("     OR (:operacao = 'Reabrir'");
-    q.SQL.Add("         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1");
-    q.SQL.Add("               AND TRUNC(N.DATA_ENTRADA) <= TRUNC(I.DATA_BASE_ESTOQUE))");
-    q.SQL.Add("           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0");
-    q.SQL.Add("               AND (TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM)");
-    q.SQL.Add("                    OR (TRUNC(N.DATA_ENTRADA) = TRUNC(N.DATA_CRIACAO)");
-    q.SQL.Add("                        AND N.DATA_CRIACAO <= I.DATA_FIM_CONTAGEM))))))");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(Chave());
-    q.ParamByName("operacao").SetAsString(operacao);
-    q.Open();
-    if (q.FieldByName("ID_INVENTARIO").IsNull()) return false;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ MIN(I.ID_INVENTARIO) ID_INVENTARIO\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        "         ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL\n"
+        " INNER JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+        " INNER JOIN KORVA_PCP.INVENTARIO_PRODUTO IP ON IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        " INNER JOIN KORVA_PCP.INVENTARIO I ON I.ID_INVENTARIO = IP.ID_INVENTARIO\n"
+        "  LEFT JOIN KORVA_PCP.PARAMETROS PP ON PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND I.SITUACAO = 2\n"
+        "   AND I.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+        "   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'\n"
+        "   AND ((:operacao = 'Fechar'\n"
+        "         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1\n"
+        "               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_BASE_ESTOQUE))\n"
+        "           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0\n"
+        "               AND TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM))))\n"
+        "     OR (:operacao = 'Reabrir'\n"
+        "         AND ((NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 1\n"
+        "               AND TRUNC(N.DATA_ENTRADA) <= TRUNC(I.DATA_BASE_ESTOQUE))\n"
+        "           OR (NVL(PP.UTILIZA_DATA_BASE_INVENTARIO, 0) = 0\n"
+        "               AND (TRUNC(N.DATA_ENTRADA) < TRUNC(I.DATA_FIM_CONTAGEM)\n"
+        "                    OR (TRUNC(N.DATA_ENTRADA) = TRUNC(N.DATA_CRIACAO)\n"
+        "                        AND N.DATA_CRIACAO <= I.DATA_FIM_CONTAGEM))))))",
+        {{"sequencial_nota_entrada", Chave()}, {"operacao", operacao}});
+    if (q->FieldByName("ID_INVENTARIO").IsNull()) return false;
     ui::MessageDlg("Atenção! Não é possível " + operacao + " a Nota pois existe o Inventário " +
-                       q.FieldByName("ID_INVENTARIO").AsString() +
+                       q->FieldByName("ID_INVENTARIO").AsString() +
                        " finalizado com data posterior a data de Entrada da Nota.",
                    ui::MsgDlgType::mtError, ui::mbOK);
     return true;
@@ -150,11 +148,10 @@ std::string TF_Nota_Entrada_Detalhe_Novo::CodigoOrgaoSefazPorUF(const std::strin
 }
 
 std::string TF_Nota_Entrada_Detalhe_Novo::UFPorCodigoOrgaoSefaz(int codigo) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ UF FROM KORVA_MAT.ESTADO WHERE CODIGO_ORGAO_SEFAZ = :codigo_orgao_sefaz");
-    q.ParamByName("codigo_orgao_sefaz").SetAsInteger(codigo);
-    q.Open();
-    return q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("UF").AsString());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ UF FROM KORVA_MAT.ESTADO WHERE CODIGO_ORGAO_SEFAZ = :codigo_orgao_sefaz",
+        {{"codigo_orgao_sefaz", codigo}});
+    return q->IsEmpty() ? std::string() : rtl::Trim(q->FieldByName("UF").AsString());
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sender) {
@@ -176,7 +173,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AtualizaGradesTributacao(ui::Component* Sende
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntrada) {
-    auto consulta = ConsultaAberta(
+    auto q = ConsultaAberta(
         "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE\n"
         "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
         " INNER JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
@@ -184,8 +181,7 @@ bool TF_Nota_Entrada_Detalhe_Novo::BoletimPedidoCartao(double sequencialNotaEntr
         " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
         "   AND E.TIPO = 'CT'",
         {{"sequencial_nota_entrada", sequencialNotaEntrada}});
-    db::Query& q = *consulta;
-    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    return q->FieldByName("QUANTIDADE").AsInteger() > 0;
 }
 
 }  // namespace korva

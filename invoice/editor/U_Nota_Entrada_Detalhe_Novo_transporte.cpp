@@ -23,44 +23,37 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaAbaTransporte(db::DataSource* ds) {
     Pn_ModalidadeFrete = Painel(this, PnlTransporte, "Pn_ModalidadeFrete", ui::Align::alNone, 0);
     Pn_ModalidadeFrete->SetBounds(0, 0, 200, 36);
     lblModalidadeFrete = Rotulo(this, Pn_ModalidadeFrete, "lblModalidadeFrete", "Modalidade Frete", 8, 1);
-    DBLookupComboBox2 = Cria<ui::DBLookupComboBox>(this, Pn_ModalidadeFrete, "DBLookupComboBox2");
-    DBLookupComboBox2->SetBounds(8, 14, 186, 21);
-    DBLookupComboBox2->DataSource = ds;
-    DBLookupComboBox2->DataField = "TIPO_FRETE";
-    DBLookupComboBox2->ListSource = FonteDe(Q_ModalidadeFrete);
-    DBLookupComboBox2->KeyField = "CODIGO";
-    DBLookupComboBox2->ListField = "DESCRICAO";
+    DBLookupComboBox2 = Lista(this, Pn_ModalidadeFrete, "DBLookupComboBox2", ds, "TIPO_FRETE",
+                              FonteDe(Q_ModalidadeFrete), "CODIGO", "DESCRICAO", 8, 14, 186);
 
     Pn_ModalidadeTransporte = Painel(this, PnlTransporte, "Pn_ModalidadeTransporte", ui::Align::alNone, 0);
     Pn_ModalidadeTransporte->SetBounds(200, 0, 240, 36);
-    lblModalidadeTransporte =
-        Rotulo(this, Pn_ModalidadeTransporte, "lblModalidadeTransporte", "Modalidade Transporte", 8, 1);
-    DBEdit17 = Campo(this, Pn_ModalidadeTransporte, "DBEdit17", ds, "CODIGO_MODALIDADE_TRANSPORTE", 8, 14, 50);
-    b_modalidade = Botao(this, Pn_ModalidadeTransporte, "b_modalidade", "...", "Pesquisa (F3)", 60, 13);
-    DBText19 = Texto(this, Pn_ModalidadeTransporte, "DBText19", ds, "DESCRICAO_MODALIDADE_TRANSP", 86, 17, 150);
+    Pesquisas(this, Pn_ModalidadeTransporte, ds,
+              {{"lblModalidadeTransporte", "Modalidade Transporte", 8, 1, "DBEdit17", &DBEdit17,
+                "CODIGO_MODALIDADE_TRANSPORTE", 50, "b_modalidade", &b_modalidade, "Pesquisa (F3)", "DBText19",
+                &DBText19, "DESCRICAO_MODALIDADE_TRANSP", 86, 150, 13, &lblModalidadeTransporte}});
 
     Panel4 = Painel(this, PnlTransporte, "Panel4", ui::Align::alNone, 0);
     Panel4->SetBounds(440, 0, 520, 36);
     Label18 = Rotulo(this, Panel4, "Label18", "Placa Veículo / UF", 8, 1);
     DBEdit14 = Campo(this, Panel4, "DBEdit14", ds, "PLACA_VEICULO", 8, 14, 80);
     DBEdit15 = Campo(this, Panel4, "DBEdit15", ds, "UF_PLACA", 90, 14, 32);
-    lblTransportadora = Rotulo(this, Panel4, "lblTransportadora", "Transportadora", 130, 1);
-    DBEdit13 = Campo(this, Panel4, "DBEdit13", ds, "SEQUENCIAL_TRANSPORTADORA", 130, 14, 60);
-    b_transportadora = Botao(this, Panel4, "b_transportadora", "...", "Pesquisa (F3)", 192, 13);
-    DBText18 = Texto(this, Panel4, "DBText18", ds, "RAZAO_SOCIAL", 218, 17, 300);
+    Pesquisas(this, Panel4, ds,
+              {{"lblTransportadora", "Transportadora", 130, 1, "DBEdit13", &DBEdit13, "SEQUENCIAL_TRANSPORTADORA",
+                60, "b_transportadora", &b_transportadora, "Pesquisa (F3)", "DBText18", &DBText18, "RAZAO_SOCIAL",
+                218, 300, 13, &lblTransportadora}});
 
     lblQuantidadeVolumes = Rotulo(this, PnlTransporte, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 36);
     DBEdit12 = Campo(this, PnlTransporte, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 49, 80);
     lblEspecieVolumes = Rotulo(this, PnlTransporte, "lblEspecieVolumes", "Espécie Volumes", 140, 36);
     DBEdit18 = Campo(this, PnlTransporte, "DBEdit18", ds, "ESPECIE_VOLUMES", 140, 49, 100);
-    lblCidadeOrigem = Rotulo(this, PnlTransporte, "lblCidadeOrigem", "Município Origem", 248, 36);
-    DBEdit19 = Campo(this, PnlTransporte, "DBEdit19", ds, "ORIGEM_FRETE", 248, 49, 60);
-    btnCidadeOrigem = Botao(this, PnlTransporte, "btnCidadeOrigem", "...", "Pesquisa (F3)", 310, 48);
-    DBText3 = Texto(this, PnlTransporte, "DBText3", ds, "CID_ORIG_DESC", 336, 52, 200);
-    lblCidadeDestino = Rotulo(this, PnlTransporte, "lblCidadeDestino", "Município Destino", 544, 36);
-    DBEdit22 = Campo(this, PnlTransporte, "DBEdit22", ds, "DESTINO_FRETE", 544, 49, 60);
-    btnCidadeDestino = Botao(this, PnlTransporte, "btnCidadeDestino", "...", "Pesquisa (F3)", 606, 48);
-    DBText20 = Texto(this, PnlTransporte, "DBText20", ds, "CID_DEST_DESC", 632, 52, 200);
+    Pesquisas(this, PnlTransporte, ds,
+              {{"lblCidadeOrigem", "Município Origem", 248, 36, "DBEdit19", &DBEdit19, "ORIGEM_FRETE", 60,
+                "btnCidadeOrigem", &btnCidadeOrigem, "Pesquisa (F3)", "DBText3", &DBText3, "CID_ORIG_DESC", 336,
+                200, 13, &lblCidadeOrigem},
+               {"lblCidadeDestino", "Município Destino", 544, 36, "DBEdit22", &DBEdit22, "DESTINO_FRETE", 60,
+                "btnCidadeDestino", &btnCidadeDestino, "Pesquisa (F3)", "DBText20", &DBText20, "CID_DEST_DESC", 632,
+                200, 13, &lblCidadeDestino}});
 }
 
 // Locks (menu colour, disabled) or unlocks the transport data.

@@ -14,6 +14,7 @@
 // saves of exit and entry invoices never wait on a person answering here.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -143,15 +144,17 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
         const bool fornecedor = !Vazio(campo("CODIGO_FORNECEDOR"));
         const bool propriedade = !Vazio(campo("ID_PROPRIEDADE_RURAL"));
         db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA N");
-        q.SQL.Add(" WHERE N.CODIGO_EMPRESA = :codigo_empresa");
+        q.SQL.SetText(
+            "SELECT /*PRG #1754*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.NOTA_ENTRADA N\n"
+            " WHERE N.CODIGO_EMPRESA = :codigo_empresa");
         q.SQL.Add(fornecedor ? "   AND N.CODIGO_FORNECEDOR IS NOT NULL" : "   AND N.CODIGO_FORNECEDOR IS NULL");
-        q.SQL.Add("   AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = :parte");
-        q.SQL.Add("   AND N.NOTA_ENTRADA = :nota_entrada");
-        q.SQL.Add("   AND N.SERIE = :serie");
-        q.SQL.Add("   AND UPPER(N.ESPECIE) = :especie");
-        q.SQL.Add("   AND N.ORIGEM = :origem");
-        q.SQL.Add("   AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada");
+        q.SQL.Add(
+            "   AND NVL(N.CODIGO_FORNECEDOR, N.CODIGO_CLIENTE) = :parte\n"
+            "   AND N.NOTA_ENTRADA = :nota_entrada\n"
+            "   AND N.SERIE = :serie\n"
+            "   AND UPPER(N.ESPECIE) = :especie\n"
+            "   AND N.ORIGEM = :origem\n"
+            "   AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada");
         if (propriedade) q.SQL.Add("   AND N.ID_PROPRIEDADE_RURAL = :id_propriedade_rural");
         q.ParamByName("codigo_empresa").SetAsFloat(empresa);
         q.ParamByName("parte").SetAsFloat(Numero(campo(fornecedor ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE")));
@@ -555,7 +558,8 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
                   "   AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
                   "   AND N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
                   "   AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
-                  "   AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL",
+                  "   AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL AND M.CODIGO_FAMILIA ="
+                  " P.CODIGO_FAMILIA_COMBUSTIVEL",
                   "   AND (NVL(O.QUANTIDADE_COMBUSTIVEL, 0) = 0 OR NVL(O.KM_ATUAL, 0) = 0)"},
                  {{"sequencial_nota_entrada", rtl::Variant(chave)}});
             if (!c.IsEmpty())
@@ -585,12 +589,11 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforePost(db::Dataset& DataSet) {
 // ---------------------------------------------------------------- what the gate reads of the editor
 
 std::string TF_Nota_Entrada_Detalhe_Novo::retornaSituacaoNfe(double sequencialNotaEntrada) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ N.SITUACAO FROM KORVA_NFE.NOTA_FISCAL N, KORVA_MAT.NOTA_ENTRADA NF");
-    q.SQL.Add(" WHERE N.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL AND NF.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada");
-    q.ParamByName("sequencial_nota_entrada").SetAsFloat(sequencialNotaEntrada);
-    q.Open();
-    return q.IsEmpty() || q.FieldByName("SITUACAO").IsNull() ? std::string("D") : q.FieldByName("SITUACAO").AsString();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ N.SITUACAO FROM KORVA_NFE.NOTA_FISCAL N, KORVA_MAT.NOTA_ENTRADA NF\n"
+        " WHERE N.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL AND NF.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
+        {{"sequencial_nota_entrada", sequencialNotaEntrada}});
+    return q->IsEmpty() || q->FieldByName("SITUACAO").IsNull() ? std::string("D") : q->FieldByName("SITUACAO").AsString();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::validar_emissao_compra(const rtl::Variant& categoria) {

@@ -1,6 +1,7 @@
 // The addition dialog of an item's import declaration.
 #include "invoice/items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/db/query.h"
@@ -59,13 +60,12 @@ void TF_NotaEntradaDetalheItemAdicao_Novo::DBEdtCodFabricanteExit(ui::Component*
     if (!MainTable) return;
     db::Query& a = *MainTable;
     if (a.State() == db::dsBrowse) a.Edit();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR");
-    q.SQL.Add(" WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ");
-    q.ParamByName("codigo_fornecedor").SetAsString(rtl::Trim(DBEdtCodFabricante->Text()));
-    q.Open();
-    a.FieldByName("RAZAO_SOCIAL_FABRICANTE").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("RAZAO_SOCIAL").Value());
-    a.FieldByName("CODIGO_FABRICANTE").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_ENTIDADE").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR\n"
+        " WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ",
+        {{"codigo_fornecedor", rtl::Trim(DBEdtCodFabricante->Text())}});
+    a.FieldByName("RAZAO_SOCIAL_FABRICANTE").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("RAZAO_SOCIAL").Value());
+    a.FieldByName("CODIGO_FABRICANTE").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_ENTIDADE").Value());
 }
 
 }  // namespace korva

@@ -92,16 +92,12 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     // Each caption keeps a gap before the next one: "Quantidade Compra" is
     // wider than its edit.
     Rotulo(this, pnlValores, "lblDBLookupComboBox1", "Unidade", 590, 2);
-    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, pnlValores, "DBLookupComboBox1", 590, 16, 86, 21);
-    DBLookupComboBox1->DataSource = ds;
-    DBLookupComboBox1->DataField = "CODIGO_UNIDADE_MEDIDA";
-    DBLookupComboBox1->KeyField = "CODIGO_UNIDADE_MEDIDA";
-    DBLookupComboBox1->ListField = "CODIGO_UNIDADE_MEDIDA";
+    // The units' list is the item's own query, given when it is made.
+    DBLookupComboBox1 = desenho::Lista(this, pnlValores, "DBLookupComboBox1", ds, "CODIGO_UNIDADE_MEDIDA", nullptr,
+                                       "CODIGO_UNIDADE_MEDIDA", "CODIGO_UNIDADE_MEDIDA", 590, 16, 86);
     Rotulo(this, pnlValores, "lblDBTxtQdtEstoque", "Quantidade Estoque", 682, 2);
     DBTxtQdtEstoque = EditaCampo(pnlValores, "DBTxtQdtEstoque", "QUANTIDADE_UND", nullptr, 682, 2, 90);
-    DBTxtDescUnidadeEntrada = Cria<ui::DBText>(this, pnlValores, "DBTxtDescUnidadeEntrada", 776, 20, 60, 17);
-    DBTxtDescUnidadeEntrada->DataSource = ds;
-    DBTxtDescUnidadeEntrada->DataField = "UNIDADE_ENTRADA";
+    DBTxtDescUnidadeEntrada = desenho::Texto(this, pnlValores, "DBTxtDescUnidadeEntrada", ds, "UNIDADE_ENTRADA", 776, 20, 60);
     DBEdit3 = EditaCampo(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário", 6, 46, 100);
     DBEdit12 = EditaCampo(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM", "% Desconto", 112, 46, 70);
     DBEdit17 = EditaCampo(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto", 188, 46, 90);

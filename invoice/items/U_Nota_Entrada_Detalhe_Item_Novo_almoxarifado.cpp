@@ -46,7 +46,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaAlmoxarifado() {
           "  FROM KORVA_VEN.ITEM_RECEPCAO_PRODUTO IRP, KORVA_MAT.NOTA_ENTRADA NE, KORVA_MAT.ITEM_ENTRADA IE,",
           "       KORVA_MAT.ALMOXARIFADO ALM",
           " WHERE NE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NE.SEQUENCIAL_NOTA_ENTRADA = IE.SEQUENCIAL_NOTA_ENTRADA",
-          "   AND IRP.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO AND IRP.CODIGO_ALMOXARIFADO = ALM.CODIGO_ALMOXARIFADO",
+          "   AND IRP.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO AND IRP.CODIGO_ALMOXARIFADO ="
+          " ALM.CODIGO_ALMOXARIFADO",
           "   AND NE.NOTA_ENTRADA = :NOTA_ENTRADA AND NE.SERIE = :SERIE AND NE.CODIGO_FORNECEDOR = :ENTIDADE"})
         Q_ValidaNotaAlmoxarifado->SQL.Add(l);
     b_fornecedor->OnClick = [this](ui::Component* s) { b_fornecedorClick(s); };
@@ -111,22 +112,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(ui::Component*) {
     if (codigo.empty()) return;
     db::Dataset& item = Item();
     if (!item.Editing()) item.Edit();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL");
-    q.SQL.Add("FROM KORVA_MAT.MATERIAL M, KORVA_MAT.MATERIAL_FORNECEDOR MF");
-    q.SQL.Add("WHERE M.CODIGO_MATERIAL              = MF.CODIGO_MATERIAL");
-    q.SQL.Add("AND   MF.CODIGO_FORNECEDOR           = :CODIGO_FORNECEDOR");
-    q.SQL.Add("AND   MF.CODIGO_MATERIAL_FORNECEDOR  = :CODIGO_MATERIAL_FORNECEDOR");
-    q.ParamByName("CODIGO_FORNECEDOR").SetValue(Cabecalho().FieldByName("CODIGO_FORNECEDOR").Value());
-    q.ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigo);
-    q.Open();
-    if (q.IsEmpty()) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL\n"
+        "FROM KORVA_MAT.MATERIAL M, KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "WHERE M.CODIGO_MATERIAL              = MF.CODIGO_MATERIAL\n"
+        "AND   MF.CODIGO_FORNECEDOR           = :CODIGO_FORNECEDOR\n"
+        "AND   MF.CODIGO_MATERIAL_FORNECEDOR  = :CODIGO_MATERIAL_FORNECEDOR",
+        {{"CODIGO_FORNECEDOR", Cabecalho().FieldByName("CODIGO_FORNECEDOR").Value()},
+         {"CODIGO_MATERIAL_FORNECEDOR", codigo}});
+    if (q->IsEmpty()) {
         ui::MessageDlg("Código Material Fornecedor não Cadastrado !", ui::MsgDlgType::mtError, ui::mbOK);
         if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
     } else {
         if (!item.FieldByName("CODIGO_MATERIAL").ReadOnly) {
-            item.FieldByName("NOME_MATERIAL").SetValue(q.FieldByName("NOME").Value());
-            item.FieldByName("CODIGO_MATERIAL").SetValue(q.FieldByName("CODIGO_MATERIAL").Value());
+            item.FieldByName("NOME_MATERIAL").SetValue(q->FieldByName("NOME").Value());
+            item.FieldByName("CODIGO_MATERIAL").SetValue(q->FieldByName("CODIGO_MATERIAL").Value());
         }
         if (db::Field* f = item.FindField("CODIGO_MATERIAL_FORNECEDOR")) f->SetAsString(codigo);
         ui::Control* proximo = DBEdit19->Visible() ? static_cast<ui::Control*>(DBEdit19) : DBEdit13;
@@ -144,29 +144,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit(ui::Component*) {
     } catch (const std::exception&) {
     }
     try {
-        db::Query f("Data_Base");
-        f.SQL.Add("SELECT /*PRG #1757*/ KORVA_MAT.F_UNIDADE_COMPRA(:nota, :material) RESULT FROM DUAL");
-        f.ParamByName("nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-        f.ParamByName("material").SetValue(material);
-        f.Open();
+        auto f = ConsultaAberta(
+            "SELECT /*PRG #1757*/ KORVA_MAT.F_UNIDADE_COMPRA(:nota, :material) RESULT FROM DUAL",
+            {{"nota", Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}, {"material", material}});
         if (TextoAparado(item.FindField("CODIGO_UNIDADE_MEDIDA")).empty())
-            item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetValue(f.FieldByName("RESULT").Value());
+            item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetValue(f->FieldByName("RESULT").Value());
     } catch (const std::exception&) {
     }
     Q_Unidade->Close();
     Q_Unidade->ParamByName("codigo_material").SetValue(material);
     Q_Unidade->Open();
     if (item.State() != db::dsInsert || Numero(item.FindField("CODIGO_MATERIAL")) == 0) return;
-    db::Query a("Data_Base");
-    a.SQL.Add("SELECT /*PRG #1757*/ Codigo_Almoxarifado FROM KORVA_MAT.Material ");
-    a.SQL.Add("WHERE Codigo_Material = :cod_material ");
-    a.ParamByName("cod_material").SetValue(material);
-    a.Open();
-    if (a.IsEmpty() || a.FieldByName("Codigo_Almoxarifado").IsNull()) {
+    auto a = ConsultaAberta(
+        "SELECT /*PRG #1757*/ Codigo_Almoxarifado FROM KORVA_MAT.Material \n"
+        "WHERE Codigo_Material = :cod_material ",
+        {{"cod_material", material}});
+    if (a->IsEmpty() || a->FieldByName("Codigo_Almoxarifado").IsNull()) {
         ui::MessageDlg("Este material não possui almoxarifado !", ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     }
-    item.FieldByName("CODIGO_ALMOXARIFADO").SetValue(a.FieldByName("Codigo_Almoxarifado").Value());
+    item.FieldByName("CODIGO_ALMOXARIFADO").SetValue(a->FieldByName("Codigo_Almoxarifado").Value());
 }
 
 // ---------------------------------------------------------------- warehouse
@@ -246,13 +243,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(ui::Component* Sender) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
     if (vCalculaQtdeEstoque) {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ korva_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO "
-                  "FROM Dual");
-        q.ParamByName("cod_material").SetAsInteger(static_cast<int64_t>(Numero(item.FindField("CODIGO_MATERIAL"))));
-        q.ParamByName("unidade").SetValue(item.FieldByName("CODIGO_UNIDADE_MEDIDA").Value());
-        q.Open();
-        Qtde_Conv = Numero(item.FindField("QUANTIDADE_CONVERSAO")) * Numero(q.FindField("FATOR_CONVERSAO"));
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ korva_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO FROM Dual",
+            {{"cod_material", static_cast<int64_t>(Numero(item.FindField("CODIGO_MATERIAL")))},
+             {"unidade", item.FieldByName("CODIGO_UNIDADE_MEDIDA").Value()}});
+        Qtde_Conv = Numero(item.FindField("QUANTIDADE_CONVERSAO")) * Numero(q->FindField("FATOR_CONVERSAO"));
         item.FieldByName("QUANTIDADE_UND").SetAsFloat(Qtde_Conv);
     }
     Valor_Total_Item(Sender);
@@ -306,13 +301,12 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ExisteItemOrdemCompraAprovado(double mat
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
     db::Dataset& item = Item();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM KORVA_MAT.Material  "
-              "WHERE codigo_material = :cod_material");
-    q.ParamByName("cod_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.Open();
-    if (q.IsEmpty()) return;
-    const std::string tipo = q.FieldByName("TIPO_MATERIAL").AsString();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL FROM KORVA_MAT.Material  WHERE"
+        " codigo_material = :cod_material",
+        {{"cod_material", item.FieldByName("CODIGO_MATERIAL").Value()}});
+    if (q->IsEmpty()) return;
+    const std::string tipo = q->FieldByName("TIPO_MATERIAL").AsString();
     if (tipo == "P" && cbTipoAplicacao->Checked()) {
         ui::MessageDlg("ATENÇÃO! Não é possível selecionar a opção Aplicação Direta pois se trata de um produto e "
                        "Aplicação Direta somente é permitido para Material e Serviço. Por favor verifique.",
@@ -324,7 +318,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
     if (ExisteItemOrdemCompraAprovado(Numero(item.FindField("CODIGO_MATERIAL")),
                                       Numero(Cabecalho().FindField("SEQUENCIAL_NOTA_ENTRADA"))))
         return;
-    if (q.FieldByName("APLICACAO_DIRETA").AsFloat() == 1) {
+    if (q->FieldByName("APLICACAO_DIRETA").AsFloat() == 1) {
         item.FieldByName("APLICACAO_DIRETA").SetAsInteger(1);
         cbTipoAplicacao->Enabled = false;
     } else {
@@ -335,15 +329,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta() {
 // The item's distribution lines (shared by the items of one material and warehouse).
 int TF_Nota_Entrada_Detalhe_Item_Novo::ContaDistribuicoes() {
     db::Dataset& item = Item();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM korva_mat.objeto_custo_item_entrada");
-    q.SQL.Add(" WHERE sequencial_nota_entrada = :sequencial_nota AND codigo_material = :codigo_material");
-    q.SQL.Add("   AND codigo_almoxarifado = :codigo_almoxarifado");
-    q.ParamByName("sequencial_nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-    q.Open();
-    return static_cast<int>(q.FieldByName("QUANTIDADE").AsFloat());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM korva_mat.objeto_custo_item_entrada\n"
+        " WHERE sequencial_nota_entrada = :sequencial_nota AND codigo_material = :codigo_material\n"
+        "   AND codigo_almoxarifado = :codigo_almoxarifado",
+        {{"sequencial_nota", Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"codigo_material", item.FieldByName("CODIGO_MATERIAL").Value()},
+         {"codigo_almoxarifado", item.FieldByName("CODIGO_ALMOXARIFADO").Value()}});
+    return static_cast<int>(q->FieldByName("QUANTIDADE").AsFloat());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {
@@ -378,15 +371,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::ExcluiDistribuicaoSemAplicacaoDireta() {
     db::Dataset& item = Item();
     if (!excluiDistribuicaoAoGravar_ || Numero(item.FindField("APLICACAO_DIRETA")) == 1) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("Delete /*PRG #1757*/ korva_mat.objeto_custo_item_entrada");
-    q.SQL.Add("WHERE sequencial_nota_entrada = :sequencial_nota");
-    q.SQL.Add("  AND codigo_material = :codigo_material");
-    q.SQL.Add("  AND codigo_almoxarifado = :codigo_almoxarifado");
-    q.ParamByName("sequencial_nota").SetValue(Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value());
-    q.ParamByName("codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
-    q.ExecSQL();
+    korva::ExecutaComando(
+        "Delete /*PRG #1757*/ korva_mat.objeto_custo_item_entrada\n"
+        "WHERE sequencial_nota_entrada = :sequencial_nota\n"
+        "  AND codigo_material = :codigo_material\n"
+        "  AND codigo_almoxarifado = :codigo_almoxarifado",
+        {{"sequencial_nota", Cabecalho().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"codigo_material", item.FieldByName("CODIGO_MATERIAL").Value()},
+         {"codigo_almoxarifado", item.FieldByName("CODIGO_ALMOXARIFADO").Value()}});
     excluiDistribuicaoAoGravar_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -213,9 +214,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
     Q_Localizacao_Bem->AfterPost = gravaLocalizacao;
     Q_Localizacao_Bem->AfterDelete = gravaLocalizacao;
     Q_TotalObjetos = CriaConsulta(this, "Q_TotalObjetos");
-    Q_TotalObjetos->SQL.Add("SELECT /*PRG #1757*/ NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE FROM KORVA_FIS.LOCALIZACAO_BEM L");
-    Q_TotalObjetos->SQL.Add(" INNER JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = L.CODIGO_OBJETO_CUSTO");
-    Q_TotalObjetos->SQL.Add(" WHERE L.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
+    Q_TotalObjetos->SQL.Add(
+        "SELECT /*PRG #1757*/ NVL(SUM(L.QUANTIDADE), 0) QUANTIDADE FROM KORVA_FIS.LOCALIZACAO_BEM L\n"
+        " INNER JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = L.CODIGO_OBJETO_CUSTO\n"
+        " WHERE L.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
     b_AdicionaHistorico = Cria<ui::SpeedButton>(this, TabSheet9, "b_AdicionaHistorico", 4, 4, 70, 22);
     b_AdicionaHistorico->Caption = "Adiciona";
     b_ExcluiHistorico = Cria<ui::SpeedButton>(this, TabSheet9, "b_ExcluiHistorico", 78, 4, 70, 22);
@@ -309,8 +311,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPatrimonio() {
           " WHERE B.CODIGO_BEM = :codigo_bem AND B.CODIGO_EMPRESA = :codigo_empresa"})
         Q_Bem->SQL.Add(l);
     Q_Bens = CriaConsulta(this, "Q_Bens");
-    Q_Bens->SQL.Add("SELECT /*PRG #1757*/ B.ID_BEM FROM KORVA_FIS.BEM B");
-    Q_Bens->SQL.Add(" WHERE B.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada ORDER BY B.CODIGO_BEM");
+    Q_Bens->SQL.Add(
+        "SELECT /*PRG #1757*/ B.ID_BEM FROM KORVA_FIS.BEM B\n"
+        " WHERE B.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada ORDER BY B.CODIGO_BEM");
 
     // Searches: one table of them, each writing its column and running its edit's exit.
     struct Busca {
@@ -468,31 +471,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LayoutPatrimonio() {
     cbGerarCIAP->Tag = 1;
     // The switch's run set the number for the layout; the stored row keeps its own.
     if (item.State() == db::dsEdit) {
-        db::Query q("Data_Base");
-        q.SQL.Add("select numero_parcela_ciap_bem from korva_mat.item_entrada where sequencial_item_entrada = :item_entrada");
-        q.ParamByName("item_entrada").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.Open();
-        if (!q.IsEmpty()) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetValue(q.Fields(0).Value());
+        auto q = ConsultaAberta(
+            "select numero_parcela_ciap_bem from korva_mat.item_entrada where sequencial_item_entrada = :item_entrada",
+            {{"item_entrada", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()}});
+        if (!q->IsEmpty()) item.FieldByName("NUMERO_PARCELA_CIAP_BEM").SetValue(q->Fields(0).Value());
     }
 }
 
 // ---------------------------------------------------------------- asset code
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::ProximoCodigoBem() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT DECODE(COUNT(CODIGO_BEM),0,1,MAX(CODIGO_BEM)+1) PROXIMO FROM KORVA_FIS.BEM");
-    q.Open();
-    return q.FieldByName("PROXIMO").AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT DECODE(COUNT(CODIGO_BEM),0,1,MAX(CODIGO_BEM)+1) PROXIMO FROM KORVA_FIS.BEM");
+    return q->FieldByName("PROXIMO").AsFloat();
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::IdBemCodigo(const rtl::Variant& codigo, const rtl::Variant& empresa) {
     if (codigo.IsNullOrEmpty()) return 0;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo AND CODIGO_EMPRESA = :empresa");
-    q.ParamByName("codigo").Value = codigo;
-    q.ParamByName("empresa").Value = empresa;
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("ID_BEM").AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo AND CODIGO_EMPRESA = :empresa",
+        {{"codigo", codigo}, {"empresa", empresa}});
+    return q->IsEmpty() ? 0 : q->FieldByName("ID_BEM").AsFloat();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
@@ -505,14 +504,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Enter(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit34Exit(ui::Component*) {
     codBemNew = rtl::Trim(DBEdit34->Text());
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
-    q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item AND CODIGO_EMPRESA = :empresa");
-    q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-    q.ParamByName("item").SetAsFloat(korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA")));
-    q.ParamByName("empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    if (q.FieldByName("QUANTIDADE").AsFloat() > 0) {
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM\n"
+        " WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item AND CODIGO_EMPRESA = :empresa",
+        {{"codigo", rtl::StrToFloatDef(codBemNew, -1)},
+         {"item", korva::Numero(Item().FindField("SEQUENCIAL_ITEM_ENTRADA"))},
+         {"empresa", Cabecalho().FieldByName("CODIGO_EMPRESA").Value()}});
+    if (q->FieldByName("QUANTIDADE").AsFloat() > 0) {
         ui::MessageDlg("O Código do Bem informado já existe! Por favor verifique", ui::MsgDlgType::mtInformation,
                        ui::mbOK);
         if (DBEdit34->CanFocus()) DBEdit34->SetFocus();
@@ -581,20 +579,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO");
-    q.SQL.Add("  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria");
-    q.ParamByName("id_categoria").SetValue(item.FieldByName("ID_CATEGORIA_BEM").Value());
-    q.Open();
-    item.FieldByName("DESC_CATEGORIA").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ CALCULAR_DEPRECIACAO, NVL(TAXA_DEPRECIACAO, 0) TAXA_DEPRECIACAO, DESCRICAO\n"
+        "  FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :id_categoria",
+        {{"id_categoria", item.FieldByName("ID_CATEGORIA_BEM").Value()}});
+    item.FieldByName("DESC_CATEGORIA").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
     item.FieldByName("CALCULAR_DEPRECIACAO")
-        .SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("CALCULAR_DEPRECIACAO").Value());
-    if (q.IsEmpty() || q.FieldByName("CALCULAR_DEPRECIACAO").AsFloat() != 1) {
+        .SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("CALCULAR_DEPRECIACAO").Value());
+    if (q->IsEmpty() || q->FieldByName("CALCULAR_DEPRECIACAO").AsFloat() != 1) {
         TabSheet4->TabVisible = false;
         return;
     }
     TabSheet4->TabVisible = true;
-    const double taxa = q.FieldByName("TAXA_DEPRECIACAO").AsFloat();
+    const double taxa = q->FieldByName("TAXA_DEPRECIACAO").AsFloat();
     if (taxa != 0) {
         item.FieldByName("TAXA_DEPRECIACAO_BEM").SetAsFloat(taxa);
         item.FieldByName("VIDA_UTIL_BEM").SetAsFloat(100.0 / taxa);
@@ -628,26 +625,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit28Exit(ui::Component*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit25Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_MARCA_BEM").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_MARCA_BEM, DESCRICAO FROM KORVA_FIS.MARCA_BEM WHERE CODIGO_MARCA_BEM = :codigo");
-    q.ParamByName("codigo").SetValue(item.FieldByName("CODIGO_MARCA_BEM").Value());
-    q.Open();
-    item.FieldByName("ID_MARCA_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_MARCA_BEM").Value());
-    item.FieldByName("DESC_MARCA_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_MARCA_BEM, DESCRICAO FROM KORVA_FIS.MARCA_BEM WHERE CODIGO_MARCA_BEM = :codigo",
+        {{"codigo", item.FieldByName("CODIGO_MARCA_BEM").Value()}});
+    item.FieldByName("ID_MARCA_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_MARCA_BEM").Value());
+    item.FieldByName("DESC_MARCA_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit24Exit(ui::Component*) {
     db::Dataset& item = Item();
     if (item.FieldByName("CODIGO_MODELO_BEM").IsNull() || item.FieldByName("ID_MARCA_BEM").IsNull()) return;
     // The brand key is bound, never written into the statement.
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ ID_MODELO_BEM, DESCRICAO FROM KORVA_FIS.MODELO_BEM");
-    q.SQL.Add(" WHERE CODIGO_MODELO_BEM = :codigo AND ID_MARCA_BEM = :marca");
-    q.ParamByName("codigo").SetValue(item.FieldByName("CODIGO_MODELO_BEM").Value());
-    q.ParamByName("marca").SetValue(item.FieldByName("ID_MARCA_BEM").Value());
-    q.Open();
-    item.FieldByName("ID_MODELO_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_MODELO_BEM").Value());
-    item.FieldByName("DESC_MODELO_BEM").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("DESCRICAO").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ ID_MODELO_BEM, DESCRICAO FROM KORVA_FIS.MODELO_BEM\n"
+        " WHERE CODIGO_MODELO_BEM = :codigo AND ID_MARCA_BEM = :marca",
+        {{"codigo", item.FieldByName("CODIGO_MODELO_BEM").Value()},
+         {"marca", item.FieldByName("ID_MARCA_BEM").Value()}});
+    item.FieldByName("ID_MODELO_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_MODELO_BEM").Value());
+    item.FieldByName("DESC_MODELO_BEM").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("DESCRICAO").Value());
 }
 
 // ---------------------------------------------------------------- pages and cost objects
@@ -722,11 +717,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::DistribuiObjetosCusto() {
     for (Q_Localizacao_Bem->First(); !Q_Localizacao_Bem->Eof() && !Q_Bens->Eof(); Q_Localizacao_Bem->Next()) {
         const double quantidade = Q_Localizacao_Bem->FieldByName("QUANTIDADE").AsFloat();
         for (double n = 0; n < quantidade && !Q_Bens->Eof(); n += 1, Q_Bens->Next()) {
-            db::Query u("Data_Base");
-            u.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.BEM SET CODIGO_OBJETO_CUSTO = :objeto WHERE ID_BEM = :id_bem");
-            u.ParamByName("objeto").SetValue(Q_Localizacao_Bem->FieldByName("CODIGO_OBJETO_CUSTO").Value());
-            u.ParamByName("id_bem").SetValue(Q_Bens->FieldByName("ID_BEM").Value());
-            u.ExecSQL();
+            korva::ExecutaComando(
+                "UPDATE /*PRG #1757*/ KORVA_FIS.BEM SET CODIGO_OBJETO_CUSTO = :objeto WHERE ID_BEM = :id_bem",
+                {{"objeto", Q_Localizacao_Bem->FieldByName("CODIGO_OBJETO_CUSTO").Value()},
+                 {"id_bem", Q_Bens->FieldByName("ID_BEM").Value()}});
         }
     }
     return true;
@@ -769,28 +763,25 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem() {
     db::Dataset& item = Item();
     rtl::ScopeExit serie([this] { ReabrePatrimonio(Q_SeriePlaca); });
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ParamByName("QUANTIDADE_NEW").SetAsFloat(korva::Numero(item.FindField("QUANTIDADE_UND")));
-        q.ExecSQL();
+        korva::ExecutaComando(
+            "BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW); END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()},
+             {"QUANTIDADE_NEW", korva::Numero(item.FindField("QUANTIDADE_UND"))}});
     }
     auto exclui = [&] {
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ExecSQL();
+        korva::ExecutaComando(
+            "BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA); END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()}});
     };
     exclui();
     // A code another item holds already (in any company) is replaced by the next free one.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM");
-        q.SQL.Add(" WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item");
-        q.ParamByName("codigo").SetAsFloat(rtl::StrToFloatDef(codBemNew, -1));
-        q.ParamByName("item").SetAsFloat(korva::Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA")));
-        q.Open();
-        if (q.FieldByName("QUANTIDADE").AsFloat() > 0 || rtl::Trim(codBemNew).empty())
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.BEM\n"
+            " WHERE CODIGO_BEM = :codigo AND NVL(SEQUENCIAL_ITEM_ENTRADA, -1) <> :item",
+            {{"codigo", rtl::StrToFloatDef(codBemNew, -1)},
+             {"item", korva::Numero(item.FindField("SEQUENCIAL_ITEM_ENTRADA"))}});
+        if (q->FieldByName("QUANTIDADE").AsFloat() > 0 || rtl::Trim(codBemNew).empty())
             codBemNew = rtl::FormatFloat("0", ProximoCodigoBem());
     }
     // The asset data always go to the server: without them the item's assets

@@ -157,7 +157,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
     // 3: the entry CFOP and its credit base and type.
     if (!exterior) {
         if (!ValidaCFOPEntrada(cfop)) refusa("");
-        auto consulta = ConsultaAberta(
+        auto q = ConsultaAberta(
             "SELECT /*PRG# 6775*/ B.CODIGO_BASE_CREDITO, BC.DESCRICAO DESCRICAO_BASE_CREDITO,\n"
             "       T.CODIGO_TIPO_CREDITO, TC.DESCRICAO DESCRICAO_TIPO_CREDITO\n"
             "  FROM (SELECT MIN(CODIGO_BASE_CREDITO) CODIGO_BASE_CREDITO FROM KORVA_FIS.BASE_CREDITO_CFOP\n"
@@ -169,9 +169,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
             "   AND TC.CODIGO_TIPO_CREDITO (+) = T.CODIGO_TIPO_CREDITO\n"
             "   AND (B.CODIGO_BASE_CREDITO IS NOT NULL OR T.CODIGO_TIPO_CREDITO IS NOT NULL)",
             {{"cfop", cfop}});
-        db::Query& q = *consulta;
-        if (q.IsEmpty() || q.FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
-            q.FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
+        if (q->IsEmpty() || q->FieldByName("CODIGO_BASE_CREDITO").IsNull() ||
+            q->FieldByName("CODIGO_TIPO_CREDITO").IsNull()) {
             for (const char* c : {"CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO", "CODIGO_TIPO_CREDITO",
                                   "DESCRICAO_TIPO_CREDITO"})
                 if (db::Field* f = item.FindField(c)) f->Clear();
@@ -182,22 +181,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
         const bool mudou = CFOP_new != Cfop_Old;
         auto copia = [&](const char* codigo, const char* descricao) {
             if (!mudou && !item.FieldByName(codigo).IsNull()) return;
-            item.FieldByName(codigo).SetValue(q.FieldByName(codigo).Value());
-            if (db::Field* f = item.FindField(descricao)) f->SetValue(q.FieldByName(descricao).Value());
+            item.FieldByName(codigo).SetValue(q->FieldByName(codigo).Value());
+            if (db::Field* f = item.FindField(descricao)) f->SetValue(q->FieldByName(descricao).Value());
         };
         copia("CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO");
         copia("CODIGO_TIPO_CREDITO", "DESCRICAO_TIPO_CREDITO");
     }
     // 4: the direction of the operation, except on freight invoices.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO");
-        q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
-        q.ParamByName("cfop").SetAsFloat(cfop);
-        q.Open();
-        if (q.IsEmpty()) refusa("CFOP inexistente !");
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+            " WHERE CODIGO_NATUREZA_OPERACAO = :cfop",
+            {{"cfop", cfop}});
+        if (q->IsEmpty()) refusa("CFOP inexistente !");
         if (Numero(nota.FindField("EH_FRETE")) == 0) {
-            const std::string tipo = TextoAparado(q.FindField("TIPO_NATUREZA"));
+            const std::string tipo = TextoAparado(q->FindField("TIPO_NATUREZA"));
             const std::string ufEmpresa = TextoAparado(nota.FindField("UF_EMPRESA"));
             const std::string ufParte = TextoAparado(nota.FindField("UF_CLIENTE_FORNECEDOR"));
             const rtl::Variant pais = BuscaConfiguracao("CODIGO_PAIS_EMPRESA");
@@ -209,7 +207,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(ui::Component*) {
                 if (ufEmpresa != ufParte && tipo != "FE" && ufParte != "EX")
                     refusa("Não pode utilizar este CFOP, pois não é Fora do Estado!");
             }
-            if (db::Field* f = item.FindField("DESCRICAO_NATUREZA_OPERACAO")) f->SetValue(q.FieldByName("NOME").Value());
+            if (db::Field* f = item.FindField("DESCRICAO_NATUREZA_OPERACAO")) f->SetValue(q->FieldByName("NOME").Value());
         }
     }
     // 5.
@@ -311,35 +309,34 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit(ui::Component*) {
                                     rtl::Variant(sit_trib_pis_cofins_new)));
     // 5: the company regime's default rates and the CST's base exceptions.
     if (TextoAparado(nota.FindField("SITUACAO")) != "F") {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,");
-        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO");
-        q.SQL.Add("            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,");
-        q.SQL.Add("       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO");
-        q.SQL.Add("            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT,");
-        q.SQL.Add("       NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS, 0) POSSUI_EXCECAO_BASE_PIS_COFINS,");
-        q.SQL.Add("       NVL(S.DEDUZ_ICMS_BASE_PIS, 0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS, 0)"
-                  " DEDUZ_ICMS_BASE_COFINS,");
-        q.SQL.Add("       NVL(S.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS, 0)"
-                  " DEDUZ_FECP_BASE_COFINS");
-        q.SQL.Add("  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E");
-        q.SQL.Add(" WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa");
-        q.ParamByName("cst").SetAsFloat(rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1));
-        q.ParamByName("empresa").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
-        q.Open();
-        if (!q.IsEmpty()) {
+        auto q = ConsultaAberta(
+            "SELECT S.CODIGO_TIPO_TRIBUTACAO, NVL(S.INCIDE_CUSTO_MEDIO, 0) INCIDE_CUSTO_MEDIO,\n"
+            "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO\n"
+            "            ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT,\n"
+            "       CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO\n"
+            "            ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT,\n"
+            "       NVL(S.POSSUI_EXCECAO_BASE_PIS_COFINS, 0) POSSUI_EXCECAO_BASE_PIS_COFINS,\n"
+            "       NVL(S.DEDUZ_ICMS_BASE_PIS, 0) DEDUZ_ICMS_BASE_PIS, NVL(S.DEDUZ_ICMS_BASE_COFINS, 0)"
+            " DEDUZ_ICMS_BASE_COFINS,\n"
+            "       NVL(S.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(S.DEDUZ_FECP_BASE_COFINS, 0)"
+            " DEDUZ_FECP_BASE_COFINS\n"
+            "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S, KORVA_FIS.EMPRESA E\n"
+            " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = :cst AND E.CODIGO_EMPRESA = :empresa",
+            {{"cst", rtl::StrToFloatDef(sit_trib_pis_cofins_new, -1)},
+             {"empresa", Numero(nota.FindField("CODIGO_EMPRESA"))}});
+        if (!q->IsEmpty()) {
             const bool credita =
-                Numero(q.FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Numero(q.FindField("INCIDE_CUSTO_MEDIO")) == 1;
+                Numero(q->FindField("CODIGO_TIPO_TRIBUTACAO")) == 1 && Numero(q->FindField("INCIDE_CUSTO_MEDIO")) == 1;
             for (ui::DBCheckBox* c : {cbPis, cbCofins}) {
                 item.FieldByName(c->DataField()).SetAsInteger(credita ? 1 : 0);
                 c->Enabled = false;
             }
             for (const char* c : {"POSSUI_EXCECAO_BASE_PIS_COFINS", "DEDUZ_ICMS_BASE_PIS", "DEDUZ_ICMS_BASE_COFINS",
                                   "DEDUZ_FECP_BASE_PIS", "DEDUZ_FECP_BASE_COFINS"})
-                item.FieldByName(c).SetValue(q.FieldByName(c).Value());
+                item.FieldByName(c).SetValue(q->FieldByName(c).Value());
             if (mudou) {
-                item.FieldByName("ALIQUOTA_PERCENTUAL_PIS").SetValue(q.FieldByName("ALIQ_PIS_DEFAULT").Value());
-                item.FieldByName("ALIQUOTA_PERCENTUAL_COFINS").SetValue(q.FieldByName("ALIQ_COFINS_DEFAULT").Value());
+                item.FieldByName("ALIQUOTA_PERCENTUAL_PIS").SetValue(q->FieldByName("ALIQ_PIS_DEFAULT").Value());
+                item.FieldByName("ALIQUOTA_PERCENTUAL_COFINS").SetValue(q->FieldByName("ALIQ_COFINS_DEFAULT").Value());
             }
         }
     }
@@ -369,16 +366,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
         fecpPis = Numero(item.FindField("DEDUZ_FECP_BASE_PIS"));
         fecpCofins = Numero(item.FindField("DEDUZ_FECP_BASE_COFINS"));
     } else {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
-                  " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
-        q.ParamByName("empresa").SetAsFloat(Numero(Cabecalho().FindField("CODIGO_EMPRESA")));
-        q.Open();
-        if (!q.IsEmpty()) {
-            icmsPis = q.Fields(0).AsFloat();
-            icmsCofins = q.Fields(1).AsFloat();
-            fecpPis = q.Fields(2).AsFloat();
-            fecpCofins = q.Fields(3).AsFloat();
+        auto q = ConsultaAberta(
+            "SELECT NVL(DEDUZ_ICMS_PIS, 0) A, NVL(DEDUZ_ICMS_COFINS, 0) B, NVL(DEDUZ_FECP_BASE_PIS, 0) C,"
+            " NVL(DEDUZ_FECP_BASE_COFINS, 0) D FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa",
+            {{"empresa", Numero(Cabecalho().FindField("CODIGO_EMPRESA"))}});
+        if (!q->IsEmpty()) {
+            icmsPis = q->Fields(0).AsFloat();
+            icmsCofins = q->Fields(1).AsFloat();
+            fecpPis = q->Fields(2).AsFloat();
+            fecpCofins = q->Fields(3).AsFloat();
         }
     }
     const double bruta = mercadoria + despesas - desconto + frete;
@@ -395,7 +391,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaBasePisCofinsLiminar(double merca
 double TF_Nota_Entrada_Detalhe_Item_Novo::AliquotaObservacaoImposto(double empresa, double cfop, double imposto) {
     try {
         return Numero(ValorConsulta("SELECT obs.Aliquota FROM KORVA_MAT.OBSERVACAO_IMPOSTO obs\n"
-                                    " WHERE obs.sequencial_natureza_operacao = :cfop AND obs.codigo_tipo_imposto = :imposto\n"
+                                    " WHERE obs.sequencial_natureza_operacao = :cfop AND"
+                                    " obs.codigo_tipo_imposto = :imposto\n"
                                     "   AND nvl(obs.codigo_empresa, :codigo_empresa) = :codigo_empresa",
                                     {{"cfop", cfop}, {"imposto", imposto}, {"codigo_empresa", empresa}}));
     } catch (const std::exception&) {

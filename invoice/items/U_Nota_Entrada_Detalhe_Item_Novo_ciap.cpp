@@ -4,6 +4,7 @@
 // match the credit before the item is stored or the editor closed.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -121,16 +122,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(ui::Component*) {
     const double numero = Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM"));
     if (edtValorParcela->Value() == 0 || !edtValorParcela->Visible()) edtValorParcela->Value = credito / numero;
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("BEGIN");
-        q.SQL.Add(" KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA,");
-        q.SQL.Add("   :NUMERO_PARCELAS, :VALOR_CREDITO, :VALOR_PARCELA);");
-        q.SQL.Add("END;");
-        q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-        q.ParamByName("NUMERO_PARCELAS").SetAsFloat(numero);
-        q.ParamByName("VALOR_CREDITO").SetAsFloat(credito);
-        q.ParamByName("VALOR_PARCELA").SetAsFloat(edtValorParcela->Value());
-        q.ExecSQL();
+        korva::ExecutaComando(
+            "BEGIN\n"
+            " KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA(:SEQUENCIAL_ITEM_ENTRADA,\n"
+            "   :NUMERO_PARCELAS, :VALOR_CREDITO, :VALOR_PARCELA);\n"
+            "END;",
+            {{"SEQUENCIAL_ITEM_ENTRADA", item.FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value()},
+             {"NUMERO_PARCELAS", numero}, {"VALOR_CREDITO", credito}, {"VALOR_PARCELA", edtValorParcela->Value()}});
     }
     GravaItemPatrimonio();
     Q_CiapBem->Close();
@@ -171,8 +169,9 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
 // pending on the connection by others is not committed with them.
 void TF_Nota_Entrada_Detalhe_Item_Novo::excluirCiapItem(double sequencialItemEntrada) {
     db::Query q("Data_Base");
-    q.SQL.Add("DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP");
-    q.SQL.Add(" WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
+    q.SQL.SetText(
+        "DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP\n"
+        " WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
     q.ParamByName("sequencial_item_entrada").SetAsFloat(sequencialItemEntrada);
     TransacaoComando t(*q.GetDatabase());
     q.ExecSQL();

@@ -6,6 +6,7 @@
 // and the destination state, the poverty fund and its effect on the
 // PIS/COFINS bases of a supplier under injunction. The base and value come
 // from the server's DIFAL routines (U_ImpostoItem).
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -101,11 +102,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemEditavel() {
 bool TF_Nota_Entrada_Detalhe_Item_Novo::NotaCTeCalculaDifal() {
     db::Dataset& nota = Cabecalho();
     if (TextoAparado(nota.FindField("CODIGO_MODELO_DOCUMENTO")) != "57") return false;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) CALCULA FROM KORVA.DUAL");
-    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA")));
-    q.Open();
-    return !q.IsEmpty() && Numero(&q.FieldByName("CALCULA")) > 0;
+    auto q = ConsultaAberta(
+        "SELECT KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) CALCULA FROM KORVA.DUAL",
+        {{"SEQUENCIAL_NOTA_ENTRADA", Numero(nota.FindField("SEQUENCIAL_NOTA_ENTRADA"))}});
+    return !q->IsEmpty() && Numero(&q->FieldByName("CALCULA")) > 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaAbaDifal() {

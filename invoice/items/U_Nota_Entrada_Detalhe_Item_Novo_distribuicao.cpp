@@ -106,11 +106,10 @@ std::string RestricaoNotaReferenciada(int referenciada, const std::string& conta
 }
 
 int NotaReferenciada(const rtl::Variant& nota) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
-    q.ParamByName("k").SetValue(nota);
-    q.Open();
-    return static_cast<int>(Numero(q.FindField("REFERENCIADA")));
+    auto q = ConsultaAberta(
+        "SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL",
+        {{"k", nota}});
+    return static_cast<int>(Numero(q->FindField("REFERENCIADA")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
@@ -118,8 +117,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->CachedUpdates = true;
     for (const char* l :
          {"SELECT /*PRG #1757*/ O.*, B.DESCRICAO DESCRICAO_BEM, B.CODIGO_BEM, E.DESCRICAO DESCRICAO_EMPENHO,",
-          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL) NUM_OS_SERVICO,",
-          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255) DESC_ORDEM_SERVICO",
+          "       OC.DESCRICAO DESCRICAO_OBJETO_CUSTO, NVL(O.NUM_OS_FROTAS, O.NUM_OS_MANUTENCAO_INDUSTRIAL)"
+          " NUM_OS_SERVICO,",
+          "       SUBSTR(NVL(TO_CHAR(FO.DATA_ABERTURA, 'DD/MM/YYYY'), MO.DESCRICAO_ORDEM_SERVICO), 1, 255)"
+          " DESC_ORDEM_SERVICO",
           "  FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
           "  LEFT JOIN KORVA_FRO.ORDEM_SERVICO FO ON FO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_FROTAS",
           "  LEFT JOIN KORVA_MAN.ORDEM_SERVICO MO ON MO.SEQUENCIAL_ORDEM_SERVICO = O.NUM_OS_MANUTENCAO_INDUSTRIAL",
@@ -141,7 +142,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
         UPD_Objeto_Custo_Empenho->InsertSQL.Add("INSERT /*PRG #1757*/ INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (" + lista +
                                                 ") VALUES (" + valores + ")");
         UPD_Objeto_Custo_Empenho->ModifySQL.Add("UPDATE /*PRG #1757*/ KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET " + sets +
-                                                " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
+                                                " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA ="
+                                                " :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
         UPD_Objeto_Custo_Empenho->DeleteSQL.Add(
             "DELETE /*PRG #1757*/ FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
             " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA");
@@ -172,8 +174,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     Q_Objeto_Custo_Empenho->BeforePost = [this](db::Dataset& d) { Q_Objeto_Custo_EmpenhoBeforePost(d); };
 
     Q_Viagem_Despesa = CriaConsulta(this, "Q_Viagem_Despesa");
-    Q_Viagem_Despesa->SQL.Add("SELECT /*PRG #1757*/ ID_CTE_VIAGEM, ID_CTE_VIAGEM_DESPESA FROM KORVA_FIS.CTE_VIAGEM_DESPESA");
-    Q_Viagem_Despesa->SQL.Add(" WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id_objeto_custo_item_entrada");
+    Q_Viagem_Despesa->SQL.Add(
+        "SELECT /*PRG #1757*/ ID_CTE_VIAGEM, ID_CTE_VIAGEM_DESPESA FROM KORVA_FIS.CTE_VIAGEM_DESPESA\n"
+        " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :id_objeto_custo_item_entrada");
     Q_Viagem_Despesa->BeforeOpen = [this](db::Dataset&) {
         Q_Viagem_Despesa->ParamByName("id_objeto_custo_item_entrada")
             .SetValue(Q_Objeto_Custo_Empenho->Active() && !Q_Objeto_Custo_Empenho->IsEmpty()
@@ -198,7 +201,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
     for (const char* l :
          {"SELECT /*PRG #1757*/ X.VALOR_DISTRIBUIDO,",
           "       NVL(ROUND(X.VALOR_TOTAL + NVL(X.VALOR_FRETE, 0)",
-          "                 - CASE WHEN X.PERC_DESCONTO = 0 THEN 0 ELSE X.DESCONTO_NOTA END, 2) - X.VALOR_DISTRIBUIDO, 0)",
+          "                 - CASE WHEN X.PERC_DESCONTO = 0 THEN 0 ELSE X.DESCONTO_NOTA END, 2) -"
+          " X.VALOR_DISTRIBUIDO, 0)",
           "         A_DISTRIBUIR",
           "  FROM (SELECT I.VALOR_TOTAL + NVL(I.DESPESAS_ACESSORIAS, 0) VALOR_TOTAL, I.VALOR_FRETE,",
           "               (SELECT NVL(SUM(O.VALOR), 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O",
@@ -210,7 +214,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaDistribuicao() {
           "                         + NVL(:VALOR_DESCONTO, 0) > 0 THEN 0",
           "                    WHEN NVL(N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0), 0) = 0 THEN 0",
           "                    WHEN NVL(N.DESCONTOS, 0) = 0 THEN 0",
-          "                    ELSE N.DESCONTOS * 100 / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0)) END PERC_DESCONTO,",
+          "                    ELSE N.DESCONTOS * 100 / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0)) END"
+          " PERC_DESCONTO,",
           "               CASE WHEN NVL(N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0), 0) = 0 THEN 0",
           "                    ELSE ROUND(NVL(N.DESCONTOS, 0) * (I.VALOR_MERCADORIA * 100",
           "                         / (N.TOTAL_PRODUTOS + NVL(N.VALOR_SERVICO, 0))) / 100, 2) END DESCONTO_NOTA",
@@ -300,14 +305,13 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::CategoriaInformaEquipamento() {
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialFamiliaCombustivel() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.MATERIAL M, KORVA_FRO.PARAMETRO_EMPRESA P");
-    q.SQL.Add(" WHERE M.CODIGO_MATERIAL = :material AND P.CODIGO_EMPRESA = :empresa");
-    q.SQL.Add("   AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL");
-    q.ParamByName("material").SetValue(Item().FieldByName("CODIGO_MATERIAL").Value());
-    q.ParamByName("empresa").SetValue(Cabecalho().FieldByName("CODIGO_EMPRESA").Value());
-    q.Open();
-    return q.FieldByName("QUANTIDADE").AsFloat() > 0;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_MAT.MATERIAL M, KORVA_FRO.PARAMETRO_EMPRESA P\n"
+        " WHERE M.CODIGO_MATERIAL = :material AND P.CODIGO_EMPRESA = :empresa\n"
+        "   AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL",
+        {{"material", Item().FieldByName("CODIGO_MATERIAL").Value()},
+         {"empresa", Cabecalho().FieldByName("CODIGO_EMPRESA").Value()}});
+    return q->FieldByName("QUANTIDADE").AsFloat() > 0;
 }
 
 // The item row is stored before a line action, with the invoice editor's
@@ -391,11 +395,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_exc_obj_custo_empenhoClick(ui::Compone
         TransacaoComando t(*linhas.GetDatabase());
         rtl::ScopeFail desfaz([&] { linhas.CancelUpdates(); });
         if (!despesa.IsNullOrEmpty()) {
-            db::Query q("Data_Base");
-            q.SQL.Add("UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL");
-            q.SQL.Add(" WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa");
-            q.ParamByName("id_cte_viagem_despesa").SetValue(despesa);
-            q.ExecSQL();
+            korva::ExecutaComando(
+                "UPDATE /*PRG #1757*/ KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL\n"
+                " WHERE ID_CTE_VIAGEM_DESPESA = :id_cte_viagem_despesa",
+                {{"id_cte_viagem_despesa", despesa}});
         }
         linhas.Delete();
         linhas.ApplyUpdates();
@@ -449,14 +452,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
     if (rtl::StrToFloatDef(BuscaConfiguracao("plano_contas_unificado").AsString(), 0) == 1) {
         dialogo->verifica_conta_contabil(Numero(d.FindField("CODIGO_EMPENHO")));
         if (dialogo->possui_objeto_custo >= 1) {
-            db::Query q("Data_Base");
-            q.SQL.Add("SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X");
-            q.SQL.Add("  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1");
-            q.SQL.Add(" WHERE X.CODIGO_CONTA_CONTABIL = :conta AND X.CODIGO_OBJETO_CUSTO = :objeto");
-            q.ParamByName("conta").SetAsFloat(dialogo->codigo_conta_contabil);
-            q.ParamByName("objeto").SetValue(d.FieldByName("CODIGO_OBJETO_CUSTO").Value());
-            q.Open();
-            if (q.FieldByName("QUANTIDADE").AsFloat() == 0)
+            auto q = ConsultaAberta(
+                "SELECT /*PRG #1757*/ COUNT(*) QUANTIDADE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X\n"
+                "  JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1\n"
+                " WHERE X.CODIGO_CONTA_CONTABIL = :conta AND X.CODIGO_OBJETO_CUSTO = :objeto",
+                {{"conta", dialogo->codigo_conta_contabil}, {"objeto", d.FieldByName("CODIGO_OBJETO_CUSTO").Value()}});
+            if (q->FieldByName("QUANTIDADE").AsFloat() == 0)
                 Recusa("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ",
                        ui::MsgDlgType::mtError);
         }
@@ -566,9 +567,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizarDistribuicaoFinanceira() {
     {
         db::Query q("Data_Base");
         TransacaoComando t(*q.GetDatabase());
-        q.SQL.Add("BEGIN /*PRG #1757*/");
-        q.SQL.Add("  KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA);");
-        q.SQL.Add("END;");
+        q.SQL.Add(
+            "BEGIN /*PRG #1757*/\n"
+            "  KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA);\n"
+            "END;");
         q.ParamByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
         q.ExecSQL();
         t.Confirma();
@@ -612,10 +614,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton2Click(ui::Component*) {
     {
         db::Query q("Data_Base");
         TransacaoComando t(*q.GetDatabase());
-        q.SQL.Add("BEGIN /*PRG #1757*/");
-        q.SQL.Add("  KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(:p_id_tabela_rateio,");
-        q.SQL.Add("    :p_codigo_almoxarifado, :p_codigo_material, :p_sequencial_nota_entrada);");
-        q.SQL.Add("END;");
+        q.SQL.Add(
+            "BEGIN /*PRG #1757*/\n"
+            "  KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(:p_id_tabela_rateio,\n"
+            "    :p_codigo_almoxarifado, :p_codigo_material, :p_sequencial_nota_entrada);\n"
+            "END;");
         q.ParamByName("p_id_tabela_rateio").SetAsFloat(tabela);
         q.ParamByName("p_codigo_almoxarifado").SetValue(item.FieldByName("CODIGO_ALMOXARIFADO").Value());
         q.ParamByName("p_codigo_material").SetValue(item.FieldByName("CODIGO_MATERIAL").Value());

@@ -3,7 +3,8 @@
 // CBS) the rate, reduction, deferral, effective rate, value and deferral
 // value. Each computed value has its unlock switch (the shared handler of
 // _liberacao.cpp opens the edit it guards); the edits are disabled otherwise.
-#include "frame/forms/U_Desenho.h"
+#include <string>
+
 #include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -45,39 +46,56 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIBSCBS() {
     tbsIBS_UF = desenho::Aba(this, pgcIBS_CBS, "tbsIBS_UF", "IBS para a UF");
     tbsIBS_Mun = desenho::Aba(this, pgcIBS_CBS, "tbsIBS_Mun", "IBS para o Município");
     tbsCBS = desenho::Aba(this, pgcIBS_CBS, "tbsCBS", "CBS");
-    dbeIBSAliquotaUF = edita(tbsIBS_UF, "dbeIBSAliquotaUF", "ALIQUOTA_IBS_UF", "Alíquota IBS UF", 6, 2, 80);
-    dbeIBSReducao = edita(tbsIBS_UF, "dbeIBSReducao", "ALIQUOTA_REDUCAO_IBS_UF", "Redução", 96, 2, 80);
-    dbeIBSDiferimento = edita(tbsIBS_UF, "dbeIBSDiferimento", "PERC_DIFERIMENTO_IBS_UF", "Diferimento", 186, 2, 80);
-    dbeIBSAliquotaEfetiva =
-        edita(tbsIBS_UF, "dbeIBSAliquotaEfetiva", "ALIQUOTA_EFETIVA_IBS_UF", "Aliquota Efetiva", 276, 2, 80);
-    dbeIBSValorUF = edita(tbsIBS_UF, "dbeIBSValorUF", "VALOR_IBS_UF", "Valor IBS UF", 6, 38, 90);
-    cbkIBSValorUF = ChaveLiberacao(tbsIBS_UF, "cbkIBSValorUF", 98, 54);
-    dbeIBSValorDiferimento =
-        edita(tbsIBS_UF, "dbeIBSValorDiferimento", "VALOR_DIFERIMENTO_IBS_UF", "Valor Diferimento", 124, 38, 90);
-    cbkIBSValorDiferimento = ChaveLiberacao(tbsIBS_UF, "cbkIBSValorDiferimento", 216, 54);
-
-    bdeIBSMunAliquota = edita(tbsIBS_Mun, "bdeIBSMunAliquota", "ALIQUOTA_IBS_MUN", "Alíquota IBS Mun.", 6, 2, 80);
-    bdeIBSMunReducao = edita(tbsIBS_Mun, "bdeIBSMunReducao", "ALIQUOTA_REDUCAO_IBS_MUN", "Redução", 96, 2, 80);
-    bdeIBSMunDiferimento =
-        edita(tbsIBS_Mun, "bdeIBSMunDiferimento", "PERC_DIFERIMENTO_IBS_MUN", "Diferimento", 186, 2, 80);
-    bdeIBSMunAliquotaEfetiva =
-        edita(tbsIBS_Mun, "bdeIBSMunAliquotaEfetiva", "ALIQUOTA_EFETIVA_IBS_MUN", "Aliquota Efetiva", 276, 2, 80);
-    bdeIBSMunValor = edita(tbsIBS_Mun, "bdeIBSMunValor", "VALOR_IBS_MUN", "Valor IBS Mun.", 6, 38, 90);
-    cbkIBSMunValor = ChaveLiberacao(tbsIBS_Mun, "cbkIBSMunValor", 98, 54);
-    bdeIBSMunValorDiferimento =
-        edita(tbsIBS_Mun, "bdeIBSMunValorDiferimento", "VALOR_DIFERIMENTO_IBS_MUN", "Valor Diferimento", 124, 38, 90);
-    cbkIBSMunValorDiferimento = ChaveLiberacao(tbsIBS_Mun, "cbkIBSMunValorDiferimento", 216, 54);
-
-    bdeCBSAliquota = edita(tbsCBS, "bdeCBSAliquota", "ALIQUOTA_CBS", "Alíquota CBS", 6, 2, 80);
-    bdeCBSReducao = edita(tbsCBS, "bdeCBSReducao", "ALIQUOTA_REDUCAO_CBS", "Redução", 96, 2, 80);
-    bdeCBSDiferimento = edita(tbsCBS, "bdeCBSDiferimento", "PERC_DIFERIMENTO_CBS", "Diferimento", 186, 2, 80);
-    bdeCBSAliquotaEfetiva =
-        edita(tbsCBS, "bdeCBSAliquotaEfetiva", "ALIQUOTA_EFETIVA_CBS", "Aliquota Efetiva", 276, 2, 80);
-    bdeCBSValor = edita(tbsCBS, "bdeCBSValor", "VALOR_CBS", "Valor CBS", 6, 38, 90);
-    cbkCBSValor = ChaveLiberacao(tbsCBS, "cbkCBSValor", 98, 54);
-    bdeCBSValorDiferimento =
-        edita(tbsCBS, "bdeCBSValorDiferimento", "VALOR_DIFERIMENTO_CBS", "Valor Diferimento", 124, 38, 90);
-    cbkCBSValorDiferimento = ChaveLiberacao(tbsCBS, "cbkCBSValorDiferimento", 216, 54);
+    // Each sphere's page alike: its rate, reduction, deferral and effective
+    // rate, then its value and deferred value, each with its unlock switch.
+    // The columns end in the sphere's suffix.
+    struct Campo {
+        ui::DBEdit** membro;
+        const char* nome;
+    };
+    struct Chave {
+        ui::CheckBox** membro;
+        const char* nome;
+    };
+    struct Esfera {
+        ui::TabSheet* aba;
+        const char* sufixo;
+        const char* rotuloAliquota;
+        const char* rotuloValor;
+        Campo aliquota, reducao, diferimento, efetiva, valor, valorDiferimento;
+        Chave chaveValor, chaveDiferimento;
+    };
+    const Esfera esferas[] = {
+        {tbsIBS_UF, "_IBS_UF", "Alíquota IBS UF", "Valor IBS UF", {&dbeIBSAliquotaUF, "dbeIBSAliquotaUF"},
+         {&dbeIBSReducao, "dbeIBSReducao"}, {&dbeIBSDiferimento, "dbeIBSDiferimento"},
+         {&dbeIBSAliquotaEfetiva, "dbeIBSAliquotaEfetiva"}, {&dbeIBSValorUF, "dbeIBSValorUF"},
+         {&dbeIBSValorDiferimento, "dbeIBSValorDiferimento"}, {&cbkIBSValorUF, "cbkIBSValorUF"},
+         {&cbkIBSValorDiferimento, "cbkIBSValorDiferimento"}},
+        {tbsIBS_Mun, "_IBS_MUN", "Alíquota IBS Mun.", "Valor IBS Mun.", {&bdeIBSMunAliquota, "bdeIBSMunAliquota"},
+         {&bdeIBSMunReducao, "bdeIBSMunReducao"}, {&bdeIBSMunDiferimento, "bdeIBSMunDiferimento"},
+         {&bdeIBSMunAliquotaEfetiva, "bdeIBSMunAliquotaEfetiva"}, {&bdeIBSMunValor, "bdeIBSMunValor"},
+         {&bdeIBSMunValorDiferimento, "bdeIBSMunValorDiferimento"}, {&cbkIBSMunValor, "cbkIBSMunValor"},
+         {&cbkIBSMunValorDiferimento, "cbkIBSMunValorDiferimento"}},
+        {tbsCBS, "_CBS", "Alíquota CBS", "Valor CBS", {&bdeCBSAliquota, "bdeCBSAliquota"},
+         {&bdeCBSReducao, "bdeCBSReducao"}, {&bdeCBSDiferimento, "bdeCBSDiferimento"},
+         {&bdeCBSAliquotaEfetiva, "bdeCBSAliquotaEfetiva"}, {&bdeCBSValor, "bdeCBSValor"},
+         {&bdeCBSValorDiferimento, "bdeCBSValorDiferimento"}, {&cbkCBSValor, "cbkCBSValor"},
+         {&cbkCBSValorDiferimento, "cbkCBSValorDiferimento"}},
+    };
+    for (const Esfera& e : esferas) {
+        auto coluna = [&e](const char* raiz) { return std::string(raiz) + e.sufixo; };
+        auto poe = [&](const Campo& c, const char* raiz, const char* rotulo, int l, int t, int w) {
+            *c.membro = edita(e.aba, c.nome, coluna(raiz).c_str(), rotulo, l, t, w);
+        };
+        poe(e.aliquota, "ALIQUOTA", e.rotuloAliquota, 6, 2, 80);
+        poe(e.reducao, "ALIQUOTA_REDUCAO", "Redução", 96, 2, 80);
+        poe(e.diferimento, "PERC_DIFERIMENTO", "Diferimento", 186, 2, 80);
+        poe(e.efetiva, "ALIQUOTA_EFETIVA", "Aliquota Efetiva", 276, 2, 80);
+        poe(e.valor, "VALOR", e.rotuloValor, 6, 38, 90);
+        *e.chaveValor.membro = ChaveLiberacao(e.aba, e.chaveValor.nome, 98, 54);
+        poe(e.valorDiferimento, "VALOR_DIFERIMENTO", "Valor Diferimento", 124, 38, 90);
+        *e.chaveDiferimento.membro = ChaveLiberacao(e.aba, e.chaveDiferimento.nome, 216, 54);
+    }
 }
 
 }  // namespace korva

@@ -95,7 +95,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
 
     // 3-4.
     const Mestre icms = LeMestre("KORVA_FIS.SITUACAO_TRIBUTARIA",
-                                 "NVL(CODIGO_TIPO_TRIBUTACAO, 0) CODIGO_TIPO_TRIBUTACAO, NVL(SUBSTITUICAO_TRIBUTARIA, 0)"
+                                 "NVL(CODIGO_TIPO_TRIBUTACAO, 0) CODIGO_TIPO_TRIBUTACAO,"
+                                 " NVL(SUBSTITUICAO_TRIBUTARIA, 0)"
                                  " SUBSTITUICAO_TRIBUTARIA, NVL(CODIGO_TIPO_REDUCAO, 0) CODIGO_TIPO_REDUCAO,"
                                  " NVL(DIFERIMENTO, 0) DIFERIMENTO",
                                  S);
@@ -117,12 +118,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
     // 5: a CFOP of type "FE" carries a differential rate.
     std::string tipoNatureza;
     if (num("CODIGO_NATUREZA_OPERACAO") != 0) {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO");
-        q.SQL.Add(" WHERE CODIGO_NATUREZA_OPERACAO = :cfop");
-        q.ParamByName("cfop").SetAsFloat(num("CODIGO_NATUREZA_OPERACAO"));
-        q.Open();
-        if (!q.IsEmpty()) tipoNatureza = TextoAparado(q.FindField("TIPO_NATUREZA"));
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO\n"
+            " WHERE CODIGO_NATUREZA_OPERACAO = :cfop",
+            {{"cfop", num("CODIGO_NATUREZA_OPERACAO")}});
+        if (!q->IsEmpty()) tipoNatureza = TextoAparado(q->FindField("TIPO_NATUREZA"));
     }
     const bool difal = (tipoNatureza == "FE" && !V_TributacaoMonofasica) || V_CteDifal;
 

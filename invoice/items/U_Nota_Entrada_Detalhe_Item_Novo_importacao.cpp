@@ -4,6 +4,7 @@
 // tax books' observations. Typed codes reach statements as bound values.
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -119,7 +120,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     // An entity with several supplier rows (head office and branches) shows its first one.
     for (const char* l : {"SELECT /*PRG #1757*/ iea.*, f.razao_social razao_social_fabricante, f.codigo_fornecedor",
                           "  FROM korva_mat.item_entrada_adicao iea",
-                          "  LEFT JOIN korva_mat.fornecedor f ON f.codigo_fornecedor = (SELECT MIN(x.codigo_fornecedor)",
+                          "  LEFT JOIN korva_mat.fornecedor f ON f.codigo_fornecedor = (SELECT"
+                          " MIN(x.codigo_fornecedor)",
                           "       FROM korva_mat.fornecedor x WHERE x.id_entidade = iea.codigo_fabricante)",
                           " WHERE iea.sequencial_item_entrada = :sequencial_item_entrada",
                           " ORDER BY iea.id_item_entrada_adicao"})
@@ -136,7 +138,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
         " CODIGO_FABRICANTE = :CODIGO_FABRICANTE, DESCONTO = :DESCONTO"
         " WHERE ID_ITEM_ENTRADA_ADICAO = :OLD_ID_ITEM_ENTRADA_ADICAO");
     Upd_Adiciao->DeleteSQL.Add(
-        "DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE ID_ITEM_ENTRADA_ADICAO = :OLD_ID_ITEM_ENTRADA_ADICAO");
+        "DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE ID_ITEM_ENTRADA_ADICAO ="
+        " :OLD_ID_ITEM_ENTRADA_ADICAO");
     Q_Adicao->UpdateObject = Upd_Adiciao.get();
     DS_Adicao = Fonte(Q_Adicao, "DS_Adicao");
     Q_Adicao->AfterOpen = [](db::Dataset& d) {
@@ -295,13 +298,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_exportadorClick(ui::Component* Sender)
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdtExportadorExit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR");
-    q.SQL.Add(" WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ");
-    q.ParamByName("codigo_fornecedor").SetAsString(rtl::Trim(DBEdtExportador->Text()));
-    q.Open();
-    item.FieldByName("RAZAO_FORNECEDOR_EXPORTADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("RAZAO_SOCIAL").Value());
-    item.FieldByName("ID_ENTIDADE_EXPORTADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("ID_ENTIDADE").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR\n"
+        " WHERE (codigo_fornecedor = :codigo_fornecedor) AND SITUACAO = 'A' ",
+        {{"codigo_fornecedor", rtl::Trim(DBEdtExportador->Text())}});
+    item.FieldByName("RAZAO_FORNECEDOR_EXPORTADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("RAZAO_SOCIAL").Value());
+    item.FieldByName("ID_ENTIDADE_EXPORTADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_ENTIDADE").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampoImportacao(int pagina, const std::string& controle) {
@@ -368,15 +370,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_IntermediadorClick(ui::Component* Send
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBIntermediadorExit(ui::Component*) {
     db::Dataset& item = Item();
     if (!item.Editing()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade");
-    q.ParamByName("id_entidade").SetAsString(rtl::Trim(DBIntermediador->Text()));
-    q.Open();
-    item.FieldByName("NOME_INTERMEDIADOR").SetValue(q.IsEmpty() ? rtl::Null() : q.FieldByName("nome").Value());
-    if (q.IsEmpty())
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ id_entidade, nome FROM korva_ven.entidade WHERE id_entidade = :id_entidade",
+        {{"id_entidade", rtl::Trim(DBIntermediador->Text())}});
+    item.FieldByName("NOME_INTERMEDIADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("nome").Value());
+    if (q->IsEmpty())
         item.FieldByName("IMPORT_ID_ENTIDADE_INTER").Clear();
     else
-        item.FieldByName("IMPORT_ID_ENTIDADE_INTER").SetAsFloat(q.FieldByName("id_entidade").AsFloat());
+        item.FieldByName("IMPORT_ID_ENTIDADE_INTER").SetAsFloat(q->FieldByName("id_entidade").AsFloat());
 }
 
 // ---------------------------------------------------------------- remittance note

@@ -248,15 +248,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change(ui::Component* Sender
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosCaixaUnitaria() {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\"");
-    q.SQL.Add("  FROM korva_mat.material M, korva_ven.produto PR, korva_ven.produto P");
-    q.SQL.Add(" WHERE m.codigo_unidade_medida = p.codigo_unidade_medida AND p.quantidade_caixa = 1");
-    q.SQL.Add("   AND m.codigo_material = pr.codigo_material AND pr.codigo_material = p.codigo_material");
-    q.SQL.Add("   AND pr.codigo_material = :p_codigo_material");
-    q.ParamByName("p_codigo_material").Value = Item().FieldByName("CODIGO_MATERIAL").Value();
-    q.Open();
-    return q.Fields(0).AsFloat();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ count(pr.sequencial_produto) \"Produto\"\n"
+        "  FROM korva_mat.material M, korva_ven.produto PR, korva_ven.produto P\n"
+        " WHERE m.codigo_unidade_medida = p.codigo_unidade_medida AND p.quantidade_caixa = 1\n"
+        "   AND m.codigo_material = pr.codigo_material AND pr.codigo_material = p.codigo_material\n"
+        "   AND pr.codigo_material = :p_codigo_material",
+        {{"p_codigo_material", Item().FieldByName("CODIGO_MATERIAL").Value()}});
+    return q->Fields(0).AsFloat();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(ui::Component*) {
@@ -283,22 +282,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick(ui::Component*) {
     F_PesquisaGlobal->WordSearch = true;
     const rtl::Variant codigo = F_PesquisaGlobal->Open();
     if (!codigo.IsNullOrEmpty()) {
-        db::Query p("Data_Base");
-        p.SQL.Add("SELECT /*PRG #1757*/ P.Sequencial_Produto, P.Codigo_Produto, P.Descricao,");
-        p.SQL.Add("       U.Descricao Descricao_Unidade, korva_mat.sq_lote_validade.NEXTVAL ID_Lote_Validade");
-        p.SQL.Add("  FROM Korva_Ven.Produto P, Korva_Mat.Unidade_Medida U");
-        p.SQL.Add(" WHERE P.Codigo_Produto = :Codigo_Produto AND U.Codigo_Unidade_Medida = P.Codigo_Unidade_Medida");
-        p.ParamByName("Codigo_Produto").Value = codigo;
-        p.Open();
-        if (!p.IsEmpty()) {
+        auto p = ConsultaAberta(
+            "SELECT /*PRG #1757*/ P.Sequencial_Produto, P.Codigo_Produto, P.Descricao,\n"
+            "       U.Descricao Descricao_Unidade, korva_mat.sq_lote_validade.NEXTVAL ID_Lote_Validade\n"
+            "  FROM Korva_Ven.Produto P, Korva_Mat.Unidade_Medida U\n"
+            " WHERE P.Codigo_Produto = :Codigo_Produto AND U.Codigo_Unidade_Medida = P.Codigo_Unidade_Medida",
+            {{"Codigo_Produto", codigo}});
+        if (!p->IsEmpty()) {
             db::Query& l = *Q_LoteValidade;
             l.Append();
             l.FieldByName("SEQUENCIAL_ITEM_ENTRADA").SetValue(Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value());
-            l.FieldByName("ID_LOTE_VALIDADE").SetValue(p.FieldByName("ID_Lote_Validade").Value());
-            l.FieldByName("SEQUENCIAL_PRODUTO").SetValue(p.FieldByName("Sequencial_Produto").Value());
-            l.FieldByName("CODIGO_PRODUTO").SetValue(p.FieldByName("Codigo_Produto").Value());
-            l.FieldByName("DESCRICAO").SetValue(p.FieldByName("Descricao").Value());
-            l.FieldByName("DESCRICAO_UNIDADE_MEDIDA").SetValue(p.FieldByName("Descricao_Unidade").Value());
+            l.FieldByName("ID_LOTE_VALIDADE").SetValue(p->FieldByName("ID_Lote_Validade").Value());
+            l.FieldByName("SEQUENCIAL_PRODUTO").SetValue(p->FieldByName("Sequencial_Produto").Value());
+            l.FieldByName("CODIGO_PRODUTO").SetValue(p->FieldByName("Codigo_Produto").Value());
+            l.FieldByName("DESCRICAO").SetValue(p->FieldByName("Descricao").Value());
+            l.FieldByName("DESCRICAO_UNIDADE_MEDIDA").SetValue(p->FieldByName("Descricao_Unidade").Value());
             l.FieldByName("QUANTIDADE").SetAsFloat(0);
             l.Post();
             ReabreLotes();

@@ -67,30 +67,31 @@ namespace {
 void calculaIbsCbsItem(const TParametrosImposto& p, TRetorno& r) {
     r = TRetorno{};
     db::Query q("Data_Base");
-    q.SQL.Add("select /*PRG #1757*/ ppl.cst_ibs_cbs, ppl.id_cclasstrib_ibs_cbs, ppl.base_calculo_ibs_cbs,");
-    q.SQL.Add("       ppl.aliquota_ibs_uf, ppl.perc_diferimento_ibs_uf, ppl.valor_diferimento_ibs_uf,");
-    q.SQL.Add("       ppl.valor_ibs_uf_devolvido, ppl.aliquota_reducao_ibs_uf, ppl.aliquota_efetiva_ibs_uf,");
-    q.SQL.Add("       ppl.valor_ibs_uf, ppl.aliquota_ibs_mun, ppl.perc_diferimento_ibs_mun, ppl.valor_diferimento_ibs_mun,");
-    q.SQL.Add("       ppl.valor_ibs_mun_devolvido, ppl.aliquota_reducao_ibs_mun, ppl.aliquota_efetiva_ibs_mun,");
-    q.SQL.Add("       ppl.valor_ibs_mun, ppl.valor_ibs, ppl.aliquota_cbs, ppl.perc_diferimento_cbs,");
-    q.SQL.Add("       ppl.valor_diferimento_cbs, ppl.valor_cbs_devolvido, ppl.aliquota_reducao_cbs,");
-    q.SQL.Add("       ppl.aliquota_efetiva_cbs, ppl.valor_cbs, ppl.aliquota_ibs_uf_gov, ppl.valor_ibs_uf_gov,");
-    q.SQL.Add("       ppl.aliquota_ibs_mun_gov, ppl.valor_ibs_mun_gov, ppl.aliquota_cbs_gov, ppl.valor_cbs_gov,");
-    q.SQL.Add("       st.descricao descicao_situacao_tributaria, ccl.cclass_trib, ccl.nome_cclass_trib,");
-    q.SQL.Add("       st.aplicacao, st.tributacao_monofasica");
-    q.SQL.Add("  from table(korva_fis.pkg_reforma_tributaria_consumo.calcula_impostos_reforma_trib(");
-    q.SQL.Add("         :uf_destino, :id_cidade, :id_cnae, :id_classificacao_fiscal, :data_emissao,");
-    q.SQL.Add("         :id_cclasstrib_ibs_cbs_dev, :id_entidade, :calcula_base_ibs_cbs, :base_calculo_ibs_cbs,");
-    q.SQL.Add("         :valor_total_produto, :valor_servico, :valor_frete, :valor_seguro, :valor_outras_despesas,");
-    q.SQL.Add("         :valor_is, :valor_imposto_imp, :valor_desconto, :valor_pis, :valor_cofins, :valor_icms,");
-    q.SQL.Add("         :valor_icms_uf_dest, :valor_fcp, :valor_fcp_uf_dest, :valor_icms_mono, :valor_issqn,");
-    q.SQL.Add("         :calcula_valor_ibs_uf, :valor_ibs_uf, :calcula_valor_ibs_mun, :valor_ibs_mun,");
-    q.SQL.Add("         1, nvl(:modelo_documento,'55'),");
-    q.SQL.Add("         :aliquota_ibs_uf, :aliquota_red_ibs_uf, :perc_diferimento_ibs_uf, :aliquota_ibs_mun,");
-    q.SQL.Add("         :aliquota_red_ibs_mun, :perc_diferimento_ibs_mun, :aliquota_efetiva_ibs, :aliquota_cbs,");
-    q.SQL.Add("         :aliquota_red_cbs, :perc_diferimento_cbs, :aliquota_efetiva_cbs)) ppl");
-    q.SQL.Add("  left join korva_fis.situacao_tributaria_ibscbs st on st.codigo_sit_tributaria_ibscbs = ppl.cst_ibs_cbs");
-    q.SQL.Add("  left join korva_fis.cclasstrib ccl on ccl.id_cclasstrib = ppl.id_cclasstrib_ibs_cbs");
+    q.SQL.SetText(
+        "select /*PRG #1757*/ ppl.cst_ibs_cbs, ppl.id_cclasstrib_ibs_cbs, ppl.base_calculo_ibs_cbs,\n"
+        "       ppl.aliquota_ibs_uf, ppl.perc_diferimento_ibs_uf, ppl.valor_diferimento_ibs_uf,\n"
+        "       ppl.valor_ibs_uf_devolvido, ppl.aliquota_reducao_ibs_uf, ppl.aliquota_efetiva_ibs_uf,\n"
+        "       ppl.valor_ibs_uf, ppl.aliquota_ibs_mun, ppl.perc_diferimento_ibs_mun, ppl.valor_diferimento_ibs_mun,\n"
+        "       ppl.valor_ibs_mun_devolvido, ppl.aliquota_reducao_ibs_mun, ppl.aliquota_efetiva_ibs_mun,\n"
+        "       ppl.valor_ibs_mun, ppl.valor_ibs, ppl.aliquota_cbs, ppl.perc_diferimento_cbs,\n"
+        "       ppl.valor_diferimento_cbs, ppl.valor_cbs_devolvido, ppl.aliquota_reducao_cbs,\n"
+        "       ppl.aliquota_efetiva_cbs, ppl.valor_cbs, ppl.aliquota_ibs_uf_gov, ppl.valor_ibs_uf_gov,\n"
+        "       ppl.aliquota_ibs_mun_gov, ppl.valor_ibs_mun_gov, ppl.aliquota_cbs_gov, ppl.valor_cbs_gov,\n"
+        "       st.descricao descicao_situacao_tributaria, ccl.cclass_trib, ccl.nome_cclass_trib,\n"
+        "       st.aplicacao, st.tributacao_monofasica\n"
+        "  from table(korva_fis.pkg_reforma_tributaria_consumo.calcula_impostos_reforma_trib(\n"
+        "         :uf_destino, :id_cidade, :id_cnae, :id_classificacao_fiscal, :data_emissao,\n"
+        "         :id_cclasstrib_ibs_cbs_dev, :id_entidade, :calcula_base_ibs_cbs, :base_calculo_ibs_cbs,\n"
+        "         :valor_total_produto, :valor_servico, :valor_frete, :valor_seguro, :valor_outras_despesas,\n"
+        "         :valor_is, :valor_imposto_imp, :valor_desconto, :valor_pis, :valor_cofins, :valor_icms,\n"
+        "         :valor_icms_uf_dest, :valor_fcp, :valor_fcp_uf_dest, :valor_icms_mono, :valor_issqn,\n"
+        "         :calcula_valor_ibs_uf, :valor_ibs_uf, :calcula_valor_ibs_mun, :valor_ibs_mun,\n"
+        "         1, nvl(:modelo_documento,'55'),\n"
+        "         :aliquota_ibs_uf, :aliquota_red_ibs_uf, :perc_diferimento_ibs_uf, :aliquota_ibs_mun,\n"
+        "         :aliquota_red_ibs_mun, :perc_diferimento_ibs_mun, :aliquota_efetiva_ibs, :aliquota_cbs,\n"
+        "         :aliquota_red_cbs, :perc_diferimento_cbs, :aliquota_efetiva_cbs)) ppl\n"
+        "  left join korva_fis.situacao_tributaria_ibscbs st on st.codigo_sit_tributaria_ibscbs = ppl.cst_ibs_cbs\n"
+        "  left join korva_fis.cclasstrib ccl on ccl.id_cclasstrib = ppl.id_cclasstrib_ibs_cbs");
     q.ParamByName("uf_destino").SetAsString(p.UF_DESTINO);
     q.ParamByName("data_emissao").SetAsDateTime(p.DATA_EMISSAO);
     q.ParamByName("calcula_base_ibs_cbs").SetAsInteger(p.CALCULA_BASE_IBS_CBS);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -163,13 +164,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CorCamposRegraImposto(ui::TColor Cor) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaImpostoEntradaAutomatico() {
     db::Dataset& nota = Cabecalho();
     // 1-2: a return category never gets automatic taxes.
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ N.IMPRIME_NOTA_DEVOLUCAO, N.NOTA_TRANSFERENCIA_ICMS, NFE_ESTORNO, DEVOLUCAO");
-    q.SQL.Add("  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA N");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    q.ParamByName("categoria").SetAsFloat(Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
-    q.Open();
-    const double devolucao = q.IsEmpty() ? 0 : Numero(q.FindField("DEVOLUCAO"));
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ N.IMPRIME_NOTA_DEVOLUCAO, N.NOTA_TRANSFERENCIA_ICMS, NFE_ESTORNO, DEVOLUCAO\n"
+        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA N\n"
+        " WHERE N.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria",
+        {{"categoria", Numero(nota.FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))}});
+    const double devolucao = q->IsEmpty() ? 0 : Numero(q->FindField("DEVOLUCAO"));
     if (devolucao != 0) {
         vImpostoEntradaAutomatico = false;
         btnVisualizaRegrasImpostos->Visible = false;
@@ -196,14 +196,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaImpostoEntradaAutomatico() {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::BuscaCreditoCategoria(int& CreditaICMS, int& CreditaIPI) {
-    db::Query q("Data_Base");
-    q.SQL.Add("select /*PRG #1757*/ nvl(credita_ipi,0)credita_ipi,nvl(credita_icms,0)credita_icms");
-    q.SQL.Add("  from KORVA_MAT.CATEGORIA_NOTA_ENTRADA");
-    q.SQL.Add(" where sequencial_categoria_entrada = :categoria");
-    q.ParamByName("categoria").SetAsFloat(Numero(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA")));
-    q.Open();
-    CreditaICMS = q.IsEmpty() ? 0 : static_cast<int>(Numero(q.FindField("CREDITA_ICMS")));
-    CreditaIPI = q.IsEmpty() ? 0 : static_cast<int>(Numero(q.FindField("CREDITA_IPI")));
+    auto q = ConsultaAberta(
+        "select /*PRG #1757*/ nvl(credita_ipi,0)credita_ipi,nvl(credita_icms,0)credita_icms\n"
+        "  from KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+        " where sequencial_categoria_entrada = :categoria",
+        {{"categoria", Numero(Cabecalho().FindField("SEQUENCIAL_CATEGORIA_ENTRADA"))}});
+    CreditaICMS = q->IsEmpty() ? 0 : static_cast<int>(Numero(q->FindField("CREDITA_ICMS")));
+    CreditaIPI = q->IsEmpty() ? 0 : static_cast<int>(Numero(q->FindField("CREDITA_IPI")));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int CodigoTipoTributacao) {
@@ -232,11 +231,12 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::EntidadeFornecedor() {
     db::Dataset& nota = Cabecalho();
     const double fornecedor = Numero(nota.FindField("CODIGO_FORNECEDOR"));
     db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ E.ID_ENTIDADE");
-    q.SQL.Add("  FROM KORVA_VEN.ENTIDADE E");
-    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE");
-    q.SQL.Add(" WHERE 1 = 1");
+    q.SQL.SetText(
+        "SELECT /*PRG #1757*/ E.ID_ENTIDADE\n"
+        "  FROM KORVA_VEN.ENTIDADE E\n"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+        " WHERE 1 = 1");
     if (fornecedor != 0) {
         q.SQL.Add("AND F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR");
         q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(fornecedor);
@@ -264,11 +264,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
 
     // 1: the material exists.
     {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT 1 FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL");
-        q.ParamByName("P_CODIGO_MATERIAL").SetAsString(codigo);
-        q.Open();
-        if (q.IsEmpty()) {
+        auto q = ConsultaAberta(
+            "SELECT 1 FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL",
+            {{"P_CODIGO_MATERIAL", codigo}});
+        if (q->IsEmpty()) {
             erro("Código Informado não é um material cadastrado!");
             rtl::Abort();
         }
@@ -304,7 +303,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                  "                WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL",
                  "                  AND BI.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO",
                  "                  AND BOD.ID_BOLETIM_OCORRENCIA_DEV = BI.ID_BOLETIM_OCORRENCIA_DEV",
-                 "                  AND BOD.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)) DESCRICAO_FATURAMENTO,",
+                 "                  AND BOD.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))"
+                 " DESCRICAO_FATURAMENTO,",
                  "       NVL(CASE WHEN M.TIPO_MATERIAL = 'P'",
                  "                THEN (SELECT MIN(P.INDICE_MISTURA) FROM KORVA_VEN.PRODUTO P",
                  "                       WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL",
@@ -314,7 +314,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
                  "            ELSE (SELECT MIN(P.CODIGO_PRODUTO_ANP) FROM KORVA_VEN.PRODUTO P",
                  "                   WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL) END CODIGO_PRODUTO_ANP",
                  "  FROM KORVA_MAT.MATERIAL M",
-                 "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL",
+                 "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL ="
+                 " M.ID_CLASSIFICACAO_FISCAL",
                  " WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"})
             q.SQL.Add(l);
         q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(Numero(item.FindField("SEQUENCIAL_NOTA_ENTRADA")));
@@ -345,19 +346,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
     db::Query& config = *F_Nota_Entrada_Novo->Q_ConfigKorva;
     if (!config.Active()) config.Open();
     if (!config.IsEmpty() && Numero(config.FindField("CODIGO_PAIS_EMPRESA")) == 5860) {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ IVA_CODIGO_CFOP, IVA_RUBRO, IVA_INCISO, IVA_CAIXA, IVA_ALIQUOTA");
-        q.SQL.Add("  FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :material");
-        q.SQL.Add("   AND IVA_CODIGO_CFOP IS NOT NULL AND IVA_RUBRO IS NOT NULL AND IVA_INCISO IS NOT NULL");
-        q.SQL.Add("   AND IVA_CAIXA IS NOT NULL AND IVA_ALIQUOTA IS NOT NULL");
-        q.ParamByName("material").SetAsString(codigo);
-        q.Open();
-        if (!q.IsEmpty()) {
-            poe("CODIGO_NATUREZA_OPERACAO", q.FieldByName("IVA_CODIGO_CFOP").Value());
-            poe("CODIGO_SITUACAO_TRIBUTARIA", q.FieldByName("IVA_RUBRO").Value());
-            poe("IVA_INCISO", q.FieldByName("IVA_INCISO").Value());
-            poe("IVA_CAIXA", q.FieldByName("IVA_CAIXA").Value());
-            poe("ICMS", q.FieldByName("IVA_ALIQUOTA").Value());
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ IVA_CODIGO_CFOP, IVA_RUBRO, IVA_INCISO, IVA_CAIXA, IVA_ALIQUOTA\n"
+            "  FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :material\n"
+            "   AND IVA_CODIGO_CFOP IS NOT NULL AND IVA_RUBRO IS NOT NULL AND IVA_INCISO IS NOT NULL\n"
+            "   AND IVA_CAIXA IS NOT NULL AND IVA_ALIQUOTA IS NOT NULL",
+            {{"material", codigo}});
+        if (!q->IsEmpty()) {
+            poe("CODIGO_NATUREZA_OPERACAO", q->FieldByName("IVA_CODIGO_CFOP").Value());
+            poe("CODIGO_SITUACAO_TRIBUTARIA", q->FieldByName("IVA_RUBRO").Value());
+            poe("IVA_INCISO", q->FieldByName("IVA_INCISO").Value());
+            poe("IVA_CAIXA", q->FieldByName("IVA_CAIXA").Value());
+            poe("ICMS", q->FieldByName("IVA_ALIQUOTA").Value());
             for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit18, DBEditRubro})
                 if (c->OnExit) c->OnExit(Sender);
             for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit18, b_cfop, DBEditRubro, B_Rubro,
@@ -390,32 +390,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
     // 7: the default warehouse of a new item.
     if (item.State() == db::dsInsert && material != 0) {
         const double empresa = Numero(nota.FindField("CODIGO_EMPRESA"));
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ nvl(M.CODIGO_ALMOXARIFADO,-1)CODIGO_ALMOXARIFADO");
-        q.SQL.Add("  FROM korva_mat.material M, korva_mat.v_almoxarifado A");
-        q.SQL.Add(" WHERE M.CODIGO_MATERIAL = :material AND A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO");
-        q.SQL.Add("   AND A.Codigo_Empresa = :empresa");
-        q.ParamByName("material").SetAsFloat(material);
-        q.ParamByName("empresa").SetAsFloat(empresa);
-        q.Open();
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ nvl(M.CODIGO_ALMOXARIFADO,-1)CODIGO_ALMOXARIFADO\n"
+            "  FROM korva_mat.material M, korva_mat.v_almoxarifado A\n"
+            " WHERE M.CODIGO_MATERIAL = :material AND A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO\n"
+            "   AND A.Codigo_Empresa = :empresa",
+            {{"material", material}, {"empresa", empresa}});
         rtl::Variant almoxarifado;
-        if (!q.IsEmpty() && Numero(q.FindField("CODIGO_ALMOXARIFADO")) != -1) {
-            almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO").Value();
+        if (!q->IsEmpty() && Numero(q->FindField("CODIGO_ALMOXARIFADO")) != -1) {
+            almoxarifado = q->FieldByName("CODIGO_ALMOXARIFADO").Value();
         } else {
-            db::Query q2("Data_Base");
-            q2.SQL.Add("SELECT /*PRG #1757*/ NVL((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM korva_mat.estoque e");
-            q2.SQL.Add("                          WHERE e.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND e.ativo = '1'");
-            q2.SQL.Add("                            AND NVL(e.CODIGO_EMPRESA, :empresa) = :empresa),");
-            q2.SQL.Add("           M.CODIGO_ALMOXARIFADO) CODIGO_ALMOXARIFADO");
-            q2.SQL.Add("  FROM korva_mat.material M WHERE M.CODIGO_MATERIAL = :material");
-            q2.ParamByName("material").SetAsFloat(material);
-            q2.ParamByName("empresa").SetAsFloat(empresa);
-            q2.Open();
-            if (q2.IsEmpty() || q2.FieldByName("CODIGO_ALMOXARIFADO").IsNull()) {
+            auto q2 = ConsultaAberta(
+                "SELECT /*PRG #1757*/ NVL((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM korva_mat.estoque e\n"
+                "                          WHERE e.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND e.ativo = '1'\n"
+                "                            AND NVL(e.CODIGO_EMPRESA, :empresa) = :empresa),\n"
+                "           M.CODIGO_ALMOXARIFADO) CODIGO_ALMOXARIFADO\n"
+                "  FROM korva_mat.material M WHERE M.CODIGO_MATERIAL = :material",
+                {{"material", material}, {"empresa", empresa}});
+            if (q2->IsEmpty() || q2->FieldByName("CODIGO_ALMOXARIFADO").IsNull()) {
                 erro("Este material não possui almoxarifado !");
                 rtl::Abort();
             }
-            almoxarifado = q2.FieldByName("CODIGO_ALMOXARIFADO").Value();
+            almoxarifado = q2->FieldByName("CODIGO_ALMOXARIFADO").Value();
         }
         poe("CODIGO_ALMOXARIFADO", almoxarifado);
         if (DBEdit11->OnExit) DBEdit11->OnExit(Sender);
@@ -431,32 +427,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PassosMaterial(ui::Component* Sender) {
 
     // 9: the automatic cost discount of a new item.
     if (item.State() == db::dsInsert) {
-        db::Query q("Data_Base");
-        q.SQL.Add("select /*PRG #1757*/ p.substituicao_pis_cofins, c.desconto_automatico_custo, "
-                  "c.percentual_desconto_custo");
-        q.SQL.Add("  from korva_ven.produto p, korva_mat.parametro_materiais c, korva_mat.material m");
-        q.SQL.Add(" where m.codigo_material = :material and p.codigo_material = m.codigo_material");
-        q.SQL.Add("   and p.codigo_unidade_medida = m.codigo_unidade_medida and c.codigo_empresa = :empresa");
-        q.ParamByName("material").SetAsFloat(material);
-        q.ParamByName("empresa").SetAsFloat(Numero(nota.FindField("CODIGO_EMPRESA")));
-        q.Open();
-        if (!q.IsEmpty() && Numero(q.FindField("DESCONTO_AUTOMATICO_CUSTO")) == 1)
-            poe("PERCENTUAL_DESCONTO", Numero(q.FindField("SUBSTITUICAO_PIS_COFINS")) != 0
+        auto q = ConsultaAberta(
+            "select /*PRG #1757*/ p.substituicao_pis_cofins, c.desconto_automatico_custo, c.percentual_desconto_custo\n"
+            "  from korva_ven.produto p, korva_mat.parametro_materiais c, korva_mat.material m\n"
+            " where m.codigo_material = :material and p.codigo_material = m.codigo_material\n"
+            "   and p.codigo_unidade_medida = m.codigo_unidade_medida and c.codigo_empresa = :empresa",
+            {{"material", material}, {"empresa", Numero(nota.FindField("CODIGO_EMPRESA"))}});
+        if (!q->IsEmpty() && Numero(q->FindField("DESCONTO_AUTOMATICO_CUSTO")) == 1)
+            poe("PERCENTUAL_DESCONTO", Numero(q->FindField("SUBSTITUICAO_PIS_COFINS")) != 0
                                            ? rtl::Variant(0)
-                                           : q.FieldByName("PERCENTUAL_DESCONTO_CUSTO").Value());
+                                           : q->FieldByName("PERCENTUAL_DESCONTO_CUSTO").Value());
     }
 
     // 10: batches and direct application.
     if (item.Editing() && Numero(nota.FindField("TRANSFERENCIA")) == 0) {
-        db::Query q("Data_Base");
-        q.SQL.Add("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL FROM KORVA_MAT.MATERIAL");
-        q.SQL.Add(" WHERE CODIGO_MATERIAL = :material");
-        q.ParamByName("material").SetAsFloat(material);
-        q.Open();
-        const std::string lote = q.IsEmpty() ? std::string() : TextoAparado(q.FindField("UTILIZA_LOTE_VALIDADE"));
+        auto q = ConsultaAberta(
+            "SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL FROM KORVA_MAT.MATERIAL\n"
+            " WHERE CODIGO_MATERIAL = :material",
+            {{"material", material}});
+        const std::string lote = q->IsEmpty() ? std::string() : TextoAparado(q->FindField("UTILIZA_LOTE_VALIDADE"));
         TabLoteValidade->TabVisible = lote == "S";
-        poe("UTILIZA_LOTE_VALIDADE", q.IsEmpty() ? rtl::Null() : q.FieldByName("UTILIZA_LOTE_VALIDADE").Value());
-        if (!q.IsEmpty() && TextoAparado(q.FindField("TIPO_MATERIAL")) == "S") poe("APLICACAO_DIRETA", 1);
+        poe("UTILIZA_LOTE_VALIDADE", q->IsEmpty() ? rtl::Null() : q->FieldByName("UTILIZA_LOTE_VALIDADE").Value());
+        if (!q->IsEmpty() && TextoAparado(q->FindField("TIPO_MATERIAL")) == "S") poe("APLICACAO_DIRETA", 1);
         cbTipoAplicacao->Enabled = Numero(item.FindField("APLICACAO_DIRETA")) != 1;
     }
 }

@@ -70,9 +70,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DbEdtAliquotaRedAproveitamentoICMSST = EditaCampo(TSICMSST, "DbEdtAliquotaRedAproveitamentoICMSST",
                                                       "ALIQUOTA_REDUCAO_ICMS_ST", "ST Redução", 82, 4, 70);
     Rotulo(this, TSICMSST, "lblDBLCBFormatoICMSST", "Formato ICMS ST Retido", 158, 4);
-    DBLCBFormatoICMSST = Cria<ui::DBLookupComboBox>(this, TSICMSST, "DBLCBFormatoICMSST", 158, 18, 200, 21);
-    DBLCBFormatoICMSST->DataSource = ds;
-    DBLCBFormatoICMSST->DataField = "FORMATO_ICMS_ST_RETIDO";
+    DBLCBFormatoICMSST = desenho::Ligado<ui::DBLookupComboBox>(this, TSICMSST, "DBLCBFormatoICMSST", ds,
+                                                               "FORMATO_ICMS_ST_RETIDO", 158, 18, 200, 21);
 
     // FCP ST.
     Edt_BaseFCPST = EditaCampo(Tab_FCP, "Edt_BaseFCPST", "BASE_CALCULO_FCP_ST", "Base FCP ST", 6, 4, 90);

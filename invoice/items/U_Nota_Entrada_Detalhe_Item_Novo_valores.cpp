@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
@@ -104,12 +105,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaValores() {
 // ----------------------------------------------------------------- rounding
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::Redonda(double VR, int casasDecimais) {
-    db::Query q("Data_Base");
-    q.SQL.Add("select /*PRG #1757*/ round(:valor,:casas_decimais) valor from dual ");
-    q.ParamByName("valor").SetAsFloat(VR);
-    q.ParamByName("casas_decimais").SetAsInteger(casasDecimais);
-    q.Open();
-    return q.FieldByName("valor").AsFloat();
+    auto q = ConsultaAberta(
+        "select /*PRG #1757*/ round(:valor,:casas_decimais) valor from dual ",
+        {{"valor", VR}, {"casas_decimais", casasDecimais}});
+    return q->FieldByName("valor").AsFloat();
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::RedondaValores(double Vr, unsigned char Casas) {
@@ -295,14 +294,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::calculaCustoMedioUnitario() {
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
                                                                 const std::string& gravar_valor) {
     db::Dataset& nota = Cabecalho();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT  SUM(coalesce(i.valor_desconto_item,0)) desconto FROM korva_mat.item_entrada i ");
-    q.SQL.Add("WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada");
-    q.SQL.Add("and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))");
-    q.ParamByName("sequencial_nota_entrada").Value = nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
-    q.ParamByName("sequencial_item_entrada").SetAsFloat(sequencial_item_entrada);
-    q.Open();
-    const double soma = Numero(q.FindField("desconto")) + desconto_item;
+    auto q = ConsultaAberta(
+        "SELECT  SUM(coalesce(i.valor_desconto_item,0)) desconto FROM korva_mat.item_entrada i \n"
+        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
+        "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))",
+        {{"sequencial_nota_entrada", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+         {"sequencial_item_entrada", sequencial_item_entrada}});
+    const double soma = Numero(q->FindField("desconto")) + desconto_item;
     desenho::Liga(Nota().DBEdtDescontos, soma == 0);
     if (gravar_valor == "S") {
         if (nota.State() == db::dsBrowse) nota.Edit();
@@ -322,20 +320,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Novo::SequencialProdutoMaterial(double material) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO WHERE CODIGO_MATERIAL = :material"
-              " ORDER BY SEQUENCIAL_PRODUTO");
-    q.ParamByName("material").SetAsFloat(material);
-    q.Open();
-    return q.IsEmpty() ? 0 : Numero(q.FindField("SEQUENCIAL_PRODUTO"));
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO WHERE CODIGO_MATERIAL = :material ORDER BY"
+        " SEQUENCIAL_PRODUTO",
+        {{"material", material}});
+    return q->IsEmpty() ? 0 : Numero(q->FindField("SEQUENCIAL_PRODUTO"));
 }
 
 std::string TF_Nota_Entrada_Detalhe_Item_Novo::SituacaoMaterial(const std::string& material) {
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1757*/ SITUACAO FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :material");
-    q.ParamByName("material").SetAsString(material);
-    q.Open();
-    return q.IsEmpty() || q.FieldByName("SITUACAO").IsNull() ? std::string() : q.FieldByName("SITUACAO").AsString();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1757*/ SITUACAO FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :material",
+        {{"material", material}});
+    return q->IsEmpty() || q->FieldByName("SITUACAO").IsNull() ? std::string() : q->FieldByName("SITUACAO").AsString();
 }
 
 }  // namespace korva

@@ -30,12 +30,10 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_DetailGrid2(nullptr), item_(item) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 276);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao(nullptr, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", 276),
+      item_(item) {
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
+        return EditaLinha(linhas, nome, campo, rotulo, l, t, w);
     };
     auto texto = [&](const char* nome, db::DataSource* fonte, const char* campo, int l, int t, int w) {
         return desenho::Ligado<ui::DBText>(this, this, nome, fonte, campo, l, t, w, 17);
@@ -101,10 +99,12 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
     for (const char* l :
          {"SELECT /*PRG# 5049*/ E.CODIGO_EMPENHO, NVL(C.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,",
-          "       (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = C.CONTA)",
+          "       (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL ="
+          " C.CONTA)",
           "         POSSUI_OBJETO_CUSTO,",
           "       (SELECT CASE WHEN COUNT(*) = 1 THEN MIN(X.CODIGO_OBJETO_CUSTO) END",
-          "          FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = C.CONTA) CODIGO_OBJETO_CUSTO,",
+          "          FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = C.CONTA)"
+          " CODIGO_OBJETO_CUSTO,",
           "       C.CONTA CODIGO_CONTA_CONTABIL, C.CONTA",
           "  FROM KORVA_FIS.CONTA_CONTABIL C",
           " INNER JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CONTA",
@@ -113,16 +113,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
           "        FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))"})
         Q_ContaContabil->SQL.Add(l);
     FirstTabField = DBEdit3;
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
     // F3 in a code edit clicks its search (the cost object's only while it is open).
-    DBEdit2->SearchButton = b_empenho;
-    DBEdit1->SearchButton = b_objeto_custo;
-    DBEdit4->SearchButton = b_equipamento;
+    LigaContaObjetoBem();
     DBEdit3->OnExit = [this](ui::Component*) {
         if (DBEdit3->CanFocus()) Atualiza_Valores();
     };
@@ -240,7 +232,8 @@ std::string TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SqlContas(bo
            "         AND NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0)\n"
            "     OR (G.CODIGO_EMPENHO IS NULL AND NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0\n"
            "         AND P.CODIGO_EMPENHO IN (SELECT GO.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO\n"
-           "                                   WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO))\n"
+           "                                   WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO ="
+           " G.CODIGO_GRUPO))\n"
            "     OR NVL(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 1)\n" +
            RestricaoNotaReferenciada(referenciada, "P.CODIGO_EMPENHO");
 }
@@ -373,13 +366,17 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(ui::Com
     if (Numero(linha.FindField("CODIGO_BEM")) != 0) {
         db::Query q("Data_Base");
         q.SQL.SetText(
-            "SELECT /*PRG# 5049*/ B.DESCRICAO, B.ID_BEM, NVL(E.ATIVO_INATIVO, 'A') ATIVO_INATIVO, B.CODIGO_OBJETO_CUSTO\n"
+            "SELECT /*PRG# 5049*/ B.DESCRICAO, B.ID_BEM, NVL(E.ATIVO_INATIVO, 'A') ATIVO_INATIVO,"
+            " B.CODIGO_OBJETO_CUSTO\n"
             "  FROM KORVA_FIS.BEM B LEFT JOIN KORVA_FRO.EQUIPAMENTO E ON E.ID_BEM = B.ID_BEM\n"
             " WHERE B.CODIGO_BEM = :codigo_bem\n"
-            "   AND (E.ID_BEM IS NOT NULL OR EXISTS (SELECT 1 FROM KORVA_MAN.OBJETO_INDUSTRIA I WHERE I.ID_BEM = B.ID_BEM))\n"
+            "   AND (E.ID_BEM IS NOT NULL OR EXISTS (SELECT 1 FROM KORVA_MAN.OBJETO_INDUSTRIA I WHERE I.ID_BEM ="
+            " B.ID_BEM))\n"
             "   AND (B.CODIGO_EMPRESA = :codigo_empresa\n"
-            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA = :codigo_empresa)\n"
-            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa)\n"
+            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F WHERE"
+            " F.CODIGO_EMPRESA = :codigo_empresa)\n"
+            "        OR B.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE"
+            " F.CODIGO_EMPRESA_FILIAL = :codigo_empresa)\n"
             "        OR B.CODIGO_EMPRESA IN (SELECT F2.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F1\n"
             "                                  JOIN KORVA_FIS.FILIAL F2 ON F2.CODIGO_EMPRESA = F1.CODIGO_EMPRESA\n"
             "                                 WHERE F1.CODIGO_EMPRESA_FILIAL = :codigo_empresa))");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/forms/C_DetailGrid2.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Distribuicao.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -20,7 +20,7 @@ namespace korva {
 class TF_Nota_Entrada_Detalhe_Item_Novo;
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo
-    : public TF_DetailGrid2 {
+    : public TF_Nota_Entrada_Detalhe_Item_Distribuicao {
 public:
     TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas,
                                                           db::DataSource* totais);
@@ -28,15 +28,8 @@ public:
 
     ui::DBText* DBTextDistribuido;
     ui::DBText* DBTextADistribuir;
-    ui::DBEdit* DBEdit3;  // VALOR
-    ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
-    ui::SpeedButton* b_empenho;
     ui::DBText* DBText2;
-    ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
-    ui::SpeedButton* b_objeto_custo;
     ui::DBText* DBText1;
-    ui::DBEdit* DBEdit4;  // CODIGO_BEM
-    ui::SpeedButton* b_equipamento;
     ui::DBText* DBText5;
     ui::GroupBox* grpManutencaoIndustrial;
     ui::DBEdit* DBEditQTOS;
@@ -61,12 +54,12 @@ public:
     void B_NovoClick(ui::Component* Sender) override;
     void verifica_conta_contabil(double codigo_empenho);
     void Atualiza_Valores();
-    void DBEdit2Exit(ui::Component* Sender);
-    void DBEdit1Exit(ui::Component* Sender);
-    void DBEdit4Exit(ui::Component* Sender);
-    void b_empenhoClick(ui::Component* Sender);
-    void b_objeto_custoClick(ui::Component* Sender);
-    void b_equipamentoClick(ui::Component* Sender);
+    void DBEdit2Exit(ui::Component* Sender) override;
+    void DBEdit1Exit(ui::Component* Sender) override;
+    void DBEdit4Exit(ui::Component* Sender) override;
+    void b_empenhoClick(ui::Component* Sender) override;
+    void b_objeto_custoClick(ui::Component* Sender) override;
+    void b_equipamentoClick(ui::Component* Sender) override;
     void b_pesquisaOrdemServicoFrotasClick(ui::Component* Sender);
     void DBEditNROSExit(ui::Component* Sender);
     void b_OrdemServicoFrotasClick(ui::Component* Sender);

@@ -44,10 +44,9 @@ namespace {
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3(
     ui::Component* owner, db::DataSource* linhas, double empresa)
-    : TF_DetailGrid2(owner), linhas_(linhas), empresa_(empresa) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 300);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(owner, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3", 300),
+      linhas_(linhas),
+      empresa_(empresa) {
     auto rotulo = [&](const char* nome, const char* texto, int l, int t) {
         auto* r = Cria<ui::Label>(this, this, nome, l, t, 7 * static_cast<int>(std::string(texto).size()) + 4, 13);
         r->Caption = texto;
@@ -74,18 +73,14 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     btnViagem = botao("btnViagem", 202, 73);
     lblViagem = Cria<ui::Label>(this, this, "lblViagem", 230, 78, 320, 13);
     lblViagem->Caption = std::string();
-    lblConta = rotulo("lblConta", "Conta Contábil", 8, 104);
-    DBEdit2 = edita("DBEdit2", "CODIGO_EMPENHO", 8, 118, 90);
-    b_empenho = botao("b_empenho", 100, 117);
-    DBText2 = texto("DBText2", "DESCRICAO_EMPENHO", 128, 121, 400);
-    lblObjeto = rotulo("lblObjeto", "Objeto Custo", 8, 144);
-    DBEdit1 = edita("DBEdit1", "CODIGO_OBJETO_CUSTO", 8, 158, 90);
-    b_objeto_custo = botao("b_objeto_custo", 100, 157);
-    DBText1 = texto("DBText1", "DESCRICAO_OBJETO_CUSTO", 128, 161, 400);
-    lblBem = rotulo("lblBem", "Bem", 8, 184);
-    DBEdit4 = edita("DBEdit4", "CODIGO_BEM", 8, 198, 90);
-    b_equipamento = botao("b_equipamento", 100, 197);
-    DBText5 = texto("DBText5", "DESCRICAO_BEM", 128, 201, 300);
+    desenho::Pesquisas(
+        this, this, linhas,
+        {{"lblConta", "Conta Contábil", 8, 104, "DBEdit2", &DBEdit2, "CODIGO_EMPENHO", 90, "b_empenho", &b_empenho, "",
+          "DBText2", &DBText2, "DESCRICAO_EMPENHO", 128, 400, 14, &lblConta},
+         {"lblObjeto", "Objeto Custo", 8, 144, "DBEdit1", &DBEdit1, "CODIGO_OBJETO_CUSTO", 90, "b_objeto_custo",
+          &b_objeto_custo, "", "DBText1", &DBText1, "DESCRICAO_OBJETO_CUSTO", 128, 400, 14, &lblObjeto},
+         {"lblBem", "Bem", 8, 184, "DBEdit4", &DBEdit4, "CODIGO_BEM", 90, "b_equipamento", &b_equipamento, "",
+          "DBText5", &DBText5, "DESCRICAO_BEM", 128, 300, 14, &lblBem}});
     lblQuantidade = rotulo("lblQuantidade", "Quantidade", 440, 184);
     dbeQuantidade = edita("dbeQuantidade", "QUANTIDADE_OS_MANUTENCAO", 440, 198, 100);
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 232);
@@ -93,18 +88,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::TF_Nota_Entrada_Detalhe_It
     B_Novo->Visible = false;
     Novo1->Visible = false;
     FirstTabField = DBEdit3;
-    dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    dbeIdViagem->SearchButton = btnViagem;
-    btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
-    for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::SpeedButton*>{DBEdit2, b_empenho}, {DBEdit1, b_objeto_custo},
-                               {DBEdit4, b_equipamento}})
-        edit->SearchButton = botao;
+    LigaViagemContaObjetoBem();
 }
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3::~TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3() {

@@ -8,18 +8,11 @@
 
 #include <string>
 
-#include "frame/forms/C_DetailGrid2.h"
-#include "platform/ui/dbctrls.h"
-#include "platform/ui/stdctrls.h"
-
-namespace db {
-class DataSource;
-class Dataset;
-}  // namespace db
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Distribuicao.h"
 
 namespace korva {
 
-class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3 : public TF_DetailGrid2 {
+class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3 : public TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem {
 public:
     // `linhas` is the screen's distribution data source; `empresa` the company of its invoice.
     TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_V3(ui::Component* owner, db::DataSource* linhas, double empresa);
@@ -28,41 +21,27 @@ public:
 
     ui::DBText* DBTextDistribuido;
     ui::DBText* DBTextADistribuir;
-    ui::DBEdit* DBEdit3;  // VALOR_DESPESA
-    ui::DBEdit* dbeIdViagem;
-    ui::SpeedButton* btnViagem;
-    ui::Label* lblViagem;
     ui::Label* lblConta;
-    ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
-    ui::SpeedButton* b_empenho;
     ui::DBText* DBText2;
     ui::Label* lblObjeto;
-    ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
-    ui::SpeedButton* b_objeto_custo;
     ui::DBText* DBText1;
     ui::Label* lblBem;
-    ui::DBEdit* DBEdit4;  // CODIGO_BEM
-    ui::SpeedButton* b_equipamento;
     ui::DBText* DBText5;
     ui::Label* lblQuantidade;
-    ui::DBEdit* dbeQuantidade;
-    ui::DBCheckBox* DBCheckBox1;  // "Descontar Adiantamento"
-    ui::DBCheckBox* DBCheckBox2;  // "Deduzir da Comissão do Motorista"
     int plano_contas_unificado = 0;
-    double v_codigo_conta_contabil_old = 0;
 
     void FormShow(ui::Component* Sender) override;
     void B_GravaClick(ui::Component* Sender) override;
     void B_SairClick(ui::Component* Sender) override;
     void B_NovoClick(ui::Component* Sender) override;
-    void dbeIdViagemExit(ui::Component* Sender);
-    void btnViagemClick(ui::Component* Sender);
-    void DBEdit2Exit(ui::Component* Sender);
-    void DBEdit1Exit(ui::Component* Sender);
-    void DBEdit4Exit(ui::Component* Sender);
-    void b_empenhoClick(ui::Component* Sender);
-    void b_objeto_custoClick(ui::Component* Sender);
-    void b_equipamentoClick(ui::Component* Sender);
+    void dbeIdViagemExit(ui::Component* Sender) override;
+    void btnViagemClick(ui::Component* Sender) override;
+    void DBEdit2Exit(ui::Component* Sender) override;
+    void DBEdit1Exit(ui::Component* Sender) override;
+    void DBEdit4Exit(ui::Component* Sender) override;
+    void b_empenhoClick(ui::Component* Sender) override;
+    void b_objeto_custoClick(ui::Component* Sender) override;
+    void b_equipamentoClick(ui::Component* Sender) override;
 
 private:
     db::DataSource* linhas_;

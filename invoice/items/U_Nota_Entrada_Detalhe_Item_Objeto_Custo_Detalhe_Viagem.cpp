@@ -1,4 +1,5 @@
 // The trip distribution-line dialog of an item.
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem.h"
 
@@ -70,7 +71,8 @@ void VerificaViagemDigitada(ui::DBEdit* edit, ui::Label* datas, db::Dataset& lin
 
 rtl::Variant PesquisaViagem() {
     return Pesquisa().Open(
-        "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data Entrega\","
+        "SELECT /*PRG #9143*/ V.ID_CTE_VIAGEM \"Código\", V.DATA_EMISSAO \"Data Emissão\", V.DATA_ENTREGA \"Data"
+        " Entrega\","
         " EM.NOME \"Emitente\", EQ.NUMERO_PLACA \"Veículo\", SU.NOME \"Subcontratado\","
         " (SELECT COUNT(*) FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM) \"Qtde CT-e\""
         "  FROM KORVA_FIS.CTE_VIAGEM V"
@@ -88,7 +90,8 @@ const char* const kContasViagem =
     "  JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
     " WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
     "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA, CC.CODIGO_EMPRESA) = 0\n"
-    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+    "   AND (CC.CODIGO_EMPRESA = :codigo_empresa OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM"
+    " KORVA_FIS.FILIAL F\n"
     "        WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa))\n";
 
 TF_PesquisaGlobal2& Pesquisa() {
@@ -127,16 +130,15 @@ rtl::Variant PesquisaVeiculoViagem(const rtl::Variant& viagem) {
 }
 
 BemViagem LeBemViagem(const rtl::Variant& codigo) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo");
-    q.ParamByName("codigo").SetValue(codigo);
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG#9134*/ ID_BEM, CODIGO_BEM, DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :codigo",
+        {{"codigo", codigo}});
     BemViagem b;
-    if (q.IsEmpty()) return b;
+    if (q->IsEmpty()) return b;
     b.achou = true;
-    b.id = q.FieldByName("ID_BEM").Value();
-    b.codigo = q.FieldByName("CODIGO_BEM").Value();
-    b.descricao = q.FieldByName("DESCRICAO").AsString();
+    b.id = q->FieldByName("ID_BEM").Value();
+    b.codigo = q->FieldByName("CODIGO_BEM").Value();
+    b.descricao = q->FieldByName("DESCRICAO").AsString();
     return b;
 }
 
@@ -203,12 +205,11 @@ ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empres
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(
     TF_Nota_Entrada_Detalhe_Item_Novo* item, db::DataSource* linhas, db::DataSource* totais)
-    : TF_DetailGrid2(nullptr), item_(item) {
-    Name = "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem";
-    Caption = "Detalhes da Distribuição Financeira";
-    SetBounds(0, 0, 560, 300);
+    : TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem(nullptr, "F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem",
+                                                       300),
+      item_(item) {
     auto edita = [&](const char* nome, const char* campo, const char* rotulo, int l, int t, int w) {
-        return desenho::CampoRotulado(this, this, nome, rotulo, linhas, campo, l, t, w, 14);
+        return EditaLinha(linhas, nome, campo, rotulo, l, t, w);
     };
     auto marca = [&](const char* nome, const char* campo, const char* rotulo, int l, int t) {
         return desenho::Marca(this, this, nome, rotulo, linhas, campo, l, t);
@@ -232,18 +233,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::TF_Nota_Entrada_Detalh
     DBCheckBox1 = marca("DBCheckBox1", "VIAGEM_DESCONTAR_ADIANTAMENTO", "Descontar Adiantamento", 8, 150);
     DBCheckBox2 = marca("DBCheckBox2", "VIAGEM_DESCONTAR_COMISSAO", "Deduzir da Comissão do Motorista", 8, 172);
     FirstTabField = DBEdit3;
-    dbeIdViagem->OnExit = [this](ui::Component* s) { dbeIdViagemExit(s); };
-    DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
-    DBEdit1->OnExit = [this](ui::Component* s) { DBEdit1Exit(s); };
-    btnViagem->OnClick = [this](ui::Component* s) { btnViagemClick(s); };
-    b_objeto_custo->OnClick = [this](ui::Component* s) { b_objeto_custoClick(s); };
-    b_empenho->OnClick = [this](ui::Component* s) { b_empenhoClick(s); };
-    b_equipamento->OnClick = [this](ui::Component* s) { b_equipamentoClick(s); };
-    DBEdit4->OnExit = [this](ui::Component* s) { DBEdit4Exit(s); };
-    DBEdit2->SearchButton = b_empenho;
-    DBEdit4->SearchButton = b_equipamento;
-    dbeIdViagem->SearchButton = btnViagem;
-    DBEdit1->SearchButton = b_objeto_custo;
+    LigaViagemContaObjetoBem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem::LigaViagem(bool ligado) {

@@ -8,15 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "frame/forms/C_DetailGrid2.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Distribuicao.h"
 #include "platform/rtl/variant.h"
-#include "platform/ui/dbctrls.h"
-#include "platform/ui/stdctrls.h"
-
-namespace db {
-class DataSource;
-class Dataset;
-}  // namespace db
 
 namespace korva {
 
@@ -72,38 +65,24 @@ struct ContaViagem {
 ContaViagem LeContaViagem(const rtl::Variant& codigo, const rtl::Variant& empresa);
 
 class __attribute__((visibility("default"))) TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem
-    : public TF_DetailGrid2 {
+    : public TF_Nota_Entrada_Detalhe_Item_Distribuicao_Viagem {
 public:
     TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem(TF_Nota_Entrada_Detalhe_Item_Novo* item,
                                                             db::DataSource* linhas, db::DataSource* totais);
     const char* ClassName() const override { return "TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Viagem"; }
 
-    ui::DBEdit* DBEdit3;  // VALOR
-    ui::DBEdit* dbeIdViagem;
-    ui::SpeedButton* btnViagem;
-    ui::Label* lblViagem;
-    ui::DBEdit* DBEdit2;  // CODIGO_EMPENHO
-    ui::SpeedButton* b_empenho;
-    ui::SpeedButton* b_equipamento;
-    ui::DBEdit* DBEdit1;  // CODIGO_OBJETO_CUSTO
-    ui::SpeedButton* b_objeto_custo;
-    ui::DBEdit* DBEdit4;  // CODIGO_BEM
-    ui::DBEdit* dbeQuantidade;
-    ui::DBCheckBox* DBCheckBox1;  // "Descontar Adiantamento"
-    ui::DBCheckBox* DBCheckBox2;  // "Deduzir da Comissão do Motorista"
     bool ModoConsulta = false;
 
     void FormShow(ui::Component* Sender) override;
     void B_NovoClick(ui::Component* Sender) override;
-    void dbeIdViagemExit(ui::Component* Sender);
-    void DBEdit2Exit(ui::Component* Sender);
-    void DBEdit1Exit(ui::Component* Sender);
-    void btnViagemClick(ui::Component* Sender);
-    void b_objeto_custoClick(ui::Component* Sender);
-    void b_empenhoClick(ui::Component* Sender);
-    void b_equipamentoClick(ui::Component* Sender);
-    void DBEdit4Exit(ui::Component* Sender);
-    double v_codigo_conta_contabil_old = 0;
+    void dbeIdViagemExit(ui::Component* Sender) override;
+    void DBEdit2Exit(ui::Component* Sender) override;
+    void DBEdit1Exit(ui::Component* Sender) override;
+    void btnViagemClick(ui::Component* Sender) override;
+    void b_objeto_custoClick(ui::Component* Sender) override;
+    void b_empenhoClick(ui::Component* Sender) override;
+    void b_equipamentoClick(ui::Component* Sender) override;
+    void DBEdit4Exit(ui::Component* Sender) override;
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo* item_;

@@ -1,4 +1,5 @@
 // The process rows of one retention of an item.
+#include "frame/U_Consultas.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "invoice/items/U_Nota_Entrada_Detalhe_Item_Processos.h"
@@ -38,7 +39,8 @@ TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(u
           "       TP.DESCRICAO DESCRICAO_TIPO_PROCESSO, S.CODIGO_SUSPENSAO,",
           "       IS_.DESCRICAO DESCRICAO_INDICATIVO_SUSPENSAO, S.DATA_DECISAO",
           "  FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO IP",
-          "  LEFT JOIN KORVA_FIS.REINF_PROCESSO_SUSPENSAO S ON S.ID_REINF_PROCESSO_SUSPENSAO = IP.ID_REINF_PROCESSO_SUSPENSAO",
+          "  LEFT JOIN KORVA_FIS.REINF_PROCESSO_SUSPENSAO S ON S.ID_REINF_PROCESSO_SUSPENSAO ="
+          " IP.ID_REINF_PROCESSO_SUSPENSAO",
           "  LEFT JOIN KORVA_FIS.REINF_PROCESSO P ON P.ID_REINF_PROCESSO = S.ID_REINF_PROCESSO",
           "  LEFT JOIN KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO IS_ ON IS_.CODIGO = S.CODIGO_INDICATIVO_SUSPENSAO",
           "  LEFT JOIN KORVA_FIS.V_REINF_TIPO_PROCESSO TP ON TP.CODIGO = P.CODIGO_TIPO_PROCESSO",
@@ -190,21 +192,19 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::grdProcessosItemEntradaDBTableView1
         return;
     }
     if (q.State() == db::dsBrowse) q.Edit();
-    db::Query s("Data_Base");
-    s.SQL.Add("SELECT /*PRG #1757*/ P.NUMERO_PROCESSO, DECODE(P.CODIGO_TIPO_PROCESSO, 1, 'Administrativo', 2,"
-              " 'Judicial') DESCRICAO_TIPO_PROCESSO, S.CODIGO_SUSPENSAO, I.DESCRICAO, S.DATA_DECISAO"
-              " FROM KORVA_FIS.REINF_PROCESSO_SUSPENSAO S"
-              " INNER JOIN KORVA_FIS.REINF_PROCESSO P ON P.ID_REINF_PROCESSO = S.ID_REINF_PROCESSO"
-              " LEFT JOIN KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO I ON I.CODIGO = S.CODIGO_INDICATIVO_SUSPENSAO"
-              " WHERE S.ID_REINF_PROCESSO_SUSPENSAO = :id");
-    s.ParamByName("id").SetAsFloat(id.AsFloat());
-    s.Open();
+    auto s = ConsultaAberta(
+        "SELECT /*PRG #1757*/ P.NUMERO_PROCESSO, DECODE(P.CODIGO_TIPO_PROCESSO, 1, 'Administrativo', 2, 'Judicial')"
+        " DESCRICAO_TIPO_PROCESSO, S.CODIGO_SUSPENSAO, I.DESCRICAO, S.DATA_DECISAO FROM"
+        " KORVA_FIS.REINF_PROCESSO_SUSPENSAO S INNER JOIN KORVA_FIS.REINF_PROCESSO P ON P.ID_REINF_PROCESSO ="
+        " S.ID_REINF_PROCESSO LEFT JOIN KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO I ON I.CODIGO ="
+        " S.CODIGO_INDICATIVO_SUSPENSAO WHERE S.ID_REINF_PROCESSO_SUSPENSAO = :id",
+        {{"id", id.AsFloat()}});
     q.FieldByName("ID_REINF_PROCESSO_SUSPENSAO").SetAsFloat(id.AsFloat());
-    q.FieldByName("NUMERO_PROCESSO").SetValue(s.FieldByName("NUMERO_PROCESSO").Value());
-    q.FieldByName("DESCRICAO_TIPO_PROCESSO").SetValue(s.FieldByName("DESCRICAO_TIPO_PROCESSO").Value());
-    q.FieldByName("CODIGO_SUSPENSAO").SetValue(s.FieldByName("CODIGO_SUSPENSAO").Value());
-    q.FieldByName("DESCRICAO_INDICATIVO_SUSPENSAO").SetValue(s.FieldByName("DESCRICAO").Value());
-    q.FieldByName("DATA_DECISAO").SetValue(s.FieldByName("DATA_DECISAO").Value());
+    q.FieldByName("NUMERO_PROCESSO").SetValue(s->FieldByName("NUMERO_PROCESSO").Value());
+    q.FieldByName("DESCRICAO_TIPO_PROCESSO").SetValue(s->FieldByName("DESCRICAO_TIPO_PROCESSO").Value());
+    q.FieldByName("CODIGO_SUSPENSAO").SetValue(s->FieldByName("CODIGO_SUSPENSAO").Value());
+    q.FieldByName("DESCRICAO_INDICATIVO_SUSPENSAO").SetValue(s->FieldByName("DESCRICAO").Value());
+    q.FieldByName("DATA_DECISAO").SetValue(s->FieldByName("DATA_DECISAO").Value());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::b_exc_obj_custo_empenhoClick(ui::Component*) {

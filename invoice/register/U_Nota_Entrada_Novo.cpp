@@ -80,7 +80,8 @@ const char* const kSQLNotaEntrada[] = {
     "       F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, F.CGC CGC_FORNECEDOR, F.CGC_MATRIZ, F.UF UF_FORNECEDOR,",
     "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.UF UF_EMPRESA, E.CGC CGC_EMPRESA,",
     "       NVL(E.DEDUZ_ICMS_PIS, 0) DEDUZ_ICMS_PIS, NVL(E.DEDUZ_ICMS_COFINS, 0) DEDUZ_ICMS_COFINS,",
-    "       NVL(E.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(E.DEDUZ_FECP_BASE_COFINS, 0) DEDUZ_FECP_BASE_COFINS,",
+    "       NVL(E.DEDUZ_FECP_BASE_PIS, 0) DEDUZ_FECP_BASE_PIS, NVL(E.DEDUZ_FECP_BASE_COFINS, 0)"
+    " DEDUZ_FECP_BASE_COFINS,",
     "       P.CODIGO_PAIS,",
     "       SUBSTR(CAT.DESCRICAO, 1, 40) NOME_CATEGORIA,",
     "       NVL(CAT.OBRIGATORIO_TITULO_PAGAR, 0) OBRIGATORIO_TITULO_PAGAR,",
@@ -93,7 +94,8 @@ const char* const kSQLNotaEntrada[] = {
     "       CASE WHEN N.DATA_BAIXA_DIVERGENCIA IS NOT NULL THEN 'FECHADA'",
     "            ELSE DECODE(N.SITUACAO, 'A', 'ABERTA', 'V', 'ADVERTÊNCIAS', 'D', 'DIVERGÊNCIAS', 'C', 'CANCELADA',",
     "                        'R', 'DENEGADA', 'O', 'AG. ANÁLISE', 'L', 'ANALISADO', 'FECHADA') END DESCRICAO_SITUACAO,",
-    "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.CGC CGC_CLIENTE, C.ORGAO_PUBLICO, C.SUFRAMA, C.DATA_VALIDADE_SUFRAMA,",
+    "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.CGC CGC_CLIENTE, C.ORGAO_PUBLICO, C.SUFRAMA,"
+    " C.DATA_VALIDADE_SUFRAMA,",
     "       CASE WHEN PR.ID_CIDADE IS NOT NULL THEN CPR.UF WHEN F.CGC IS NULL THEN C.UF ELSE F.UF END",
     "         UF_CLIENTE_FORNECEDOR,",
     "       CASE WHEN F.CGC IS NULL THEN N.CODIGO_CLIENTE ELSE N.CODIGO_FORNECEDOR END CODIGO_CLIENTE_FORNECEDOR,",
@@ -105,7 +107,8 @@ const char* const kSQLNotaEntrada[] = {
     "       :CHAVE WP_CHAVE, :DATA_INICIAL WP_DATA_INICIAL, :DATA_FINAL WP_DATA_FINAL, :ELIMINAR_FILTRO_DATA,",
     "       TR.RAZAO_SOCIAL,",
     "       CASE WHEN BO.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL THEN",
-    "         'Pedido: ' || BO.SEQUENCIAL_PEDIDO || ' - ' || DECODE(BO.OPERACAO, 'I', 'Integral', 'Parcial') END DESC_BOLETIM,",
+    "         'Pedido: ' || BO.SEQUENCIAL_PEDIDO || ' - ' || DECODE(BO.OPERACAO, 'I', 'Integral', 'Parcial') END"
+    " DESC_BOLETIM,",
     "       MT.CODIGO_MODALIDADE_TRANSPORTE, MT.DESCRICAO DESCRICAO_MODALIDADE_TRANSP,",
     "       NVL(MT.UTILIZA_PLACA, 1) UTILIZA_PLACA,",
     "       NVL(MD.CODIGO_MODELO_DOCUMENTO, MDC.CODIGO_MODELO_DOCUMENTO) CODIGO_MODELO_DOCUMENTO,",
@@ -150,7 +153,8 @@ const char* const kSQLNotaEntrada[] = {
     "  FROM KORVA_MAT.NOTA_ENTRADA N",
     " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
     " INNER JOIN KORVA_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS",
-    " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA",
+    " INNER JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA ="
+    " N.SEQUENCIAL_CATEGORIA_ENTRADA",
     " INNER JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = N.CODIGO_INDICE",
     "  LEFT JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = N.CODIGO_FUNCIONARIO",
     "  LEFT JOIN KORVA_GER.EMPENHO EMP ON EMP.CODIGO_EMPENHO = N.CODIGO_EMPENHO",
@@ -201,7 +205,8 @@ const char* const kSQLNotaEntrada[] = {
     "/*FILTRO*/",
     "/* Screens outside the register set CHAVE to show one single invoice. */",
     "/*CHAVE(I)*/ AND (N.SEQUENCIAL_NOTA_ENTRADA = :CHAVE OR :CHAVE = 0) /*CHAVE(F)*/",
-    "/*DATA(I)*/ AND (TRUNC(N.DATA_ENTRADA) BETWEEN :DATA_INICIAL AND :DATA_FINAL OR :ELIMINAR_FILTRO_DATA = 1) /*DATA(F)*/",
+    "/*DATA(I)*/ AND (TRUNC(N.DATA_ENTRADA) BETWEEN :DATA_INICIAL AND :DATA_FINAL OR :ELIMINAR_FILTRO_DATA = 1)"
+    " /*DATA(F)*/",
 };
 
 // The header columns the update object writes, and how a null or 0 value
@@ -567,29 +572,32 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     CriaAtualizacaoNotaEntrada();
 
     Q_Empresa = CriaConsulta(this, "Q_Empresa");
-    Q_Empresa->SQL.Add("SELECT /*PRG#1753*/ CODIGO_EMPRESA,");
-    Q_Empresa->SQL.Add("       '(' || LPAD(TO_CHAR(CODIGO_EMPRESA), 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,");
-    Q_Empresa->SQL.Add("       CGC CNPJ, ID_CNAE CNAE");
-    Q_Empresa->SQL.Add("  FROM KORVA_FIS.EMPRESA");
-    Q_Empresa->SQL.Add(" WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
-    Q_Empresa->SQL.Add(" UNION ALL");
-    Q_Empresa->SQL.Add("SELECT 0, '<Todas>', NULL, NULL FROM DUAL");
-    Q_Empresa->SQL.Add(" ORDER BY 2");
+    Q_Empresa->SQL.Add(
+        "SELECT /*PRG#1753*/ CODIGO_EMPRESA,\n"
+        "       '(' || LPAD(TO_CHAR(CODIGO_EMPRESA), 2, '0') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,\n"
+        "       CGC CNPJ, ID_CNAE CNAE\n"
+        "  FROM KORVA_FIS.EMPRESA\n"
+        " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
+        " UNION ALL\n"
+        "SELECT 0, '<Todas>', NULL, NULL FROM DUAL\n"
+        " ORDER BY 2");
     DSEmpresa = std::make_unique<db::DataSource>(Q_Empresa);
     DSEmpresa->Name = "DSEmpresa";
 
     Q_NotaEntradaParametro = CriaConsulta(this, "Q_NotaEntradaParametro");
-    Q_NotaEntradaParametro->SQL.Add("SELECT /*PRG#1753*/ MASCARA_NUMERO_DOCUMENTO, PERMITE_VARIAS_ORDENS_COMPRA,");
-    Q_NotaEntradaParametro->SQL.Add("       UTILIZA_CONSOLE_DIVERGENCIA");
-    Q_NotaEntradaParametro->SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS");
-    Q_NotaEntradaParametro->SQL.Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_NotaEntradaParametro->SQL.Add(
+        "SELECT /*PRG#1753*/ MASCARA_NUMERO_DOCUMENTO, PERMITE_VARIAS_ORDENS_COMPRA,\n"
+        "       UTILIZA_CONSOLE_DIVERGENCIA\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS\n"
+        " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
     Q_ConfigKorva = CriaConsulta(this, "Q_ConfigKorva");
     Q_ConfigKorva->SQL.Add("SELECT /*PRG#1753*/ CODIGO_PAIS_EMPRESA, CALCULO_FATURAMENTO FROM KORVA.CONFIG_KORVA");
 
     qryFluxoEntrada = CriaConsulta(this, "qryFluxoEntrada");
-    qryFluxoEntrada->SQL.Add("SELECT /*PRG#1753*/ FLUXO_ENTRADA FROM KORVA_VEN.PARAMETROS");
-    qryFluxoEntrada->SQL.Add(" WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
+    qryFluxoEntrada->SQL.Add(
+        "SELECT /*PRG#1753*/ FLUXO_ENTRADA FROM KORVA_VEN.PARAMETROS\n"
+        " WHERE CODIGO_EMPRESA = :P_CODIGO_EMPRESA");
 
     Q_BuscaNFOrigem = CriaConsulta(this, "Q_BuscaNFOrigem");
     for (const char* linha :
@@ -611,14 +619,15 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
     SP_DESCRICAO_SITUACAO_TELAS.Params.CreateParam(db::FieldType::String, "COR_LABEL", db::ParamDir::Output);
 
     Q_ParametrosEDoc = CriaConsulta(this, "Q_ParametrosEDoc");
-    Q_ParametrosEDoc->SQL.Add("SELECT /*PRG#1753*/ P.XML_USUARIO, LOWER(P.XML_HOST) XML_HOST, P.XML_PORTA, P.XML_GRUPO,");
-    Q_ParametrosEDoc->SQL.Add("       P.XML_SENHA, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,");
-    Q_ParametrosEDoc->SQL.Add("       P.IDENTIFICACAO_AMBIENTE_NFE,");
-    Q_ParametrosEDoc->SQL.Add("       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ, E.UF, U.FUSO_HORARIO");
-    Q_ParametrosEDoc->SQL.Add("  FROM KORVA_NFE.PARAMETROS P");
-    Q_ParametrosEDoc->SQL.Add(" INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
-    Q_ParametrosEDoc->SQL.Add("  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF");
-    Q_ParametrosEDoc->SQL.Add(" WHERE P.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, KORVA.PKG_KORVA.GET_EMPRESA, :CODIGO_EMPRESA)");
+    Q_ParametrosEDoc->SQL.Add(
+        "SELECT /*PRG#1753*/ P.XML_USUARIO, LOWER(P.XML_HOST) XML_HOST, P.XML_PORTA, P.XML_GRUPO,\n"
+        "       P.XML_SENHA, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR,\n"
+        "       P.IDENTIFICACAO_AMBIENTE_NFE,\n"
+        "       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ, E.UF, U.FUSO_HORARIO\n"
+        "  FROM KORVA_NFE.PARAMETROS P\n"
+        " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+        "  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF\n"
+        " WHERE P.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, KORVA.PKG_KORVA.GET_EMPRESA, :CODIGO_EMPRESA)");
     Q_ParametrosEDoc->BeforeOpen = [this](db::Dataset& d) { Q_ParametrosEDocBeforeOpen(d); };
 
     Q_ImportaXML = CriaConsulta(this, "Q_ImportaXML");
@@ -854,11 +863,11 @@ void TF_Nota_Entrada_Novo::FormShow(ui::Component* Sender) {
         vFluxoEntrada = qryFluxoEntrada->FieldByName("FLUXO_ENTRADA").AsString();
 
         db::Query parametros("Data_Base");
-        parametros.SQL.Add(
-            "SELECT /*PRG#1753*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR, "
-            "NVL(ATIVAR_INTEGRACAO_MULTI_CTE,0) ATIVAR_INTEGRACAO_MULTI_CTE");
-        parametros.SQL.Add("  FROM KORVA_VEN.PARAMETROS");
-        parametros.SQL.Add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        parametros.SQL.SetText(
+            "SELECT /*PRG#1753*/ UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR,"
+            " NVL(ATIVAR_INTEGRACAO_MULTI_CTE,0) ATIVAR_INTEGRACAO_MULTI_CTE\n"
+            "  FROM KORVA_VEN.PARAMETROS\n"
+            " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
         parametros.ParamByName("CODIGO_EMPRESA").Value = EmpresaAtual();
         parametros.ParamByName("CODIGO_EMPRESA").DataType = db::FieldType::Float;
         parametros.Open();

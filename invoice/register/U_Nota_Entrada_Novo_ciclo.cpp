@@ -74,24 +74,22 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::Dataset& DataSet) {
     for (const char* campo : {"TOTAL_PRODUTOS", "VALOR_SERVICO", "VALOR_TOTAL"})
         DataSet.FieldByName(campo).SetAsFloat(0);
     {
-        db::Query sequencia("Data_Base");
-        sequencia.SQL.SetText("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
-        sequencia.Open();
-        DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia.FieldByName("SEQUENCIAL").AsFloat());
+        auto sequencia = ConsultaAberta(
+            "SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL ");
+        DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(sequencia->FieldByName("SEQUENCIAL").AsFloat());
     }
     const double combo = CodigoEmpresaCombo();
     rtl::Variant empresa = combo != 0 ? rtl::Variant(combo) : EmpresaAtual();
     DataSet.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
     {
-        db::Query dados("Data_Base");
-        dados.SQL.Add("SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM KORVA_FIS.EMPRESA E, KORVA_FIS.PAIS P");
-        dados.SQL.Add(" WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-        dados.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa.IsNull() ? 0 : empresa.AsFloat());
-        dados.Open();
-        DataSet.FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(dados.FieldByName("RAZAO_SOCIAL").Value());
-        DataSet.FieldByName("UF_EMPRESA").SetValue(dados.FieldByName("UF").Value());
-        DataSet.FieldByName("CODIGO_PAIS").SetValue(dados.FieldByName("CODIGO_PAIS").Value());
-        if (!dados.IsEmpty() && dados.FieldByName("CODIGO_PAIS").AsInteger() == 598)
+        auto dados = ConsultaAberta(
+            "SELECT E.RAZAO_SOCIAL, E.UF, P.CODIGO_PAIS FROM KORVA_FIS.EMPRESA E, KORVA_FIS.PAIS P\n"
+            " WHERE E.ID_PAIS = P.ID_PAIS AND E.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+            {{"CODIGO_EMPRESA", empresa.IsNull() ? 0 : empresa.AsFloat()}});
+        DataSet.FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(dados->FieldByName("RAZAO_SOCIAL").Value());
+        DataSet.FieldByName("UF_EMPRESA").SetValue(dados->FieldByName("UF").Value());
+        DataSet.FieldByName("CODIGO_PAIS").SetValue(dados->FieldByName("CODIGO_PAIS").Value());
+        if (!dados->IsEmpty() && dados->FieldByName("CODIGO_PAIS").AsInteger() == 598)
             DataSet.FieldByName("SERIE").SetAsString("A");
     }
     DataSet.FieldByName("CONFERIDA").SetAsString("N");
@@ -143,15 +141,15 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterPost(db::Dataset& DataSet) {
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaBeforeDelete(db::Dataset& DataSet) {
-    db::Query ordens("Data_Base");
-    ordens.SQL.Add("SELECT * ");
-    ordens.SQL.Add("  FROM korva_mat.ordem_compra_entregue ");
-    ordens.SQL.Add(" WHERE sequencial_nota_entrada = :p_sequencial_nota_entrada ");
-    ordens.ParamByName("p_sequencial_nota_entrada").SetAsFloat(DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat());
-    ordens.Open();
-    if (ordens.IsEmpty()) return;
+    auto ordens = ConsultaAberta(
+        "SELECT * \n"
+        "  FROM korva_mat.ordem_compra_entregue \n"
+        " WHERE sequencial_nota_entrada = :p_sequencial_nota_entrada ",
+        {{"p_sequencial_nota_entrada", DataSet.FieldByName("SEQUENCIAL_NOTA_ENTRADA").AsFloat()}});
+    if (ordens->IsEmpty()) return;
     ui::MessageDlg(
-        "NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE EXCLUIR A NOTA",
+        "NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE EXCLUIR A"
+        " NOTA",
         ui::MsgDlgType::mtError, ui::mbOK);
     rtl::Abort();
 }

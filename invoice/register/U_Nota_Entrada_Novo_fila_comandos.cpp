@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Desenho.h"
@@ -182,13 +183,7 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
         this->*(l.rotulo) = rotulo;
     }
 
-    pnlBotoesImportacao = new ui::Panel(this);
-    pnlBotoesImportacao->Parent = tsImportacaoXML;
-    pnlBotoesImportacao->Name = "pnlBotoesImportacao";
-    pnlBotoesImportacao->Caption = "";
-    pnlBotoesImportacao->Align = ui::Align::alRight;
-    pnlBotoesImportacao->Width = 34;
-    pnlBotoesImportacao->BevelOuter = ui::BevelCut::bvNone;
+    pnlBotoesImportacao = desenho::Painel(this, tsImportacaoXML, "pnlBotoesImportacao", ui::Align::alRight, 34);
     int topo = 4;
     auto glifo = [&](const char* nome, const char* simbolo, const std::string& dica) {
         auto* b = desenho::Botao(this, pnlBotoesImportacao, nome, simbolo, dica, 3, topo, 28, 28);
@@ -363,7 +358,8 @@ void AlteraIgnorada(TF_Nota_Entrada_Novo& f, const std::string& pergunta, int va
     if (!fila->Active() || fila->IsEmpty()) return;
     if (ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     Executa("UPDATE korva_fis.mde_consultaretorno SET ignorar_importacao = " + std::to_string(valor) +
-                "\nWHERE id_mdeconsultaretorno = :id_mdeconsultaretorno",
+                "\n"
+                "WHERE id_mdeconsultaretorno = :id_mdeconsultaretorno",
             {{"id_mdeconsultaretorno", fila->FieldByName("ID_MDECONSULTARETORNO").Value()}});
     f.btnLocalizaClick(f.btnLocaliza);
 }
@@ -424,19 +420,17 @@ void TF_Nota_Entrada_Novo::view_ImportacaoXmlMDeGetProperties(ui::GridColumn*, i
 // ---------------------------------------------------------------- state codes
 
 std::string TF_Nota_Entrada_Novo::CodigoOrgaoSefazPorUF(const std::string& UF) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT codigo_orgao_sefaz FROM korva_mat.estado WHERE uf = :puf");
-    q.ParamByName("puf").SetAsString(UF);
-    q.Open();
-    return q.IsEmpty() ? std::string() : q.FieldByName("CODIGO_ORGAO_SEFAZ").AsString();
+    auto q = ConsultaAberta(
+        "SELECT codigo_orgao_sefaz FROM korva_mat.estado WHERE uf = :puf",
+        {{"puf", UF}});
+    return q->IsEmpty() ? std::string() : q->FieldByName("CODIGO_ORGAO_SEFAZ").AsString();
 }
 
 std::string TF_Nota_Entrada_Novo::UFPorCodigoOrgaoSefaz(int CodigoOrgaoSefaz) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT uf FROM korva_mat.estado WHERE codigo_orgao_sefaz = :pcodigo_orgao_sefaz");
-    q.ParamByName("pcodigo_orgao_sefaz").SetAsFloat(CodigoOrgaoSefaz);
-    q.Open();
-    return q.IsEmpty() ? std::string() : q.FieldByName("UF").AsString();
+    auto q = ConsultaAberta(
+        "SELECT uf FROM korva_mat.estado WHERE codigo_orgao_sefaz = :pcodigo_orgao_sefaz",
+        {{"pcodigo_orgao_sefaz", CodigoOrgaoSefaz}});
+    return q->IsEmpty() ? std::string() : q->FieldByName("UF").AsString();
 }
 
 // ---------------------------------------------------------------- manual import
@@ -719,19 +713,17 @@ void TF_Nota_Entrada_Novo::ExportaDanfe() {
 
     const rtl::TDateTime agora = DataHoraServidor();
     ArquivoCompactado arquivo(n > 1 ? NomeArquivoCompactado(pasta, agora) : std::string());
-    db::Query xmls("Data_Base");
-    xmls.SQL.SetText(
+    auto xmls = ConsultaAberta(
         "SELECT xmlnfe.arquivo_xml, xmlnfe.chave, xmlnfe.tipo_consulta FROM korva_fis.mde_xmlnfe xmlnfe\n"
         " WHERE xmlnfe.chave IN (SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE = 25)");
-    xmls.Open();
     int exportados = 0;
     std::vector<std::string> comXml;
-    while (!xmls.Eof()) {
-        const std::string chave = xmls.FieldByName("CHAVE").AsString();
-        const std::string tipo = xmls.FieldByName("TIPO_CONSULTA").AsString();
-        const std::string texto = xmls.FieldByName("ARQUIVO_XML").AsString();
+    while (!xmls->Eof()) {
+        const std::string chave = xmls->FieldByName("CHAVE").AsString();
+        const std::string tipo = xmls->FieldByName("TIPO_CONSULTA").AsString();
+        const std::string texto = xmls->FieldByName("ARQUIVO_XML").AsString();
         comXml.push_back(chave);
-        xmls.Next();
+        xmls->Next();
         if (tipo != "NFE" && tipo != "CTE") continue;
         const std::string nomePdf = chave + "-" + tipo + ".pdf";
         std::string pdf;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Desenho.h"
@@ -306,12 +307,11 @@ void TF_Nota_Entrada_Novo::ValidaImportacaoNFe(const rtl::Variant& CodigoEmpresa
     TelaDoComando doComando;
     std::vector<std::string> xml;
     {
-        db::Query q("Data_Base");
-        q.SQL.SetText("SELECT arquivo_xml FROM korva_fis.mde_xmlnfe WHERE chave = :chave");
-        q.ParamByName("chave").SetAsString(rtl::Trim(Chave));
-        q.Open();
-        if (q.IsEmpty()) rtl::Abort();
-        xml.push_back(q.FieldByName("ARQUIVO_XML").AsString());
+        auto q = ConsultaAberta(
+            "SELECT arquivo_xml FROM korva_fis.mde_xmlnfe WHERE chave = :chave",
+            {{"chave", rtl::Trim(Chave)}});
+        if (q->IsEmpty()) rtl::Abort();
+        xml.push_back(q->FieldByName("ARQUIVO_XML").AsString());
     }
     try {
         if (Especie == "CTE") PreparaImportacaoCTe(xml, "CTE");
@@ -352,16 +352,14 @@ void TF_Nota_Entrada_Novo::ValidaImportacaoNFe(const rtl::Variant& CodigoEmpresa
                    Q_ConsultaNota->FieldByName("NOTA_ENTRADA").AsString() + "\r" + "Data de Entrada: " +
                    Q_ConsultaNota->FieldByName("DATA_ENTRADA").AsString() + "\r" + "Chave de Acesso: " + Chave);
 
-        db::Query fornecedor("Data_Base");
-        fornecedor.SQL.SetText(
+        auto fornecedor = ConsultaAberta(
             "SELECT F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL, E.UF\n"
             "  FROM KORVA_MAT.FORNECEDOR F, KORVA_VEN.ENTIDADE E\n"
             " WHERE F.ID_ENTIDADE = E.ID_ENTIDADE\n"
-            "   AND E.CPF_CNPJ = :CNPJ");
-        fornecedor.ParamByName("CNPJ").SetAsString(gTela->CNPJEmitente);
-        fornecedor.Open();
-        if (fornecedor.IsEmpty()) recusa("Fornecedor não cadastrado! Chave de Acesso: " + Chave);
-        gTela->codigo_fornecedor = fornecedor.FieldByName("CODIGO_FORNECEDOR").AsFloat();
+            "   AND E.CPF_CNPJ = :CNPJ",
+            {{"CNPJ", gTela->CNPJEmitente}});
+        if (fornecedor->IsEmpty()) recusa("Fornecedor não cadastrado! Chave de Acesso: " + Chave);
+        gTela->codigo_fornecedor = fornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
     }
 
     ValidaTipoXml(xml, Especie, versao);

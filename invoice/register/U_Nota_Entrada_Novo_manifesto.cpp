@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -90,12 +91,10 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
 
 // The event's time on the server's clock, "yyyy-mm-ddThh:nn:ss".
 std::string DataHoraEvento() {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
-        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento "
-        "from dual");
-    q.Open();
-    return q.FieldByName("DATA_HORA_EVENTO").AsString();
+    auto q = ConsultaAberta(
+        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento"
+        " from dual");
+    return q->FieldByName("DATA_HORA_EVENTO").AsString();
 }
 
 // One accepted event in the key's history. The justification typed for
@@ -118,17 +117,15 @@ void GravaHistorico(const std::string& chave, const std::string& evento, const s
 // The protocol of the key's last accepted disagreement, from the answer
 // kept with it; empty when there is none.
 std::string ProtocoloDesacordo(const std::string& chave) {
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    auto q = ConsultaAberta(
         "SELECT WEBSERVICE_RETORNO FROM KORVA_NFE.HISTORICO_MANIFESTO\n"
         " WHERE ID_HISTORICO_MANIFESTO = (SELECT MAX(ID_HISTORICO_MANIFESTO) FROM KORVA_NFE.HISTORICO_MANIFESTO\n"
-        "                                  WHERE CHAVE_ACESSO = :chave AND EVENTO = 'X')");
-    q.ParamByName("chave").SetAsString(chave);
-    q.Open();
-    if (q.IsEmpty()) return "";
+        "                                  WHERE CHAVE_ACESSO = :chave AND EVENTO = 'X')",
+        {{"chave", chave}});
+    if (q->IsEmpty()) return "";
     TRetornoManager r;
     try {
-        lerRetornoEvento(q.FieldByName("WEBSERVICE_RETORNO").AsString(), r);
+        lerRetornoEvento(q->FieldByName("WEBSERVICE_RETORNO").AsString(), r);
     } catch (const std::exception&) {
         return "";
     }
@@ -347,7 +344,8 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
                 const std::string protocolo = ProtocoloDesacordo(chave);
                 if (protocolo.empty()) {
                     AdicionaLinhaResultado("Chave " + chave +
-                                               " sem protocolo de Desacordo registrado: o cancelamento não foi enviado.",
+                                               " sem protocolo de Desacordo registrado: o cancelamento não foi"
+                                               " enviado.",
                                            ui::clRed);
                     continue;
                 }
@@ -439,7 +437,8 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
             fila::Transacao transacao(db::Database::Get("Data_Base"));
             db::Query insere("Data_Base");
             insere.SQL.SetText(
-                "INSERT INTO korva_fis.mde_xmlnfe (id_xmlnfe, chave, id_mdeconsultaretorno, tipo_consulta, arquivo_xml)\n"
+                "INSERT INTO korva_fis.mde_xmlnfe (id_xmlnfe, chave, id_mdeconsultaretorno, tipo_consulta,"
+                " arquivo_xml)\n"
                 "VALUES (KORVA_FIS.sq_xmlnfe.NEXTVAL, :chave, :id_mdeconsultaretorno, :tipo_consulta, :arquivo_xml)");
             insere.ParamByName("chave").SetAsString(chave);
             insere.ParamByName("id_mdeconsultaretorno").SetAsFloat(idRetorno.AsFloat());
@@ -449,7 +448,8 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
             fila::Executa(std::string("UPDATE korva_fis.mde_consultaretorno\n"
                                       "   SET cienciaoperacao_confirmada = 'S', xml_download = 'S', xml_exportado = 'S'") +
                               (nfe ? ",\n       webservice_retorno = 'Download NFe gerado a partir da importação'" : "") +
-                              "\n WHERE id_mdeconsultaretorno = :id",
+                              "\n"
+                              " WHERE id_mdeconsultaretorno = :id",
                           {{"id", idRetorno}});
             transacao.Confirma();
             AdicionaLinhaResultado(std::string(nfe ? "Download da NFe" : "Download da CTe") + especie + " concluído.",

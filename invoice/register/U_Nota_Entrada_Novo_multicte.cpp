@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
@@ -45,10 +46,9 @@ const std::string kVerifique = "Verifique em: Parâmetros Módulo de Vendas -> A
 
 // The automatic entry-tax rules: on when the settings row has a start date.
 bool ImpostoEntradaAutomaticoAtivo(rtl::Variant& inicio) {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT INICIO_IMPOSTO_ENTRADA_AUTO FROM KORVA.CONFIG_KORVA");
-    q.Open();
-    inicio = q.IsEmpty() ? rtl::Null() : q.FieldByName("INICIO_IMPOSTO_ENTRADA_AUTO").Value();
+    auto q = ConsultaAberta(
+        "SELECT INICIO_IMPOSTO_ENTRADA_AUTO FROM KORVA.CONFIG_KORVA");
+    inicio = q->IsEmpty() ? rtl::Null() : q->FieldByName("INICIO_IMPOSTO_ENTRADA_AUTO").Value();
     return !inicio.IsNullOrEmpty();
 }
 

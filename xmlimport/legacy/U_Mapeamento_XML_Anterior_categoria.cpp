@@ -9,6 +9,7 @@
 
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "invoice/U_RegraImpostoEntrada.h"
@@ -322,25 +323,22 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
             continue;
         }
 
-        db::Query s("Data_Base");
-        s.SQL.SetText(
+        auto s = ConsultaAberta(
             "SELECT T.UNIDADE_MEDIDA, T.CODIGO_MATERIAL, T.CST_ICMS, T.ALIQUOTA_ICMS, T.CST_IPI, T.ALIQUOTA_IPI,\n"
             "       T.CST_PIS_COFINS, T.ALIQUOTA_PIS, T.ALIQUOTA_COFINS, M.NOME, M.APLICACAO_DIRETA,\n"
             "       M.ID_CLASSIFICACAO_FISCAL\n"
             "  FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE T\n"
             "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = T.CODIGO_MATERIAL\n"
-            " WHERE T.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND T.MATERIAL_DESCRICAO_DE = :DESCRICAO");
-        s.ParamByName("CATEGORIA").SetAsFloat(categoria);
-        s.ParamByName("DESCRICAO").SetAsString(rtl::UpperCase(descricao));
-        s.Open();
-        const bool achou = !s.IsEmpty();
+            " WHERE T.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND T.MATERIAL_DESCRICAO_DE = :DESCRICAO",
+            {{"CATEGORIA", categoria}, {"DESCRICAO", rtl::UpperCase(descricao)}});
+        const bool achou = !s->IsEmpty();
         if (achou) {
-            IdClassificacaoFiscal = v2 ? static_cast<int>(CategoriaNumero(s, "ID_CLASSIFICACAO_FISCAL")) : 0;
-            unidade = CategoriaCampo(s, "UNIDADE_MEDIDA");
-            material = CategoriaCampo(s, "CODIGO_MATERIAL");
-            descricaoMaterial = rtl::StringReplace(CategoriaCampo(s, "NOME"), "Ç", "C", true);
-            cstPisCofins = CategoriaCampo(s, "CST_PIS_COFINS");
-            aliquotaPis = CategoriaNumero(s, "ALIQUOTA_PIS");
+            IdClassificacaoFiscal = v2 ? static_cast<int>(CategoriaNumero(*s, "ID_CLASSIFICACAO_FISCAL")) : 0;
+            unidade = CategoriaCampo(*s, "UNIDADE_MEDIDA");
+            material = CategoriaCampo(*s, "CODIGO_MATERIAL");
+            descricaoMaterial = rtl::StringReplace(CategoriaCampo(*s, "NOME"), "Ç", "C", true);
+            cstPisCofins = CategoriaCampo(*s, "CST_PIS_COFINS");
+            aliquotaPis = CategoriaNumero(*s, "ALIQUOTA_PIS");
         } else {
             IdClassificacaoFiscal = 0;
         }
@@ -349,13 +347,13 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
         CategoriaEdita(d);
         d.FieldByName("DescricaoProdutoPara").SetAsString(descricaoMaterial);
         if (achou)
-            d.FieldByName("AplicacaoDireta").SetAsFloat(CategoriaNumero(s, "APLICACAO_DIRETA"));
+            d.FieldByName("AplicacaoDireta").SetAsFloat(CategoriaNumero(*s, "APLICACAO_DIRETA"));
         else
             d.FieldByName("AplicacaoDireta").Clear();
         leIcms();
         if (achou) {
-            CstIPI = CategoriaCampo(s, "CST_IPI");
-            AliquotaIPI = CategoriaCampo(s, "ALIQUOTA_IPI");
+            CstIPI = CategoriaCampo(*s, "CST_IPI");
+            AliquotaIPI = CategoriaCampo(*s, "ALIQUOTA_IPI");
         } else {
             CstIPI = "053";
             AliquotaIPI = "0";
@@ -372,12 +370,12 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
             d.FieldByName("CfopPara").SetAsString(cfopPara());
             std::string icms = mapeamento_xml::DePara(*Q_STIcmsPara, rtl::Variant(CstICMS), categoria);
             if (icms.empty() && achou) {
-                icms = CategoriaCampo(s, "CST_ICMS");
-                AliquotaICMS = CategoriaCampo(s, "ALIQUOTA_ICMS");
+                icms = CategoriaCampo(*s, "CST_ICMS");
+                AliquotaICMS = CategoriaCampo(*s, "ALIQUOTA_ICMS");
             }
             d.FieldByName("IcmsPara").SetAsString(icms);
             std::string ipi = mapeamento_xml::DePara(*Q_IPIPara, rtl::Variant(chaveIpi), categoria);
-            if (ipi.empty() && achou) ipi = CategoriaCampo(s, "CST_IPI");
+            if (ipi.empty() && achou) ipi = CategoriaCampo(*s, "CST_IPI");
             if (!ipi.empty()) d.FieldByName("IpiPara").SetAsString(ipi);
             CstCOFINS.clear();
             CstPIS.clear();
@@ -385,9 +383,9 @@ void TF_Mapeamento_XML_Anterior::ConstroiLinhasCTe(bool automatico) {
             for (const char* c : {"BaseCalculoCofins", "ValorCofins", "BaseCalculoPIS", "ValorPIS"})
                 d.FieldByName(c).SetAsFloat(0);
             if (achou) {
-                d.FieldByName("AliquotaCofins").SetAsFloat(CategoriaNumero(s, "ALIQUOTA_COFINS"));
-                d.FieldByName("AliquotaPis").SetAsFloat(CategoriaNumero(s, "ALIQUOTA_PIS"));
-                d.FieldByName("CofinsPara").SetAsString(CategoriaCampo(s, "CST_PIS_COFINS"));
+                d.FieldByName("AliquotaCofins").SetAsFloat(CategoriaNumero(*s, "ALIQUOTA_COFINS"));
+                d.FieldByName("AliquotaPis").SetAsFloat(CategoriaNumero(*s, "ALIQUOTA_PIS"));
+                d.FieldByName("CofinsPara").SetAsString(CategoriaCampo(*s, "CST_PIS_COFINS"));
             } else {
                 d.FieldByName("AliquotaCofins").SetAsFloat(0);
                 d.FieldByName("AliquotaPis").SetAsFloat(aliquotaPis);

@@ -461,12 +461,14 @@ void TF_Mapeamento_XML_Anterior::B_OrdemCompraClick(ui::Component*) {
     q.SQL.Clear();
     // The chosen row gives its first column: the year "/" number that every
     // statement over the listed orders compares, not the document number.
-    q.SQL.Add("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\",");
-    q.SQL.Add("       O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\",");
+    q.SQL.Add(
+        "SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\",\n"
+        "       O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\",");
     q.SQL.Add(kProcessoPrazoValores);
-    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", TO_CHAR(MAX(O.VALOR_TOTAL), '999G999G999G999D99') \"Valor Índice\"");
-    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add(" WHERE I.CODIGO_INDICE = O.CODIGO_INDICE");
+    q.SQL.Add(
+        "       MAX(I.DESCRICAO) \"Índice\", TO_CHAR(MAX(O.VALOR_TOTAL), '999G999G999G999D99') \"Valor Índice\"\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE I.CODIGO_INDICE = O.CODIGO_INDICE");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
     q.SQL.Add(kGrupoFornecedor);

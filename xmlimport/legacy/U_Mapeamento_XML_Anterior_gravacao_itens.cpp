@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "platform/rtl/exception.h"
@@ -62,14 +63,13 @@ void TF_Mapeamento_XML_Anterior::GravaMaterialFornecedor() {
     // The first generation finds the supplier by the issuer's CNPJ, digits against digits.
     rtl::Variant fornecedor(codFornec);
     if (!v2) {
-        db::Query f("Data_Base");
-        f.SQL.SetText("SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
-                      " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)");
-        f.ParamByName("CGC").SetAsString(CNPJEmitente);
-        f.Open();
-        if (f.RecordCount() > 1)
+        auto f = ConsultaAberta(
+            "SELECT CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR\n"
+            " WHERE KORVA.SO_NUMERO(CGC) = KORVA.SO_NUMERO(:CGC)",
+            {{"CGC", CNPJEmitente}});
+        if (f->RecordCount() > 1)
             throw rtl::Exception("Existe mais de um fornecedor cadastrado com o CNPJ " + CNPJEmitente + ".");
-        fornecedor = f.IsEmpty() ? rtl::Null() : f.FieldByName("CODIGO_FORNECEDOR").Value();
+        fornecedor = f->IsEmpty() ? rtl::Null() : f->FieldByName("CODIGO_FORNECEDOR").Value();
     }
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string de = gravacao::Texto(d, "ProdutoDe");
@@ -83,7 +83,8 @@ void TF_Mapeamento_XML_Anterior::GravaMaterialFornecedor() {
                                   "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
                                   " WHERE MF.CODIGO_MATERIAL = ") +
                       (v2 ? "KORVA.SO_NUMERO(:MATERIAL)" : "TO_NUMBER(:MATERIAL)") +
-                      " AND MF.CODIGO_FORNECEDOR = :FORNECEDOR\n ORDER BY MF.SEQUENCIAL_MATERIAL_FORNECEDOR");
+                      " AND MF.CODIGO_FORNECEDOR = :FORNECEDOR\n"
+                      " ORDER BY MF.SEQUENCIAL_MATERIAL_FORNECEDOR");
         q.ParamByName("MATERIAL").SetAsString(para);
         q.ParamByName("FORNECEDOR").SetValue(fornecedor);
         q.Open();
@@ -97,7 +98,8 @@ void TF_Mapeamento_XML_Anterior::GravaMaterialFornecedor() {
         }
         ExecutaComando("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR,\n"
                        "       CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR)\n"
-                       "SELECT KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, M.CODIGO_MATERIAL, :D, M.CODIGO_UNIDADE_MEDIDA,\n"
+                       "SELECT KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, M.CODIGO_MATERIAL, :D,"
+                       " M.CODIGO_UNIDADE_MEDIDA,\n"
                        "       KORVA.SO_NUMERO(:DE)\n"
                        "  FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = TO_NUMBER(:M)",
                        {{"F", rtl::Variant(codFornec)},
@@ -260,7 +262,8 @@ void TF_Mapeamento_XML_Anterior::InsereItens() {
 
         // ICMS: the value as mapped, never recomputed.
         const gravacao::SituacaoTributaria icms = ItensLeSituacao("KORVA_FIS.SITUACAO_TRIBUTARIA",
-                                                   "CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO",
+                                                   "CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA,"
+                                                   " CODIGO_TIPO_REDUCAO",
                                                    ItensTres(gravacao::Texto(a, "IcmsPara")));
         double aliquotaIcms = 0, valorIcmsNfe = 0;
         int creditaIcms = 0;
@@ -399,14 +402,17 @@ void TF_Mapeamento_XML_Anterior::gravaParametrosCte(double Nota, double Item) {
              .IsNullOrEmpty())
         return;
     ExecutaComando("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA,\n"
-                   "       MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI,\n"
+                   "       MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI,"
+                   " ALIQUOTA_IPI,\n"
                    "       CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS)\n"
                    "SELECT KORVA_MAT.SQ_PARAMETRO_IMPORT_XML_CTE.NEXTVAL, :C, UPPER(:D), I.CODIGO_MATERIAL,\n"
-                   "       I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_ICMS_NFE, I.SITUACAO_TRIBUTARIA_IPI,\n"
+                   "       I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_SITUACAO_TRIBUTARIA, I.ALIQUOTA_ICMS_NFE,"
+                   " I.SITUACAO_TRIBUTARIA_IPI,\n"
                    "       I.ALIQUOTA_IPI_NFE, I.SITUACAO_TRIBUTARIA_PIS, I.ALIQUOTA_PIS, I.ALIQUOTA_COFINS\n"
                    "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
                    " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N AND I.SEQUENCIAL_ITEM_ENTRADA = :I",
-                   {{"C", categoria}, {"D", rtl::Variant(descricao)}, {"N", rtl::Variant(Nota)}, {"I", rtl::Variant(Item)}});
+                   {{"C", categoria}, {"D", rtl::Variant(descricao)}, {"N", rtl::Variant(Nota)},
+                    {"I", rtl::Variant(Item)}});
 }
 
 // ---------------------------------------------------------------- cost rows

@@ -103,19 +103,21 @@ TF_MsgRegraNaoLocalizada::TF_MsgRegraNaoLocalizada(ui::Component* owner) : ui::F
     Rotulo(this, gbICMS, "lblEnquadramento", "Enquadramento", 270, 48);
     DBEdit7 = texto(gbICMS, "DBEdit7", 380, 44, 160);
 
+    // The supplier and the NCM a rule of IPI or of PIS/COFINS is looked up by.
+    auto fornecedorNcm = [&](ui::GroupBox* g, const std::string& sufixo, ui::DBEdit*& codigo, const char* nomeCodigo,
+                             ui::DBEdit*& razao, const char* nomeRazao, ui::DBEdit*& ncm, const char* nomeNcm) {
+        Rotulo(this, g, "lblFornecedor" + sufixo, "Fornecedor", 8, 20);
+        codigo = campo(g, nomeCodigo, nota, "CODIGO_FORNECEDOR", 90, 16, 70);
+        razao = campo(g, nomeRazao, nota, "RAZAO_SOCIAL_FORNECEDOR", 164, 16, 370);
+        Rotulo(this, g, "lblNCM" + sufixo, "NCM", 8, 48);
+        ncm = campo(g, nomeNcm, item, "CODIGO_NCM", 90, 44, 100);
+    };
+
     gbIPI = grupo("gbIPI", " Regra de IPI não localizada ", 76);
-    Rotulo(this, gbIPI, "lblFornecedorIPI", "Fornecedor", 8, 20);
-    DBEdit11 = campo(gbIPI, "DBEdit11", nota, "CODIGO_FORNECEDOR", 90, 16, 70);
-    DBEdit12 = campo(gbIPI, "DBEdit12", nota, "RAZAO_SOCIAL_FORNECEDOR", 164, 16, 370);
-    Rotulo(this, gbIPI, "lblNCMIPI", "NCM", 8, 48);
-    DBEdit13 = campo(gbIPI, "DBEdit13", item, "CODIGO_NCM", 90, 44, 100);
+    fornecedorNcm(gbIPI, "IPI", DBEdit11, "DBEdit11", DBEdit12, "DBEdit12", DBEdit13, "DBEdit13");
 
     gbPISCOFINS = grupo("gbPISCOFINS", " Regra de PIS/COFINS não localizada ", 76);
-    Rotulo(this, gbPISCOFINS, "lblFornecedorPIS", "Fornecedor", 8, 20);
-    DBEdit14 = campo(gbPISCOFINS, "DBEdit14", nota, "CODIGO_FORNECEDOR", 90, 16, 70);
-    DBEdit16 = campo(gbPISCOFINS, "DBEdit16", nota, "RAZAO_SOCIAL_FORNECEDOR", 164, 16, 370);
-    Rotulo(this, gbPISCOFINS, "lblNCMPIS", "NCM", 8, 48);
-    DBEdit17 = campo(gbPISCOFINS, "DBEdit17", item, "CODIGO_NCM", 90, 44, 100);
+    fornecedorNcm(gbPISCOFINS, "PIS", DBEdit14, "DBEdit14", DBEdit16, "DBEdit16", DBEdit17, "DBEdit17");
     Rotulo(this, gbPISCOFINS, "lblEnquadramentoPIS", "Enquadramento", 210, 48);
     DBEdit15 = texto(gbPISCOFINS, "DBEdit15", 320, 44, 160);
 

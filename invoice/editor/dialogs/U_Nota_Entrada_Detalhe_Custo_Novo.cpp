@@ -4,6 +4,7 @@
 // exactly one tied to it fills and locks that cost object.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Contas_Empenho.h"
@@ -69,19 +70,16 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(TF_Nota_E
     DBText4 = Texto(this, Panel2, "DBText4", DS_Total_Custo.get(), "A_DISTRIBUIR", 290, 24, 120);
 
     GroupBox1 = Grupo(this, this, "GroupBox1", "Destino", ui::Align::alClient, 0);
-    Label2 = Rotulo(this, GroupBox1, "Label2", "Empenho", 8, 18);
-    DBEdit2 = Campo(this, GroupBox1, "DBEdit2", ds, "CODIGO_EMPENHO", 8, 34, 90);
-    b_empenho = Botao(this, GroupBox1, "b_empenho", "...", "Pesquisa Empenho", 100, 33);
-    DBText2 = Texto(this, GroupBox1, "DBText2", ds, "DESCRICAO_EMPENHO", 128, 37, 380);
-    Rotulo(this, GroupBox1, "Label1", "Objeto Custo", 8, 60);
-    DBEdit1 = Campo(this, GroupBox1, "DBEdit1", ds, "CODIGO_OBJETO_CUSTO", 8, 76, 90);
-    b_ObjetoCusto = Botao(this, GroupBox1, "b_ObjetoCusto", "...", "Pesquisa Objeto de Custo", 100, 75);
-    DBText1 = Texto(this, GroupBox1, "DBText1", ds, "DESCRICAO_OBJETO_CUSTO", 128, 79, 380);
+    Pesquisas(this, GroupBox1, ds,
+              {{"Label2", "Empenho", 8, 18, "DBEdit2", &DBEdit2, "CODIGO_EMPENHO", 90, "b_empenho", &b_empenho,
+                "Pesquisa Empenho", "DBText2", &DBText2, "DESCRICAO_EMPENHO", 128, 380, 16, &Label2},
+               {"Label1", "Objeto Custo", 8, 60, "DBEdit1", &DBEdit1, "CODIGO_OBJETO_CUSTO", 90, "b_ObjetoCusto",
+                &b_ObjetoCusto, "Pesquisa Objeto de Custo", "DBText1", &DBText1, "DESCRICAO_OBJETO_CUSTO", 128, 380}});
     Panel1 = Painel(this, GroupBox1, "Panel1", ui::Align::alBottom, 48);
-    Rotulo(this, Panel1, "Label3", "Conta Contábil", 8, 2);
-    DBEdit3 = Campo(this, Panel1, "DBEdit3", ds, "CONTA", 8, 18, 90);
-    b_ContaContabil = Botao(this, Panel1, "b_ContaContabil", "...", "Pesquisa Conta Contábil", 100, 17);
-    DBText3 = Texto(this, Panel1, "DBText3", ds, "DESCRICAO_CONTA_CONTABIL", 128, 21, 380);
+    Pesquisas(this, Panel1, ds,
+              {{"Label3", "Conta Contábil", 8, 2, "DBEdit3", &DBEdit3, "CONTA", 90, "b_ContaContabil",
+                &b_ContaContabil, "Pesquisa Conta Contábil", "DBText3", &DBText3, "DESCRICAO_CONTA_CONTABIL", 128,
+                380}});
     FirstTabField = DBEdit4;
 
     // The account a commitment proposes: its own, the one tied to it for the
@@ -93,7 +91,8 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(TF_Nota_E
         "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = EC.CODIGO_CONTA_CONTABIL\n"
         " WHERE EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_EMPENHO = :codigo_empenho\n"
         "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND ") + kContaEmpresaOuMatriz +
-        "\nUNION\n"
+        "\n"
+        "UNION\n"
         "SELECT C.CONTA, C.CONTA, C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
         " WHERE C.CONTA = :codigo_empenho AND " + kContaEmpresaOuMatriz);
     v_ConsultaConta = Q_ConsultaConta->SQL.Text();
@@ -136,11 +135,10 @@ std::string TF_Nota_Entrada_Detalhe_Custo_Novo::Situacao() const {
 }
 
 int TF_Nota_Entrada_Detalhe_Custo_Novo::Referenciada() const {
-    db::Query q("Data_Base");
-    q.SQL.SetText("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL");
-    q.ParamByName("k").SetAsFloat(Nota());
-    q.Open();
-    return q.FieldByName("REFERENCIADA").IsNull() ? 0 : static_cast<int>(q.FieldByName("REFERENCIADA").AsInteger());
+    auto q = ConsultaAberta(
+        "SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:k) REFERENCIADA FROM DUAL",
+        {{"k", Nota()}});
+    return q->FieldByName("REFERENCIADA").IsNull() ? 0 : static_cast<int>(q->FieldByName("REFERENCIADA").AsInteger());
 }
 
 bool TF_Nota_Entrada_Detalhe_Custo_Novo::PodeGravarConta() const {

@@ -38,10 +38,9 @@ TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::TF_Nota_Entrada_Detalhe_Hist
     SetBounds(0, 0, 560, 300);
     db::DataSource* ds = editor->FonteDe(editor->Q_HistoricoEquip);
     ui::Panel* painel = Painel(this, this, "Panel1", ui::Align::alClient, 0);
-    Rotulo(this, painel, "Label1", "Bem", 12, 12);
-    DBEdit4 = Campo(this, painel, "DBEdit4", ds, "CODIGO_BEM", 12, 28, 90);
-    b_equipamento = Botao(this, painel, "b_equipamento", "...", "Pesquisa bem", 104, 27);
-    DBText5 = Texto(this, painel, "DBText5", ds, "DESCRICAO", 134, 31, 380);
+    Pesquisas(this, painel, ds,
+              {{"Label1", "Bem", 12, 12, "DBEdit4", &DBEdit4, "CODIGO_BEM", 90, "b_equipamento", &b_equipamento,
+                "Pesquisa bem", "DBText5", &DBText5, "DESCRICAO", 134, 380}});
     Rotulo(this, painel, "Label2", "Observações", 12, 60);
     DBMemo1 = Cria<ui::DBMemo>(this, painel, "DBMemo1");
     DBMemo1->DataSource = ds;

@@ -2,6 +2,7 @@
 // with its codes decoded, and three read-only vertical grids over them.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 
+#include <span>
 #include <string>
 
 #include "frame/forms/U_Desenho.h"
@@ -78,21 +79,43 @@ std::string Comando(const char* selecao, const char* chave, bool fornecedor) {
     return sql + " WHERE I." + chave + " = :" + chave;
 }
 
-const Linha kLinhasICMS[] = {
-    {"SELECIONADO", "", false},
-    {"ID_PARAMETRO_IMP_ENT_ICMS", "Código Regra"},
+// The rows every kind of rule shows: its category, its supplier (IPI and
+// PIS/COFINS), its NCM with the period it holds, who made and changed it.
+const Linha kCategoria[] = {
     {"SEQUENCIAL_CATEGORIA_ENTRADA", "Código Categoria"},
     {"DESCRICAO_CATEGORIA_ENTRADA", "Categoria"},
+};
+const Linha kFornecedor[] = {
+    {"ID_ENTIDADE", "Fornecedor"},
+    {"CGC", "CNPJ"},
+    {"RAZAO_SOCIAL", "Razão Social"},
+};
+const Linha kNcmVigencia[] = {
+    {"ID_CLASSIFICACAO_FISCAL", "", false},
+    {"CODIGO_NCM", "NCM"},
+    {"DATA_INICIAL", "Data Inicial"},
+    {"DATA_FINAL", "Data Final"},
+};
+const Linha kAuditoria[] = {
+    {"USUARIO_CRIACAO", "Usuário Criação"},
+    {"DATA_CRIACAO", "Data Criação"},
+    {"USUARIO_ALTERACAO", "Usuário Alteração"},
+    {"DATA_ALTERACAO", "Data Alteração"},
+};
+
+const Linha kRegraICMS[] = {
+    {"SELECIONADO", "", false},
+    {"ID_PARAMETRO_IMP_ENT_ICMS", "Código Regra"},
+};
+const Linha kOrigemICMS[] = {
     {"UF_ORIGEM", "UF Origem"},
     {"UF_DESTINO", "UF Destino"},
     {"NATUREZA_ESTABELECIMENTO", "", false},
     {"DESCRICAO_NATUREZA", "Natureza"},
     {"ENQUADRAMENTO_ESTABELECIMENTO", "", false},
     {"DESCRICAO_ENQUADRAMENTO", "Enquadramento"},
-    {"ID_CLASSIFICACAO_FISCAL", "", false},
-    {"CODIGO_NCM", "NCM"},
-    {"DATA_INICIAL", "Data Inicial"},
-    {"DATA_FINAL", "Data Final"},
+};
+const Linha kValoresICMS[] = {
     {"CODIGO_NATUREZA_OPERACAO", "CFOP"},
     {"CODIGO_SITUACAO_TRIBUTARIA", "CST"},
     {"ALIQUOTA", "Alíquota"},
@@ -101,10 +124,8 @@ const Linha kLinhasICMS[] = {
     {"PERC_ST_MVA", "ST MVA"},
     {"PERC_ST_REDUCAO", "ST Redução"},
     {"ALIQUOTA_DIFERIMENTO", "Alíquota Diferimento"},
-    {"USUARIO_CRIACAO", "Usuário Criação"},
-    {"DATA_CRIACAO", "Data Criação"},
-    {"USUARIO_ALTERACAO", "Usuário Alteração"},
-    {"DATA_ALTERACAO", "Data Alteração"},
+};
+const Linha kDiferencialICMS[] = {
     {"ALIQUOTA_ORIGEM", "Alíquota Origem"},
     {"ALIQUOTA_ICMS_INTERNO", "Alíq. ICMS Interno"},
     {"ALIQUOTA_DIFERENCIAL", "Alíquota Diferencial"},
@@ -116,52 +137,38 @@ const Linha kLinhasICMS[] = {
     {"ALIQUOTA_DESTINO", "Percentual Destino"},
     {"ALIQUOTA_AD_REM_ICMS_RET_ANT", "Alíq.ad rem ICMS Retido Ant."},
 };
+const std::initializer_list<std::span<const Linha>> kLinhasICMS = {
+    kRegraICMS, kCategoria, kOrigemICMS, kNcmVigencia, kValoresICMS, kAuditoria, kDiferencialICMS};
 
-const Linha kLinhasIPI[] = {
+const Linha kRegraIPI[] = {
     {"SELECIONADO", "", false},
     {"ID_PARAMETRO_IMP_ENT_IPI", "Código Regra"},
-    {"SEQUENCIAL_CATEGORIA_ENTRADA", "Código Categoria"},
-    {"DESCRICAO_CATEGORIA_ENTRADA", "Categoria"},
-    {"ID_ENTIDADE", "Fornecedor"},
-    {"CGC", "CNPJ"},
-    {"RAZAO_SOCIAL", "Razão Social"},
-    {"ID_CLASSIFICACAO_FISCAL", "", false},
-    {"CODIGO_NCM", "NCM"},
-    {"DATA_INICIAL", "Data Inicial"},
-    {"DATA_FINAL", "Data Final"},
+};
+const Linha kValoresIPI[] = {
     {"CODIGO_SITUACAO_TRIBUTARIA", "CST"},
     {"ALIQUOTA", "Alíquota"},
-    {"USUARIO_CRIACAO", "Usuário Criação"},
-    {"DATA_CRIACAO", "Data Criação"},
-    {"USUARIO_ALTERACAO", "Usuário Alteração"},
-    {"DATA_ALTERACAO", "Data Alteração"},
 };
+const std::initializer_list<std::span<const Linha>> kLinhasIPI = {kRegraIPI,    kCategoria, kFornecedor,
+                                                                  kNcmVigencia, kValoresIPI, kAuditoria};
 
-const Linha kLinhasPISCOFINS[] = {
+const Linha kRegraPISCOFINS[] = {
     {"SELECIONADO", "", false},
     {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "Código Regra"},
-    {"SEQUENCIAL_CATEGORIA_ENTRADA", "Código Categoria"},
-    {"DESCRICAO_CATEGORIA_ENTRADA", "Categoria"},
-    {"ID_ENTIDADE", "Fornecedor"},
-    {"CGC", "CNPJ"},
-    {"RAZAO_SOCIAL", "Razão Social"},
+};
+const Linha kEnquadramentoPISCOFINS[] = {
     {"ENQUADRAMENTO_ESTABELECIMENTO", "", false},
     {"DESCRICAO_ENQUADRAMENTO", "Enquadramento"},
-    {"ID_CLASSIFICACAO_FISCAL", "", false},
-    {"CODIGO_NCM", "NCM"},
-    {"DATA_INICIAL", "Data Inicial"},
-    {"DATA_FINAL", "Data Final"},
+};
+const Linha kValoresPISCOFINS[] = {
     {"CODIGO_BASE_CREDITO", "Base de Crédito"},
     {"CODIGO_TIPO_CREDITO", "Tipo de Crédito"},
     {"CODIGO_SITUACAO_TRIBUTARIA", "CST"},
     {"ALIQUOTA_PIS", "Alíquota PIS"},
     {"ALIQUOTA_COFINS", "Alíquota COFINS"},
     {"CREDITO_PRESUMIDO", "Crédito Presumido"},
-    {"USUARIO_CRIACAO", "Usuário Criação"},
-    {"DATA_CRIACAO", "Data Criação"},
-    {"USUARIO_ALTERACAO", "Usuário Alteração"},
-    {"DATA_ALTERACAO", "Data Alteração"},
 };
+const std::initializer_list<std::span<const Linha>> kLinhasPISCOFINS = {
+    kRegraPISCOFINS, kCategoria, kFornecedor, kEnquadramentoPISCOFINS, kNcmVigencia, kValoresPISCOFINS, kAuditoria};
 
 // The rate columns shown with two decimals.
 const std::initializer_list<const char*> kTaxasICMS = {
@@ -170,9 +177,9 @@ const std::initializer_list<const char*> kTaxasICMS = {
 const std::initializer_list<const char*> kTaxasIPI = {"ALIQUOTA"};
 const std::initializer_list<const char*> kTaxasPISCOFINS = {"ALIQUOTA_PIS", "ALIQUOTA_COFINS", "CREDITO_PRESUMIDO"};
 
-template <size_t N>
-void Linhas(ui::DBVerticalGrid* grade, const Linha (&linhas)[N]) {
-    for (const Linha& l : linhas) grade->AddRow(l.campo, l.titulo, l.visivel);
+void Linhas(ui::DBVerticalGrid* grade, std::initializer_list<std::span<const Linha>> partes) {
+    for (std::span<const Linha> parte : partes)
+        for (const Linha& l : parte) grade->AddRow(l.campo, l.titulo, l.visivel);
 }
 
 // Closes the query, binds its key and opens it again; the dates with their

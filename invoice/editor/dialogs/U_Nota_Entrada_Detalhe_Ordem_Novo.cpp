@@ -96,25 +96,19 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick(ui::Component*) {
          }) q.SQL.Add(l);
     q.SQL.Add(std::string("       MAX(") + kConvertido + ") \"Valor\",");
     q.SQL.Add(kPendenteConvertido);
-    q.SQL.Add("       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\",");
     q.SQL.Add(
-        "       SUBSTR(MAX(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA,"
-        " O.ANO_ORDEM_COMPRA)), 1, 40) \"Prazo Pagamento\"");
-    q.SQL.Add("  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add("   /* Filter */");
-    q.SQL.Add(" WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
+        "       MAX(I.DESCRICAO) \"Índice\", MAX(O.VALOR_TOTAL) \"Valor Índice\",\n"
+        "       SUBSTR(MAX(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA)), 1, 40) \"Prazo Pagamento\"\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        "   /* Filter */\n"
+        " WHERE I.CODIGO_INDICE (+) = O.CODIGO_INDICE");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add("   AND O.CODIGO_EMPRESA = :codigo_empresa");
     q.SQL.Add(kGrupoFornecedor);
     q.SQL.Add(
-        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E, KORVA_MAT.NOTA_ENTRADA N"
-        "        WHERE E.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA"
-        "          AND N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"
-        "          AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada AND N.SITUACAO <> 'F')");
-    q.SQL.Add(
-        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, O.DATA_EMISSAO, O.ID_INTEGRACAO,"
-        " O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA");
-    q.SQL.Add(" ORDER BY O.DATA_EMISSAO DESC, O.NUMERO_ORDEM");
+        "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E, KORVA_MAT.NOTA_ENTRADA N        WHERE E.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND E.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA          AND N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA          AND N.SEQUENCIAL_NOTA_ENTRADA <> :sequencial_nota_entrada AND N.SITUACAO <> 'F')\n"
+        " GROUP BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, O.DATA_EMISSAO, O.ID_INTEGRACAO, O.ANO_COTACAO, O.PROCESSO, O.PREVISAO_ENTREGA\n"
+        " ORDER BY O.DATA_EMISSAO DESC, O.NUMERO_ORDEM");
     q.ParamByName("data_emissao").Value = cabecalho.FieldByName("DATA_EMISSAO").Value();
     q.ParamByName("codigo_empresa").Value = cabecalho.FieldByName("CODIGO_EMPRESA").Value();
     q.ParamByName("fornecedor").SetAsString(editor_->CnpjReferencia());
@@ -140,8 +134,9 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(ui::Component*) {
                           " DECODE(O.PROCESSO, NULL, NULL, SUBSTR(O.ANO_COTACAO || '/' || O.PROCESSO, 1, 12))"
                           " PROCESSO, ") +
               kConvertido + " VALOR");
-    q.SQL.Add("  FROM KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O");
-    q.SQL.Add(" WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)");
+    q.SQL.Add(
+        "  FROM KORVA_MAT.ITEM_COMPRA IC, KORVA_MAT.ORDEM_COMPRA O\n"
+        " WHERE TRIM(O.NUMERO_ORDEM) = TRIM(:numero_ordem)");
     q.SQL.Add(kOrdemAberta);
     q.SQL.Add(kGrupoFornecedor);
     q.SQL.Add(" ORDER BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA");
@@ -210,17 +205,18 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::atualizaDados() {
     db::Query& ordens = *editor_->Q_Ordem_Compra_Entregue;
     double desconto = 0, ipi = 0, acrescimos = 0, produtos = 0, servicos = 0;
     db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ DECODE(NVL(P.CONSIDERA_DESC_OC_NE, 0), 1, NVL(N.VALOR_DESCONTOS, 0), 0) DESCONTO,");
-    q.SQL.Add("       NVL(N.IPI, 0) IPI, NVL(N.VALOR_ACRESCIMOS, 0) ACRESCIMOS,");
-    q.SQL.Add("       NVL((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M");
-    q.SQL.Add("             WHERE I.ANO_ORDEM_COMPRA = N.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = N.NUMERO_ORDEM_COMPRA");
-    q.SQL.Add("               AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND NVL(M.TIPO_MATERIAL, 'M') <> 'S'), 0) PRODUTOS,");
-    q.SQL.Add("       NVL((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M");
-    q.SQL.Add("             WHERE I.ANO_ORDEM_COMPRA = N.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = N.NUMERO_ORDEM_COMPRA");
-    q.SQL.Add("               AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND M.TIPO_MATERIAL = 'S'), 0) SERVICOS");
-    q.SQL.Add("  FROM KORVA_MAT.ORDEM_COMPRA N, KORVA_MAT.PARAMETRO_MATERIAIS P");
-    q.SQL.Add(" WHERE N.NUMERO_ORDEM_COMPRA = :ordem AND N.ANO_ORDEM_COMPRA = :ano");
-    q.SQL.Add("   AND P.CODIGO_EMPRESA (+) = N.CODIGO_EMPRESA");
+    q.SQL.SetText(
+        "SELECT /*PRG #1754*/ DECODE(NVL(P.CONSIDERA_DESC_OC_NE, 0), 1, NVL(N.VALOR_DESCONTOS, 0), 0) DESCONTO,\n"
+        "       NVL(N.IPI, 0) IPI, NVL(N.VALOR_ACRESCIMOS, 0) ACRESCIMOS,\n"
+        "       NVL((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M\n"
+        "             WHERE I.ANO_ORDEM_COMPRA = N.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = N.NUMERO_ORDEM_COMPRA\n"
+        "               AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND NVL(M.TIPO_MATERIAL, 'M') <> 'S'), 0) PRODUTOS,\n"
+        "       NVL((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M\n"
+        "             WHERE I.ANO_ORDEM_COMPRA = N.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = N.NUMERO_ORDEM_COMPRA\n"
+        "               AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND M.TIPO_MATERIAL = 'S'), 0) SERVICOS\n"
+        "  FROM KORVA_MAT.ORDEM_COMPRA N, KORVA_MAT.PARAMETRO_MATERIAIS P\n"
+        " WHERE N.NUMERO_ORDEM_COMPRA = :ordem AND N.ANO_ORDEM_COMPRA = :ano\n"
+        "   AND P.CODIGO_EMPRESA (+) = N.CODIGO_EMPRESA");
     ordens.First();
     while (!ordens.Eof()) {
         q.Close();

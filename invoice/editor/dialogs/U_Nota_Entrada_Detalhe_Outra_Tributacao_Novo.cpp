@@ -1,6 +1,7 @@
 // The other-tax row dialog of the invoice editor.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -74,10 +75,9 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     DBEdit5 = desenho::Campo(this, PanelCodigoRetencao, "DBEdit5", ds, "CODIGO_RETENCAO", 8, 18, 60);
     b_CodigoRetencao = desenho::BotaoPesquisa(this, PanelCodigoRetencao, "b_CodigoRetencao", 70, 17);
     DBText1 = desenho::Texto(this, PanelCodigoRetencao, "DBText1", ds, "DESCRICAO_CODIGO_RETENCAO", 98, 21, 300);
-    desenho::Rotulo(this, Panel3, "lblBase", "Base Cálculo", 8, 4);
-    DBEdit1 = desenho::Campo(this, Panel3, "DBEdit1", ds, "BASE_CALCULO", 8, 18, 110);
-    desenho::Rotulo(this, Panel3, "lblAliquota", "Alíquota", 126, 4);
-    DBEdit2 = desenho::Campo(this, Panel3, "DBEdit2", ds, "ALIQUOTA", 126, 18, 70);
+    desenho::CamposRotulados(this, Panel3, ds,
+                    {{"lblBase", "Base Cálculo", 8, 4, "DBEdit1", &DBEdit1, "BASE_CALCULO", 110, 14},
+                     {"lblAliquota", "Alíquota", 126, 4, "DBEdit2", &DBEdit2, "ALIQUOTA", 70, 14}});
     desenho::Rotulo(this, Panel3, "lblPercentual", "%", 200, 22);
     desenho::Rotulo(this, Panel3, "lblValor", "Valor", 216, 4);
     DBEdit3 = desenho::Campo(this, Panel3, "DBEdit3", ds, "IMPOSTO_CREDITADO", 216, 18, 110);
@@ -155,13 +155,14 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(ui::Component*) 
     db::Dataset& t = *MainTable;
     db::Dataset& cabecalho = *static_cast<TF_Nota_Entrada_Detalhe_Novo*>(Owner())->MainTable;
     db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ T.DESCRICAO, T.RETENCAO_FONTE, T.INCLUIR_DIRF, T.TIPO_ALIQUOTA_IMP_RETENCAO,");
-    q.SQL.Add("       T.ALIQUOTA_FIXA_IMP_RETENCAO, NVL(T.PERMITIR_TODAS_CATEGORIAS, 1) PERMITIR_TODAS_CATEGORIAS,");
-    q.SQL.Add("       (SELECT COUNT(*) FROM KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA C");
-    q.SQL.Add("         WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria");
-    q.SQL.Add("           AND C.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO) POSSUI_CATEGORIA");
-    q.SQL.Add("  FROM KORVA_FIS.TIPO_IMPOSTO T");
-    q.SQL.Add(" WHERE T.CODIGO_TIPO_IMPOSTO = :tipo");
+    q.SQL.SetText(
+        "SELECT /*PRG #1754*/ T.DESCRICAO, T.RETENCAO_FONTE, T.INCLUIR_DIRF, T.TIPO_ALIQUOTA_IMP_RETENCAO,\n"
+        "       T.ALIQUOTA_FIXA_IMP_RETENCAO, NVL(T.PERMITIR_TODAS_CATEGORIAS, 1) PERMITIR_TODAS_CATEGORIAS,\n"
+        "       (SELECT COUNT(*) FROM KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA C\n"
+        "         WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :categoria\n"
+        "           AND C.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO) POSSUI_CATEGORIA\n"
+        "  FROM KORVA_FIS.TIPO_IMPOSTO T\n"
+        " WHERE T.CODIGO_TIPO_IMPOSTO = :tipo");
     q.SQL.Add(cabecalho.FieldByName("EH_FRETE").AsFloat() != 0 ? "   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1, 2)"
                                                                : "   AND T.CODIGO_TIPO_IMPOSTO NOT IN (1, 2, 3, 4, 8, 11)");
     q.ParamByName("categoria").SetValue(cabecalho.FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
@@ -197,16 +198,14 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit5Exit(ui::Component*) 
     rtl::ScopeExit fim([this] { saindo_ = false; });
     db::Dataset& t = *MainTable;
     if (Numero(t.FieldByName("CODIGO_RETENCAO")) <= 0) Aviso("Atenção! Código Retenção não localizado. Por favor verifique.");
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ R.DESCRICAO FROM KORVA_FIS.TIPO_RETENCAO_IRRF R");
-    q.SQL.Add(" INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF");
-    q.SQL.Add(" WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo");
-    q.ParamByName("codigo").SetAsFloat(Numero(t.FieldByName("CODIGO_RETENCAO")));
-    q.ParamByName("tipo").SetAsFloat(Numero(t.FieldByName("CODIGO_TIPO_IMPOSTO")));
-    q.Open();
-    if (q.IsEmpty())
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ R.DESCRICAO FROM KORVA_FIS.TIPO_RETENCAO_IRRF R\n"
+        " INNER JOIN KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P ON P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF\n"
+        " WHERE R.CODIGO_RETENCAO = :codigo AND P.CODIGO_TIPO_IMPOSTO = :tipo",
+        {{"codigo", Numero(t.FieldByName("CODIGO_RETENCAO"))}, {"tipo", Numero(t.FieldByName("CODIGO_TIPO_IMPOSTO"))}});
+    if (q->IsEmpty())
         Aviso("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de Tipo Imposto!");
-    t.FieldByName("DESCRICAO_CODIGO_RETENCAO").SetValue(q.FieldByName("DESCRICAO").Value());
+    t.FieldByName("DESCRICAO_CODIGO_RETENCAO").SetValue(q->FieldByName("DESCRICAO").Value());
     Foca(DBEdit1);
 }
 

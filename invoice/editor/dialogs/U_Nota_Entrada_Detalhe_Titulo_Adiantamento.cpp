@@ -10,6 +10,7 @@
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/C_EntryGrid2.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/U_Transacao.h"
@@ -32,7 +33,8 @@ constexpr const char* kAdiantamentos =
     "       T.DATA_VENCIMENTO, T.VALOR, T.DATA_BAIXA, T.CODIGO_FORNECEDOR,\n"
     "       T.VALOR - (NVL(SUM(V.VALOR_PAGO), 0)\n"
     "                  + NVL(KORVA_FIN.PKG_TITULO_PAGAR.ValorCompensacaoAdiantamento(T.SEQUENCIAL_TITULO_PAGAR), 0)\n"
-    "                  + NVL(KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(A.SEQUENCIAL_ADIANTAMENTO), 0))\n"
+    "                  + NVL(KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(A.SEQUENCIAL_ADIANTAMENTO),"
+    " 0))\n"
     "         VALOR_ABERTO,\n"
     "       NVL((SELECT SUM(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER))\n"
     "              FROM KORVA_FIN.ADIANTAMENTO_RESARCIMENTO AR\n"
@@ -62,7 +64,8 @@ constexpr const char* kAdiantamentos =
     "        OR T.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL FI\n"
     "                                 WHERE FI.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
     "                                    OR FI.CODIGO_EMPRESA IN (SELECT FI2.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI2\n"
-    "                                                              WHERE FI2.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)))\n"
+    "                                                              WHERE FI2.CODIGO_EMPRESA_FILIAL ="
+    " :CODIGO_EMPRESA)))\n"
     " GROUP BY T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_PAGAR, T.DATA_EMISSAO, T.NUMERO_TITULO, T.DATA_VENCIMENTO,\n"
     "          T.VALOR, T.DATA_BAIXA, T.CODIGO_FORNECEDOR, T.ORIGEM, T.SEQUENCIAL_NOTA_ENTRADA,\n"
     "          A.SEQUENCIAL_ADIANTAMENTO, A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA, A.VALOR_RESSARCIMENTO,\n"
@@ -88,18 +91,14 @@ double Valor(const std::string& sql, double nota) {
 void MontaGradeAdiantamentos(ui::DBGrid* grade) {
     grade->ReadOnly = true;
     grade->Options = grade->Options() | ui::dgMultiSelect | ui::dgRowSelect;
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 50}, Coluna{"DATA_EMISSAO", "Data Emissão", 80},
-                            Coluna{"NUMERO_TITULO", "Número Título", 100}, Coluna{"OC", "Ordem Compra", 80},
-                            Coluna{"DESCRICAO_ORIGEM", "Origem", 80}, Coluna{"DATA_VENCIMENTO", "Vencimento", 80},
-                            Coluna{"VALOR", "Valor Título", 90}, Coluna{"VALOR_ABERTO", "Valor Aberto", 90},
-                            Coluna{"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140},
-                            Coluna{"DATA_BAIXA", "Data Liquidação", 95}, Coluna{"CODIGO_FORNECEDOR", "Fornecedor", 70},
-                            Coluna{"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}}) {
+    static constexpr desenho::Coluna kColunas[] = {
+        {"CODIGO_EMPRESA", "Empresa", 50},          {"DATA_EMISSAO", "Data Emissão", 80},
+        {"NUMERO_TITULO", "Número Título", 100},    {"OC", "Ordem Compra", 80},
+        {"DESCRICAO_ORIGEM", "Origem", 80},         {"DATA_VENCIMENTO", "Vencimento", 80},
+        {"VALOR", "Valor Título", 90},              {"VALOR_ABERTO", "Valor Aberto", 90},
+        {"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", 140}, {"DATA_BAIXA", "Data Liquidação", 95},
+        {"CODIGO_FORNECEDOR", "Fornecedor", 70},    {"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", 200}};
+    for (const desenho::Coluna& c : kColunas) {
         ui::Column& col = grade->AddColumn(c.campo, c.titulo, c.largura);
         if (std::string(c.campo) == "CODIGO_EMPRESA") col.Alignment = ui::Alignment::taRightJustify;
     }

@@ -1,6 +1,7 @@
 // The offset receivables dialog.
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Titulos_Compensacao.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
@@ -94,16 +95,13 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     view_TituloSELECIONADO->Properties.ValueChecked = "1";
     view_TituloSELECIONADO->Properties.ValueUnchecked = "0";
     view_TituloSELECIONADO->Properties.ImmediatePost = true;
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    for (const Coluna& c : {Coluna{"CODIGO_EMPRESA", "Empresa", 60}, Coluna{"CODIGO_EMPRESA_LOCAL", "Empresa Local", 80},
-                            Coluna{"CODIGO_ESPECIE", "Espécie", 60}, Coluna{"SEQUENCIAL_TITULO_RECEBER", "Chave", 70},
-                            Coluna{"NUMERO_TITULO", "Título", 100}, Coluna{"DATA_EMISSAO", "Emissão", 80},
-                            Coluna{"DATA_VENCIMENTO", "Vencimento", 80}, Coluna{"FAVORECIDO", "Favorecido", 220},
-                            Coluna{"CIFRA", "Moeda", 50}, Coluna{"VALOR_ABERTO", "Valor", 90}}) {
+    static constexpr desenho::Coluna kColunas[] = {
+        {"CODIGO_EMPRESA", "Empresa", 60},   {"CODIGO_EMPRESA_LOCAL", "Empresa Local", 80},
+        {"CODIGO_ESPECIE", "Espécie", 60},   {"SEQUENCIAL_TITULO_RECEBER", "Chave", 70},
+        {"NUMERO_TITULO", "Título", 100},    {"DATA_EMISSAO", "Emissão", 80},
+        {"DATA_VENCIMENTO", "Vencimento", 80}, {"FAVORECIDO", "Favorecido", 220},
+        {"CIFRA", "Moeda", 50},              {"VALOR_ABERTO", "Valor", 90}};
+    for (const desenho::Coluna& c : kColunas) {
         ui::GridColumn* col =
             view_Titulo->CreateColumn(std::string("view_Titulo") + c.campo, c.campo, c.titulo);
         col->Width = c.largura;
@@ -180,16 +178,14 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::btnAdicionaClick(ui::Component
         InsereClausulaIn(3, d.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
         inseriu = true;
     });
-    db::Query q("Data_Base");
-    q.SQL.SetText(
+    korva::ExecutaComando(
         "insert into korva_mat.nota_entrada_compensacao\n"
         "  (id_nota_entrada_compensacao, sequencial_nota_entrada, sequencial_titulo_receber, sequencial_titulo_pagar)\n"
         "select NULL, :SEQUENCIAL_NOTA_ENTRADA, T.SEQUENCIAL_TITULO_RECEBER, NULL\n"
         "  from KORVA_FIN.TITULO_RECEBER T\n"
         " where exists (select 1 from KORVA.CLAUSULA_IN C where C.CHAVE = 3 and C.NUMERO = T.SEQUENCIAL_TITULO_RECEBER)\n"
-        " order by T.DATA_VENCIMENTO");
-    q.ParamByName("SEQUENCIAL_NOTA_ENTRADA").SetAsFloat(vSequencialNotaEntrada);
-    q.ExecSQL();
+        " order by T.DATA_VENCIMENTO",
+        {{"SEQUENCIAL_NOTA_ENTRADA", vSequencialNotaEntrada}});
     transacao.Confirma();
     InseriuCompensacao = inseriu;
     Close();

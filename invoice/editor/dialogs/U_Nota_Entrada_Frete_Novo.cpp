@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -25,10 +26,9 @@ TF_Nota_Entrada_Frete_Novo::TF_Nota_Entrada_Frete_Novo(ui::Component* owner, TF_
     SetBounds(0, 0, 520, 170);
     db::DataSource* ds = editor->FonteDe(editor->Q_Frete_Nota);
     ui::Panel* painel = Painel(this, this, "Panel1", ui::Align::alClient, 0);
-    Rotulo(this, painel, "Label1", "Fornecedor", 12, 12);
-    DBEdit1 = Campo(this, painel, "DBEdit1", ds, "CODIGO_FORNECEDOR", 12, 28, 80);
-    b_fornecedor = Botao(this, painel, "b_fornecedor", "...", "Pesquisa fornecedor", 94, 27);
-    DBText1 = Texto(this, painel, "DBText1", ds, "RAZAO_SOCIAL", 124, 31, 360);
+    Pesquisas(this, painel, ds,
+              {{"Label1", "Fornecedor", 12, 12, "DBEdit1", &DBEdit1, "CODIGO_FORNECEDOR", 80, "b_fornecedor",
+                &b_fornecedor, "Pesquisa fornecedor", "DBText1", &DBText1, "RAZAO_SOCIAL", 124, 360}});
     Rotulo(this, painel, "Label2", "Nota Entrada", 12, 58);
     DBEdit2 = Campo(this, painel, "DBEdit2", ds, "NOTA_ENTRADA", 12, 74, 80);
     b_Nota = Botao(this, painel, "b_Nota", "...", "Pesquisa nota de entrada", 94, 73);
@@ -87,18 +87,16 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
     const long long nota = rtl::StrToInt64(numero);
     const long long fornecedor = linha.FieldByName("CODIGO_FORNECEDOR").AsInteger();
     const long long empresa = editor_->MainTable->FieldByName("CODIGO_EMPRESA").AsInteger();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ sequencial_nota_entrada FROM KORVA_MAT.Nota_Entrada");
-    q.SQL.Add(" WHERE nota_entrada = :nota AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa");
-    q.ParamByName("nota").Value = rtl::Variant(nota);
-    q.ParamByName("fornecedor").Value = rtl::Variant(fornecedor);
-    q.ParamByName("empresa").Value = rtl::Variant(empresa);
-    q.Open();
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ sequencial_nota_entrada FROM KORVA_MAT.Nota_Entrada\n"
+        " WHERE nota_entrada = :nota AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa",
+        {{"nota", rtl::Variant(nota)}, {"fornecedor", rtl::Variant(fornecedor)}, {"empresa", rtl::Variant(empresa)}});
     if (linha.State() == db::dsBrowse) linha.Edit();
-    if (q.RecordCount() > 1) {
+    if (q->RecordCount() > 1) {
         ui::MessageDlgCaption("Atenção",
                               "Existe  mais de uma Nota de Entrada com o Número " + numero +
-                                  " cadastrada para este Fornecedor\rPor favor clique em OK e selecione a Nota desejada",
+                                  " cadastrada para este Fornecedor\rPor favor clique em OK e selecione a Nota"
+                                  " desejada",
                               ui::MsgDlgType::mtWarning, ui::mbOK);
         const rtl::Variant v = F_PesquisaGlobal2->Open(
             "SELECT nota_entrada \"Nota Entrada\", serie \"Série\", especie \"Espécie\", data_entrada \"Data "
@@ -108,8 +106,8 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
                 " AND codigo_empresa = " + std::to_string(empresa) + " ORDER BY data_emissao DESC",
             6, 2, 1, pgWordSearch);
         if (!v.IsNullOrEmpty()) linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(v);
-    } else if (q.RecordCount() == 1) {
-        linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(q.FieldByName("sequencial_nota_entrada").Value());
+    } else if (q->RecordCount() == 1) {
+        linha.FieldByName("SEQUENCIAL_NOTA_ENTRADA").SetValue(q->FieldByName("sequencial_nota_entrada").Value());
     } else {
         // A link without its carried invoice would be stored without a key.
         ui::MessageDlg("Nota de Entrada " + numero + " não cadastrada para este Fornecedor nesta Empresa!",

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -107,10 +108,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     Rotulo(this, ts_nota_entrada, "lblNumeroNE", "Nº Nota", 8, 92);
     edt_numero_nota_ne = Campo(this, ts_nota_entrada, "edt_numero_nota_ne", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
     b_numero_nota_ne = botao(ts_nota_entrada, "b_numero_nota_ne", 110, 107);
-    Rotulo(this, ts_nota_entrada, "lblEspecieNE", "Espécie", 144, 92);
-    edt_especie_ne = Campo(this, ts_nota_entrada, "edt_especie_ne", ds, "ESPECIE", 144, 108, 60);
-    Rotulo(this, ts_nota_entrada, "lblSerieNE", "Série", 210, 92);
-    edt_serie_ne = Campo(this, ts_nota_entrada, "edt_serie_ne", ds, "SERIE", 210, 108, 50);
+    CamposRotulados(this, ts_nota_entrada, ds,
+                    {{"lblEspecieNE", "Espécie", 144, 92, "edt_especie_ne", &edt_especie_ne, "ESPECIE", 60},
+                     {"lblSerieNE", "Série", 210, 92, "edt_serie_ne", &edt_serie_ne, "SERIE", 50}});
     Rotulo(this, ts_nota_entrada, "lblDataEntrada", "Data Entrada", 268, 92);
     DBTextDataEntrada = Texto(this, ts_nota_entrada, "DBTextDataEntrada", ds, "DATA_ENTRADA", 268, 111, 90);
     Rotulo(this, ts_nota_entrada, "lblChaveNE", "Chave de Acesso", 8, 136);
@@ -141,12 +141,11 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     edt_numero_nota_ns = Campo(this, ts_nota_saida, "edt_numero_nota_ns", ds, "NUMERO_DOCUMENTO", 8, 108, 100);
     b_numero_nota_ns = botao(ts_nota_saida, "b_numero_nota_ns", 110, 107);
     txt_numero_documento_ns = Texto(this, ts_nota_saida, "txt_numero_documento_ns", ds, "CLIENTE_FORNECEDOR", 140, 111, 400);
-    Rotulo(this, ts_nota_saida, "lblEspecieNS", "Espécie", 8, 136);
-    edt_especie_ns = Campo(this, ts_nota_saida, "edt_especie_ns", ds, "ESPECIE", 8, 152, 60);
-    Rotulo(this, ts_nota_saida, "lblSerieNS", "Série", 76, 136);
-    edt_serie_ns = Campo(this, ts_nota_saida, "edt_serie_ns", ds, "SERIE", 76, 152, 50);
-    Rotulo(this, ts_nota_saida, "lblChaveNS", "Chave de Acesso", 134, 136);
-    dbeditChaveAcessoNS = Campo(this, ts_nota_saida, "dbeditChaveAcessoNS", ds, "CHAVE_ACESSO", 134, 152, 330);
+    CamposRotulados(this, ts_nota_saida, ds,
+                    {{"lblEspecieNS", "Espécie", 8, 136, "edt_especie_ns", &edt_especie_ns, "ESPECIE", 60},
+                     {"lblSerieNS", "Série", 76, 136, "edt_serie_ns", &edt_serie_ns, "SERIE", 50},
+                     {"lblChaveNS", "Chave de Acesso", 134, 136,
+                      "dbeditChaveAcessoNS", &dbeditChaveAcessoNS, "CHAVE_ACESSO", 330}});
     for (ui::Control* c : {static_cast<ui::Control*>(edt_especie_ns), static_cast<ui::Control*>(edt_serie_ns),
                            static_cast<ui::Control*>(dbeditChaveAcessoNS)})
         c->Enabled = false;
@@ -172,10 +171,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     edtRecebimento = Campo(this, TabNFP, "edtRecebimento", ds, "ID_RECEBIMENTO_GADO", 8, 152, 100);
     b_recebimento = botao(TabNFP, "b_recebimento", 110, 151);
     DBTextValor = Texto(this, TabNFP, "DBTextValor", ds, "VALOR_FRETE", 140, 155, 120);
-    Rotulo(this, TabNFP, "lblSerieNFP", "Série", 8, 180);
-    edtSerie = Campo(this, TabNFP, "edtSerie", ds, "SERIE", 8, 196, 60);
-    Rotulo(this, TabNFP, "lblValorNFP", "Valor", 76, 180);
-    Editvalor = Campo(this, TabNFP, "Editvalor", ds, "VALOR_TOTAL", 76, 196, 100);
+    CamposRotulados(this, TabNFP, ds,
+                    {{"lblSerieNFP", "Série", 8, 180, "edtSerie", &edtSerie, "SERIE", 60},
+                     {"lblValorNFP", "Valor", 76, 180, "Editvalor", &Editvalor, "VALOR_TOTAL", 100}});
     edtSerie->Enabled = false;
     Editvalor->Enabled = false;
     edtforn->SearchButton = B_FORN;
@@ -197,37 +195,30 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
                           "SELECT 7, 'GTA - Guia Trânsito Animal' FROM DUAL"})
         Q_modeloDocumentoFiscal->SQL.Add(l);
     Rotulo(this, TabNP, "lblModelo", "Modelo Documento Fiscal", 8, 8);
-    DBLookupComboBox1 = Cria<ui::DBLookupComboBox>(this, TabNP, "DBLookupComboBox1");
-    DBLookupComboBox1->SetBounds(8, 24, 260, 21);
-    DBLookupComboBox1->DataSource = ds;
-    DBLookupComboBox1->DataField = "NP_MODELO_DOCUMENTO_FISCAL";
-    DBLookupComboBox1->ListSource = editor->FonteDe(Q_modeloDocumentoFiscal);
-    DBLookupComboBox1->KeyField = "CODIGO";
-    DBLookupComboBox1->ListField = "DESCRICAO";
+    DBLookupComboBox1 = Lista(this, TabNP, "DBLookupComboBox1", ds, "NP_MODELO_DOCUMENTO_FISCAL",
+                              editor->FonteDe(Q_modeloDocumentoFiscal), "CODIGO", "DESCRICAO", 8, 24, 260);
     DBLookupComboBox1->OnCloseUp = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
     DBLookupComboBox1->OnExit = [this](ui::Component* s) { DBLookupComboBox1CloseUp(s); };
     Rotulo(this, TabNP, "lblEspecieNP", "Espécie", 276, 8);
     DBComboBox1 = Ligado<ui::DBComboBox>(this, TabNP, "DBComboBox1", ds, "ESPECIE", 276, 24, 70, 21);
     DBComboBox1->Items = std::vector<std::string>{"NF", "NFe", "NFP"};
     DBComboBox1->Enabled = false;
-    Rotulo(this, TabNP, "lblChaveNP", "Chave de Acesso", 354, 8);
-    DBEdit10ChaveAcesso = Campo(this, TabNP, "DBEdit10ChaveAcesso", ds, "CHAVE_ACESSO", 354, 24, 270);
-    Rotulo(this, TabNP, "lblNumeroNP", " Número", 8, 52);
-    DBEdit1 = Campo(this, TabNP, "DBEdit1", ds, "NUMERO_DOCUMENTO", 8, 68, 90);
+    CamposRotulados(this, TabNP, ds,
+                    {{"lblChaveNP", "Chave de Acesso", 354, 8,
+                      "DBEdit10ChaveAcesso", &DBEdit10ChaveAcesso, "CHAVE_ACESSO", 270},
+                     {"lblNumeroNP", " Número", 8, 52, "DBEdit1", &DBEdit1, "NUMERO_DOCUMENTO", 90}});
     DBEdit1->MaxLength = 9;
     Rotulo(this, TabNP, "lblSerieNP", "Série / Sub-Série", 106, 52);
     DBEdit8 = Campo(this, TabNP, "DBEdit8", ds, "SERIE", 106, 68, 60);
     DBEdit8->CharCase = ui::CharCase::ecUpperCase;
     Rotulo(this, TabNP, "lblEmissaoNP", "Data Emissão", 174, 52);
     AdrockDBDateTimeEdit2 = Campo(this, TabNP, "AdrockDBDateTimeEdit2", ds, "DATA_EMISSAO", 174, 68, 90);
-    Rotulo(this, TabNP, "lblProdutor", "Pecuarista", 8, 96);
-    DBEdit2 = Campo(this, TabNP, "DBEdit2", ds, "CODIGO_ENTIDADE", 8, 112, 90);
-    SpeedButton3 = Botao(this, TabNP, "SpeedButton3", "...", "Pesquisa Proprietários", 100, 111);
-    DBText1 = Texto(this, TabNP, "DBText1", ds, "CLIENTE_FORNECEDOR", 130, 115, 400);
-    Rotulo(this, TabNP, "lblPropriedade", "Propriedade Rural", 8, 140);
-    DBEdit3 = Campo(this, TabNP, "DBEdit3", ds, "NP_ID_PROPRIEDADE_RURAL", 8, 156, 90);
-    SpeedButton12 = Botao(this, TabNP, "SpeedButton12", "...", "Pesquisa Propriedades Rurais", 100, 155);
-    DBText2 = Texto(this, TabNP, "DBText2", ds, "DESC_PROPRIEDADE_RURAL", 130, 159, 400);
+    Pesquisas(this, TabNP, ds,
+              {{"lblProdutor", "Pecuarista", 8, 96, "DBEdit2", &DBEdit2, "CODIGO_ENTIDADE", 90, "SpeedButton3",
+                &SpeedButton3, "Pesquisa Proprietários", "DBText1", &DBText1, "CLIENTE_FORNECEDOR", 130, 400},
+               {"lblPropriedade", "Propriedade Rural", 8, 140, "DBEdit3", &DBEdit3, "NP_ID_PROPRIEDADE_RURAL", 90,
+                "SpeedButton12", &SpeedButton12, "Pesquisa Propriedades Rurais", "DBText2", &DBText2,
+                "DESC_PROPRIEDADE_RURAL", 130, 400}});
     DBEdit2->SearchButton = SpeedButton3;
     DBEdit3->SearchButton = SpeedButton12;
     DBEdit2->OnEnter = [this](ui::Component* s) { DBEdit2Enter(s); };
@@ -398,11 +389,10 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick(ui::Comp
     const rtl::Variant nota = Linha().FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
     TF_DetailGrid5::B_GravaClick(Sender);
     if (Tipo() != "NS") return;
-    db::Query apaga("Data_Base");
-    apaga.SQL.Add("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS");
-    apaga.SQL.Add(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0");
-    apaga.ParamByName("sequencial_nota_entrada").Value = nota;
-    apaga.ExecSQL();
+    korva::ExecutaComando(
+        "DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS\n"
+        " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(NOTA_SAIDA_RELACIONADA, 0) = 0",
+        {{"sequencial_nota_entrada", nota}});
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(ui::DBEdit* edt_resultado,
@@ -425,10 +415,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(ui::D
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_fornecedor_cliente_neClick(ui::Component* Sender) {
     if (edt_fornecedor_cliente_ne->CanFocus()) edt_fornecedor_cliente_ne->SetFocus();
     b_pesquisaClick(edt_fornecedor_cliente_ne,
-                    "SELECT C.NOME \"Razão Social\", C.CGC \"CNPJ\", C.CODIGO_CLIENTE \"Código\" FROM KORVA_FIN.CLIENTE C"
+                    "SELECT C.NOME \"Razão Social\", C.CGC \"CNPJ\", C.CODIGO_CLIENTE \"Código\" FROM"
+                    " KORVA_FIN.CLIENTE C"
                     " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_CLIENTE = C.CODIGO_CLIENTE)"
                     " UNION ALL SELECT F.RAZAO_SOCIAL, F.CGC, F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F"
-                    " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR)",
+                    " WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_FORNECEDOR ="
+                    " F.CODIGO_FORNECEDOR)",
                     Sender, 2);
 }
 
@@ -445,12 +437,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_fornecedor_client
     l.FieldByName("CLIENTE_FORNECEDOR").Clear();
     for (const char* c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).Clear();
     if (rtl::Trim(cgc_atual).empty()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NOME RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CGC = :cgc UNION ALL");
-    q.SQL.Add("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC = :cgc");
-    q.ParamByName("cgc").SetAsString(rtl::Trim(cgc_atual));
-    q.Open();
-    if (!q.IsEmpty()) l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NOME RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CGC = :cgc UNION ALL\n"
+        "SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC = :cgc",
+        {{"cgc", rtl::Trim(cgc_atual)}});
+    if (!q->IsEmpty()) l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_numero_nota_neClick(ui::Component* Sender) {
@@ -480,8 +471,9 @@ rtl::Variant TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BuscaNotaEntr
     db::Query q("Data_Base");
     q.SQL.Add("SELECT /*PRG #1754*/ N.SEQUENCIAL_NOTA_ENTRADA \"Sequencial\"");
     q.SQL.Add(kNotasEntrada);
-    q.SQL.Add("   AND NVL(F.CGC, C.CGC) = :cgc AND N.NOTA_ENTRADA = :nota_entrada");
-    q.SQL.Add(" ORDER BY N.SEQUENCIAL_NOTA_ENTRADA");
+    q.SQL.Add(
+        "   AND NVL(F.CGC, C.CGC) = :cgc AND N.NOTA_ENTRADA = :nota_entrada\n"
+        " ORDER BY N.SEQUENCIAL_NOTA_ENTRADA");
     q.ParamByName("cgc").Value = Texto(parceiro);
     q.ParamByName("nota_entrada").Value = Texto(numero);
     q.ParamByName("sequencial_nota_entrada").Value = editor_->MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value();
@@ -502,21 +494,20 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
             l.FieldByName(c).Clear();
         return;
     }
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(F.CGC, C.CGC) CGC, NVL(F.RAZAO_SOCIAL, C.NOME) RAZAO_SOCIAL, N.NOTA_ENTRADA,");
-    q.SQL.Add("       N.SERIE, N.ESPECIE, NF.CHAVE_ACESSO, N.DATA_ENTRADA");
-    q.SQL.Add("  FROM KORVA_MAT.NOTA_ENTRADA N");
-    q.SQL.Add("  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR");
-    q.SQL.Add("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE");
-    q.SQL.Add("  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL");
-    q.SQL.Add(" WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial");
-    q.ParamByName("sequencial").Value = result;
-    q.Open();
-    if (q.IsEmpty()) return;
-    l.FieldByName("CODIGO_FORNECEDOR").SetValue(q.FieldByName("CGC").Value());
-    l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q.FieldByName("RAZAO_SOCIAL").Value());
-    l.FieldByName("NUMERO_DOCUMENTO").SetValue(q.FieldByName("NOTA_ENTRADA").Value());
-    for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).SetValue(q.FieldByName(c).Value());
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ NVL(F.CGC, C.CGC) CGC, NVL(F.RAZAO_SOCIAL, C.NOME) RAZAO_SOCIAL, N.NOTA_ENTRADA,\n"
+        "       N.SERIE, N.ESPECIE, NF.CHAVE_ACESSO, N.DATA_ENTRADA\n"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :sequencial",
+        {{"sequencial", result}});
+    if (q->IsEmpty()) return;
+    l.FieldByName("CODIGO_FORNECEDOR").SetValue(q->FieldByName("CGC").Value());
+    l.FieldByName("CLIENTE_FORNECEDOR").SetValue(q->FieldByName("RAZAO_SOCIAL").Value());
+    l.FieldByName("NUMERO_DOCUMENTO").SetValue(q->FieldByName("NOTA_ENTRADA").Value());
+    for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).SetValue(q->FieldByName(c).Value());
 }
 
 // ---------------------------------------------------------------- exit note
@@ -608,19 +599,22 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_nsExi
         return;
     }
     db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ NVL(F.RAZAO_SOCIAL, C.NOME) CLIENTE_FORNECEDOR, S.NOTA_SAIDA, S.SEQUENCIAL_ROMANEIO,");
-    q.SQL.Add("       S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO, S.SEQUENCIAL_NOTA_SAIDA");
+    q.SQL.SetText(
+        "SELECT /*PRG #1754*/ NVL(F.RAZAO_SOCIAL, C.NOME) CLIENTE_FORNECEDOR, S.NOTA_SAIDA, S.SEQUENCIAL_ROMANEIO,\n"
+        "       S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO, S.SEQUENCIAL_NOTA_SAIDA");
     q.SQL.Add(kNotasSaida);
     q.SQL.Add(daBusca ? "   AND S.SEQUENCIAL_NOTA_SAIDA = :valor" : "   AND S.NOTA_SAIDA = :valor");
     if (!l.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() || !rtl::Trim(edt_romaneio_ns->Text()).empty()) {
-        q.SQL.Add("   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R");
-        q.SQL.Add("        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
+        q.SQL.Add(
+            "   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R\n"
+            "        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)");
         q.ParamByName("romaneio").Value = l.FieldByName("SEQUENCIAL_ROMANEIO").IsNull()
                                               ? Texto(edt_romaneio_ns->Text())
                                               : l.FieldByName("SEQUENCIAL_ROMANEIO").Value();
     } else {
-        q.SQL.Add("   AND (NVL(S.CODIGO_FORNECEDOR, S.CODIGO_CLIENTE) = :fornecedor");
-        q.SQL.Add("        OR S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE");
+        q.SQL.Add(
+            "   AND (NVL(S.CODIGO_FORNECEDOR, S.CODIGO_CLIENTE) = :fornecedor\n"
+            "        OR S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE");
         q.SQL.Add(kRomaneioDoFornecedor);
         q.SQL.Add("))");
         q.ParamByName("fornecedor").Value = editor_->MainTable->FieldByName("CODIGO_FORNECEDOR").Value();
@@ -699,28 +693,27 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BT_NFPClick(ui::Compo
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::EDTnfpExit(ui::Component*) {
     db::Query& l = Linha();
     if (l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").IsNull()) return;
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ N.ID_NOTA_FISCAL_PRODUTOR, N.NUMERO, N.DATA_EMISSAO, N.SERIE,");
-    q.SQL.Add("       NVL(N.VALOR_TOTAL, 0) VALOR_TOTAL, R.ID_RECEBIMENTO_GADO, NVL(R.VALOR_FRETE, 0) VALOR_FRETE");
-    q.SQL.Add("  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N");
-    q.SQL.Add("  LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO");
-    q.SQL.Add(" WHERE N.ID_NOTA_FISCAL_PRODUTOR = :id");
-    q.SQL.Add(" ORDER BY R.ID_RECEBIMENTO_GADO");
-    q.ParamByName("id").Value = l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value();
-    q.Open();
-    if (q.IsEmpty()) return;
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ N.ID_NOTA_FISCAL_PRODUTOR, N.NUMERO, N.DATA_EMISSAO, N.SERIE,\n"
+        "       NVL(N.VALOR_TOTAL, 0) VALOR_TOTAL, R.ID_RECEBIMENTO_GADO, NVL(R.VALOR_FRETE, 0) VALOR_FRETE\n"
+        "  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N\n"
+        "  LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = N.ID_ORDEM_COMPRA_GADO\n"
+        " WHERE N.ID_NOTA_FISCAL_PRODUTOR = :id\n"
+        " ORDER BY R.ID_RECEBIMENTO_GADO",
+        {{"id", l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value()}});
+    if (q->IsEmpty()) return;
     if (l.State() == db::dsBrowse) l.Edit();
-    l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").SetValue(q.FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value());
+    l.FieldByName("ID_NOTA_FISCAL_PRODUTOR").SetValue(q->FieldByName("ID_NOTA_FISCAL_PRODUTOR").Value());
     l.FieldByName("DESCRICAO_NOTA")
-        .SetAsString(q.FieldByName("NUMERO").AsString() + " - " +
-                     rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_EMISSAO").AsDateTime()));
-    l.FieldByName("SERIE").SetValue(q.FieldByName("SERIE").Value());
-    l.FieldByName("VALOR_TOTAL").SetValue(q.FieldByName("VALOR_TOTAL").Value());
-    l.FieldByName("VALOR_FRETE").SetValue(q.FieldByName("VALOR_FRETE").Value());
+        .SetAsString(q->FieldByName("NUMERO").AsString() + " - " +
+                     rtl::FormatDateTime("dd/mm/yyyy", q->FieldByName("DATA_EMISSAO").AsDateTime()));
+    l.FieldByName("SERIE").SetValue(q->FieldByName("SERIE").Value());
+    l.FieldByName("VALOR_TOTAL").SetValue(q->FieldByName("VALOR_TOTAL").Value());
+    l.FieldByName("VALOR_FRETE").SetValue(q->FieldByName("VALOR_FRETE").Value());
     edtSerie->Enabled = false;
     Editvalor->Enabled = false;
     if (l.FieldByName("ID_RECEBIMENTO_GADO").IsNull())
-        l.FieldByName("ID_RECEBIMENTO_GADO").SetValue(q.FieldByName("ID_RECEBIMENTO_GADO").Value());
+        l.FieldByName("ID_RECEBIMENTO_GADO").SetValue(q->FieldByName("ID_RECEBIMENTO_GADO").Value());
     b_recebimento->Enabled = false;
 }
 
@@ -810,13 +803,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(ui::Compo
         l.FieldByName("NP_ID_ENTIDADE").SetValue(q.FieldByName("ID_ENTIDADE").Value());
     }
     if (l.State() != db::dsInsert || codigo == vPecuaristaOld) return;
-    db::Query p("Data_Base");
-    p.SQL.Add("SELECT /*PRG #1754*/ P.ID_PROPRIEDADE_RURAL, P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
-    p.SQL.Add(" WHERE P.ID_ENTIDADE = (SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :codigo)");
-    p.SQL.Add(" ORDER BY P.ID_PROPRIEDADE_RURAL");
-    p.ParamByName("codigo").SetAsFloat(codigo);
-    p.Open();
-    if (p.IsEmpty()) {
+    auto p = ConsultaAberta(
+        "SELECT /*PRG #1754*/ P.ID_PROPRIEDADE_RURAL, P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
+        " WHERE P.ID_ENTIDADE = (SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :codigo)\n"
+        " ORDER BY P.ID_PROPRIEDADE_RURAL",
+        {{"codigo", codigo}});
+    if (p->IsEmpty()) {
         ui::MessageDlg("Não existe Propriedade Rural cadastrada para o Pecuarista! ", ui::MsgDlgType::mtInformation,
                        ui::mbOK);
         volta();
@@ -824,8 +816,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit2Exit(ui::Compo
             l.FieldByName(c).Clear();
         return;
     }
-    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(p.FieldByName("ID_PROPRIEDADE_RURAL").Value());
-    l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(p.FieldByName("DESCRICAO").Value());
+    l.FieldByName("NP_ID_PROPRIEDADE_RURAL").SetValue(p->FieldByName("ID_PROPRIEDADE_RURAL").Value());
+    l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(p->FieldByName("DESCRICAO").Value());
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::SpeedButton12Click(ui::Component*) {
@@ -847,16 +839,15 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit3Exit(ui::Compo
     db::Query& l = Linha();
     if (l.FieldByName("NP_ID_PROPRIEDADE_RURAL").IsNull()) return;
     if (l.State() == db::dsBrowse) l.Edit();
-    db::Query q("Data_Base");
-    q.SQL.Add("SELECT /*PRG #1754*/ P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P");
-    q.SQL.Add(" WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND P.ID_ENTIDADE = :entidade");
-    q.ParamByName("propriedade").Value = l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value();
-    q.ParamByName("entidade").Value = l.FieldByName("NP_ID_ENTIDADE").Value();
-    q.Open();
-    if (q.IsEmpty())
+    auto q = ConsultaAberta(
+        "SELECT /*PRG #1754*/ P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
+        " WHERE P.ID_PROPRIEDADE_RURAL = :propriedade AND P.ID_ENTIDADE = :entidade",
+        {{"propriedade", l.FieldByName("NP_ID_PROPRIEDADE_RURAL").Value()},
+         {"entidade", l.FieldByName("NP_ID_ENTIDADE").Value()}});
+    if (q->IsEmpty())
         l.FieldByName("DESC_PROPRIEDADE_RURAL").Clear();
     else
-        l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q.FieldByName("DESCRICAO").Value());
+        l.FieldByName("DESC_PROPRIEDADE_RURAL").SetValue(q->FieldByName("DESCRICAO").Value());
 }
 
 // ---------------------------------------------------------------- CT-e
