@@ -126,6 +126,50 @@ void RegisterIds(xmlDocPtr doc, const std::string& idAttribute) {
     }
 }
 
+// Whether the element and a Signature beside it canonicalise the same in
+// a copy of their parent made a document of its own. Inclusive C14N
+// renders on the signed element every namespace and xml: attribute it
+// inherits; the copy carries its parent's own declarations and declares on
+// its root only the namespaces its nodes use. So what lies above the parent
+// may declare the default namespace and nothing else, and no xml: attribute.
+// Canonicalising in place walks the whole document, which makes signing or
+// checking each note of a lot cost as much as the lot.
+bool CopiaDoPaiEquivale(xmlNodePtr parent) {
+    if (!parent || parent->type != XML_ELEMENT_NODE) return false;
+    for (xmlNodePtr a = parent->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
+        for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next)
+            if (ns->prefix) return false;
+        for (xmlAttrPtr at = a->properties; at; at = at->next)
+            if (at->ns && at->ns->prefix && xmlStrEqual(at->ns->prefix, BAD_CAST "xml")) return false;
+    }
+    return true;
+}
+
+// The parent of `node` copied as the root of a document of its own, and
+// the copy of `node` in it.
+struct CopiaDoPai {
+    xmlDocPtr doc = nullptr;
+    xmlNodePtr no = nullptr;
+    CopiaDoPai(xmlNodePtr node) {
+        xmlNodePtr parent = node->parent;
+        doc = xmlNewDoc(BAD_CAST "1.0");
+        if (!doc) return;
+        xmlNodePtr raiz = xmlDocCopyNode(parent, doc, 1);
+        if (!raiz) return;
+        xmlDocSetRootElement(doc, raiz);
+        for (xmlNodePtr o = parent->children, c = raiz->children; o && c; o = o->next, c = c->next)
+            if (o == node) {
+                no = c;
+                break;
+            }
+    }
+    ~CopiaDoPai() {
+        if (doc) xmlFreeDoc(doc);
+    }
+    CopiaDoPai(const CopiaDoPai&) = delete;
+    CopiaDoPai& operator=(const CopiaDoPai&) = delete;
+};
+
 }  // namespace
 
 // ---- keys
@@ -192,12 +236,24 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
     xmlNodePtr parent = target.Raw()->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE) throw ESignatureError("The signed element needs a parent");
     RegisterIds(doc.Raw(), idAttribute);
+    // Signed on a copy of the parent where that gives the same bytes; the
+    // signature is then put beside the original element.
+    std::unique_ptr<CopiaDoPai> copia;
+    xmlNodePtr alvo = target.Raw();
+    if (CopiaDoPaiEquivale(parent)) {
+        copia = std::make_unique<CopiaDoPai>(alvo);
+        if (!copia->no) throw ESignatureError("Cannot copy the signed element");
+        RegisterIds(copia->doc, idAttribute);
+        alvo = copia->no;
+    }
+    xmlDocPtr onde = copia ? copia->doc : doc.Raw();
+    xmlNodePtr pai = alvo->parent;
 
     bool sha256 = alg == SignatureAlgorithm::RsaSha256;
-    xmlNodePtr sig = xmlSecTmplSignatureCreate(doc.Raw(), xmlSecTransformInclC14NId,
+    xmlNodePtr sig = xmlSecTmplSignatureCreate(onde, xmlSecTransformInclC14NId,
                                                sha256 ? xmlSecTransformRsaSha256Id : xmlSecTransformRsaSha1Id, nullptr);
     if (!sig) throw ESignatureError("Cannot build the signature: " + LastError());
-    xmlAddChild(parent, sig);
+    xmlAddChild(pai, sig);
     std::string uri = "#" + id;
     xmlNodePtr ref = xmlSecTmplSignatureAddReference(sig, sha256 ? xmlSecTransformSha256Id : xmlSecTransformSha1Id,
                                                      nullptr, reinterpret_cast<const xmlChar*>(uri.c_str()), nullptr);
@@ -225,6 +281,12 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
         xmlUnlinkNode(sig);
         xmlFreeNode(sig);
         throw ESignatureError("Signing failed: " + err);
+    }
+    if (copia) {
+        xmlNodePtr feita = xmlDocCopyNode(sig, doc.Raw(), 1);
+        if (!feita) throw ESignatureError("Cannot copy the signature");
+        xmlAddChild(parent, feita);
+        sig = feita;
     }
     return Node(sig);
 }
@@ -273,20 +335,11 @@ GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
     return *g;
 }
 
-VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
-    InitXmlSec();
+namespace {
+
+// One signature of a document whose Ids are registered.
+VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options) {
     VerifyResult r;
-    if (!doc || !signature.IsElement() || signature.Name() != "Signature" ||
-        signature.NamespaceUri() != kDSigNamespace) {
-        r.Error = "not a signature element";
-        return r;
-    }
-    try {
-        RegisterIds(doc.Raw(), options.IdAttribute);
-    } catch (const ESignatureError& e) {
-        r.Error = e.Message;
-        return r;
-    }
     // The reference must name the signed sibling (or the signature's own
     // parent), so a valid signature over some other element is not taken
     // for a signature of this one.
@@ -327,7 +380,20 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
     Restrict(d.ctx);
     if (options.TrustedCertificatesPem.empty())
         d.ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
-    if (xmlSecDSigCtxVerify(d.ctx, signature.Raw()) < 0) {
+    // Checked on a copy of the parent where that gives the same bytes (see
+    // CopiaDoPaiEquivale); the placement above was checked in the document.
+    xmlNodePtr alvo = signature.Raw();
+    std::unique_ptr<CopiaDoPai> copia;
+    if (CopiaDoPaiEquivale(alvo->parent)) {
+        copia = std::make_unique<CopiaDoPai>(alvo);
+        if (!copia->no) {
+            r.Error = "cannot copy the signed element";
+            return r;
+        }
+        RegisterIds(copia->doc, options.IdAttribute);
+        alvo = copia->no;
+    }
+    if (xmlSecDSigCtxVerify(d.ctx, alvo) < 0) {
         r.Error = "cannot verify: " + LastError();
         return r;
     }
@@ -340,15 +406,50 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
     return r;
 }
 
+bool EhAssinatura(const Document& doc, Node signature) {
+    return doc && signature.IsElement() && signature.Name() == "Signature" &&
+           signature.NamespaceUri() == kDSigNamespace;
+}
+
+}  // namespace
+
+VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
+    InitXmlSec();
+    VerifyResult r;
+    if (!EhAssinatura(doc, signature)) {
+        r.Error = "not a signature element";
+        return r;
+    }
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return r;
+    }
+    return VerificaRegistrada(signature, options);
+}
+
 VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options) {
+    InitXmlSec();
     VerifyResult r;
     auto sigs = doc.Select("//ds:Signature", {{"ds", kDSigNamespace}});
     if (sigs.empty()) {
         r.Error = "the document has no signature";
         return r;
     }
+    // The Ids registered (and checked for duplicates) once for all of them.
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return r;
+    }
     for (Node s : sigs) {
-        r = VerifySignature(doc, s, options);
+        if (!EhAssinatura(doc, s)) {
+            r.Error = "not a signature element";
+            return r;
+        }
+        r = VerificaRegistrada(s, options);
         if (!r.Valid) return r;
     }
     return r;
