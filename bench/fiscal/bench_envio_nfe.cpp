@@ -80,6 +80,8 @@ struct Bancada {
     Bancada() {
         std::string modelo = (fs::temp_directory_path() / "korva-bench-envio-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
+        // As the real service: each lot checked and decided while the issuer goes on.
+        sefaz.DecideLotesEmSegundoPlano = true;
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "PA");
         nfe = std::make_unique<fiscal::TspdNFe>(nullptr);
