@@ -5,6 +5,8 @@
 
 #include <libxml/tree.h>
 #include <libxml/valid.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/keysmngr.h>
@@ -13,6 +15,8 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include <cctype>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -300,7 +304,63 @@ struct GerenteChaves {
     xmlSecKeysMngrPtr mngr = nullptr;
     std::string erro;
     std::mutex uso;
+    // The key of each certificate (its base64 text) a signature checked
+    // under these trusted certificates carried, with the certificate's
+    // validity: decoding and checking the certificate of every signature
+    // costs as much as the signature itself.
+    struct Conhecida {
+        xmlSecKeyPtr chave = nullptr;
+        std::time_t de = 0, ate = 0;
+    };
+    std::map<std::string, Conhecida> conhecidas;
 };
+
+// The base64 text of the signature's only certificate, when its KeyInfo
+// holds just that (X509Data with one X509Certificate); "" otherwise.
+std::string CertificadoUnico(xmlNodePtr signature) {
+    auto unicoFilho = [](xmlNodePtr pai, const char* nome) -> xmlNodePtr {
+        xmlNodePtr achado = nullptr;
+        for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (achado || !xmlStrEqual(c->name, BAD_CAST nome) || !c->ns ||
+                !xmlStrEqual(c->ns->href, BAD_CAST kDSigNamespace))
+                return nullptr;
+            achado = c;
+        }
+        return achado;
+    };
+    xmlNodePtr keyInfo = nullptr;
+    for (xmlNodePtr c = signature->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "KeyInfo")) keyInfo = c;
+    xmlNodePtr cert = unicoFilho(unicoFilho(keyInfo, "X509Data"), "X509Certificate");
+    if (!cert) return {};
+    for (xmlNodePtr c = cert->children; c; c = c->next)
+        if (c->type != XML_TEXT_NODE) return {};
+    xmlChar* texto = xmlNodeGetContent(cert);
+    std::string b64;
+    for (const xmlChar* p = texto; p && *p; ++p)
+        if (!std::isspace(*p)) b64 += static_cast<char>(*p);
+    if (texto) xmlFree(texto);
+    return b64;
+}
+
+// The validity of the certificate of that base64 text; false when it does not read.
+bool ValidadeCertificado(const std::string& b64, std::time_t& de, std::time_t& ate) {
+    std::string der(b64.size(), '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                                  reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    if (n <= 0) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* x = d2i_X509(nullptr, &p, n);
+    if (!x) return false;
+    std::tm a{}, b{};
+    const bool ok = ASN1_TIME_to_tm(X509_get0_notBefore(x), &a) == 1 && ASN1_TIME_to_tm(X509_get0_notAfter(x), &b) == 1;
+    X509_free(x);
+    if (!ok) return false;
+    de = timegm(&a);
+    ate = timegm(&b);
+    return true;
+}
 
 GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
     static std::mutex m;
@@ -393,7 +453,18 @@ VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options) {
         RegisterIds(copia->doc, options.IdAttribute);
         alvo = copia->no;
     }
-    if (xmlSecDSigCtxVerify(d.ctx, alvo) < 0) {
+    // A certificate already checked under these trusted certificates, and
+    // still within its validity, lends its key; any other is read and
+    // checked from the KeyInfo.
+    const std::string certificado = CertificadoUnico(alvo);
+    const std::time_t agora = std::time(nullptr);
+    const auto conhecida = certificado.empty() ? gerente.conhecidas.end() : gerente.conhecidas.find(certificado);
+    const bool emprestada =
+        conhecida != gerente.conhecidas.end() && agora >= conhecida->second.de && agora <= conhecida->second.ate;
+    if (emprestada) d.ctx->signKey = conhecida->second.chave;
+    const int verificou = xmlSecDSigCtxVerify(d.ctx, alvo);
+    if (emprestada) d.ctx->signKey = nullptr;
+    if (verificou < 0) {
         r.Error = "cannot verify: " + LastError();
         return r;
     }
@@ -401,6 +472,13 @@ VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options) {
         g_lastError.clear();
         r.Error = "the signature does not match the signed content";
         return r;
+    }
+    GerenteChaves::Conhecida nova;
+    if (!emprestada && !certificado.empty() && d.ctx->signKey &&
+        ValidadeCertificado(certificado, nova.de, nova.ate) && (nova.chave = xmlSecKeyDuplicate(d.ctx->signKey))) {
+        auto& lugar = gerente.conhecidas[certificado];
+        if (lugar.chave) xmlSecKeyDestroy(lugar.chave);
+        lugar = nova;
     }
     r.Valid = true;
     return r;

@@ -236,6 +236,12 @@ TEST(XmlSignature, EveryNoteOfALotSignedInTheLotVerifiesAndOnlyAChangedNoteBreak
         const VerifyResult todas = VerifySignatures(relido);
         EXPECT_TRUE(todas.Valid) << todas.Error;
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(VerificaPeloXmlsec(assinado, i)) << "note " << i + 1;
+        // Its certificate, known after the first note, still vouches only under the CA that issued it.
+        VerifyOptions ca, estranha;
+        ca.TrustedCertificatesPem = peers::ReadFileText(peers::SharedPki().CaCert);
+        estranha.TrustedCertificatesPem = peers::ReadFileText(peers::SharedPki().RogueCaCert);
+        EXPECT_TRUE(VerifySignatures(relido, ca).Valid);
+        EXPECT_FALSE(VerifySignatures(relido, estranha).Valid);
 
         // One byte of the second note changed: only its signature fails.
         std::string mudado = assinado;
