@@ -398,7 +398,9 @@ GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
 namespace {
 
 // One signature of a document whose Ids are registered.
-VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options) {
+// gerente, erro: the key manager of options' trusted certificates and why it is not usable.
+VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options, GerenteChaves& gerente,
+                                const std::string& erro) {
     VerifyResult r;
     // The reference must name the signed sibling (or the signature's own
     // parent), so a valid signature over some other element is not taken
@@ -422,8 +424,6 @@ VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options) {
         return r;
     }
 
-    std::string erro;
-    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     if (!erro.empty()) {
         r.Error = erro;
         return r;
@@ -504,7 +504,9 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         r.Error = e.Message;
         return r;
     }
-    return VerificaRegistrada(signature, options);
+    std::string erro;
+    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
+    return VerificaRegistrada(signature, options, gerente, erro);
 }
 
 VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options) {
@@ -522,12 +524,14 @@ VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options)
         r.Error = e.Message;
         return r;
     }
+    std::string erro;
+    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     for (Node s : sigs) {
         if (!EhAssinatura(doc, s)) {
             r.Error = "not a signature element";
             return r;
         }
-        r = VerificaRegistrada(s, options);
+        r = VerificaRegistrada(s, options, gerente, erro);
         if (!r.Valid) return r;
     }
     return r;
