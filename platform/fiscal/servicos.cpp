@@ -175,8 +175,7 @@ void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, co
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
     componente.CarregarCertificado();  // validity, key and password, with its own messages
     const auto aberto = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
-    for (const xml::Node& elemento : elementos)
-        xml::SignEnveloped(documento, elemento, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
+    xml::SignEnveloped(documento, elementos, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
 }
 
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& e) {

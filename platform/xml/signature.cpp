@@ -230,8 +230,12 @@ SigningKey SigningKey::FromPemFiles(const std::filesystem::path& keyFile, const 
 
 // ---- signing
 
-Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
-                   const std::string& idAttribute) {
+namespace {
+
+// registrar: whether the document's Ids still have to be registered (signing
+// adds none, so one registration serves every element of a document).
+Node AssinaEnvelopada(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
+                      const std::string& idAttribute, bool registrar) {
     InitXmlSec();
     if (!doc || !target.IsElement()) throw ESignatureError("Nothing to sign");
     if (!key.Raw()) throw ESignatureError("No signing key");
@@ -239,7 +243,7 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
     if (id.empty()) throw ESignatureError("The element " + std::string(target.Name()) + " has no " + idAttribute);
     xmlNodePtr parent = target.Raw()->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE) throw ESignatureError("The signed element needs a parent");
-    RegisterIds(doc.Raw(), idAttribute);
+    if (registrar) RegisterIds(doc.Raw(), idAttribute);
     // Signed on a copy of the parent where that gives the same bytes; the
     // signature is then put beside the original element.
     std::unique_ptr<CopiaDoPai> copia;
@@ -293,6 +297,20 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
         sig = feita;
     }
     return Node(sig);
+}
+
+}  // namespace
+
+Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
+                   const std::string& idAttribute) {
+    return AssinaEnvelopada(doc, target, key, alg, idAttribute, true);
+}
+
+std::vector<Node> SignEnveloped(Document& doc, const std::vector<Node>& targets, const SigningKey& key,
+                                SignatureAlgorithm alg, const std::string& idAttribute) {
+    std::vector<Node> feitas;
+    for (const Node& t : targets) feitas.push_back(AssinaEnvelopada(doc, t, key, alg, idAttribute, feitas.empty()));
+    return feitas;
 }
 
 // ---- verification

@@ -229,7 +229,7 @@ TEST(XmlSignature, EveryNoteOfALotSignedInTheLotVerifiesAndOnlyAChangedNoteBreak
                      "</nNF><xProd>Carne bovina</xProd></infNFe></NFe>";
         texto += "</enviNFe>";
         Document lote = Document::Parse(texto);
-        for (Node inf : lote.Select("//n:infNFe", ns)) SignEnveloped(lote, inf, chave);
+        EXPECT_EQ(SignEnveloped(lote, lote.Select("//n:infNFe", ns), chave).size(), 3u);
         const std::string assinado = lote.ToString();
 
         const Document relido = Document::Parse(assinado);
