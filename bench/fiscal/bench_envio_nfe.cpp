@@ -1,9 +1,11 @@
 // NF-e send throughput: 200 notes built from the reform sample's TX2 under
-// numbers of their own, each converted to the enviNFe document and checked
-// against its schema, signed and sent synchronously to the loopback tax
-// authority, against the same documents checked by bare libxml2 schema
-// validation and signed by bare xmlsec calls. BM_Ratio times both in turn
-// in one run and reports ours/bare.
+// numbers of their own, sent as an issuer sends a day's batch: lots of 25
+// notes, each lot converted to the enviNFe document and checked against its
+// schema, signed and sent asynchronously to the loopback tax authority,
+// then every receipt queried until each note has its protocol, and all 200
+// found authorised. Against the same notes, one document each, checked by
+// bare libxml2 schema validation and signed by bare xmlsec calls. BM_Ratio
+// times both in turn in one run and reports ours/bare.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,12 +32,14 @@
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/encoding.h"
+#include "platform/xml/xml.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kNotas = 200;
+constexpr int kNotasPorLote = 25;
 const std::string kEsquemasEnvio = KORVA_SOURCE_DIR "/platform/fiscal/esquemas";
 const std::string kChaveAmostra = "15231207933914000154550010006643501427015088";
 
@@ -75,6 +80,8 @@ struct Bancada {
     Bancada() {
         std::string modelo = (fs::temp_directory_path() / "korva-bench-envio-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
+        // As the real service: each lot checked and decided while the issuer goes on.
+        sefaz.DecideLotesEmSegundoPlano = true;
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "PA");
         nfe = std::make_unique<fiscal::TspdNFe>(nullptr);
@@ -107,13 +114,39 @@ struct Bancada {
         fs::remove_all(pasta, ec);
     }
 
-    // Ours: TX2 to the checked document, signed, sent; each note a number of its own.
+    // Ours: each lot's TX2 to the checked document, signed, sent for a
+    // receipt; then the receipts queried until every note has its protocol.
     void Nossa() {
-        for (int i = 0; i < kNotas; ++i) {
-            const std::string xml = fiscal::ConverterLoteParaXml(*nfe, Tx2Numero(amostra, proximo++),
-                                                                 fiscal::lkTXTDataSet, fiscal::pl_010b, false);
-            benchmark::DoNotOptimize(fiscal::EnviarNFSincrono(*nfe, "1", fiscal::AssinarNota(*nfe, xml), false));
+        const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
+        std::vector<std::string> recibos;
+        for (int lote = 0; lote < kNotas / kNotasPorLote; ++lote) {
+            std::string tx2;
+            for (int i = 0; i < kNotasPorLote; ++i) tx2 += Tx2Numero(amostra, proximo++);
+            const std::string xml = fiscal::ConverterLoteParaXml(*nfe, tx2, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
+            const xml::Document ret = xml::Document::Parse(
+                fiscal::EnviarNF(*nfe, std::to_string(lote + 1), fiscal::AssinarNota(*nfe, xml), false));
+            if (ret.Value("//nfe:cStat", ns) != "103")
+                throw std::runtime_error("lot refused: " + ret.Value("//nfe:xMotivo", ns));
+            recibos.push_back(ret.Value("//nfe:infRec/nfe:nRec", ns));
         }
+        int autorizadas = 0;
+        for (const std::string& recibo : recibos) {
+            for (;;) {
+                const xml::Document ret = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, recibo));
+                const std::string cStat = ret.Value("/nfe:retConsReciNFe/nfe:cStat", ns);
+                if (cStat == "105") {
+                    // What a client does while the lot is processed: waits a moment.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                if (cStat != "104") throw std::runtime_error("receipt " + recibo + ": " + cStat);
+                for (const xml::Node& prot : ret.Select("//nfe:protNFe/nfe:infProt", ns))
+                    if (prot.Value("nfe:cStat", ns) == "100" && !prot.Value("nfe:nProt", ns).empty()) ++autorizadas;
+                break;
+            }
+        }
+        if (autorizadas != kNotas)
+            throw std::runtime_error(std::to_string(autorizadas) + " of " + std::to_string(kNotas) + " authorised");
     }
 
     // Bare: each document read, its infNFe signed enveloped, validated, written.

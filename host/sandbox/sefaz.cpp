@@ -70,7 +70,11 @@ std::shared_ptr<const xml::Schema> SefazTeste::EsquemaCompilado(const std::strin
     return xml::Schema::Load(Esquema(nome));
 }
 
-SefazTeste::~SefazTeste() { peer.Stop(); }
+SefazTeste::~SefazTeste() {
+    peer.Stop();
+    SeguraDecisoes(false);
+    AguardaDecisoes();
+}
 
 void SefazTeste::Start() { peer.Start(); }
 

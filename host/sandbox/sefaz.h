@@ -19,11 +19,13 @@
 // korva_sandbox.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -102,6 +104,16 @@ public:
     // A processed receipt lists its protocols last note first (the
     // authority keeps no order of the lot in its answer).
     bool ProtocolosEmOrdemInversa = false;
+    // An asynchronous lot is answered "103" with its receipt at once and
+    // checked and decided on a thread of its own, as the real service does;
+    // its receipt answers "105" until then, and a lot refused as a whole
+    // (schema, signature...) gives its refusal to the receipt. Off, every
+    // lot is decided before the answer.
+    bool DecideLotesEmSegundoPlano = false;
+    // While held, lots decided on their own thread wait; released, they go on.
+    void SeguraDecisoes(bool segura);
+    // Returns when every lot taken so far is decided.
+    void AguardaDecisoes();
     // The status of each EPEC event ("136": registered).
     std::string StatusEPEC = "136";
     // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none); the
@@ -347,6 +359,13 @@ private:
     // (status 0) for any other path.
     // autorizador: "" the state's, else the contingency authoriser asked.
     Reply RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador);
+    // reciboDado: the receipt already answered for a lot decided on its own
+    // thread ("" decide now and answer).
+    Reply DecideAutorizacao(const RecordedRequest& req, const xml::Document& pedido, const std::string& autorizador,
+                            const std::string& reciboDado);
+    std::vector<std::thread> decisoes_;
+    bool decisoesSeguras_ = false;
+    std::condition_variable liberaDecisoes_;
     // The status answer of a key this authority processed, when it did.
     bool SituacaoAutorizada(const std::string& chave, std::string& status, std::string& protocolo) const;
     // The digest of the note it authorised under the key ("" none), which
@@ -360,6 +379,8 @@ private:
         std::vector<NotaRegistrada> Notas;
         int Consultas = 0;
         bool Processado = false;
+        bool Decidido = true;   // false while its thread checks and decides it
+        std::string Recusa;     // the refusal of the whole lot, so decided
         std::string Protocolos;  // the protNFe of each note, once processed
     };
     std::map<std::string, Autorizacao> autorizadas_;  // by key
@@ -372,8 +393,9 @@ private:
     // True when (key, type, sequence) was registered before; registers it otherwise.
     bool EventoRepetido(const std::string& chave, const std::string& tipo, const std::string& sequencia);
     std::map<std::string, Recibo> recibos_;
-    // The receipt of a lot not yet processed that carries one of the keys ("" none).
-    std::string ReciboEmProcessamento(const std::vector<std::string>& chaves) const;
+    // The receipt of a lot not yet processed that carries one of the keys ("" none);
+    // exceto: the receipt of a lot being decided, which counts only those before it.
+    std::string ReciboEmProcessamento(const std::vector<std::string>& chaves, const std::string& exceto = {}) const;
     std::vector<LoteRecebido> lotes_;
     std::vector<std::string> consultasRecibo_;
     long long sequencia_ = 0;

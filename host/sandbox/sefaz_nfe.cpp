@@ -151,19 +151,73 @@ std::string SefazTeste::DigestAutorizado(const std::string& chave) const {
     return {};
 }
 
-std::string SefazTeste::ReciboEmProcessamento(const std::vector<std::string>& chaves) const {
+std::string SefazTeste::ReciboEmProcessamento(const std::vector<std::string>& chaves, const std::string& exceto) const {
+    // A lot decided on its own thread yields only to lots taken before it
+    // (the receipts' numbers grow), not to one taken while it waited.
     for (const auto& [recibo, r] : recibos_)
-        if (!r.Processado)
+        if (!r.Processado && (exceto.empty() || recibo < exceto))
             for (const std::string& c : chaves)
                 if (std::find(r.Chaves.begin(), r.Chaves.end(), c) != r.Chaves.end()) return recibo;
     return {};
 }
 
+void SefazTeste::SeguraDecisoes(bool segura) {
+    {
+        std::lock_guard<std::mutex> trava(m_);
+        decisoesSeguras_ = segura;
+    }
+    liberaDecisoes_.notify_all();
+}
+
+void SefazTeste::AguardaDecisoes() {
+    std::vector<std::thread> tomadas;
+    {
+        std::lock_guard<std::mutex> trava(m_);
+        tomadas.swap(decisoes_);
+    }
+    for (std::thread& t : tomadas) t.join();
+}
+
 Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador) {
-    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
+    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
     if (req.Path != "/NFeAutorizacao4" && req.Path != "/NFeRetAutorizacao4" && req.Path != "/RecepcaoEPEC")
         return Reply(0);
-    const xml::Document pedido = xml::Document::Parse(req.Body);
+    auto pedido = std::make_shared<const xml::Document>(xml::Document::Parse(req.Body));
+    if (req.Path != "/NFeAutorizacao4" || !DecideLotesEmSegundoPlano || pedido->Value("//nfe:enviNFe/nfe:indSinc", ns) == "1")
+        return DecideAutorizacao(req, *pedido, autorizador, "");
+    // The receipt now; the lot's checks and decision on a thread of its
+    // own. Its keys are known at once, so a resend meanwhile gets 999.
+    std::string recibo;
+    {
+        std::lock_guard<std::mutex> trava(m_);
+        recibo = Numero15("421", ++sequencia_);
+        Recibo& r = recibos_[recibo];
+        r.Decidido = false;
+        for (xml::Node inf : pedido->Select("//nfe:enviNFe/nfe:NFe/nfe:infNFe", ns)) {
+            const std::string id = inf.Attribute("Id");
+            r.Chaves.push_back(id.size() > 3 ? id.substr(3) : id);
+        }
+        decisoes_.emplace_back([this, req, pedido, autorizador, recibo] {
+            {
+                std::unique_lock<std::mutex> trava(m_);
+                liberaDecisoes_.wait(trava, [this] { return !decisoesSeguras_; });
+            }
+            DecideAutorizacao(req, *pedido, autorizador, recibo);
+        });
+    }
+    return Reply(200,
+                 Envelope("http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4",
+                          std::string("<retEnviNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
+                              "\"><tpAmb>2</tpAmb><verAplic>" + (autorizador.empty() ? "SVRS" : autorizador) +
+                              "_TESTE</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo>"
+                              "<cUF>42</cUF><dhRecbto>" + Agora() + "</dhRecbto><infRec><nRec>" + recibo +
+                              "</nRec><tMed>1</tMed></infRec></retEnviNFe>"),
+                 kSoap);
+}
+
+Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Document& pedido,
+                                    const std::string& autorizador, const std::string& reciboDado) {
+    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
     const std::string cabeca = std::string("versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
                                "\"><tpAmb>2</tpAmb><verAplic>" + (autorizador.empty() ? "SVRS" : autorizador) +
                                "_TESTE</verAplic>";
@@ -283,7 +337,7 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
             corpo = "<cStat>297</cStat><xMotivo>Rejeicao: Assinatura difere do calculado</xMotivo><cUF>42</cUF>"
                     "<dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (!notas.empty() && recusaServico(notas[0].Chave, corpo)) {
-        } else if (const std::string emProcesso = ReciboEmProcessamento(l.Chaves); !emProcesso.empty()) {
+        } else if (const std::string emProcesso = ReciboEmProcessamento(l.Chaves, reciboDado); !emProcesso.empty()) {
             corpo = "<cStat>999</cStat><xMotivo>Rejeicao: Erro nao catalogado (NF-e em processamento no lote [nRec:" +
                     emProcesso + "])</xMotivo><cUF>42</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
         } else if (l.IndSinc != "1" && notas.size() == 1 && SincronoObrigatorioDesde > 0 &&
@@ -298,12 +352,22 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
             corpo = "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
                     Agora() + "</dhRecbto>" + protocolo(nota);
         } else {
-            l.Recibo = Numero15("421", ++sequencia_);
+            l.Recibo = reciboDado.empty() ? Numero15("421", ++sequencia_) : reciboDado;
             recibos_[l.Recibo].Chaves = l.Chaves;
             for (NotaRegistrada& n : notas) n.Recibo = l.Recibo;
             recibos_[l.Recibo].Notas = notas;
             corpo = "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>42</cUF><dhRecbto>" +
                     Agora() + "</dhRecbto><infRec><nRec>" + l.Recibo + "</nRec><tMed>1</tMed></infRec>";
+        }
+        if (!reciboDado.empty()) {
+            // Decided on its own thread: the receipt gives what the answer would have.
+            Recibo& r = recibos_[reciboDado];
+            if (l.Recibo.empty()) {
+                r.Recusa = corpo;
+                r.Processado = true;
+            }
+            l.Recibo = reciboDado;
+            r.Decidido = true;
         }
         lotes_.push_back(l);
         if (l.IndSinc == "1" && perdida(l.Chaves)) return Reply(504, "");
@@ -322,9 +386,11 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
         if (r == recibos_.end()) {
             corpo += "<cStat>106</cStat><xMotivo>Lote nao localizado</xMotivo><cUF>42</cUF><dhRecbto>" +
                      Agora() + "</dhRecbto>";
-        } else if (r->second.Consultas++ < ConsultasEmProcessamento) {
+        } else if (!r->second.Decidido || r->second.Consultas++ < ConsultasEmProcessamento) {
             corpo += "<cStat>105</cStat><xMotivo>Lote em processamento</xMotivo><cUF>42</cUF><dhRecbto>" +
                      Agora() + "</dhRecbto>";
+        } else if (!r->second.Recusa.empty()) {
+            corpo += r->second.Recusa;
         } else {
             corpo += "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF><dhRecbto>" +
                      Agora() + "</dhRecbto>";

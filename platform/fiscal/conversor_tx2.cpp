@@ -307,8 +307,10 @@ public:
         if (linha == "SALVARITEM") return FechaItem();
         if (linha == "INCLUIRCOBRANCA") return AbreBloco("COBRANCA");
         if (linha == "SALVARCOBRANCA") return FechaBloco("COBRANCA");
-        if (rtl::StartsText("INCLUIRPARTE=", linha)) return AbreBloco(Parte(linha.substr(13)));
-        if (rtl::StartsText("SALVARPARTE=", linha)) return FechaBloco(Parte(linha.substr(12)));
+        // Only the line's head is compared: folding a whole field line costs
+        // more than reading it.
+        if (rtl::StartsText("INCLUIRPARTE=", linha.substr(0, 13))) return AbreBloco(Parte(linha.substr(13)));
+        if (rtl::StartsText("SALVARPARTE=", linha.substr(0, 12))) return FechaBloco(Parte(linha.substr(12)));
         const auto igual = linha.find('=');
         if (igual == std::string::npos) Falha("linha sem \"=\": " + linha);
         Campo(rtl::Trim(linha.substr(0, igual)), linha.substr(igual + 1));

@@ -167,11 +167,15 @@ std::string ElementoDoErroEsquema(const std::string& erro) {
 }
 
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
+    Assina(componente, documento, std::vector<xml::Node>{elemento});
+}
+
+void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos) {
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
     componente.CarregarCertificado();  // validity, key and password, with its own messages
     const auto aberto = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
-    xml::SignEnveloped(documento, elemento, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
+    xml::SignEnveloped(documento, elementos, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
 }
 
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& e) {

@@ -78,6 +78,8 @@ std::string ElementoDoErroEsquema(const std::string& erro);
 // Signs the element (its Id attribute) with the component's certificate:
 // the enveloped signature the authority's layouts ask for.
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento);
+// Each of the elements of the document, the certificate checked and opened once for all.
+void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos);
 
 // One event of a document for the authority's event services.
 struct EventoSefaz {

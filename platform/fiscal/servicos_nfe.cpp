@@ -124,8 +124,10 @@ std::string Envia(const TspdNFe& nfe, const std::string& aNumeroLote, const std:
 void AssinaTodos(const TspdNFe& nfe, xml::Document& doc, const std::string& caminho, const char* oQue) {
     const auto alvos = doc.Select(caminho, kNs);
     if (alvos.empty()) throw EFiscalError(std::string("Nada a assinar: o texto não tem ") + oQue + ".");
+    std::vector<xml::Node> semAssinatura;
     for (xml::Node alvo : alvos)
-        if (!alvo.Parent().Child("Signature")) Assina(nfe, doc, alvo);
+        if (!alvo.Parent().Child("Signature")) semAssinatura.push_back(alvo);
+    if (!semAssinatura.empty()) Assina(nfe, doc, semAssinatura);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <libxml/tree.h>
 #include <libxml/valid.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/keysmngr.h>
@@ -13,6 +15,8 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include <cctype>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -126,6 +130,50 @@ void RegisterIds(xmlDocPtr doc, const std::string& idAttribute) {
     }
 }
 
+// Whether the element and a Signature beside it canonicalise the same in
+// a copy of their parent made a document of its own. Inclusive C14N
+// renders on the signed element every namespace and xml: attribute it
+// inherits; the copy carries its parent's own declarations and declares on
+// its root only the namespaces its nodes use. So what lies above the parent
+// may declare the default namespace and nothing else, and no xml: attribute.
+// Canonicalising in place walks the whole document, which makes signing or
+// checking each note of a lot cost as much as the lot.
+bool CopiaDoPaiEquivale(xmlNodePtr parent) {
+    if (!parent || parent->type != XML_ELEMENT_NODE) return false;
+    for (xmlNodePtr a = parent->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
+        for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next)
+            if (ns->prefix) return false;
+        for (xmlAttrPtr at = a->properties; at; at = at->next)
+            if (at->ns && at->ns->prefix && xmlStrEqual(at->ns->prefix, BAD_CAST "xml")) return false;
+    }
+    return true;
+}
+
+// The parent of `node` copied as the root of a document of its own, and
+// the copy of `node` in it.
+struct CopiaDoPai {
+    xmlDocPtr doc = nullptr;
+    xmlNodePtr no = nullptr;
+    CopiaDoPai(xmlNodePtr node) {
+        xmlNodePtr parent = node->parent;
+        doc = xmlNewDoc(BAD_CAST "1.0");
+        if (!doc) return;
+        xmlNodePtr raiz = xmlDocCopyNode(parent, doc, 1);
+        if (!raiz) return;
+        xmlDocSetRootElement(doc, raiz);
+        for (xmlNodePtr o = parent->children, c = raiz->children; o && c; o = o->next, c = c->next)
+            if (o == node) {
+                no = c;
+                break;
+            }
+    }
+    ~CopiaDoPai() {
+        if (doc) xmlFreeDoc(doc);
+    }
+    CopiaDoPai(const CopiaDoPai&) = delete;
+    CopiaDoPai& operator=(const CopiaDoPai&) = delete;
+};
+
 }  // namespace
 
 // ---- keys
@@ -182,8 +230,12 @@ SigningKey SigningKey::FromPemFiles(const std::filesystem::path& keyFile, const 
 
 // ---- signing
 
-Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
-                   const std::string& idAttribute) {
+namespace {
+
+// registrar: whether the document's Ids still have to be registered (signing
+// adds none, so one registration serves every element of a document).
+Node AssinaEnvelopada(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
+                      const std::string& idAttribute, bool registrar) {
     InitXmlSec();
     if (!doc || !target.IsElement()) throw ESignatureError("Nothing to sign");
     if (!key.Raw()) throw ESignatureError("No signing key");
@@ -191,13 +243,25 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
     if (id.empty()) throw ESignatureError("The element " + std::string(target.Name()) + " has no " + idAttribute);
     xmlNodePtr parent = target.Raw()->parent;
     if (!parent || parent->type != XML_ELEMENT_NODE) throw ESignatureError("The signed element needs a parent");
-    RegisterIds(doc.Raw(), idAttribute);
+    if (registrar) RegisterIds(doc.Raw(), idAttribute);
+    // Signed on a copy of the parent where that gives the same bytes; the
+    // signature is then put beside the original element.
+    std::unique_ptr<CopiaDoPai> copia;
+    xmlNodePtr alvo = target.Raw();
+    if (CopiaDoPaiEquivale(parent)) {
+        copia = std::make_unique<CopiaDoPai>(alvo);
+        if (!copia->no) throw ESignatureError("Cannot copy the signed element");
+        RegisterIds(copia->doc, idAttribute);
+        alvo = copia->no;
+    }
+    xmlDocPtr onde = copia ? copia->doc : doc.Raw();
+    xmlNodePtr pai = alvo->parent;
 
     bool sha256 = alg == SignatureAlgorithm::RsaSha256;
-    xmlNodePtr sig = xmlSecTmplSignatureCreate(doc.Raw(), xmlSecTransformInclC14NId,
+    xmlNodePtr sig = xmlSecTmplSignatureCreate(onde, xmlSecTransformInclC14NId,
                                                sha256 ? xmlSecTransformRsaSha256Id : xmlSecTransformRsaSha1Id, nullptr);
     if (!sig) throw ESignatureError("Cannot build the signature: " + LastError());
-    xmlAddChild(parent, sig);
+    xmlAddChild(pai, sig);
     std::string uri = "#" + id;
     xmlNodePtr ref = xmlSecTmplSignatureAddReference(sig, sha256 ? xmlSecTransformSha256Id : xmlSecTransformSha1Id,
                                                      nullptr, reinterpret_cast<const xmlChar*>(uri.c_str()), nullptr);
@@ -226,7 +290,27 @@ Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureA
         xmlFreeNode(sig);
         throw ESignatureError("Signing failed: " + err);
     }
+    if (copia) {
+        xmlNodePtr feita = xmlDocCopyNode(sig, doc.Raw(), 1);
+        if (!feita) throw ESignatureError("Cannot copy the signature");
+        xmlAddChild(parent, feita);
+        sig = feita;
+    }
     return Node(sig);
+}
+
+}  // namespace
+
+Node SignEnveloped(Document& doc, Node target, const SigningKey& key, SignatureAlgorithm alg,
+                   const std::string& idAttribute) {
+    return AssinaEnvelopada(doc, target, key, alg, idAttribute, true);
+}
+
+std::vector<Node> SignEnveloped(Document& doc, const std::vector<Node>& targets, const SigningKey& key,
+                                SignatureAlgorithm alg, const std::string& idAttribute) {
+    std::vector<Node> feitas;
+    for (const Node& t : targets) feitas.push_back(AssinaEnvelopada(doc, t, key, alg, idAttribute, feitas.empty()));
+    return feitas;
 }
 
 // ---- verification
@@ -238,7 +322,63 @@ struct GerenteChaves {
     xmlSecKeysMngrPtr mngr = nullptr;
     std::string erro;
     std::mutex uso;
+    // The key of each certificate (its base64 text) a signature checked
+    // under these trusted certificates carried, with the certificate's
+    // validity: decoding and checking the certificate of every signature
+    // costs as much as the signature itself.
+    struct Conhecida {
+        xmlSecKeyPtr chave = nullptr;
+        std::time_t de = 0, ate = 0;
+    };
+    std::map<std::string, Conhecida> conhecidas;
 };
+
+// The base64 text of the signature's only certificate, when its KeyInfo
+// holds just that (X509Data with one X509Certificate); "" otherwise.
+std::string CertificadoUnico(xmlNodePtr signature) {
+    auto unicoFilho = [](xmlNodePtr pai, const char* nome) -> xmlNodePtr {
+        xmlNodePtr achado = nullptr;
+        for (xmlNodePtr c = pai ? pai->children : nullptr; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (achado || !xmlStrEqual(c->name, BAD_CAST nome) || !c->ns ||
+                !xmlStrEqual(c->ns->href, BAD_CAST kDSigNamespace))
+                return nullptr;
+            achado = c;
+        }
+        return achado;
+    };
+    xmlNodePtr keyInfo = nullptr;
+    for (xmlNodePtr c = signature->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "KeyInfo")) keyInfo = c;
+    xmlNodePtr cert = unicoFilho(unicoFilho(keyInfo, "X509Data"), "X509Certificate");
+    if (!cert) return {};
+    for (xmlNodePtr c = cert->children; c; c = c->next)
+        if (c->type != XML_TEXT_NODE) return {};
+    xmlChar* texto = xmlNodeGetContent(cert);
+    std::string b64;
+    for (const xmlChar* p = texto; p && *p; ++p)
+        if (!std::isspace(*p)) b64 += static_cast<char>(*p);
+    if (texto) xmlFree(texto);
+    return b64;
+}
+
+// The validity of the certificate of that base64 text; false when it does not read.
+bool ValidadeCertificado(const std::string& b64, std::time_t& de, std::time_t& ate) {
+    std::string der(b64.size(), '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                                  reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    if (n <= 0) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* x = d2i_X509(nullptr, &p, n);
+    if (!x) return false;
+    std::tm a{}, b{};
+    const bool ok = ASN1_TIME_to_tm(X509_get0_notBefore(x), &a) == 1 && ASN1_TIME_to_tm(X509_get0_notAfter(x), &b) == 1;
+    X509_free(x);
+    if (!ok) return false;
+    de = timegm(&a);
+    ate = timegm(&b);
+    return true;
+}
 
 GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
     static std::mutex m;
@@ -273,20 +413,13 @@ GerenteChaves& GerenteDaConfianca(const std::string& pem, std::string& erro) {
     return *g;
 }
 
-VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
-    InitXmlSec();
+namespace {
+
+// One signature of a document whose Ids are registered.
+// gerente, erro: the key manager of options' trusted certificates and why it is not usable.
+VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options, GerenteChaves& gerente,
+                                const std::string& erro) {
     VerifyResult r;
-    if (!doc || !signature.IsElement() || signature.Name() != "Signature" ||
-        signature.NamespaceUri() != kDSigNamespace) {
-        r.Error = "not a signature element";
-        return r;
-    }
-    try {
-        RegisterIds(doc.Raw(), options.IdAttribute);
-    } catch (const ESignatureError& e) {
-        r.Error = e.Message;
-        return r;
-    }
     // The reference must name the signed sibling (or the signature's own
     // parent), so a valid signature over some other element is not taken
     // for a signature of this one.
@@ -309,8 +442,6 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         return r;
     }
 
-    std::string erro;
-    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     if (!erro.empty()) {
         r.Error = erro;
         return r;
@@ -327,7 +458,31 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
     Restrict(d.ctx);
     if (options.TrustedCertificatesPem.empty())
         d.ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
-    if (xmlSecDSigCtxVerify(d.ctx, signature.Raw()) < 0) {
+    // Checked on a copy of the parent where that gives the same bytes (see
+    // CopiaDoPaiEquivale); the placement above was checked in the document.
+    xmlNodePtr alvo = signature.Raw();
+    std::unique_ptr<CopiaDoPai> copia;
+    if (CopiaDoPaiEquivale(alvo->parent)) {
+        copia = std::make_unique<CopiaDoPai>(alvo);
+        if (!copia->no) {
+            r.Error = "cannot copy the signed element";
+            return r;
+        }
+        RegisterIds(copia->doc, options.IdAttribute);
+        alvo = copia->no;
+    }
+    // A certificate already checked under these trusted certificates, and
+    // still within its validity, lends its key; any other is read and
+    // checked from the KeyInfo.
+    const std::string certificado = CertificadoUnico(alvo);
+    const std::time_t agora = std::time(nullptr);
+    const auto conhecida = certificado.empty() ? gerente.conhecidas.end() : gerente.conhecidas.find(certificado);
+    const bool emprestada =
+        conhecida != gerente.conhecidas.end() && agora >= conhecida->second.de && agora <= conhecida->second.ate;
+    if (emprestada) d.ctx->signKey = conhecida->second.chave;
+    const int verificou = xmlSecDSigCtxVerify(d.ctx, alvo);
+    if (emprestada) d.ctx->signKey = nullptr;
+    if (verificou < 0) {
         r.Error = "cannot verify: " + LastError();
         return r;
     }
@@ -336,19 +491,65 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         r.Error = "the signature does not match the signed content";
         return r;
     }
+    GerenteChaves::Conhecida nova;
+    if (!emprestada && !certificado.empty() && d.ctx->signKey &&
+        ValidadeCertificado(certificado, nova.de, nova.ate) && (nova.chave = xmlSecKeyDuplicate(d.ctx->signKey))) {
+        auto& lugar = gerente.conhecidas[certificado];
+        if (lugar.chave) xmlSecKeyDestroy(lugar.chave);
+        lugar = nova;
+    }
     r.Valid = true;
     return r;
 }
 
+bool EhAssinatura(const Document& doc, Node signature) {
+    return doc && signature.IsElement() && signature.Name() == "Signature" &&
+           signature.NamespaceUri() == kDSigNamespace;
+}
+
+}  // namespace
+
+VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOptions& options) {
+    InitXmlSec();
+    VerifyResult r;
+    if (!EhAssinatura(doc, signature)) {
+        r.Error = "not a signature element";
+        return r;
+    }
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return r;
+    }
+    std::string erro;
+    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
+    return VerificaRegistrada(signature, options, gerente, erro);
+}
+
 VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options) {
+    InitXmlSec();
     VerifyResult r;
     auto sigs = doc.Select("//ds:Signature", {{"ds", kDSigNamespace}});
     if (sigs.empty()) {
         r.Error = "the document has no signature";
         return r;
     }
+    // The Ids registered (and checked for duplicates) once for all of them.
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return r;
+    }
+    std::string erro;
+    GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     for (Node s : sigs) {
-        r = VerifySignature(doc, s, options);
+        if (!EhAssinatura(doc, s)) {
+            r.Error = "not a signature element";
+            return r;
+        }
+        r = VerificaRegistrada(s, options, gerente, erro);
         if (!r.Valid) return r;
     }
     return r;

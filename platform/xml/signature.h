@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xml/xml.h"
 
@@ -48,6 +49,10 @@ enum class SignatureAlgorithm {
 // the Signature as the last child of target's parent. Returns the Signature.
 Node SignEnveloped(Document& doc, Node target, const SigningKey& key,
                    SignatureAlgorithm alg = SignatureAlgorithm::RsaSha1, const std::string& idAttribute = "Id");
+// Each of the targets, in order, as above; the signatures made.
+std::vector<Node> SignEnveloped(Document& doc, const std::vector<Node>& targets, const SigningKey& key,
+                                SignatureAlgorithm alg = SignatureAlgorithm::RsaSha1,
+                                const std::string& idAttribute = "Id");
 
 struct VerifyOptions {
     // PEM certificates trusted as issuers of the signer's certificate. Empty:

@@ -139,6 +139,49 @@ TEST_F(ServicosNFe, AnAsynchronousBatchIsProcessedAfterItsReceiptAnswersInProces
     EXPECT_EQ(xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, "421000000009999")).Value("//nfe:cStat", kNs), "106");
 }
 
+// The authority checking and deciding each asynchronous lot on a thread of
+// its own: the receipt comes at once, its queries answer "in processing"
+// until the lot is decided, and a lot refused as a whole gives its refusal
+// to its receipt; a resend of the notes meanwhile waits behind the first lot.
+TEST_F(ServicosNFe, ALotDecidedOnItsOwnThreadIsReceivedAtOnceAndItsReceiptWaitsForTheDecision) {
+    sefaz.DecideLotesEmSegundoPlano = true;
+    sefaz.SeguraDecisoes(true);
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(2));
+    auto envia = [&](const std::string& lote) {
+        const xml::Document r = xml::Document::Parse(fiscal::EnviarNF(*nfe, "1", lote, false));
+        EXPECT_EQ(r.Value("//nfe:cStat", kNs), "103");
+        return r.Value("//nfe:infRec/nfe:nRec", kNs);
+    };
+    auto situacao = [&](const std::string& recibo) {
+        return xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, recibo)).Value("//nfe:retConsReciNFe/nfe:cStat", kNs);
+    };
+    const std::string primeiro = envia(assinado);
+    const std::string reenvio = envia(assinado);
+    std::string alterado = fiscal::AssinarNota(*nfe, Lote(1));
+    alterado.replace(alterado.find("<vNF>164746.81</vNF>"), 20, "<vNF>164746.80</vNF>");
+    const std::string adulterado = envia(alterado);
+    ASSERT_EQ(primeiro.size(), 15u);
+    EXPECT_TRUE(sefaz.Lotes().empty());  // nothing checked yet
+    EXPECT_EQ(situacao(primeiro), "105");
+    EXPECT_EQ(situacao(reenvio), "105");
+    EXPECT_FALSE(fs::exists(Arquivo(kChave1)));
+
+    sefaz.SeguraDecisoes(false);
+    sefaz.AguardaDecisoes();
+    EXPECT_EQ(sefaz.Lotes().size(), 3u);
+    const xml::Document r = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, primeiro));
+    EXPECT_EQ(r.Value("//nfe:retConsReciNFe/nfe:cStat", kNs), "104");
+    const auto protocolos = r.Select("//nfe:protNFe/nfe:infProt", kNs);
+    ASSERT_EQ(protocolos.size(), 2u);
+    for (const xml::Node& p : protocolos) {
+        EXPECT_EQ(p.Value("nfe:cStat", kNs), "100");
+        EXPECT_FALSE(p.Value("nfe:nProt", kNs).empty());
+    }
+    EXPECT_TRUE(fs::exists(Arquivo(kChave1)));
+    EXPECT_EQ(situacao(reenvio), "999");     // its notes were in the first lot's processing
+    EXPECT_EQ(situacao(adulterado), "297");  // its signature no longer matches
+}
+
 TEST_F(ServicosNFe, BatchesThatMustNotGoNeverLeaveTheMachine) {
     const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));
     const std::string dois = fiscal::AssinarNota(*nfe, Lote(2));

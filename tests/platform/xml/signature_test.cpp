@@ -2,6 +2,11 @@
 // test certificate, checked against the official event schema, verified,
 // and refused after any one byte changes.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/valid.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/keysmngr.h>
+#include <xmlsec/xmldsig.h>
 
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
@@ -157,4 +162,97 @@ TEST(XmlSignature, RealNFeSignedAgainValidatesAndVerifies) {
     EXPECT_EQ(schema->Validate(reread), std::vector<std::string>{});
     VerifyResult r = VerifySignatures(reread);
     EXPECT_TRUE(r.Valid) << r.Error;
+}
+
+namespace {
+
+// xmlsec's own check of one signature where it stands in the whole
+// document: what any other verifier computes, independent of how ours
+// canonicalises.
+bool VerificaPeloXmlsec(const std::string& texto, int indice) {
+    xmlDocPtr doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "lote.xml", nullptr, XML_PARSE_NONET);
+    if (!doc) return false;
+    std::vector<xmlNodePtr> assinaturas;
+    for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        for (xmlNodePtr c = n->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (xmlAttrPtr id = xmlHasProp(c, BAD_CAST "Id")) {
+                xmlChar* v = xmlNodeListGetString(doc, id->children, 1);
+                xmlAddID(nullptr, doc, v, id);
+                xmlFree(v);
+            }
+            if (xmlStrEqual(c->name, BAD_CAST "Signature")) assinaturas.push_back(c);
+        }
+    }
+    bool valida = false;
+    if (indice < static_cast<int>(assinaturas.size())) {
+        // Made once: it loads the system's certificate store.
+        static xmlSecKeysMngrPtr gerente = [] {
+            xmlSecKeysMngrPtr g = xmlSecKeysMngrCreate();
+            xmlSecCryptoAppDefaultKeysMngrInit(g);
+            return g;
+        }();
+        xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(gerente);
+        ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+        valida = xmlSecDSigCtxVerify(ctx, assinaturas[indice]) == 0 && ctx->status == xmlSecDSigStatusSucceeded;
+        xmlSecDSigCtxDestroy(ctx);
+    }
+    xmlFreeDoc(doc);
+    return valida;
+}
+
+}  // namespace
+
+// Each note of a lot signed and checked in the lot, whatever the lot's root
+// declares: only the default namespace, a prefixed namespace the notes
+// inherit, or an xml:lang they inherit (which inclusive canonicalisation
+// carries into each signed note).
+TEST(XmlSignature, EveryNoteOfALotSignedInTheLotVerifiesAndOnlyAChangedNoteBreaks) {
+    struct Caso {
+        const char* nome;
+        const char* raiz;
+    };
+    const Caso casos[] = {
+        {"default namespace only", "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"},
+        {"inherited prefixed namespace",
+         "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" xmlns:x=\"urn:outro\" versao=\"4.00\">"},
+        {"inherited xml:lang", "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" xml:lang=\"pt-BR\" versao=\"4.00\">"},
+    };
+    const Namespaces ns = {{"n", kNFeNamespace}, {"ds", kDSigNamespace}};
+    const SigningKey chave = TestKey();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string texto = std::string(c.raiz) + "<idLote>7</idLote>";
+        for (int i = 1; i <= 3; ++i)
+            texto += "<NFe><infNFe Id=\"NFe" + std::to_string(i) + "\" versao=\"4.00\"><nNF>10" + std::to_string(i) +
+                     "</nNF><xProd>Carne bovina</xProd></infNFe></NFe>";
+        texto += "</enviNFe>";
+        Document lote = Document::Parse(texto);
+        EXPECT_EQ(SignEnveloped(lote, lote.Select("//n:infNFe", ns), chave).size(), 3u);
+        const std::string assinado = lote.ToString();
+
+        const Document relido = Document::Parse(assinado);
+        const VerifyResult todas = VerifySignatures(relido);
+        EXPECT_TRUE(todas.Valid) << todas.Error;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(VerificaPeloXmlsec(assinado, i)) << "note " << i + 1;
+        // Its certificate, known after the first note, still vouches only under the CA that issued it.
+        VerifyOptions ca, estranha;
+        ca.TrustedCertificatesPem = peers::ReadFileText(peers::SharedPki().CaCert);
+        estranha.TrustedCertificatesPem = peers::ReadFileText(peers::SharedPki().RogueCaCert);
+        EXPECT_TRUE(VerifySignatures(relido, ca).Valid);
+        EXPECT_FALSE(VerifySignatures(relido, estranha).Valid);
+
+        // One byte of the second note changed: only its signature fails.
+        std::string mudado = assinado;
+        mudado[mudado.find("<nNF>102") + 7] = '9';
+        const Document doc = Document::Parse(mudado);
+        const auto sigs = doc.Select("//ds:Signature", ns);
+        ASSERT_EQ(sigs.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(VerifySignature(doc, sigs[i]).Valid, i != 1) << "note " << i + 1;
+            EXPECT_EQ(VerificaPeloXmlsec(mudado, i), i != 1) << "note " << i + 1;
+        }
+        EXPECT_FALSE(VerifySignatures(doc).Valid);
+    }
 }
