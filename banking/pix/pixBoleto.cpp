@@ -54,26 +54,35 @@ net::Json MontarDevedor(const std::string& nome, const std::string& documento) {
 
 namespace {
 
+// Runs `pedido` on the location client and the PSP configured from the
+// settings; `semPsp` is the answer when the settings configure none.
+template <typename R, typename Pedido>
+R ComPSPConfigurado(const TConfiguracaoPix& config, R semPsp, Pedido pedido) {
+    TPixCDLoc cliente;
+    TPixCDPSPItau psp;
+    if (!ConfigurarPSPLocation(cliente, psp, config)) return semPsp;
+    return pedido(cliente, psp);
+}
+
 // One call on the PSP's location endpoint: `chamada` creates or reads the
 // location and tells whether it answered. The QR code is the PSP's own
 // copy-and-paste text where `copiaECola` and it sent one, else the dynamic
 // code made from the location's address.
 template <typename Chamada>
 TDadosQrCode ChamadaLocationPix(const TConfiguracaoPix& config, bool copiaECola, Chamada chamada) {
-    TDadosQrCode r;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    psp.epLoc().LocSolicitada = net::Json::object();
-    if (chamada(psp.epLoc())) {
-        const TACBrPixLocCompleta& loc = psp.epLoc().LocCompleta;
-        if (copiaECola) r.QrCode = rtl::Trim(psp.epLoc().CopiaECola);
-        if (r.QrCode.empty()) r.QrCode = cliente.GerarQRCodeDinamico(loc.location);
-        r.idLocation = std::to_string(loc.id);
-        r.Location = loc.location;
-        r.IdTX = loc.txid;
-    }
-    return r;
+    return ComPSPConfigurado(config, TDadosQrCode(), [&](TPixCDLoc& cliente, TPixCDPSPItau& psp) {
+        TDadosQrCode r;
+        psp.epLoc().LocSolicitada = net::Json::object();
+        if (chamada(psp.epLoc())) {
+            const TACBrPixLocCompleta& loc = psp.epLoc().LocCompleta;
+            if (copiaECola) r.QrCode = rtl::Trim(psp.epLoc().CopiaECola);
+            if (r.QrCode.empty()) r.QrCode = cliente.GerarQRCodeDinamico(loc.location);
+            r.idLocation = std::to_string(loc.id);
+            r.Location = loc.location;
+            r.IdTX = loc.txid;
+        }
+        return r;
+    });
 }
 
 }  // namespace
@@ -187,42 +196,38 @@ TDadosQrCode MontarQrCodeCobranca(TPixCDLoc& cliente, TConfiguracaoPix, TCobranc
 }
 
 TDadosQrCode EmitirCobrancaImediata(TConfiguracaoPix config, TCobranca cobranca) {
-    TDadosQrCode r;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    std::string body = CorpoCobrancaImediata(psp.ChavePIX(), cobranca).dump();
-    std::string resposta;
-    TACBrPixProblema problema;
-    if (!cobranca.QR_TXID.empty() &&
-        psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema)) {
-        try {
-            if (net::JsonString(net::ParseJson(resposta), "status") == "ATIVA")
-                r = MontarQrCodeCobranca(cliente, config, cobranca);
-        } catch (const net::EJsonError&) {
+    return ComPSPConfigurado(config, TDadosQrCode(), [&](TPixCDLoc& cliente, TPixCDPSPItau& psp) {
+        TDadosQrCode r;
+        std::string body = CorpoCobrancaImediata(psp.ChavePIX(), cobranca).dump();
+        std::string resposta;
+        TACBrPixProblema problema;
+        if (!cobranca.QR_TXID.empty() &&
+            psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema)) {
+            try {
+                if (net::JsonString(net::ParseJson(resposta), "status") == "ATIVA")
+                    r = MontarQrCodeCobranca(cliente, config, cobranca);
+            } catch (const net::EJsonError&) {
+            }
         }
-    }
-    if (r.QrCode.empty()) r = CriaCobranca(cliente, psp, "/cob", body);
-    return r;
+        if (r.QrCode.empty()) r = CriaCobranca(cliente, psp, "/cob", body);
+        return r;
+    });
 }
 
 TDadosQrCode EmitirCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
-    TDadosQrCode r;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPSPLocation(cliente, psp, config)) return r;
-    return CriaCobranca(cliente, psp, "/cobv", CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump());
+    return ComPSPConfigurado(config, TDadosQrCode(), [&](TPixCDLoc& cliente, TPixCDPSPItau& psp) {
+        return CriaCobranca(cliente, psp, "/cobv", CorpoCobrancaVencimento(psp.ChavePIX(), cobranca).dump());
+    });
 }
 
 bool CancelarCobrancaVencimento(TConfiguracaoPix config, TCobranca cobranca) {
     if (cobranca.QR_TXID.empty()) return true;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPSPLocation(cliente, psp, config)) return false;
-    std::string resposta;
-    TACBrPixProblema problema;
-    return psp.Requisitar("PATCH", "/cobv", cobranca.QR_TXID, R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})", 200,
-                          resposta, problema);
+    return ComPSPConfigurado(config, false, [&](TPixCDLoc&, TPixCDPSPItau& psp) {
+        std::string resposta;
+        TACBrPixProblema problema;
+        return psp.Requisitar("PATCH", "/cobv", cobranca.QR_TXID, R"({"status":"REMOVIDA_PELO_USUARIO_RECEBEDOR"})",
+                              200, resposta, problema);
+    });
 }
 
 int StatusCobranca(const std::string& status) {
@@ -248,22 +253,18 @@ rtl::TDateTime LerHorario(const std::string& s) {
 bool ConsultarPagamentoCobranca(TConfiguracaoPix config, TCobranca cobranca, TDadosPagamento& dados,
                                 net::Json& cob) {
     if (cobranca.QR_TXID.empty()) return true;
-    TPixCDLoc cliente;
-    TPixCDPSPItau psp;
-    bool ok = false;
     cob = net::Json::object();
-    if (ConfigurarPSPLocation(cliente, psp, config)) {
+    const bool ok = ComPSPConfigurado(config, false, [&](TPixCDLoc&, TPixCDPSPItau& psp) {
         std::string resposta;
         TACBrPixProblema problema;
-        ok = psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema);
-        if (ok) {
-            try {
-                cob = net::ParseJson(resposta);
-            } catch (const net::EJsonError&) {
-                ok = false;
-            }
+        if (!psp.Requisitar("GET", "/cob", cobranca.QR_TXID, "", 200, resposta, problema)) return false;
+        try {
+            cob = net::ParseJson(resposta);
+        } catch (const net::EJsonError&) {
+            return false;
         }
-    }
+        return true;
+    });
     dados = TDadosPagamento();
     dados.Status = StatusCobranca(net::JsonString(cob, "status"));
     dados.Retorno = cob.dump();

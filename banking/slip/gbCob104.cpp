@@ -519,23 +519,10 @@ public:
                                  " não é um arquivo de retorno de cobrança com layout CNAB400");
         if (Trecho(h, 77, 3) != "104")
             throw rtl::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {"104", kNome104}));
-        const TRegistroRetorno cab(h, 400);
-        std::string nomeCedente = rtl::Trim(cab.Texto(47, 30));
-        ACobranca.DataArquivo = cab.Data(95, false);
-        ACobranca.NumeroArquivo = cab.Inteiro(390, 5);
-
-        TgbTitulo titulo;
-        for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-            if (Retorno[i].empty() || Retorno[i][0] != '1') continue;
-            const TRegistroRetorno d(Retorno[i], 400);
-            TgbCedente& ced = titulo.Cedente;
-            ced.TipoInscricao = InscricaoLida(d.Trecho(2, 2), "01", "02");
-            ced.NumeroCPFCGC = d.Texto(4, 14);
-            ced.Nome = nomeCedente;
-            ced.ContaBancaria.Banco.SetCodigo(cab.Trecho(77, 3));
-            ced.ContaBancaria.CodigoAgencia = d.Texto(18, 4);
-            ced.ContaBancaria.NumeroConta = d.Texto(22, 11);
-            ced.ContaBancaria.DigitoConta = d.Texto(33, 1);
+        LerDetalhesRetorno400(ACobranca, Retorno, 390, [](const TRegistroRetorno& d, TgbTitulo& titulo) {
+            TgbContaBancaria& c = titulo.Cedente.ContaBancaria;
+            c.NumeroConta = d.Texto(22, 11);
+            c.DigitoConta = d.Texto(33, 1);
             titulo.SeuNumero = d.Texto(38, 25);
             titulo.NossoNumero = d.Texto(63, 10);
             titulo.TipoOcorrencia = OcorrenciaRetorno400(d.Inteiro(80, 3));
@@ -545,8 +532,7 @@ public:
             d.Valores400(titulo);
             titulo.DataCredito = d.Data(294, false);
             titulo.Sacado.Nome = d.Texto(325, 30);
-            ACobranca.Titulos().Add(titulo);
-        }
+        });
         return true;
     }
 

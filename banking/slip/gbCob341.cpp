@@ -176,26 +176,12 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
     const std::string& h = Retorno[0];
     if (Trecho(h, 1, 19) != "02RETORNO01COBRANCA")
         throw rtl::Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
-    std::string banco = Trecho(h, 77, 3);
-    if (banco != NumeroBanco())
+    if (Trecho(h, 77, 3) != NumeroBanco())
         throw rtl::Exception(
             Formatar("Este não é um retorno de cobrança do banco %s - %s", {NumeroBanco(), GetNomeBanco()}));
-    const TRegistroRetorno cab(h, 400);
-    std::string nomeCedente = rtl::Trim(cab.Texto(47, 30));
-    ACobranca.DataArquivo = cab.Data(95, false);
-    ACobranca.NumeroArquivo = cab.Inteiro(109, 5);
-
-    TgbTitulo titulo;
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        if (Retorno[i].empty() || Retorno[i][0] != '1') continue;
-        const TRegistroRetorno d(Retorno[i], 400);
+    LerDetalhesRetorno400(ACobranca, Retorno, 109, [](const TRegistroRetorno& d, TgbTitulo& titulo) {
         TgbCedente& ced = titulo.Cedente;
         TgbContaBancaria& c = ced.ContaBancaria;
-        ced.TipoInscricao = InscricaoLida(d.Trecho(2, 2), "01", "02");
-        ced.NumeroCPFCGC = d.Texto(4, 14);
-        ced.Nome = nomeCedente;
-        c.Banco.SetCodigo(banco);
-        c.CodigoAgencia = d.Texto(18, 4);
         c.NumeroConta = d.Texto(24, 5);
         ced.CodigoCedente = c.NumeroConta;
         c.DigitoConta = d.Texto(29, 1);
@@ -210,8 +196,7 @@ bool TgbRegraCnab400Itau::LerRetorno(TgbCobranca& ACobranca, const TLinhas& Reto
         titulo.DataCredito = d.Data(296, false);
         titulo.Sacado.Nome = d.Texto(325, 30);
         titulo.Sacado.TipoInscricao = tiOutro;
-        ACobranca.Titulos().Add(titulo);
-    }
+    });
     return true;
 }
 

@@ -150,6 +150,28 @@ void TRegistroRetorno::Valores400(TgbTitulo& t) const {
     t.ValorOutrosCreditos = Valor(280, 13);
 }
 
+void LerDetalhesRetorno400(TgbCobranca& ACobranca, const TLinhas& Retorno, int posicaoNumero,
+                           const std::function<void(const TRegistroRetorno&, TgbTitulo&)>& detalhe) {
+    const TRegistroRetorno cab(Retorno[0], 400);
+    const std::string nomeCedente = rtl::Trim(cab.Texto(47, 30));
+    ACobranca.DataArquivo = cab.Data(95, false);
+    ACobranca.NumeroArquivo = cab.Inteiro(posicaoNumero, 5);
+
+    TgbTitulo titulo;
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        if (Retorno[i].empty() || Retorno[i][0] != '1') continue;
+        const TRegistroRetorno d(Retorno[i], 400);
+        TgbCedente& ced = titulo.Cedente;
+        ced.TipoInscricao = InscricaoLida(d.Trecho(2, 2), "01", "02");
+        ced.NumeroCPFCGC = d.Texto(4, 14);
+        ced.Nome = nomeCedente;
+        ced.ContaBancaria.Banco.SetCodigo(cab.Trecho(77, 3));
+        ced.ContaBancaria.CodigoAgencia = d.Texto(18, 4);
+        detalhe(d, titulo);
+        ACobranca.Titulos().Add(titulo);
+    }
+}
+
 TDateTime TRegistroRetorno::Data(int posicao, bool anoQuatroDigitos) const {
     std::string t = Trecho(posicao, anoQuatroDigitos ? 8 : 6);
     // Banks write zeros (or blanks) where a title has no such date, such as

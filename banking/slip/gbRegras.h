@@ -3,6 +3,7 @@
 // classes, and the fixed-width records of the remittance and return files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -199,6 +200,16 @@ public:
 private:
     const std::string& linha_;
 };
+
+// The body of a CNAB 400 return whose header was checked: the file's date
+// and number (five digits at `posicaoNumero`, where the bank keeps it), then
+// a title per detail record (first byte "1"; the last line, the trailer, is
+// not one). Each title gets the payee as every bank writes it (registration,
+// the header's name, the header's bank, the agency), the rest from `detalhe`,
+// and is added to the collection. One title is filled throughout, so a field
+// a record leaves alone keeps the previous record's value.
+void LerDetalhesRetorno400(TgbCobranca& ACobranca, const TLinhas& Retorno, int posicaoNumero,
+                           const std::function<void(const TRegistroRetorno&, TgbTitulo&)>& detalhe);
 
 // The bank code of a title's account fitted to three digits.
 std::string CodigoBancoTitulo(const TgbTitulo& t);

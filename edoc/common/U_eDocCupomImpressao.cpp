@@ -21,6 +21,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -102,19 +103,14 @@ void TeDocCupom::EnviarEmailNFCe(double /*idCupom*/, const std::string& Emails, 
     RegistrarLogNFCe(kSeparadorCupom, mmFita, 0);
     RegistrarLogNFCe("Enviando e-mail...", mmFita, 0);
     std::string resposta;
-    auto conclui = [&] {
+    // The log closes with the manager's answer whether the sending worked or not.
+    rtl::ScopeExit conclui([&] {
         RegistrarLogNFCe("   " + resposta, mmFita, 0);
         RegistrarLogNFCe("   E-mail enviado para: " + Emails, mmFita, 0);
         RegistrarLogNFCe(kSeparadorCupom, mmFita, 0);
-    };
-    try {
-        enviarEmailDocumentoPorChave(Emails, Chave_Acesso, resposta, TipoEnvio != teNFCE);
-        validaException(resposta);
-    } catch (...) {
-        conclui();
-        throw;
-    }
-    conclui();
+    });
+    enviarEmailDocumentoPorChave(Emails, Chave_Acesso, resposta, TipoEnvio != teNFCE);
+    validaException(resposta);
 }
 
 std::string TeDocCupom::buscarXMLDocumentoManager(const std::string& chave, TTipoEnvioNFCe TipoEnvio) {

@@ -9,6 +9,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -41,7 +42,13 @@ void TF_eDoc_Nativo::btnDesfazerClick(ui::Component*) {
     verificaSelecaoFaturamento(*selecionarNFe());
     if (!confirmarDesfazerFaturamento(*Q_Romaneio, V_QtdeReentradaSelecionado)) return;
     habilitarBotoes(false, false);
-    try {
+    {
+        // A failure gives the buttons back and marks the rows again; the
+        // marking's own error would hide the one that stopped the run.
+        rtl::ScopeFail volta([&] {
+            habilitarBotoes(true, true);
+            remarcarSelecionados(*selecionarNFe());
+        });
         db::Dataset* lista = datasetAtivo();
         if (!lista) lista = Q_Romaneio;
         for (lista->First(); !lista->Eof(); lista->Next()) {
@@ -55,13 +62,6 @@ void TF_eDoc_Nativo::btnDesfazerClick(ui::Component*) {
             linha.reentrega = !reentrega || TextoAparado(*reentrega) != "Não";
             desfazerFaturamentoPedido(linha);
         }
-    } catch (...) {
-        habilitarBotoes(true, true);
-        try {
-            remarcarSelecionados(*selecionarNFe());
-        } catch (...) {
-        }
-        throw;
     }
     ui::MessageDlg("Processamento Concluído!", ui::MsgDlgType::mtInformation, ui::mbOK);
     remarcarSelecionados(*selecionarNFe());

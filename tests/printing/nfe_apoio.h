@@ -21,6 +21,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/report/preview.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/application.h"
@@ -224,15 +225,11 @@ protected:
         korva::F_NFe = f;
         if (antes) antes(*f);
         f->Show();
-        try {
-            f->gerarNFe(nronf, static_cast<int>(chaves.size()), tpnf, nfini, funcaoEmissor);
-        } catch (...) {
+        rtl::ScopeExit solta([&] {
             arquivo = f->ArquivoGerado();
             delete f;
-            throw;
-        }
-        arquivo = f->ArquivoGerado();
-        delete f;
+        });
+        f->gerarNFe(nronf, static_cast<int>(chaves.size()), tpnf, nfini, funcaoEmissor);
     }
 
     // The files of the NF-e folder.
