@@ -6,6 +6,8 @@
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/dataset.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
 #include "platform/rtl/variant.h"
 
 namespace korva {
@@ -62,6 +64,36 @@ std::string ManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<s
     }
     selecao.First();
     return fora;
+}
+
+bool cteComNFeNaoAutorizada(db::Dataset& selecao) {
+    // Every exit NF-e of each CT-e counts, not only the first one found: a
+    // CT-e of several orders covers several notes.
+    db::Query notas("Data_Base");
+    notas.SQL.SetText(
+        "SELECT NF.NUMERO_DOCUMENTO FROM KORVA_FIS.CTE C"
+        "  JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO"
+        "                                      OR VP.ID_CTE = C.ID_CTE"
+        "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
+        "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+        " WHERE C.ID_CTE = :ID_CTE AND NVL(NF.SITUACAO, ' ') <> 'A'"
+        " ORDER BY NF.NUMERO_DOCUMENTO");
+    std::string lista;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        notas.Close();
+        notas.ParamByName("ID_CTE").SetValue(rtl::Variant(Numero(selecao.FieldByName("ID_CTE"))));
+        notas.Open();
+        for (; !notas.Eof(); notas.Next()) {
+            if (!lista.empty()) lista += ",";
+            lista += "CTe " + Texto(selecao.FieldByName("NUMERO_DOCUMENTO")) + " - NFe " +
+                     Texto(notas.FieldByName("NUMERO_DOCUMENTO"));
+        }
+    }
+    selecao.First();
+    if (lista.empty()) return false;
+    ui::MessageDlg("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r" + lista,
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    return true;
 }
 
 }  // namespace korva

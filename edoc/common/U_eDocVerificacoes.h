@@ -1,6 +1,6 @@
-// Checks on the receivables and returns of documents that both e-document
-// screens run before a cancellation, a bank slip or its alert: each reads
-// the main database ("Data_Base") and answers whether rows exist.
+// Checks that both e-document screens run before a cancellation, a bank
+// slip or its alert, or a CT-e send: each reads the main database
+// ("Data_Base") and answers whether rows exist.
 #pragma once
 
 #include <string>
@@ -30,5 +30,12 @@ bool existemTitulosSemBoleto();
 // The selection is left on its first row.
 std::string ManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
                                        const std::string& separador, int& linhas);
+
+// Whether some CT-e of the selection (ID_CTE, NUMERO_DOCUMENTO) carries,
+// through its trip order, an exit NF-e that is not authorised: then warns
+// "Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!"
+// with every "CTe n - NFe m" and answers true. The selection is left on
+// its first row.
+bool cteComNFeNaoAutorizada(db::Dataset& selecao);
 
 }  // namespace korva

@@ -13,6 +13,7 @@
 
 #include "edoc/common/U_eDocAverbacaoCTe.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -153,30 +154,10 @@ bool TF_eDoc::validarSelecaoCTe(const std::string& operacao) {
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         ok = false;
     }
-    if (Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty()) {
-        std::string lista;
-        for (Q_CTeSelecionado->First(); !Q_CTeSelecionado->Eof(); Q_CTeSelecionado->Next()) {
-            auto q = std::make_unique<db::Query>("Data_Base");
-            q->SQL.SetText(
-                "SELECT NF.NUMERO_DOCUMENTO, NF.SITUACAO FROM KORVA_FIS.CTE C"
-                "  JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO VP ON VP.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO"
-                "                                      OR VP.ID_CTE = C.ID_CTE"
-                "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
-                "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-                " WHERE C.ID_CTE = :ID_CTE");
-            q->ParamByName("ID_CTE").SetValue(rtl::Variant(Numero(Q_CTeSelecionado->FieldByName("ID_CTE"))));
-            q->Open();
-            if (q->IsEmpty() || Texto(q->FieldByName("SITUACAO")) == "A") continue;
-            if (!lista.empty()) lista += ",";
-            lista += "CTe " + Texto(Q_CTeSelecionado->FieldByName("NUMERO_DOCUMENTO")) + " - NFe " +
-                     Texto(q->FieldByName("NUMERO_DOCUMENTO"));
-        }
-        if (operacao == "E" && !lista.empty()) {
-            ui::MessageDlg("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r" + lista,
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
-            ok = false;
-        }
-    }
+    // A load's CT-e goes out only after the load's exit NF-e.
+    if (operacao == "E" && Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty() &&
+        cteComNFeNaoAutorizada(*Q_CTeSelecionado))
+        ok = false;
     if (operacao == "E" && obterFormaEmissaoCTe().codigo == 5 && rtl::Trim(obterMotivoContingencia()).empty()) {
         ui::MessageDlg("Atenção! Informe o motivo da Contingência para prosseguir! ", ui::MsgDlgType::mtWarning,
                        ui::mbOK);

@@ -148,7 +148,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), T
     Name = "F_eDoc_Nativo";
     Caption = "Gerenciador e-Doc";
     Width = 997 + kFrameWidth;
-    Height = 607 + kFrameHeight;
+    Height = 607 + kAcrescimoPainelEdoc + kFrameHeight;
     ConstroiConsultas();
     ConstroiConsultasMDFe();
     ConstroiConsultasCTe();
@@ -545,7 +545,7 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
     btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
 
-    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150);
+    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150 + kAcrescimoPainelEdoc);
     Label15 = desenho::Rotulo(this, Panel1, "Label15", "Operações", 14, 4);
     btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
     btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
@@ -577,24 +577,27 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     btnObservacaoMDFe = Botao(this, Panel1, "btnObservacaoMDFe", "Observações", "", 570, 96, 80, 25);
     btnObservacaoMDFe->Visible = false;
 
-    GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 660, 2, 330, 144);
+    // The mode box, "Atualiza" and the environment on the first row; each
+    // status sentence on a row of its own across the group, where the long
+    // answers of a stopped service fit.
+    GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 660, 2, 330, 172);
     GroupBoxEdoc->Caption = "Gerenciador e-Doc";
-    lblAmbiente = desenho::Rotulo(this, GroupBoxEdoc, "lblAmbiente", "", 8, 16);
-    comboModo = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "comboModo", 8, 34, 120, 21);
+    comboModo = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "comboModo", 8, 20, 120, 21);
     comboModo->Style = ui::ComboBoxStyle::csDropDownList;
     for (const char* m : {"Normal", "FS-DA", "SCAN", "EPEC"}) comboModo->Items.Add(m);
     comboModo->ItemIndex = 0;
-    lblSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblSefaz", "SEFAZ: -", 136, 16);
-    Label22 = desenho::Rotulo(this, GroupBoxEdoc, "Label22", "Situação SCAN", 136, 31);
-    lblScan = desenho::Rotulo(this, GroupBoxEdoc, "lblScan", "SCAN: -", 136, 44);
-    btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 240, 30, 80, 25);
+    btnAtualizaStatus = Botao(this, GroupBoxEdoc, "btnAtualizaStatus", "Atualiza", "", 134, 18, 80, 25);
+    lblAmbiente = desenho::Rotulo(this, GroupBoxEdoc, "lblAmbiente", "", 222, 24, 100);
+    lblSefaz = desenho::Rotulo(this, GroupBoxEdoc, "lblSefaz", "SEFAZ: -", 8, 50, 314);
+    Label22 = desenho::Rotulo(this, GroupBoxEdoc, "Label22", "Situação SCAN", 8, 66, 314);
+    lblScan = desenho::Rotulo(this, GroupBoxEdoc, "lblScan", "SCAN: -", 8, 82, 314);
     GroupBoxMotivoContingencia =
-        desenho::Cria<ui::GroupBox>(this, GroupBoxEdoc, "GroupBoxMotivoContingencia", 8, 58, 312, 42);
+        desenho::Cria<ui::GroupBox>(this, GroupBoxEdoc, "GroupBoxMotivoContingencia", 8, 98, 312, 42);
     GroupBoxMotivoContingencia->Caption = "Motivo Contingência";
     GroupBoxMotivoContingencia->Visible = false;
     ComboBoxMotivoContingencia =
         desenho::Cria<ui::ComboBox>(this, GroupBoxMotivoContingencia, "ComboBoxMotivoContingencia", 8, 16, 296, 21);
-    cmbImpressoras = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "cmbImpressoras", 8, 112, 312, 21);
+    cmbImpressoras = desenho::Cria<ui::ComboBox>(this, GroupBoxEdoc, "cmbImpressoras", 8, 144, 312, 21);
     cmbImpressoras->Style = ui::ComboBoxStyle::csDropDownList;
 
     pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);

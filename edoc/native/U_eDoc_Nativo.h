@@ -76,6 +76,11 @@ public:
     ~TF_eDoc_Nativo() override;
     const char* ClassName() const override { return "TF_eDoc_Nativo"; }
 
+    // The rows of the e-document group's status sentences make the
+    // operation panel, and with it each height the screen takes, this much
+    // taller.
+    static constexpr int kAcrescimoPainelEdoc = 28;
+
     // ---- tabs (the bank-slip screen asks which one is visible)
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheetNFe;

@@ -11,6 +11,7 @@
 #include "edoc/common/U_eDocAverbacaoCTe.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -208,6 +209,10 @@ bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         resultado = false;
     }
+    // A load's CT-e goes out only after the load's exit NF-e.
+    if (operacao == "E" && Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty() &&
+        cteComNFeNaoAutorizada(*Q_CTeSelecionado))
+        resultado = false;
     if (operacao == "E" && obterFormaEmissaoCTe().descricao == "FS-DA" &&
         rtl::Trim(ComboBoxMotivoContingencia->Text()).empty()) {
         ui::MessageDlg("Atenção! Informe o motivo da Contingência para prosseguir! ", ui::MsgDlgType::mtWarning,

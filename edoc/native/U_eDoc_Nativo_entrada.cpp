@@ -73,7 +73,7 @@ void TF_eDoc_Nativo::somenteImpressao() {
     Panel1->Visible = false;
     pnlVerificaCertificado->Visible = false;
     Pnl_Impressao->Visible = true;
-    Height = 607 - Panel1->Height();
+    Height = 607 + kAcrescimoPainelEdoc - Panel1->Height();
     BtnCancelaFormulario->Enabled = false;
 }
 
@@ -173,7 +173,7 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
             pnlVerificaCertificado->Visible = true;
             VerificaVencimentoCertificado("nfe");
             Pnl_Impressao->Visible = false;
-            Height = 531;
+            Height = 531 + kAcrescimoPainelEdoc;
         }
         GroupBoxEdoc->Visible = false;
         configurarModosEAmbiente();
@@ -194,7 +194,7 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
                                             : std::string());
             Panel1->Visible = true;
             Pnl_Impressao->Visible = false;
-            Height = 605;
+            Height = 605 + kAcrescimoPainelEdoc;
         }
         V_ExistGuiaRecolhimento = false;
         if (Texto(Q_NFe->FieldByName("ORIGEM")) == "FE") {
@@ -280,7 +280,7 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
         configurarModosEAmbiente();
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;
-        Height = 600;
+        Height = 600 + kAcrescimoPainelEdoc;
     }
     // The first romaneio's CT-e and MDF-e; the others' as the clerk moves.
     const int primeiro = static_cast<int>(Numero(Q_Romaneio->FieldByName("SEQUENCIAL_ROMANEIO")));

@@ -119,12 +119,12 @@ void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal) {
     if (!empresaEmiteNFe(empresa)) {
         Panel1->Visible = false;
         Pnl_Impressao->Visible = true;
-        Height = 607 - Panel1->Height();
+        Height = 607 + kAcrescimoPainelEdoc - Panel1->Height();
         BtnCancelaFormulario->Enabled = false;
     } else {
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;
-        Height = 600;
+        Height = 600 + kAcrescimoPainelEdoc;
     }
     ShowModal();
 }

@@ -95,7 +95,7 @@ TEST_F(Comandos, EDocOnAnOwnNFeOpensItsTabAndOnAnImportOnlyPrintPreviewAndExport
         EXPECT_TRUE(painel);
         EXPECT_EQ(botoes, c.propria ? 8 : 3);
         if (c.propria) {
-            EXPECT_EQ(altura, 605);
+            EXPECT_EQ(altura, 605 + korva::TF_eDoc_Nativo::kAcrescimoPainelEdoc);
         }
         // The screen freed itself when it closed.
         ui::Application->ProcessMessages();

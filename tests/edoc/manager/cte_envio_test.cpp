@@ -491,3 +491,32 @@ TEST_F(CTeEnvio, ExportaXmlSavesEachMarkedCTeFromTheManagerAndRefusesOneNotAutho
     }
     std::filesystem::remove_all(pasta);
 }
+
+// The demo trip's CT-e as the CT-e of a load whose exit NF-e 5000 (of
+// 68201) is still typed: from the load's trip tab "Envia" names it and
+// posts nothing.
+TEST_F(CTeEnvio, FromALoadACTeWhoseExitNFeIsNotAuthorisedIsNotSent) {
+    Layout("4.00");
+    Romaneio(695, 2, 69500);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 69500");
+    Executa("UPDATE KORVA_FIS.CTE_VIAGEM_PEDIDO SET SEQUENCIAL_NOTA_SAIDA = 69500 WHERE ID_CTE_VIAGEM_PEDIDO = 68101");
+    Executa("UPDATE KORVA_FIS.CTE_VIAGEM_PEDIDO SET SEQUENCIAL_NOTA_SAIDA = 69501 WHERE ID_CTE_VIAGEM_PEDIDO = 68102");
+    bool abaViagem = false;
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        abaViagem = e.TabSheetViagem->TabVisible();
+        e.PageControl1->ActivePage = e.TabSheetViagem;
+        Marca(e, {68201, 68202});
+        ui::Application->UserClick(e.btnEnvia);
+        f.Close();
+    });
+    tela->gerenciarRomaneio();
+    EXPECT_TRUE(abaViagem);
+    EXPECT_TRUE(Mensagem("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r"
+                         "CTe 68201 - NFe 5000"));
+    EXPECT_FALSE(Mensagem("NFe 5001"));
+    EXPECT_TRUE(gerenciador.TextosCTeRecebidos().empty());
+    EXPECT_EQ(Situacao(68201), "D");
+    EXPECT_EQ(Situacao(68202), "D");
+}

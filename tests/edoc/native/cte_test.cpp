@@ -447,6 +447,69 @@ TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
     EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
 }
 
+// A load whose two exit NF-e (14950 and 14951) are the notes of the trip
+// orders of 68201 and 68202: on its trip tab "Envia" sends a CT-e only once
+// its NF-e is authorised, whichever selected CT-e is the late one.
+TEST_F(CTeNativo, ALoadsCTeWhoseExitNFeIsNotAuthorisedIsRefusedForTheSend) {
+    Romaneio(695, {0, 0});
+    Executa("UPDATE KORVA_FIS.CTE_VIAGEM_PEDIDO SET SEQUENCIAL_NOTA_SAIDA = 69500 WHERE ID_CTE_VIAGEM_PEDIDO = 68101");
+    Executa("UPDATE KORVA_FIS.CTE_VIAGEM_PEDIDO SET SEQUENCIAL_NOTA_SAIDA = 69501 WHERE ID_CTE_VIAGEM_PEDIDO = 68102");
+    struct {
+        const char* caso;
+        const char* situacao68201;
+        const char* situacao68202;
+        std::vector<int> marcados;
+        const char* aviso;  // empty: sent
+    } casos[] = {
+        {"a NF-e do primeiro em digitação", "D", "A", {68201, 68202},
+         "Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \rCTe 68201 - NFe 14950"},
+        {"a NF-e do segundo em digitação", "A", "D", {68201, 68202},
+         "Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \rCTe 68202 - NFe 14951"},
+        {"as duas em digitação", "D", "P", {68201, 68202},
+         "Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r"
+         "CTe 68201 - NFe 14950,CTe 68202 - NFe 14951"},
+        {"só o de NF-e autorizada marcado", "D", "A", {68202}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao68201 +
+                "' WHERE ID_NOTA_FISCAL = 69500");
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = '") + c.situacao68202 +
+                "' WHERE ID_NOTA_FISCAL = 69501");
+        runner.ClearRecord();
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+        NoRomaneio(695, [&](TF_eDoc_Nativo& f) {
+            ASSERT_TRUE(f.TabSheetViagem->TabVisible());
+            ASSERT_TRUE(f.PageControl1->SelectPage(f.TabSheetViagem));
+            // The load's screen is an engine of its own: its CT-e
+            // component is pointed at the authority here.
+            f.spdCTe->LoadConfig((pasta / "cteConfig.ini").string());
+            f.spdCTe->SenhaCertificado = peers::SharedPki().P12Password;
+            f.spdCTe->DiretorioXmlTomadorServico = (pasta / "xml").string();
+            for (f.Q_Viagem->First(); !f.Q_Viagem->Eof(); f.Q_Viagem->Next()) {
+                const int id = static_cast<int>(f.Q_Viagem->FieldByName("ID_CTE").AsInteger());
+                f.Q_Viagem->Edit();
+                f.Q_Viagem->FieldByName("SEL").SetValue(
+                    rtl::Variant(std::count(c.marcados.begin(), c.marcados.end(), id) ? 1 : 0));
+                f.Q_Viagem->Post();
+            }
+            ui::Application->UserClick(f.btnEnvia);
+        });
+        if (*c.aviso) {
+            EXPECT_NE(Avisos().find(c.aviso), std::string::npos) << Avisos();
+            EXPECT_TRUE(sefaz.CTesRecebidos().empty());
+            EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
+            EXPECT_EQ(Coluna(68202, "SITUACAO"), "D");
+        } else {
+            EXPECT_EQ(Avisos().find("ainda não foram Autorizadas"), std::string::npos) << Avisos();
+            ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
+            EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
+            EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+            EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
+        }
+    }
+}
+
 // A trip with a closed MDF-e turns the MDF-e sheet on, listing the trip's
 // closed manifests unticked; the sheet opened later for the manifests of
 // key 16 lists those again, ticked.

@@ -188,7 +188,7 @@ TEST_F(TelaNativa, AnOwnNoteOpensOnItsTabAndComesBackAsItIsWhenTheScreenCloses) 
         EXPECT_TRUE(painel);
         EXPECT_FALSE(impressao);
         EXPECT_TRUE(edoc);
-        EXPECT_EQ(altura, 605);
+        EXPECT_EQ(altura, 605 + TF_eDoc_Nativo::kAcrescimoPainelEdoc);
         EXPECT_EQ(modo, "Normal");
         EXPECT_EQ(nfe.id_nota, c.id);
         EXPECT_EQ(nfe.situacao, c.situacao);
@@ -225,7 +225,7 @@ TEST_F(TelaNativa, ACompanyThatDoesNotIssueNFeGetsThePrintPanelWithoutForm) {
     EXPECT_FALSE(painel);
     EXPECT_TRUE(impressao);
     EXPECT_FALSE(formulario);
-    EXPECT_EQ(altura, 607 - alturaPainel);
+    EXPECT_EQ(altura, 607 + TF_eDoc_Nativo::kAcrescimoPainelEdoc - alturaPainel);
 }
 
 TEST_F(TelaNativa, AnImportedDocumentOpensReducedToPrintPreviewAndExport) {
