@@ -191,14 +191,11 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Panel1->SetBounds(0, 37, 800, 64);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
     DBEdit1 = desenho::CampoRotulado(this, Panel1, "DBEdit1", "Banco", DS_Banco, "CODIGO_BANCO", 12, 6, 60);
-    DBEdit1->TabOrder = 0;
     DBEdit2 = desenho::CampoRotulado(this, Panel1, "DBEdit2", "Nome", DS_Banco, "NOME", 80, 6, 260);
-    DBEdit2->TabOrder = 1;
     DBEdit3 = desenho::CampoRotulado(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
-    DBEdit3->TabOrder = 2;
     DBCheckBox1 = desenho::Marca(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco, "BANCO_CORRESPONDENTE",
                                  600, 24, 170);
-    DBCheckBox1->TabOrder = 3;
+    desenho::OrdemTab({DBEdit1, DBEdit2, DBEdit3, DBCheckBox1});
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->Parent = this;

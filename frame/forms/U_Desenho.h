@@ -228,6 +228,12 @@ db::Query* ConsultaLista(ui::Component* dono, const std::string& nome, const std
 db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const std::string& sql,
                             db::UpdateSql& gravacao, std::unique_ptr<db::DataSource>& fonte);
 
+// The tab order of a designed panel's controls: the order given, from 0.
+inline void OrdemTab(std::initializer_list<ui::Control*> controles) {
+    int ordem = 0;
+    for (ui::Control* c : controles) c->TabOrder = ordem++;
+}
+
 // An edit switched on (white) or off (grey).
 inline void Liga(ui::Control* c, bool ligado) {
     c->Enabled = ligado;
