@@ -3,6 +3,8 @@
 // the cheque position buttons and the statement-mapping rows.
 #include "banking/U_Banco_Detalhe.h"
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "banking/U_Banco.h"
@@ -31,16 +33,8 @@ constexpr int kChaveBancoProduto = 3466;
 
 const char* const kLeiautes[] = {"CNAB 240", "CNAB 320", "CNAB 400", "CNAB 500", "CNAB 600"};
 
-ui::TabSheet* Aba(ui::Component* owner, ui::PageControl* pagina, const std::string& nome, const std::string& texto) {
-    auto* t = new ui::TabSheet(owner);
-    t->Name = nome;
-    t->PageControl = pagina;
-    t->Caption = texto;
-    return t;
-}
-
 ui::DBGrid* Grade(ui::Component* owner, ui::Control* pai, const std::string& nome, db::DataSource* fonte, int left,
-                  int top, int width, int height) {
+                  int top, int width, int height, std::initializer_list<desenho::Coluna> colunas) {
     auto* g = new ui::DBGrid(owner);
     g->Parent = pai;
     g->Name = nome;
@@ -49,8 +43,96 @@ ui::DBGrid* Grade(ui::Component* owner, ui::Control* pai, const std::string& nom
     g->ReadOnly = true;
     g->Options = ui::dgTitles | ui::dgIndicator | ui::dgColumnResize | ui::dgColLines | ui::dgRowLines |
                  ui::dgRowSelect | ui::dgAlwaysShowSelection;
+    for (const desenho::Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
     return g;
 }
+
+// A child list of the bank: its query, with the cached updates of the
+// statements given (null: the list never does it), under the names the
+// handlers know.
+struct ListaFilha {
+    const char* consulta;
+    const char* select;
+    const char* gravacao;
+    const char* insercao;
+    const char* alteracao;
+    const char* exclusao;
+};
+
+db::Query* MontaListaFilha(ui::Component* owner, const ListaFilha& lista, db::UpdateSql& gravacao,
+                           std::unique_ptr<db::DataSource>& fonte) {
+    db::Query* q = desenho::ConsultaGravavel(owner, lista.consulta, lista.select, gravacao, fonte);
+    gravacao.Name = lista.gravacao;
+    if (lista.insercao) gravacao.InsertSQL.SetText(lista.insercao);
+    if (lista.alteracao) gravacao.ModifySQL.SetText(lista.alteracao);
+    if (lista.exclusao) gravacao.DeleteSQL.SetText(lista.exclusao);
+    return q;
+}
+
+// The bank's bar-code types.
+const ListaFilha kTiposCodBar = {
+    "Q_TipoCodBar",
+    "SELECT --PRG# 3467\n"
+    "       ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO\n"
+    "  FROM KORVA_FIN.TIPO_CODBAR\n"
+    " WHERE CODIGO_BANCO = :CODIGO_BANCO\n"
+    " ORDER BY ID_TIPO_CODBAR",
+    "Upd_TipoCodBar",
+    "INSERT --PRG# 3467\n"
+    "  INTO KORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO)\n"
+    "VALUES (:ID_TIPO_CODBAR, :CODIGO_BANCO, :DESCRICAO, :CODIGO_BARRA_PADRAO)",
+    "UPDATE --PRG# 3467\n"
+    "  KORVA_FIN.TIPO_CODBAR SET ID_TIPO_CODBAR = :ID_TIPO_CODBAR, CODIGO_BANCO = :CODIGO_BANCO,\n"
+    "       DESCRICAO = :DESCRICAO, CODIGO_BARRA_PADRAO = :CODIGO_BARRA_PADRAO\n"
+    " WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR",
+    "DELETE --PRG# 3467\n"
+    "  FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR"};
+
+// The statement histories the bank's statement lines map to.
+const ListaFilha kHistoricosExtrato = {
+    "Q_HistConcBanco",
+    "SELECT /*PRG# 3467*/ H.ID_HISTOR_CONCILIACAO_EXTRATO, H.CODIGO_BANCO, H.HISTORICO_CORRESPONDENTE,\n"
+    "       H.CODIGO_HISTORICO_BANCARIO, HC.DESCRICAO DESC_HIST_CRE,\n"
+    "       H.CODIGO_HISTORICO_BANCARIO_DEB, HD.DESCRICAO DESC_HIST_DEB,\n"
+    "       H.FORMA_BUSCA_HIST_BANCARIO, H.ATUALIZA_EXTRATO\n"
+    "  FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO H\n"
+    "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HC ON HC.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO\n"
+    "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HD ON HD.CODIGO_HISTORICO_BANCARIO = "
+    "H.CODIGO_HISTORICO_BANCARIO_DEB\n"
+    " WHERE H.CODIGO_BANCO = :CODIGO_BANCO\n"
+    " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO",
+    "Upd_HistConcBanco",
+    "INSERT INTO KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO (ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO,\n"
+    "       HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB,\n"
+    "       FORMA_BUSCA_HIST_BANCARIO, ATUALIZA_EXTRATO)\n"
+    "VALUES (:ID_HISTOR_CONCILIACAO_EXTRATO, :CODIGO_BANCO, :HISTORICO_CORRESPONDENTE,\n"
+    "        :CODIGO_HISTORICO_BANCARIO, :CODIGO_HISTORICO_BANCARIO_DEB, :FORMA_BUSCA_HIST_BANCARIO,\n"
+    "        :ATUALIZA_EXTRATO)",
+    "UPDATE KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
+    "   SET ID_HISTOR_CONCILIACAO_EXTRATO = :ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO = :CODIGO_BANCO,\n"
+    "       HISTORICO_CORRESPONDENTE = :HISTORICO_CORRESPONDENTE,\n"
+    "       CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,\n"
+    "       CODIGO_HISTORICO_BANCARIO_DEB = :CODIGO_HISTORICO_BANCARIO_DEB,\n"
+    "       FORMA_BUSCA_HIST_BANCARIO = :FORMA_BUSCA_HIST_BANCARIO, ATUALIZA_EXTRATO = :ATUALIZA_EXTRATO\n"
+    " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO",
+    "DELETE FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
+    " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO"};
+
+// The financial products the bank offers; a row is added or removed, never changed.
+const ListaFilha kProdutosFinanceiros = {
+    "Q_ProdutoFinanceiro",
+    "SELECT BP.ID_BANCO_PRODUTO_FINANCEIRO, BP.ID_PRODUTO_FINANCEIRO, BP.CODIGO_BANCO, P.DESCRICAO\n"
+    "  FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
+    "  JOIN KORVA_FIN.PRODUTO_FINANCEIRO P ON P.ID_PRODUTO_FINANCEIRO = BP.ID_PRODUTO_FINANCEIRO\n"
+    " WHERE BP.CODIGO_BANCO = :CODIGO_BANCO\n"
+    " ORDER BY BP.ID_PRODUTO_FINANCEIRO",
+    "Upd_BancoProdutoFinanceiro",
+    "INSERT INTO KORVA_FIN.BANCO_PRODUTO_FINANCEIRO (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO,\n"
+    "       CODIGO_BANCO)\n"
+    "VALUES (:ID_BANCO_PRODUTO_FINANCEIRO, :ID_PRODUTO_FINANCEIRO, :CODIGO_BANCO)",
+    nullptr,
+    "DELETE FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO\n"
+    " WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO"};
 
 // The buttons of a child list, stacked right of its grid.
 ui::SpeedButton* BotaoLista(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto,
@@ -109,14 +191,11 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     Panel1->SetBounds(0, 37, 800, 64);
     Panel1->BevelOuter = ui::BevelCut::bvNone;
     DBEdit1 = desenho::CampoRotulado(this, Panel1, "DBEdit1", "Banco", DS_Banco, "CODIGO_BANCO", 12, 6, 60);
-    DBEdit1->TabOrder = 0;
     DBEdit2 = desenho::CampoRotulado(this, Panel1, "DBEdit2", "Nome", DS_Banco, "NOME", 80, 6, 260);
-    DBEdit2->TabOrder = 1;
     DBEdit3 = desenho::CampoRotulado(this, Panel1, "DBEdit3", "Página Web", DS_Banco, "HOME_PAGE", 348, 6, 200);
-    DBEdit3->TabOrder = 2;
     DBCheckBox1 = desenho::Marca(this, Panel1, "DBCheckBox1", "Banco Correspondente", DS_Banco, "BANCO_CORRESPONDENTE",
                                  600, 24, 170);
-    DBCheckBox1->TabOrder = 3;
+    desenho::OrdemTab({DBEdit1, DBEdit2, DBEdit3, DBCheckBox1});
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->Parent = this;
@@ -126,7 +205,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     PageControl1->TabOrder = 4;
 
     // ---- "Pagamento Eletrônico"
-    TabSheet1 = Aba(this, PageControl1, "TabSheet1", "Pagamento Eletrônico");
+    TabSheet1 = desenho::Aba(this, PageControl1, "TabSheet1", "Pagamento Eletrônico");
     DBEdit4 = desenho::CampoRotulado(this, TabSheet1, "DBEdit4", "Gera Remessa", DS_Banco,
                                      "REMESSA_PAGAMENTO_ELETRONICO", 16, 12, 420);
     DBEdit4->CharCase = ui::CharCase::ecLowerCase;
@@ -159,7 +238,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBEdit9->CharCase = ui::CharCase::ecUpperCase;
 
     // ---- "Cheque": a cheque drawn with a button where each item is printed
-    TabSheet2 = Aba(this, PageControl1, "TabSheet2", "Cheque");
+    TabSheet2 = desenho::Aba(this, PageControl1, "TabSheet2", "Cheque");
     pnlCheque = new ui::Panel(this);
     pnlCheque->Parent = TabSheet2;
     pnlCheque->Name = "pnlCheque";
@@ -192,30 +271,10 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
                                       424, 272, 120);
 
     // ---- "Tipos de Códigos de Barra"
-    TabSheet3 = Aba(this, PageControl1, "TabSheet3", "Tipos de Códigos de Barra");
-    Q_TipoCodBar = desenho::ConsultaGravavel(this, "Q_TipoCodBar",
-                                             "SELECT --PRG# 3467\n"
-                                             "       ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO\n"
-                                             "  FROM KORVA_FIN.TIPO_CODBAR\n"
-                                             " WHERE CODIGO_BANCO = :CODIGO_BANCO\n"
-                                             " ORDER BY ID_TIPO_CODBAR",
-                                             Upd_TipoCodBar, DS_TipoCodBar);
-    Upd_TipoCodBar.Name = "Upd_TipoCodBar";
-    Upd_TipoCodBar.InsertSQL.SetText(
-        "INSERT --PRG# 3467\n"
-        "  INTO KORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO)\n"
-        "VALUES (:ID_TIPO_CODBAR, :CODIGO_BANCO, :DESCRICAO, :CODIGO_BARRA_PADRAO)");
-    Upd_TipoCodBar.ModifySQL.SetText(
-        "UPDATE --PRG# 3467\n"
-        "  KORVA_FIN.TIPO_CODBAR SET ID_TIPO_CODBAR = :ID_TIPO_CODBAR, CODIGO_BANCO = :CODIGO_BANCO,\n"
-        "       DESCRICAO = :DESCRICAO, CODIGO_BARRA_PADRAO = :CODIGO_BARRA_PADRAO\n"
-        " WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
-    Upd_TipoCodBar.DeleteSQL.SetText(
-        "DELETE --PRG# 3467\n"
-        "  FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
-    DBGrid1 = Grade(this, TabSheet3, "DBGrid1", DS_TipoCodBar.get(), 16, 16, 640, 300);
-    DBGrid1->AddColumn("ID_TIPO_CODBAR", "Código", 70);
-    DBGrid1->AddColumn("DESCRICAO", "Descrição", 520);
+    TabSheet3 = desenho::Aba(this, PageControl1, "TabSheet3", "Tipos de Códigos de Barra");
+    Q_TipoCodBar = MontaListaFilha(this, kTiposCodBar, Upd_TipoCodBar, DS_TipoCodBar);
+    DBGrid1 = Grade(this, TabSheet3, "DBGrid1", DS_TipoCodBar.get(), 16, 16, 640, 300,
+                     {{"ID_TIPO_CODBAR", "Código", 70}, {"DESCRICAO", "Descrição", 520}});
     Shape1 = new ui::Shape(this);
     Shape1->Parent = TabSheet3;
     Shape1->Name = "Shape1";
@@ -236,47 +295,16 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBGrid1->PopupMenu = PopupMenuTpCodBar;
 
     // ---- "Extrato Bancário"
-    TabSheet4 = Aba(this, PageControl1, "TabSheet4", "Extrato Bancário");
-    Q_HistConcBanco = desenho::ConsultaGravavel(
-        this, "Q_HistConcBanco",
-        "SELECT /*PRG# 3467*/ H.ID_HISTOR_CONCILIACAO_EXTRATO, H.CODIGO_BANCO, H.HISTORICO_CORRESPONDENTE,\n"
-        "       H.CODIGO_HISTORICO_BANCARIO, HC.DESCRICAO DESC_HIST_CRE,\n"
-        "       H.CODIGO_HISTORICO_BANCARIO_DEB, HD.DESCRICAO DESC_HIST_DEB,\n"
-        "       H.FORMA_BUSCA_HIST_BANCARIO, H.ATUALIZA_EXTRATO\n"
-        "  FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO H\n"
-        "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HC ON HC.CODIGO_HISTORICO_BANCARIO = H.CODIGO_HISTORICO_BANCARIO\n"
-        "  LEFT JOIN KORVA_FIN.HISTORICO_BANCARIO HD ON HD.CODIGO_HISTORICO_BANCARIO = "
-        "H.CODIGO_HISTORICO_BANCARIO_DEB\n"
-        " WHERE H.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY H.ID_HISTOR_CONCILIACAO_EXTRATO",
-        Upd_HistConcBanco, DS_HistConcBanco);
-    Upd_HistConcBanco.Name = "Upd_HistConcBanco";
-    Upd_HistConcBanco.InsertSQL.SetText(
-        "INSERT INTO KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO (ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO,\n"
-        "       HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB,\n"
-        "       FORMA_BUSCA_HIST_BANCARIO, ATUALIZA_EXTRATO)\n"
-        "VALUES (:ID_HISTOR_CONCILIACAO_EXTRATO, :CODIGO_BANCO, :HISTORICO_CORRESPONDENTE,\n"
-        "        :CODIGO_HISTORICO_BANCARIO, :CODIGO_HISTORICO_BANCARIO_DEB, :FORMA_BUSCA_HIST_BANCARIO,\n"
-        "        :ATUALIZA_EXTRATO)");
-    Upd_HistConcBanco.ModifySQL.SetText(
-        "UPDATE KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
-        "   SET ID_HISTOR_CONCILIACAO_EXTRATO = :ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO = :CODIGO_BANCO,\n"
-        "       HISTORICO_CORRESPONDENTE = :HISTORICO_CORRESPONDENTE,\n"
-        "       CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,\n"
-        "       CODIGO_HISTORICO_BANCARIO_DEB = :CODIGO_HISTORICO_BANCARIO_DEB,\n"
-        "       FORMA_BUSCA_HIST_BANCARIO = :FORMA_BUSCA_HIST_BANCARIO, ATUALIZA_EXTRATO = :ATUALIZA_EXTRATO\n"
-        " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO");
-    Upd_HistConcBanco.DeleteSQL.SetText(
-        "DELETE FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
-        " WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO");
-    DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_HistConcBanco.get(), 16, 16, 640, 340);
-    DBGrid3->AddColumn("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 110);
-    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 95);
-    DBGrid3->AddColumn("DESC_HIST_CRE", "Descrição", 80);
-    DBGrid3->AddColumn("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 90);
-    DBGrid3->AddColumn("DESC_HIST_DEB", "Descrição", 80);
-    DBGrid3->AddColumn("FORMA_BUSCA_HIST_BANCARIO", "Forma Busca", 90);
-    DBGrid3->AddColumn("ATUALIZA_EXTRATO", "Atualiza Extrato", 90);
+    TabSheet4 = desenho::Aba(this, PageControl1, "TabSheet4", "Extrato Bancário");
+    Q_HistConcBanco = MontaListaFilha(this, kHistoricosExtrato, Upd_HistConcBanco, DS_HistConcBanco);
+    DBGrid3 = Grade(this, TabSheet4, "DBGrid3", DS_HistConcBanco.get(), 16, 16, 640, 340,
+                     {{"HISTORICO_CORRESPONDENTE", "Descrição Extrato", 110},
+                      {"CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 95},
+                      {"DESC_HIST_CRE", "Descrição", 80},
+                      {"CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 90},
+                      {"DESC_HIST_DEB", "Descrição", 80},
+                      {"FORMA_BUSCA_HIST_BANCARIO", "Forma Busca", 90},
+                      {"ATUALIZA_EXTRATO", "Atualiza Extrato", 90}});
     b_adiciona = BotaoLista(this, TabSheet4, "b_adiciona", "&Adiciona", 0);
     b_modifica = BotaoLista(this, TabSheet4, "b_modifica", "&Modifica", 1);
     b_exclui = BotaoLista(this, TabSheet4, "b_exclui", "&Exclui", 2);
@@ -288,26 +316,10 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(ui::Component* owner, db::DataSource* DS_Banc
     DBGrid3->PopupMenu = PopupMenuExtrato;
 
     // ---- "Produtos Financeiros"
-    TabSheet5 = Aba(this, PageControl1, "TabSheet5", "Produtos Financeiros");
-    Q_ProdutoFinanceiro = desenho::ConsultaGravavel(
-        this, "Q_ProdutoFinanceiro",
-        "SELECT BP.ID_BANCO_PRODUTO_FINANCEIRO, BP.ID_PRODUTO_FINANCEIRO, BP.CODIGO_BANCO, P.DESCRICAO\n"
-        "  FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO BP\n"
-        "  JOIN KORVA_FIN.PRODUTO_FINANCEIRO P ON P.ID_PRODUTO_FINANCEIRO = BP.ID_PRODUTO_FINANCEIRO\n"
-        " WHERE BP.CODIGO_BANCO = :CODIGO_BANCO\n"
-        " ORDER BY BP.ID_PRODUTO_FINANCEIRO",
-        Upd_BancoProdutoFinanceiro, DS_ProdutoFinanceiro);
-    Upd_BancoProdutoFinanceiro.Name = "Upd_BancoProdutoFinanceiro";
-    Upd_BancoProdutoFinanceiro.InsertSQL.SetText(
-        "INSERT INTO KORVA_FIN.BANCO_PRODUTO_FINANCEIRO (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO,\n"
-        "       CODIGO_BANCO)\n"
-        "VALUES (:ID_BANCO_PRODUTO_FINANCEIRO, :ID_PRODUTO_FINANCEIRO, :CODIGO_BANCO)");
-    Upd_BancoProdutoFinanceiro.DeleteSQL.SetText(
-        "DELETE FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO\n"
-        " WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO");
-    DBGrid2 = Grade(this, TabSheet5, "DBGrid2", DS_ProdutoFinanceiro.get(), 16, 16, 640, 340);
-    DBGrid2->AddColumn("ID_PRODUTO_FINANCEIRO", "Código", 70);
-    DBGrid2->AddColumn("DESCRICAO", "Descrição", 520);
+    TabSheet5 = desenho::Aba(this, PageControl1, "TabSheet5", "Produtos Financeiros");
+    Q_ProdutoFinanceiro = MontaListaFilha(this, kProdutosFinanceiros, Upd_BancoProdutoFinanceiro, DS_ProdutoFinanceiro);
+    DBGrid2 = Grade(this, TabSheet5, "DBGrid2", DS_ProdutoFinanceiro.get(), 16, 16, 640, 340,
+                     {{"ID_PRODUTO_FINANCEIRO", "Código", 70}, {"DESCRICAO", "Descrição", 520}});
     SpeedButton2 = BotaoLista(this, TabSheet5, "SpeedButton2", "Adiciona", 0);
     SpeedButton4 = BotaoLista(this, TabSheet5, "SpeedButton4", "Exclui", 1);
     PageControl1->ActivePage = TabSheet1;

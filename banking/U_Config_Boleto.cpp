@@ -19,19 +19,14 @@ TF_Config_Boleto::TF_Config_Boleto(ui::Component* owner, db::DataSource* DS_Conf
     SetBounds(0, 0, 520, 300);
 
     DBEdit1 = desenho::CampoRotulado(this, this, "DBEdit1", "Ordem", DS_Config_Boleto, "ORDEM", 16, 48, 60);
-    DBEdit1->TabOrder = 0;
     DBEdit2 = desenho::CampoRotulado(this, this, "DBEdit2", "Campo", DS_Config_Boleto, "NOME_CAMPO", 90, 48, 220);
-    DBEdit2->TabOrder = 1;
     B_Campo = desenho::BotaoPesquisa(this, DBEdit2, "B_Campo", "Pesquisa Proprietário");
     DBEdit3 = desenho::CampoRotulado(this, this, "DBEdit3", "Descrição", DS_Config_Boleto, "DESCRICAO", 16, 92, 480);
-    DBEdit3->TabOrder = 2;
     DBEdit4 = desenho::CampoRotulado(this, this, "DBEdit4", "Posição", DS_Config_Boleto, "POSICAO", 16, 136, 80);
-    DBEdit4->TabOrder = 3;
     DBEdit5 = desenho::CampoRotulado(this, this, "DBEdit5", "Tamanho", DS_Config_Boleto, "TAMANHO", 110, 136, 80);
-    DBEdit5->TabOrder = 4;
     DBRadioGroup1 = desenho::Opcoes(this, this, "DBRadioGroup1", " Tipo ", DS_Config_Boleto, "TIPO",
                                     {"Código Barra", "Linha Digitável"}, {"0", "1"}, 16, 184, 300);
-    DBRadioGroup1->TabOrder = 5;
+    desenho::OrdemTab({DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBRadioGroup1});
 
     DBEdit2->OnExit = [this](ui::Component* s) { DBEdit2Exit(s); };
     B_Campo->OnClick = [this](ui::Component* s) { B_CampoClick(s); };

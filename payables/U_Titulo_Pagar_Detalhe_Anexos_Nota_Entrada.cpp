@@ -79,10 +79,7 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
     Name = "F_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada";
     Caption = "Titulo Pagar Detalhe Anexos Nota Entrada";
     SetBounds(0, 0, 720, 360);
-    Q_NotaEntradaAnexos = CriaConsulta(this, "Q_NotaEntradaAnexos");
-    Q_NotaEntradaAnexos->SQL.SetText(kNotaEntradaAnexos);
-    DS_NotaEntradaAnexos = std::make_unique<db::DataSource>(Q_NotaEntradaAnexos);
-    DS_NotaEntradaAnexos->Name = "DS_NotaEntradaAnexos";
+    Q_NotaEntradaAnexos = ConsultaLista(this, "Q_NotaEntradaAnexos", kNotaEntradaAnexos, DS_NotaEntradaAnexos);
     cxGrid1 = Grade(this, this, "cxGrid1", DS_NotaEntradaAnexos.get(),
                     {{"ORIGEM", "Origem", 160}, {"DESCRICAO", "Descrição", 320}, {"NOME_ARQUIVO", "Arquivo", 200}});
     cxGrid1->OnCellClick = [this](ui::Column* coluna) {
@@ -125,14 +122,12 @@ TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Ent
     Name = "F_Titulo_Pagar_Vencimentos_Notas_Entrada";
     Caption = "Vencimentos da Nota de Entrada";
     SetBounds(0, 0, 860, 360);
-    Q_VencimentosNotaEntrada = CriaConsulta(this, "Q_VencimentosNotaEntrada");
-    Q_VencimentosNotaEntrada->SQL.SetText(Vencimentos());
+    Q_VencimentosNotaEntrada =
+        ConsultaLista(this, "Q_VencimentosNotaEntrada", Vencimentos(), DS_VencimentosNotaEntrada);
     Q_VencimentosNotaEntrada->AfterOpen = [](db::Dataset& d) {
         for (const char* campo : {"VALOR", "VALOR_ABERTO", "VALOR_LIQUIDADO"})
             if (db::Field* f = d.FindField(campo)) f->DisplayFormat = ",0.00";
     };
-    DS_VencimentosNotaEntrada = std::make_unique<db::DataSource>(Q_VencimentosNotaEntrada);
-    DS_VencimentosNotaEntrada->Name = "DS_VencimentosNotaEntrada";
     cxGrid1 = Grade(this, this, "cxGrid1", DS_VencimentosNotaEntrada.get(),
                     {{"ORIGEM", "Origem", 110}, {"SEQUENCIAL_TITULO_PAGAR", "Chave", 70},
                      {"CODIGO_ESPECIE", "Espécie", 60}, {"NUMERO_TITULO", "Número Título", 110},

@@ -6,15 +6,21 @@
 
 namespace korva::desenho {
 
-db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const std::string& sql,
-                            db::UpdateSql& gravacao, std::unique_ptr<db::DataSource>& fonte) {
+db::Query* ConsultaLista(ui::Component* dono, const std::string& nome, const std::string& sql,
+                         std::unique_ptr<db::DataSource>& fonte) {
     db::Query* q = CriaConsulta(dono, nome);
     q->SQL.SetText(sql);
-    q->CachedUpdates = true;
-    q->UpdateObject = &gravacao;
     fonte = std::make_unique<db::DataSource>(q);
     const std::string tabela = nome.rfind("Q_", 0) == 0 ? nome.substr(2) : nome;
     fonte->Name = "DS_" + tabela;
+    return q;
+}
+
+db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const std::string& sql,
+                            db::UpdateSql& gravacao, std::unique_ptr<db::DataSource>& fonte) {
+    db::Query* q = ConsultaLista(dono, nome, sql, fonte);
+    q->CachedUpdates = true;
+    q->UpdateObject = &gravacao;
     return q;
 }
 

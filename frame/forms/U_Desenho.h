@@ -217,11 +217,22 @@ struct CampoComRotulo {
 void CamposRotulados(ui::Component* dono, ui::Control* pai, db::DataSource* fonte,
                      std::initializer_list<CampoComRotulo> linhas);
 
+// A designed read-only query of the form on `sql` and its data source
+// "DS_" + the table (the query's name without "Q_").
+db::Query* ConsultaLista(ui::Component* dono, const std::string& nome, const std::string& sql,
+                         std::unique_ptr<db::DataSource>& fonte);
+
 // A designed query of the form with cached updates written by `gravacao`,
 // and its data source "DS_" + the table (the query's name without "Q_");
 // the statements are the caller's.
 db::Query* ConsultaGravavel(ui::Component* dono, const std::string& nome, const std::string& sql,
                             db::UpdateSql& gravacao, std::unique_ptr<db::DataSource>& fonte);
+
+// The tab order of a designed panel's controls: the order given, from 0.
+inline void OrdemTab(std::initializer_list<ui::Control*> controles) {
+    int ordem = 0;
+    for (ui::Control* c : controles) c->TabOrder = ordem++;
+}
 
 // An edit switched on (white) or off (grey).
 inline void Liga(ui::Control* c, bool ligado) {
