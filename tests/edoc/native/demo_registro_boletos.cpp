@@ -141,12 +141,12 @@ TEST_F(RegistroBoletosDemo, EnviaOnLoad8020RegistersTheSlipAtTheDemosRegistratio
     // Not the e-mail path of the accounts without a remittance type.
     for (const auto& l : linhas) EXPECT_NE(l.first, "Iniciando geração e envio dos Boletos...") << log;
 
-    // The slip was numbered, then registered once with Bradesco's number and
+    // The slip was numbered, then registered once with Santander's number and
     // its nosso-número, under the software house's token of this run.
     EXPECT_TRUE(registro->Violacoes().empty()) << registro->Violacoes().front();
     const auto registrados = registro->Registrados();
     ASSERT_EQ(registrados.size(), 1u) << log;
-    EXPECT_EQ(registrados[0].banco, "237") << registrados[0].corpo;
+    EXPECT_EQ(registrados[0].banco, "33") << registrados[0].corpo;
     EXPECT_EQ(registrados[0].nossoNumero, nosso) << registrados[0].corpo;
     EXPECT_EQ(registrados[0].ambiente, "homologacao");
     EXPECT_NE(registrados[0].corpo.find("640"), std::string::npos) << registrados[0].corpo;
