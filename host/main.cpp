@@ -35,6 +35,7 @@
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "host/sandbox/monitoramento_demo.h"
+#include "host/sandbox/registro_boletos_demo.h"
 #include "host/session.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
         std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
         std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
+        std::unique_ptr<sandbox::RegistroBoletosDemo> registroBoletos;
         if (!opt.sefazDemo.empty()) {
             autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
             autoridade->Start();
@@ -235,6 +237,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korva_host: simulated trip-monitoring service on %s\n", monitoramento->Url().c_str());
             checkout = sandbox::IniciaCheckoutCartaoDemo(*session.connection, autoridade->Pki());
             std::fprintf(stderr, "korva_host: simulated card checkout on %s\n", checkout->Url().c_str());
+            registroBoletos = sandbox::IniciaRegistroBoletosDemo(*session.connection, autoridade->Pki());
+            std::fprintf(stderr, "korva_host: simulated slip-registration service on %s\n",
+                         registroBoletos->Servico("producao").c_str());
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
@@ -248,6 +253,7 @@ int main(int argc, char** argv) {
 
         ticker.reset();
         libExit();
+        if (registroBoletos) registroBoletos->Stop();
         if (checkout) checkout->Stop();
         if (monitoramento) monitoramento->Stop();
         if (gerenciador) gerenciador->Stop();
