@@ -66,7 +66,9 @@ protected:
     // The trip tab with the CT-e of `numeros` ticked.
     void NaViagem(TF_eDoc_Nativo& t, const std::vector<int>& numeros) {
         ASSERT_TRUE(t.TabSheetViagem->TabVisible());
-        if (t.PageControl1->ActivePage() != t.TabSheetViagem) ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetViagem));
+        if (t.PageControl1->ActivePage() != t.TabSheetViagem) {
+            ASSERT_TRUE(t.PageControl1->SelectPage(t.TabSheetViagem));
+        }
         db::Query& q = *t.Q_Viagem;
         for (q.First(); !q.Eof(); q.Next()) {
             const int numero = static_cast<int>(q.FieldByName("NUMERO_DOCUMENTO").AsInteger());
@@ -426,8 +428,12 @@ TEST_F(CartaFreteNativa, ObservationsOfTheTripsCteOnlyWhileAllTickedAreInTyping)
             if (c.dialogo) tipo = t.Q_Observacoes->FieldByName("TIPO").AsString();
         });
         EXPECT_EQ(aberto, c.dialogo);
-        if (c.aviso) EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{c.aviso});
-        if (c.dialogo) EXPECT_EQ(tipo, "ct");
+        if (c.aviso) {
+            EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{c.aviso});
+        }
+        if (c.dialogo) {
+            EXPECT_EQ(tipo, "ct");
+        }
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
     }
 }

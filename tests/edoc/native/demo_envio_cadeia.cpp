@@ -169,8 +169,11 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
               "1");
     // The card payment was captured once, for the note's amount as pre-authorised.
     EXPECT_EQ(checkout->Capturados(), (std::vector<std::string>{"ord-demo-8012"}));
-    for (const auto& r : checkout->Requests())
-        if (r.Method == "PUT") EXPECT_EQ(r.Target, "/api/public/v2/orders/ord-demo-8012/capture");
+    for (const auto& r : checkout->Requests()) {
+        if (r.Method == "PUT") {
+            EXPECT_EQ(r.Target, "/api/public/v2/orders/ord-demo-8012/capture");
+        }
+    }
     EXPECT_EQ(Valor("SELECT CARTAO_SITUACAO FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 8012"), "A");
     // The trip service received the load once, with its carrier's driver.
     EXPECT_TRUE(monitoramento->Violacoes().empty()) << monitoramento->Violacoes().front();

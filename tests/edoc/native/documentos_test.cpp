@@ -267,8 +267,9 @@ TEST_F(DocumentosNativo, TheReturnVoucherAndThePendingStubListFollowTheSlips) {
         ASSERT_EQ(textosPrevias.size(), c.previas.size());
         for (const char* t : {"|880|", "|7501|", "|230,50|"})
             EXPECT_NE(textosPrevias[0].find(t), std::string::npos) << t << " em " << textosPrevias[0];
-        if (c.previas.back() == "Relação de Canhotos")
+        if (c.previas.back() == "Relação de Canhotos") {
             EXPECT_EQ(textosPrevias.back().find("|7501|") != std::string::npos, c.listaNomeia7501) << textosPrevias.back();
+        }
     }
 }
 

@@ -46,7 +46,9 @@ TEST_F(MarcacaoCTe, TheLastTickedCteDecidesTheCommands) {
             EXPECT_EQ(t.btnPreview->Enabled(), c.preview);
             EXPECT_EQ(t.btnCancela->Enabled(), c.cancela);
             EXPECT_EQ(t.btnDocumentos->Enabled(), c.documentos);
-            if (!c.termo) EXPECT_FALSE(t.btnTermoCompromisso->Visible());
+            if (!c.termo) {
+                EXPECT_FALSE(t.btnTermoCompromisso->Visible());
+            }
             // Code writing the column decides nothing.
             const bool antes = t.btnEnvia->Enabled();
             t.Q_Viagem->Edit();
