@@ -11,6 +11,15 @@
 
 namespace korva {
 
+void ligarMarcacaoCTe(ui::DBGrid& grade, const std::function<void()>& aoMarcar) {
+    grade.ReadOnly = false;
+    grade.Options = grade.Options() | ui::dgEditing;
+    for (int i = 0; i < grade.ColumnCount(); ++i) grade.Columns(i)->ReadOnly = grade.Columns(i)->FieldName != "SEL";
+    grade.OnEditValueChanged = [aoMarcar](ui::Column* c) {
+        if (c && c->FieldName == "SEL") aoMarcar();
+    };
+}
+
 void listarCTeMarcados(ui::DBGrid& grade) {
     LimpaClausulaIn(1);
     for (int linha = 0; linha < grade.RowCount(); ++linha)

@@ -22,6 +22,10 @@ struct TBotoesMarcacaoCTe {
         *Documentos, *Certificados, *TermoCompromisso;
 };
 
+// Makes the tick column ("SEL") the one cell of `grade` a clerk can change,
+// and calls `aoMarcar` after each tick a person types.
+void ligarMarcacaoCTe(ui::DBGrid& grade, const std::function<void()>& aoMarcar);
+
 // Lists the ticked rows ("1" in SEL) of `grade` under key 1 of
 // KORVA.CLAUSULA_IN, in the grid's order.
 void listarCTeMarcados(ui::DBGrid& grade);

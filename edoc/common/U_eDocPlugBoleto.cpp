@@ -208,21 +208,25 @@ void TInclusaoPlugBoleto::fecharConsultasPlugBoleto() {
         q->Close();
 }
 
+void TInclusaoPlugBoleto::numerarBoletosPlugBoleto() {
+    reabrirParametrosPlugBoleto();
+    db::Query& q = *tela_.parametros;
+    if (q.IsEmpty()) return;
+    const std::string numero = rtl::Trim(Texto(q.FieldByName("NUMERO_TITULO_BANCO")));
+    if (numero.empty() || numero == ".") {
+        for (q.First(); !q.Eof(); q.Next()) gerarNossoNumero(Numero(q.FieldByName("SEQUENCIAL_TITULO_RECEBER")));
+        reabrirParametrosPlugBoleto();
+    }
+}
+
 void TInclusaoPlugBoleto::incluirBoletosPlugBoleto() {
     rtl::ScopeExit fecha([this] {
         for (int chave : {9, 10, 12, 13}) LimpaClausulaIn(chave);
         fecharConsultasPlugBoleto();
     });
     abrirNotasPlugBoleto();
-    reabrirParametrosPlugBoleto();
     db::Query& q = *tela_.parametros;
-    if (!q.IsEmpty()) {
-        const std::string numero = rtl::Trim(Texto(q.FieldByName("NUMERO_TITULO_BANCO")));
-        if (numero.empty() || numero == ".") {
-            for (q.First(); !q.Eof(); q.Next()) gerarNossoNumero(Numero(q.FieldByName("SEQUENCIAL_TITULO_RECEBER")));
-            reabrirParametrosPlugBoleto();
-        }
-    }
+    numerarBoletosPlugBoleto();
     if (tela_.log) tela_.log("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...", ui::clBlack);
     {
         ui::HourGlass ampulheta;

@@ -30,15 +30,8 @@ void TInclusaoPlugBoleto::gerenciarBoletosPlugBoleto() {
         fecharConsultasPlugBoleto();
     });
     reabrirNotasPlugBoleto();
-    reabrirParametrosPlugBoleto();
     db::Query& q = *tela_.parametros;
-    if (!q.IsEmpty()) {
-        const std::string numero = rtl::Trim(Texto(q.FieldByName("NUMERO_TITULO_BANCO")));
-        if (numero.empty() || numero == ".") {
-            for (q.First(); !q.Eof(); q.Next()) gerarNossoNumero(Numero(q.FieldByName("SEQUENCIAL_TITULO_RECEBER")));
-            reabrirParametrosPlugBoleto();
-        }
-    }
+    numerarBoletosPlugBoleto();
     if (!q.IsEmpty()) {
         if (tela_.log) tela_.log("Integração PlugBoleto. Incluindo boletos, Aguarde...", ui::clBlack);
         ui::HourGlass ampulheta;

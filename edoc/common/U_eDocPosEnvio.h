@@ -149,6 +149,9 @@ public:
     db::Query* Q_SolicitaPlugBoleto;
 
 private:
+    // Opens the shown slips' parameters and gives each slip its bank number
+    // when the first has none.
+    void numerarBoletosPlugBoleto();
     void Visi(db::Dataset&);
     void Q_NotasPlugBoletoBeforeOpen(db::Dataset&);
     void Q_NotaSaidaPlugBoletoBeforeOpen(db::Dataset&);

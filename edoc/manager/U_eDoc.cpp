@@ -7,6 +7,7 @@
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocListasCTe.h"
+#include "edoc/common/U_eDocTelaBoletoLog.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
 #include "frame/forms/U_Desenho.h"
@@ -43,24 +44,6 @@ struct CampoFicha {
     int l, t, w;
 };
 
-// The screen as the slip screen sees it: its page picks the slip query and
-// the slip run's problems become lines of its log instead of boxes.
-class TelaBoletoGerenciador : public ITelaEdocBoleto {
-public:
-    explicit TelaBoletoGerenciador(TF_eDoc& tela) : tela_(tela) {}
-    bool Exibindo() const override { return tela_.IsVisible(); }
-    PaginaEdoc PaginaVisivel() const override {
-        ui::TabSheet* pagina = tela_.PageControl1->ActivePage();
-        if (pagina == tela_.TabSheetNFe) return PaginaEdoc::NFe;
-        if (pagina == tela_.TabSheetNFSe) return PaginaEdoc::NFSe;
-        return PaginaEdoc::Outra;
-    }
-    void exibirLog(const std::string& texto, ui::TColor cor) override { tela_.exibirLog(texto, cor); }
-
-private:
-    TF_eDoc& tela_;
-};
-
 }  // namespace
 
 TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc") {
@@ -80,7 +63,7 @@ TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponiv
     ConstroiCupom();
     ConstroiMDFeEventos();
     ConstroiConferencia();
-    telaBoleto = std::make_unique<TelaBoletoGerenciador>(*this);
+    telaBoleto = std::make_unique<TelaBoletoLog<TF_eDoc>>(*this);
     RegistraTelaEdocBoleto(TelaEdoc::Gerenciador, telaBoleto.get());
 }
 

@@ -8,17 +8,8 @@ namespace korva {
 
 void TF_eDoc::LigaMarcacaoCTe() {
     // The tick is the one cell a clerk changes in these lists.
-    for (ui::DBGrid* g : {grdViagem, grdCTe}) {
-        g->ReadOnly = false;
-        g->Options = g->Options() | ui::dgEditing;
-        for (int i = 0; i < g->ColumnCount(); ++i) g->Columns(i)->ReadOnly = g->Columns(i)->FieldName != "SEL";
-    }
-    grdViagem->OnEditValueChanged = [this](ui::Column* c) {
-        if (c && c->FieldName == "SEL") cxGridDBTViagemSelPropertiesEditValueChanged(grdViagem);
-    };
-    grdCTe->OnEditValueChanged = [this](ui::Column* c) {
-        if (c && c->FieldName == "SEL") cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(grdCTe);
-    };
+    ligarMarcacaoCTe(*grdViagem, [this] { cxGridDBTViagemSelPropertiesEditValueChanged(grdViagem); });
+    ligarMarcacaoCTe(*grdCTe, [this] { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(grdCTe); });
 }
 
 void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component*) { marcacaoCTe(*grdViagem, *Q_Viagem); }

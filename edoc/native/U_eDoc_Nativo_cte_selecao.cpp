@@ -8,17 +8,8 @@ namespace korva {
 
 void TF_eDoc_Nativo::LigaMarcacaoCTe() {
     // The tick is the one cell a clerk changes in these lists.
-    for (ui::DBGrid* g : {cxGridDBTViagem, cxGridDBTCTeAvulso}) {
-        g->ReadOnly = false;
-        g->Options = g->Options() | ui::dgEditing;
-        for (int i = 0; i < g->ColumnCount(); ++i) g->Columns(i)->ReadOnly = g->Columns(i)->FieldName != "SEL";
-    }
-    cxGridDBTViagem->OnEditValueChanged = [this](ui::Column* c) {
-        if (c && c->FieldName == "SEL") cxGridDBTViagemSelPropertiesEditValueChanged(cxGridDBTViagem);
-    };
-    cxGridDBTCTeAvulso->OnEditValueChanged = [this](ui::Column* c) {
-        if (c && c->FieldName == "SEL") cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(cxGridDBTCTeAvulso);
-    };
+    ligarMarcacaoCTe(*cxGridDBTViagem, [this] { cxGridDBTViagemSelPropertiesEditValueChanged(cxGridDBTViagem); });
+    ligarMarcacaoCTe(*cxGridDBTCTeAvulso, [this] { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(cxGridDBTCTeAvulso); });
 }
 
 void TF_eDoc_Nativo::cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component*) {
