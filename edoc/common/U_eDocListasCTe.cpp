@@ -82,6 +82,15 @@ std::string SqlListaViagem() {
         " ORDER BY C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO";
 }
 
+std::string SqlVerificaFatNFeCTe() {
+    return "SELECT DISTINCT VP.ID_CTE_VIAGEM"
+           "  FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP"
+           "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
+           " WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"
+           "   AND (VP.ID_CTE IS NOT NULL"
+           "        OR EXISTS (SELECT 1 FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO))";
+}
+
 std::string SqlListaViagemRomaneio() {
     return std::string(kColunasViagem) +
         ", NF.NUMERO_DOCUMENTO NUMERO_NFE, NF.SITUACAO SITUACAO_NFE"

@@ -15,6 +15,9 @@ std::string SqlListaCTe();
 std::string SqlListaViagem();
 // The CT-e of the load :SEQUENCIAL_ROMANEIO, one row per exit NF-e.
 std::string SqlListaViagemRomaneio();
+// The trips of a load's exit notes that hold a CT-e (:SEQUENCIAL_ROMANEIO):
+// a load with any is checked for its notes' authorisation before a send.
+std::string SqlVerificaFatNFeCTe();
 // The CT-e of key 1 with their parties, the taker's entity for the e-mail
 // (ID_ENTIDADE_EMAIL, by TOMADOR_PAPEL), FECHADO and the stored XML.
 std::string SqlCTeSelecionado();

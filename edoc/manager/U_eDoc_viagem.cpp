@@ -95,13 +95,7 @@ void TF_eDoc::ConstroiConsultasTransporte() {
     Q_ViagemCteNfe->SQL.SetText(SqlListaViagemRomaneio());
 
     Q_VerificaFat_NFe_CTe = CriaConsulta(this, "Q_VerificaFat_NFe_CTe");
-    Q_VerificaFat_NFe_CTe->SQL.SetText(
-        "SELECT DISTINCT VP.ID_CTE_VIAGEM"
-        "  FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP"
-        "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
-        " WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"
-        "   AND (VP.ID_CTE IS NOT NULL"
-        "        OR EXISTS (SELECT 1 FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO))");
+    Q_VerificaFat_NFe_CTe->SQL.SetText(SqlVerificaFatNFeCTe());
 
     // The exit NF-e listed under the key the caller names, once per receivable.
     Q_NFSe->SQL.SetText(kSqlListaNFSe);

@@ -32,13 +32,7 @@ void TF_eDoc_Nativo::ConstroiViagem() {
     Q_ViagemCteNfe = CriaConsulta(this, "Q_ViagemCteNfe");
     Q_ViagemCteNfe->SQL.SetText(SqlListaViagemRomaneio());
     Q_VerificaFat_NFe_CTe = CriaConsulta(this, "Q_VerificaFat_NFe_CTe");
-    Q_VerificaFat_NFe_CTe->SQL.SetText(
-        "SELECT DISTINCT VP.ID_CTE_VIAGEM"
-        "  FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP"
-        "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA"
-        " WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"
-        "   AND (VP.ID_CTE IS NOT NULL"
-        "        OR EXISTS (SELECT 1 FROM KORVA_FIS.CTE C WHERE C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO))");
+    Q_VerificaFat_NFe_CTe->SQL.SetText(SqlVerificaFatNFeCTe());
 
     // The trip tab's own commands of the second row, beside "Averbar Seguro".
     btnDesfazerFaturamentoCTe =
