@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "edoc/native/U_eDoc_Nativo.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
@@ -32,6 +33,36 @@ inline void FechaTelasNativas() {
     for (ui::Component* c : ui::Application->ComponentList())
         if (dynamic_cast<korva::TF_eDoc_Nativo*>(c)) telas.push_back(c);
     for (ui::Component* c : telas) c->Free();
+}
+
+// The screen on load `romaneio`, opened as a caller opens it through the
+// register's engine (the load under key 14, `gerenciarRomaneio`): `naTela`
+// works on the shown screen, which is closed after it.
+inline void NaTelaDaCarga(ui::HeadlessRunner& runner, ora::OracleConnection& loja, int romaneio,
+                          const std::function<void(korva::TF_eDoc_Nativo&)>& naTela) {
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    loja.Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, " + std::to_string(romaneio) + ")")
+        ->Execute();
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        naTela(static_cast<korva::TF_eDoc_Nativo&>(f));
+        f.Close();
+    });
+    motor->gerenciarRomaneio();
+}
+
+// "Selecionar Todos" and "Envia" on load `romaneio`'s tab: the log's lines
+// with their colours.
+inline std::vector<std::pair<std::string, ui::TColor>> EnviaCarga(ui::HeadlessRunner& runner,
+                                                                  ora::OracleConnection& loja, int romaneio) {
+    std::vector<std::pair<std::string, ui::TColor>> linhas;
+    NaTelaDaCarga(runner, loja, romaneio, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.b_SelecionarTodos);
+        ui::Application->UserClick(tela.btnEnvia);
+        for (const auto& l : tela.RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
+    });
+    return linhas;
 }
 
 class BaseNativa : public ::testing::Test {

@@ -46,7 +46,7 @@ protected:
         std::string modelo = (fs::temp_directory_path() / "korva-demo-cadeia-XXXXXX").string();
         pasta = ::mkdtemp(modelo.data());
         korva::definePastaConfiguracaoEdoc(pasta.string());
-        // As scripts/demo sets it for the demo store.
+        // Any value does for the demo store's role, as for scripts/demo.
         setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
         loja = teste::LojaDemo();
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
@@ -75,22 +75,7 @@ protected:
     std::string Valor(const std::string& sql) { return ValorCadeia(*loja, sql); }
     // "Selecionar Todos" and "Envia" on load 8010's tab, as a caller opens it:
     // the log's lines with their colours.
-    std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() {
-        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-        EXPECT_NE(motor, nullptr);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
-        std::vector<std::pair<std::string, ui::TColor>> linhas;
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
-            ui::Application->UserClick(tela.b_SelecionarTodos);
-            ui::Application->UserClick(tela.btnEnvia);
-            for (const auto& l : tela.RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
-            f.Close();
-        });
-        motor->gerenciarRomaneio();
-        return linhas;
-    }
+    std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() { return base_nativa::EnviaCarga(runner, *loja, 8010); }
     // The service's refusal of one step for the load's order.
     void Recusa(const std::string& procedimento, const std::string& mensagem) {
         loja->Prepare("INSERT INTO KORVA_VEN.SUPPLIER_PAY_RECUSA (PROCEDIMENTO, SEQUENCIAL_PEDIDO, MENSAGEM) VALUES ('" +

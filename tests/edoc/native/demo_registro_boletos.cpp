@@ -84,22 +84,7 @@ protected:
     }
     // "Selecionar Todos" and "Envia" on load 8020's tab, as a caller opens it:
     // the log's lines with their colours.
-    std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() {
-        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-        EXPECT_NE(motor, nullptr);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8020)")->Execute();
-        std::vector<std::pair<std::string, ui::TColor>> linhas;
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
-            ui::Application->UserClick(tela.b_SelecionarTodos);
-            ui::Application->UserClick(tela.btnEnvia);
-            for (const auto& l : tela.RichProgresso->AllLines()) linhas.emplace_back(l.Text, l.Color);
-            f.Close();
-        });
-        motor->gerenciarRomaneio();
-        return linhas;
-    }
+    std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() { return base_nativa::EnviaCarga(runner, *loja, 8020); }
 
     fs::path pasta;
     std::unique_ptr<ora::OracleConnection> loja;

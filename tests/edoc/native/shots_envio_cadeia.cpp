@@ -38,7 +38,7 @@ protected:
         std::string modelo = (fs::temp_directory_path() / "korva-shot-cadeia-XXXXXX").string();
         pasta = ::mkdtemp(modelo.data());
         korva::definePastaConfiguracaoEdoc(pasta.string());
-        // As scripts/demo sets it for the demo store.
+        // Any value does for the demo store's role, as for scripts/demo.
         setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
         loja = teste::LojaDemo();
         autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
@@ -77,13 +77,8 @@ protected:
 };
 
 TEST_F(TelaEnvioCadeia, TheLogAfterTheDemoLoadIsSentThroughTheWholeChain) {
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
     std::string arquivo, log;
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaCarga(runner, *loja, 8010, [&](korva::TF_eDoc_Nativo& tela) {
         ui::Application->UserClick(tela.b_SelecionarTodos);
         ui::Application->UserClick(tela.btnEnvia);
         log = tela.RichProgresso->Text();
@@ -91,9 +86,7 @@ TEST_F(TelaEnvioCadeia, TheLogAfterTheDemoLoadIsSentThroughTheWholeChain) {
         // Taller than the screen's own size, so that the log shows the whole run.
         tela.Height = tela.Height() + 360;
         arquivo = teste::SalvaTela(tela, "edoc_nativo_envio_cadeia_8010.png");
-        f.Close();
     });
-    motor->gerenciarRomaneio();
     EXPECT_FALSE(arquivo.empty());
     EXPECT_NE(log.find("801 - Viagem importada com sucesso"), std::string::npos) << log;
 }
