@@ -380,6 +380,7 @@ private:
         int Consultas = 0;
         bool Processado = false;
         bool Decidido = true;   // false while its thread checks and decides it
+        bool ChavesLidas = true;  // false until its thread has read the lot's keys
         std::string Recusa;     // the refusal of the whole lot, so decided
         std::string Protocolos;  // the protNFe of each note, once processed
     };

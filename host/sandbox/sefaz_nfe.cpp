@@ -10,6 +10,7 @@
 // and answered as registered.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "host/sandbox/sefaz.h"
 #include "platform/rtl/clock.h"
@@ -182,25 +183,56 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
     const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
     if (req.Path != "/NFeAutorizacao4" && req.Path != "/NFeRetAutorizacao4" && req.Path != "/RecepcaoEPEC")
         return Reply(0);
-    auto pedido = std::make_shared<const xml::Document>(xml::Document::Parse(req.Body));
-    if (req.Path != "/NFeAutorizacao4" || !DecideLotesEmSegundoPlano || pedido->Value("//nfe:enviNFe/nfe:indSinc", ns) == "1")
-        return DecideAutorizacao(req, *pedido, autorizador, "");
-    // The receipt now; the lot's checks and decision on a thread of its
-    // own. Its keys are known at once, so a resend meanwhile gets 999.
+    // Whether the lot asks for the answer at once is read from its head (its
+    // indSinc comes before the first note), so the notes are not read on the
+    // way to the receipt; a head that does not say is decided at once.
+    const std::optional<std::string> indSinc =
+        req.Path == "/NFeAutorizacao4" && DecideLotesEmSegundoPlano
+            ? xml::FirstElementText(req.Body, xml::kNFeNamespace, "indSinc", "NFe")
+            : std::nullopt;
+    if (!indSinc || *indSinc == "1") return DecideAutorizacao(req, xml::Document::Parse(req.Body), autorizador, "");
+    // The receipt now; the lot is read, checked and decided on a thread of
+    // its own. Its keys are read first, and a lot waits for the keys of the
+    // lots taken before it, so a resend meanwhile gets 999.
     std::string recibo;
     {
         std::lock_guard<std::mutex> trava(m_);
         recibo = Numero15("421", ++sequencia_);
         Recibo& r = recibos_[recibo];
         r.Decidido = false;
-        for (xml::Node inf : pedido->Select("//nfe:enviNFe/nfe:NFe/nfe:infNFe", ns)) {
-            const std::string id = inf.Attribute("Id");
-            r.Chaves.push_back(id.size() > 3 ? id.substr(3) : id);
-        }
-        decisoes_.emplace_back([this, req, pedido, autorizador, recibo] {
+        r.ChavesLidas = false;
+        decisoes_.emplace_back([this, req, autorizador, recibo] {
+            std::optional<xml::Document> pedido;
+            std::vector<std::string> chaves;
+            try {
+                pedido = xml::Document::Parse(req.Body);
+                for (xml::Node inf : pedido->Select("//nfe:enviNFe/nfe:NFe/nfe:infNFe", {{"nfe", xml::kNFeNamespace}})) {
+                    const std::string id = inf.Attribute("Id");
+                    chaves.push_back(id.size() > 3 ? id.substr(3) : id);
+                }
+            } catch (const xml::EXmlError&) {
+                pedido.reset();
+            }
             {
                 std::unique_lock<std::mutex> trava(m_);
-                liberaDecisoes_.wait(trava, [this] { return !decisoesSeguras_; });
+                Recibo& r = recibos_[recibo];
+                r.Chaves = chaves;
+                r.ChavesLidas = true;
+                liberaDecisoes_.notify_all();
+                liberaDecisoes_.wait(trava, [this, &recibo] {
+                    if (decisoesSeguras_) return false;
+                    for (const auto& [numero, outro] : recibos_)
+                        if (numero < recibo && !outro.ChavesLidas) return false;
+                    return true;
+                });
+                if (!pedido) {
+                    // The head read, the notes did not: refused as the schema refuses it.
+                    r.Recusa = "<cStat>225</cStat><xMotivo>Rejeicao: Falha no Schema XML do lote de NFe</xMotivo>"
+                               "<cUF>42</cUF><dhRecbto>" + Agora() + "</dhRecbto>";
+                    r.Processado = true;
+                    r.Decidido = true;
+                    return;
+                }
             }
             DecideAutorizacao(req, *pedido, autorizador, recibo);
         });

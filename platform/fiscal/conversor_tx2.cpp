@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -247,17 +248,28 @@ const char* const kDiretivasTX2[] = {"impressora", "EmailDestinatario", "EmailCC
 const char* const kPartesTX2[] = {"Nref", "OBSCONT", "AUTXML", "DI", "ADI", "I05G", "detExport", "ExportInd",
                                "LA18", "I80", "YA", "YB"};
 
-// Through an index of the table made once: a note has hundreds of fields,
+// Through an index of each table made once: a note has hundreds of fields,
 // each looked up here. The first row of an id wins, as in a plain search.
-const char* ProcuraDestinoTX2(const DestinoCampoTabelaTX2* inicio, const DestinoCampoTabelaTX2* fim, const std::string& id) {
-    static std::mutex m;
-    static std::map<const DestinoCampoTabelaTX2*, std::unordered_map<std::string, const char*>> indices;
-    std::lock_guard<std::mutex> trava(m);
-    auto [i, novo] = indices.try_emplace(inicio);
-    if (novo)
-        for (const DestinoCampoTabelaTX2* d = inicio; d != fim; ++d) i->second.emplace(d->id, d->caminho);
-    const auto achado = i->second.find(id);
-    return achado == i->second.end() ? nullptr : achado->second;
+using IndiceTX2 = std::unordered_map<std::string_view, const char*>;
+IndiceTX2 IndexaTX2(const DestinoCampoTabelaTX2* inicio, const DestinoCampoTabelaTX2* fim) {
+    IndiceTX2 i;
+    for (const DestinoCampoTabelaTX2* d = inicio; d != fim; ++d) i.emplace(d->id, d->caminho);
+    return i;
+}
+const char* ProcuraDestinoTX2(std::string_view id, bool item) {
+    static const IndiceTX2 nota = IndexaTX2(std::begin(kCamposNotaTX2), std::end(kCamposNotaTX2));
+    static const IndiceTX2 itens = IndexaTX2(std::begin(kCamposItemTX2), std::end(kCamposItemTX2));
+    const IndiceTX2& indice = item ? itens : nota;
+    const auto achado = indice.find(id);
+    return achado == indice.end() ? nullptr : achado->second;
+}
+
+// The text without the blanks around it, as rtl::Trim, without a copy.
+std::string_view Aparado(std::string_view t) {
+    size_t a = 0, b = t.size();
+    while (a < b && static_cast<unsigned char>(t[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ') --b;
+    return t.substr(a, b - a);
 }
 
 // ---- the tax-situation groups of an item
@@ -297,8 +309,8 @@ class LeitorTX2 {
 public:
     std::vector<NotaLoteTX2> notas;
 
-    void Linha(const std::string& bruta, int numero) {
-        const std::string linha = rtl::Trim(bruta);
+    void Linha(std::string_view bruta, int numero) {
+        const std::string_view linha = Aparado(bruta);
         if (linha.empty()) return;
         numero_ = numero;
         if (linha == "INCLUIR") return AbreNota();
@@ -309,11 +321,13 @@ public:
         if (linha == "SALVARCOBRANCA") return FechaBloco("COBRANCA");
         // Only the line's head is compared: folding a whole field line costs
         // more than reading it.
-        if (rtl::StartsText("INCLUIRPARTE=", linha.substr(0, 13))) return AbreBloco(Parte(linha.substr(13)));
-        if (rtl::StartsText("SALVARPARTE=", linha.substr(0, 12))) return FechaBloco(Parte(linha.substr(12)));
+        if (rtl::StartsText("INCLUIRPARTE=", std::string(linha.substr(0, 13))))
+            return AbreBloco(Parte(std::string(linha.substr(13))));
+        if (rtl::StartsText("SALVARPARTE=", std::string(linha.substr(0, 12))))
+            return FechaBloco(Parte(std::string(linha.substr(12))));
         const auto igual = linha.find('=');
-        if (igual == std::string::npos) Falha("linha sem \"=\": " + linha);
-        Campo(rtl::Trim(linha.substr(0, igual)), linha.substr(igual + 1));
+        if (igual == std::string::npos) Falha("linha sem \"=\": " + std::string(linha));
+        Campo(std::string(Aparado(linha.substr(0, igual))), linha.substr(igual + 1));
     }
 
     void Fim() {
@@ -374,43 +388,45 @@ private:
         blocos_.pop_back();
     }
 
-    void Campo(const std::string& nome, const std::string& valor) {
+    void Campo(const std::string& nome, std::string_view valor) {
         for (const char* d : kDiretivasTX2)
             if (nome == d) return;
         if (!nota_) Falha("campo " + nome + " fora de uma nota");
-        const std::string id = IdCampoTX2(nome);
-        const std::string caminho = DestinoCampoTX2(id, item_ != nullptr);
-        if (caminho.empty())
-            Falha("campo desconhecido " + nome + (item_ ? " no item" : " na nota"));
+        const char* destino = ProcuraDestinoTX2(IdCampoTX2(nome), item_ != nullptr);
+        if (!destino) Falha("campo desconhecido " + nome + (item_ ? " no item" : " na nota"));
+        const std::string_view caminho = destino;
         NoTX2* no = item_ ? item_ : nota_->infNFe.get();
         size_t inicio = 0;
         while (true) {
             const size_t barra = caminho.find('/', inicio);
-            std::string parte = caminho.substr(inicio, barra == std::string::npos ? std::string::npos : barra - inicio);
-            if (barra == std::string::npos) {
+            std::string_view parte = caminho.substr(inicio, barra == std::string_view::npos ? barra : barra - inicio);
+            if (barra == std::string_view::npos) {
                 if (parte[0] == '@') {
-                    no->atributos.emplace_back(parte.substr(1), valor);
-                    if (parte == "@Id" && item_ == nullptr) nota_->chave = valor.size() > 3 ? valor.substr(3) : valor;
+                    no->atributos.emplace_back(std::string(parte.substr(1)), std::string(valor));
+                    if (parte == "@Id" && item_ == nullptr)
+                        nota_->chave = std::string(valor.size() > 3 ? valor.substr(3) : valor);
                 } else {
                     NoTX2* folha = no->Filho(parte);
                     if (folha && !folha->texto.empty()) Falha("campo " + nome + " repetido");
                     if (!folha) folha = no->Novo(parte);
                     folha->texto = valor;
                     folha->campo = nome;
-                    nota_->campos[parte] += (nota_->campos[parte].empty() ? "" : ", ") + nome;
+                    std::string& campos = nota_->campos[std::string(parte)];
+                    if (!campos.empty()) campos += ", ";
+                    campos += nome;
                 }
                 return;
             }
             if (parte[0] == '+') {
-                parte = parte.substr(1);
+                const std::string grupo(parte.substr(1));
                 NoTX2* achado = nullptr;
                 for (auto b = blocos_.rbegin(); b != blocos_.rend() && !achado; ++b) {
-                    auto i = b->grupos.find({no, parte});
+                    auto i = b->grupos.find({no, grupo});
                     if (i != b->grupos.end()) achado = i->second;
                 }
                 if (!achado) {
-                    achado = no->Novo(parte);
-                    blocos_.back().grupos[{no, parte}] = achado;
+                    achado = no->Novo(grupo);
+                    blocos_.back().grupos[{no, grupo}] = achado;
                 }
                 no = achado;
             } else {
@@ -470,8 +486,7 @@ std::string IdCampoTX2(const std::string& campo) {
 }
 
 std::string DestinoCampoTX2(const std::string& id, bool item) {
-    const char* c = item ? ProcuraDestinoTX2(std::begin(kCamposItemTX2), std::end(kCamposItemTX2), id)
-                         : ProcuraDestinoTX2(std::begin(kCamposNotaTX2), std::end(kCamposNotaTX2), id);
+    const char* c = ProcuraDestinoTX2(id, item);
     return c ? c : std::string();
 }
 
@@ -482,8 +497,8 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
     while (inicio <= aLote.size()) {
         size_t fim = aLote.find('\n', inicio);
         if (fim == std::string::npos) fim = aLote.size();
-        std::string linha = aLote.substr(inicio, fim - inicio);
-        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        std::string_view linha = std::string_view(aLote).substr(inicio, fim - inicio);
+        if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
         leitor.Linha(linha, ++numero);
         inicio = fim + 1;
     }

@@ -6,13 +6,13 @@
 
 namespace fiscal {
 
-NoTX2* NoTX2::Filho(const std::string& n) {
+NoTX2* NoTX2::Filho(std::string_view n) {
     for (auto& f : filhos)
         if (f->nome == n) return f.get();
     return nullptr;
 }
 
-NoTX2* NoTX2::Novo(const std::string& n) {
+NoTX2* NoTX2::Novo(std::string_view n) {
     filhos.push_back(std::make_unique<NoTX2>());
     filhos.back()->nome = n;
     return filhos.back().get();
@@ -67,7 +67,7 @@ const std::vector<OrdemEsquema::Declaracao>& OrdemEsquema::Declaracoes(xml::Node
     std::lock_guard<std::mutex> trava(declaracoesMutex_);
     auto [i, nova] = declaracoes_.try_emplace(tipo ? static_cast<const void*>(tipo.Raw()) : nullptr);
     if (nova)
-        for (const xml::Node& d : Filhos(tipo)) i->second.push_back({NomeDeclaracao(d), d});
+        for (const xml::Node& d : Filhos(tipo)) i->second.push_back({NomeDeclaracao(d), d, TipoDe(d)});
     return i->second;
 }
 
@@ -109,24 +109,21 @@ void EscreveNaOrdem(const OrdemEsquema& ordem, xml::Node tipo, const NoTX2& no, 
         return;
     }
     const std::vector<OrdemEsquema::Declaracao>& declaracoes = ordem.Declaracoes(tipo);
-    auto posicao = [&](const std::string& nome) {
-        for (size_t i = 0; i < declaracoes.size(); ++i)
-            if (declaracoes[i].nome == nome) return std::make_pair(i, declaracoes[i].no);
-        return std::make_pair(declaracoes.size(), ordem.Global(nome));
-    };
     struct Filho {
         size_t posicao;
-        xml::Node declaracao;
+        xml::Node tipo;
         const NoTX2* no;
+    };
+    auto filho = [&](const NoTX2* f) {
+        for (size_t i = 0; i < declaracoes.size(); ++i)
+            if (declaracoes[i].nome == f->nome) return Filho{i, declaracoes[i].tipo, f};
+        return Filho{declaracoes.size(), ordem.TipoDe(ordem.Global(f->nome)), f};
     };
     std::vector<Filho> filhos;
     filhos.reserve(no.filhos.size());
-    for (const auto& f : no.filhos) {
-        const auto [i, d] = posicao(f->nome);
-        filhos.push_back({i, d, f.get()});
-    }
+    for (const auto& f : no.filhos) filhos.push_back(filho(f.get()));
     std::stable_sort(filhos.begin(), filhos.end(), [](const Filho& a, const Filho& b) { return a.posicao < b.posicao; });
-    for (const Filho& f : filhos) EscreveNaOrdem(ordem, ordem.TipoDe(f.declaracao), *f.no, destino.AddChild(f.no->nome));
+    for (const Filho& f : filhos) EscreveNaOrdem(ordem, f.tipo, *f.no, destino.AddChild(f.no->nome));
 }
 
 }  // namespace fiscal

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,8 @@ struct NoTX2 {
     std::vector<std::pair<std::string, std::string>> atributos;
     std::vector<std::unique_ptr<NoTX2>> filhos;
 
-    NoTX2* Filho(const std::string& n);
-    NoTX2* Novo(const std::string& n);
+    NoTX2* Filho(std::string_view n);
+    NoTX2* Novo(std::string_view n);
 };
 
 // The element declarations of a layout's schema files (those of the list
@@ -45,6 +46,7 @@ public:
     struct Declaracao {
         std::string nome;
         xml::Node no;
+        xml::Node tipo;  // TipoDe(no)
     };
     const std::vector<Declaracao>& Declaracoes(xml::Node tipo) const;
 

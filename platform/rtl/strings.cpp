@@ -421,6 +421,14 @@ int CompareStr(const std::string& a, const std::string& b) {
 bool SameStr(const std::string& a, const std::string& b) { return a == b; }
 
 bool StartsText(const std::string& prefix, const std::string& s) {
+    // Plain ASCII on both sides compares byte by byte; only a head with other
+    // characters (some of which fold to ASCII letters) is decoded and folded.
+    if (s.size() >= prefix.size()) {
+        bool ascii = true;
+        for (size_t i = 0; i < prefix.size() && ascii; ++i)
+            ascii = static_cast<unsigned char>(prefix[i]) < 0x80 && static_cast<unsigned char>(s[i]) < 0x80;
+        if (ascii) return AsciiSameText(std::string_view(prefix), std::string_view(s).substr(0, prefix.size()));
+    }
     const std::u32string p = Folded(prefix), t = Folded(s);
     return t.compare(0, p.size(), p) == 0 && t.size() >= p.size();
 }

@@ -2,6 +2,7 @@
 // navigation, XPath, building and serialisation.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -365,6 +366,31 @@ Document Document::Parse(std::string_view text) {
         throw EXmlParseError("XML inválido: o documento não tem elemento raiz.", "no root element");
     }
     return Document(doc);
+}
+
+std::optional<std::string> FirstElementText(std::string_view text, const std::string& nsUri,
+                                            const std::string& localName, const std::string& stopAt) {
+    Initialize();
+    xmlTextReaderPtr r = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                            kParseOptions);
+    if (!r) return std::nullopt;
+    auto e = [&](const std::string& nome) {
+        return !nome.empty() && xmlStrEqual(xmlTextReaderConstLocalName(r), BAD_CAST nome.c_str()) &&
+               xmlStrEqual(xmlTextReaderConstNamespaceUri(r), BAD_CAST nsUri.c_str());
+    };
+    std::optional<std::string> achado;
+    while (xmlTextReaderRead(r) == 1) {
+        if (xmlTextReaderNodeType(r) != XML_READER_TYPE_ELEMENT) continue;
+        if (e(stopAt)) break;
+        if (e(localName)) {
+            xmlChar* v = xmlTextReaderReadString(r);
+            if (v) achado = std::string(reinterpret_cast<const char*>(v));
+            xmlFree(v);
+            break;
+        }
+    }
+    xmlFreeTextReader(r);
+    return achado;
 }
 
 Document Document::LoadFile(const std::filesystem::path& file) {

@@ -130,6 +130,17 @@ void RegisterIds(xmlDocPtr doc, const std::string& idAttribute) {
     }
 }
 
+// The Id of one element registered in its document: a copy made for
+// signing or checking one element (see CopiaDoPai) needs only the Id its
+// reference names, and the duplicates were looked for in the whole document.
+void RegisterIdOf(xmlDocPtr doc, xmlNodePtr element, const std::string& idAttribute) {
+    xmlAttrPtr a = element ? xmlHasProp(element, reinterpret_cast<const xmlChar*>(idAttribute.c_str())) : nullptr;
+    if (!a) return;
+    xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+    if (v && !xmlGetID(doc, v)) xmlAddID(nullptr, doc, v, a);
+    if (v) xmlFree(v);
+}
+
 // Whether the element and a Signature beside it canonicalise the same in
 // a copy of their parent made a document of its own. Inclusive C14N
 // renders on the signed element every namespace and xml: attribute it
@@ -251,7 +262,7 @@ Node AssinaEnvelopada(Document& doc, Node target, const SigningKey& key, Signatu
     if (CopiaDoPaiEquivale(parent)) {
         copia = std::make_unique<CopiaDoPai>(alvo);
         if (!copia->no) throw ESignatureError("Cannot copy the signed element");
-        RegisterIds(copia->doc, idAttribute);
+        RegisterIdOf(copia->doc, copia->no, idAttribute);
         alvo = copia->no;
     }
     xmlDocPtr onde = copia ? copia->doc : doc.Raw();
@@ -468,7 +479,15 @@ VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options, Ge
             r.Error = "cannot copy the signed element";
             return r;
         }
-        RegisterIds(copia->doc, options.IdAttribute);
+        // The referenced element is the copy's root or a child of it (placement above).
+        xmlNodePtr referido = nullptr;
+        const std::string id = uri.substr(1);
+        xmlNodePtr raiz = xmlDocGetRootElement(copia->doc);
+        if (Node(raiz).Attribute(options.IdAttribute) == id) referido = raiz;
+        for (xmlNodePtr c = raiz->children; c && !referido; c = c->next)
+            if (c != copia->no && c->type == XML_ELEMENT_NODE && Node(c).Attribute(options.IdAttribute) == id)
+                referido = c;
+        RegisterIdOf(copia->doc, referido, options.IdAttribute);
         alvo = copia->no;
     }
     // A certificate already checked under these trusted certificates, and

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,13 @@ private:
     explicit Document(_xmlDoc* d) : doc_(d) {}
     _xmlDoc* doc_ = nullptr;
 };
+
+// The text of the first element `localName` of namespace `nsUri`, read as a
+// stream up to it: what follows it is neither read nor checked. Nothing when
+// an element `stopAt` of that namespace comes first, when there is no such
+// element, or when the text up to it is not well formed.
+std::optional<std::string> FirstElementText(std::string_view text, const std::string& nsUri,
+                                            const std::string& localName, const std::string& stopAt = "");
 
 // Escapes &, <, >, " and ' for text written by hand into XML.
 std::string Escape(std::string_view text);

@@ -129,6 +129,10 @@ TEST(Strings, ComparisonsIgnoreCaseAndAccentsCase) {
     EXPECT_NE(CompareText("acao", "ação"), 0);
     EXPECT_LT(CompareStr("B", "a"), 0);
     EXPECT_TRUE(StartsText("NF", "nfe.xml"));
+    EXPECT_FALSE(StartsText("nfe.xml", "NF"));
+    EXPECT_TRUE(StartsText("AÇÃ", "ação fiscal"));
+    EXPECT_TRUE(StartsText("SALVAR", "\u017Falvar"));  // the long s folds to S, as the slow path says
+    EXPECT_FALSE(StartsText("SALVAR", "\u017Falva"));
     EXPECT_TRUE(EndsText(".XML", "nfe.xml"));
     EXPECT_FALSE(EndsText("longer.xml", "a.xml"));
     EXPECT_TRUE(ContainsText("Nota Fiscal", "FISCAL"));

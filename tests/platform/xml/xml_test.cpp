@@ -113,6 +113,31 @@ TEST(XmlXPath, NamespacePrefixOnRealNFe) {
     }
 }
 
+// A lot's head read without its notes: the element's text in its own
+// namespace, nothing when the stop element comes first, and nothing for a
+// head that is not well formed; a fault after the element is not seen.
+TEST(XmlStream, FirstElementTextReadsTheHeadOnly) {
+    const std::string ns = kNFeNamespace;
+    const std::string lote = "<s:Envelope xmlns:s=\"urn:s\"><s:Body><enviNFe xmlns=\"" + ns +
+                             "\"><idLote>7</idLote><indSinc>1</indSinc><NFe><infNFe/></NFe>";
+    struct Caso {
+        std::string texto, nome, ate;
+        std::optional<std::string> esperado;
+    } casos[] = {
+        {lote + "<<< cut", "indSinc", "NFe", "1"},
+        {lote, "idLote", "NFe", "7"},
+        {"<enviNFe xmlns=\"" + ns + "\"><NFe/><indSinc>0</indSinc></enviNFe>", "indSinc", "NFe", std::nullopt},
+        {"<enviNFe xmlns=\"urn:other\"><indSinc>1</indSinc></enviNFe>", "indSinc", "NFe", std::nullopt},
+        {"<enviNFe xmlns=\"" + ns + "\"><idLote>1</idLote></enviNFe>", "indSinc", "", std::nullopt},
+        {"<enviNFe xmlns=\"" + ns + "\"><idLote>1</idLote><indSinc", "indSinc", "NFe", std::nullopt},
+        {"<enviNFe xmlns=\"" + ns + "\"><indSinc>a &amp; b</indSinc></enviNFe>", "indSinc", "", "a & b"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(FirstElementText(c.texto, ns, c.nome, c.ate), c.esperado);
+    }
+}
+
 TEST(XmlSafety, ExternalEntitiesAndDtdsReadNothing) {
     auto dir = std::filesystem::temp_directory_path() / ("korva-xxe-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
