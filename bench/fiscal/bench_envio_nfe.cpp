@@ -5,7 +5,9 @@
 // then every receipt queried until each note has its protocol, and all 200
 // found authorised. Against the same notes, one document each, checked by
 // bare libxml2 schema validation and signed by bare xmlsec calls. BM_Ratio
-// times both in turn in one run and reports ours/bare.
+// times both in turn in one run and reports ours/bare: the median of the
+// iterations' ratios, as the machine's speed moves from one second to the
+// next and one slow stretch on either side should not decide the figure.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -18,6 +20,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -192,6 +195,7 @@ void BM_Ratio(benchmark::State& state) {
     Bancada b;
     using clock = std::chrono::steady_clock;
     clock::duration bare{}, nossa{};
+    std::vector<double> razoes;
     for (auto _ : state) {
         const auto t0 = clock::now();
         b.Bare();
@@ -200,12 +204,14 @@ void BM_Ratio(benchmark::State& state) {
         const auto t2 = clock::now();
         bare += t1 - t0;
         nossa += t2 - t1;
+        razoes.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
     }
     const double notas = static_cast<double>(state.iterations()) * kNotas;
     state.counters["notes/s"] = notas / std::chrono::duration<double>(nossa).count();
     state.counters["bare_notes/s"] = notas / std::chrono::duration<double>(bare).count();
-    state.counters["ratio"] = std::chrono::duration<double>(nossa).count() / std::chrono::duration<double>(bare).count();
+    std::sort(razoes.begin(), razoes.end());
+    state.counters["ratio"] = razoes[razoes.size() / 2];
 }
-BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace

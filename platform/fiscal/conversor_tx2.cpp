@@ -514,12 +514,16 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
     // by note, so that the refusal names its note and field.
     std::vector<const NotaLoteTX2*> todas;
     for (const NotaLoteTX2& n : leitor.notas) todas.push_back(&n);
-    const xml::Document lote = LoteTX2(todas, *ordem);
+    xml::Document lote = LoteTX2(todas, *ordem);
     const std::string texto = lote.ToString(xml::Encoding::Utf8, false, true);
-    // The tree as built is what the text says: checked without reading the text back.
+    // The tree as built is what the text says: checked without reading the
+    // text back, and kept for the signing of that text.
     bool recusado = false;
     for (const std::string& erro : ErrosEsquema(nfe, lote, esquemaLote)) recusado = recusado || !SoFaltaAssinatura(erro);
-    if (!recusado) return texto;
+    if (!recusado) {
+        GuardaArvore(texto, std::move(lote));
+        return texto;
+    }
     for (const NotaLoteTX2& n : leitor.notas) {
         const xml::Document doc = xml::Document::Parse(LoteTX2({&n}, *ordem).ToString());
         for (const std::string& erro : ErrosEsquema(nfe, doc, esquemaLote)) {

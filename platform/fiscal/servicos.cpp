@@ -166,6 +166,30 @@ std::string ElementoDoErroEsquema(const std::string& erro) {
     return c == std::string::npos ? nome : nome.substr(c + 1);
 }
 
+namespace {
+
+struct ArvoreGuardada {
+    std::string texto;
+    std::optional<xml::Document> arvore;
+};
+thread_local ArvoreGuardada t_arvoreGuardada;
+
+}  // namespace
+
+void GuardaArvore(const std::string& texto, xml::Document arvore) {
+    t_arvoreGuardada.texto = texto;
+    t_arvoreGuardada.arvore = std::move(arvore);
+}
+
+std::optional<xml::Document> TomaArvore(const std::string& texto) {
+    ArvoreGuardada& g = t_arvoreGuardada;
+    if (!g.arvore || g.texto != texto) return std::nullopt;
+    std::optional<xml::Document> arvore = std::move(g.arvore);
+    g.arvore.reset();
+    std::string().swap(g.texto);
+    return arvore;
+}
+
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento) {
     Assina(componente, documento, std::vector<xml::Node>{elemento});
 }

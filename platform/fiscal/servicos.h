@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ bool SoFaltaAssinatura(const std::string& erro);
 // The element an error names ("Element '{ns}vBC': ..." gives "vBC"); empty
 // when it names none.
 std::string ElementoDoErroEsquema(const std::string& erro);
+
+// The tree of the last lot text this thread's component calls handed back
+// (a lot converted or signed), kept for the next step of the send chain,
+// which is given that text: the step takes the tree instead of reading the
+// text again. Any other text takes nothing. The kept tree carries no line
+// numbers, so a check that fails on it is made again on the text, whose
+// errors name their lines.
+void GuardaArvore(const std::string& texto, xml::Document arvore);
+std::optional<xml::Document> TomaArvore(const std::string& texto);
 
 // Signs the element (its Id attribute) with the component's certificate:
 // the enveloped signature the authority's layouts ask for.

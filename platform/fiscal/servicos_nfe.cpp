@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/rtl/strings.h"
@@ -85,20 +86,33 @@ namespace {
 std::string Envia(const TspdNFe& nfe, const std::string& aNumeroLote, const std::string& aLote, bool aCompactar,
                   bool sincrono) {
     if (aCompactar) throw EFiscalError("O envio compactado do lote não é oferecido por este componente.");
-    xml::Document lote = Le(aLote, "O lote de NF-e");
-    xml::Node raiz = lote.Root();
-    if (raiz.Name() != "enviNFe") throw EFiscalError("O lote de NF-e não é um enviNFe.");
     const std::string numero = rtl::Trim(aNumeroLote);
-    if (xml::Node id = raiz.Child("idLote")) id.SetText(numero);
-    if (xml::Node ind = raiz.Child("indSinc")) ind.SetText(sincrono ? "1" : "0");
-    const auto notas = raiz.Children("NFe");
-    if (notas.empty()) throw EFiscalError("O lote de NF-e não tem notas.");
-    if (sincrono && notas.size() > 1)
-        throw EFiscalError("O envio síncrono é de uma nota só; o lote tem " + std::to_string(notas.size()) + ".");
-    for (xml::Node n : notas)
-        if (!n.Child("Signature"))
-            throw EFiscalError("A NF-e " + ChaveDe(n.Child("infNFe")) + " não está assinada.");
-    ValidaEsquema(nfe, lote, "enviNFe_v4.00.xsd");
+    // The lot with its number and kind of answer, its notes each signed.
+    auto prepara = [&](xml::Document& lote) {
+        xml::Node raiz = lote.Root();
+        if (raiz.Name() != "enviNFe") throw EFiscalError("O lote de NF-e não é um enviNFe.");
+        if (xml::Node id = raiz.Child("idLote")) id.SetText(numero);
+        if (xml::Node ind = raiz.Child("indSinc")) ind.SetText(sincrono ? "1" : "0");
+        const auto notas = raiz.Children("NFe");
+        if (notas.empty()) throw EFiscalError("O lote de NF-e não tem notas.");
+        if (sincrono && notas.size() > 1)
+            throw EFiscalError("O envio síncrono é de uma nota só; o lote tem " + std::to_string(notas.size()) + ".");
+        for (xml::Node n : notas)
+            if (!n.Child("Signature"))
+                throw EFiscalError("A NF-e " + ChaveDe(n.Child("infNFe")) + " não está assinada.");
+    };
+    std::optional<xml::Document> guardada = TomaArvore(aLote);
+    const bool lido = !guardada;
+    xml::Document lote = guardada ? std::move(*guardada) : Le(aLote, "O lote de NF-e");
+    prepara(lote);
+    if (lido || !ErrosEsquema(nfe, lote, "enviNFe_v4.00.xsd").empty()) {
+        if (!lido) {
+            lote = Le(aLote, "O lote de NF-e");
+            prepara(lote);
+        }
+        ValidaEsquema(nfe, lote, "enviNFe_v4.00.xsd");
+    }
+    const auto notas = lote.Root().Children("NFe");
     // Each signed note is kept until its protocol comes, in this send's
     // answer or in a receipt query of a later session.
     if (!rtl::Trim(nfe.DiretorioXmlDestinatario()).empty()) {
@@ -137,9 +151,12 @@ std::string ArquivoXmlDestinatario(const TspdNFe& nfe, const std::string& aChave
 }
 
 std::string AssinarNota(const TspdNFe& nfe, const std::string& aNota) {
-    xml::Document doc = Le(aNota, "A NF-e");
+    std::optional<xml::Document> guardada = TomaArvore(aNota);
+    xml::Document doc = guardada ? std::move(*guardada) : Le(aNota, "A NF-e");
     AssinaTodos(nfe, doc, "//nfe:infNFe", "infNFe");
-    return Texto(doc);
+    std::string texto = Texto(doc);
+    GuardaArvore(texto, std::move(doc));
+    return texto;
 }
 
 std::string EnviarNF(const TspdNFe& nfe, const std::string& aNumeroLote, const std::string& aLote, bool aCompactar) {

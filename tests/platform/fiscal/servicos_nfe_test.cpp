@@ -15,6 +15,7 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/fiscal/conversor_tx2.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
@@ -199,6 +200,33 @@ TEST_F(ServicosNFe, BatchesThatMustNotGoNeverLeaveTheMachine) {
     EXPECT_TRUE(sefaz.Lotes().empty());
     EXPECT_TRUE(sefaz.Eventos().empty());
     EXPECT_TRUE(sefaz.Pedidos().empty());
+}
+
+// Each step of the send chain takes the tree the step before kept for its
+// text: what it signs and sends is byte for byte what reading the text
+// gives, and a check that fails on a kept tree names its lines as a check
+// of the text does.
+TEST_F(ServicosNFe, ALotHandedFromStepToStepSignsAndSendsAsItsTextDoes) {
+    const std::string convertido = Lote(2);
+    const std::string seguido = fiscal::AssinarNota(*nfe, convertido);  // the converter's tree
+    ASSERT_TRUE(fiscal::TomaArvore(seguido));                           // the signed tree was kept
+    const std::string lido = fiscal::AssinarNota(*nfe, std::string(convertido));  // read again
+    EXPECT_EQ(seguido, lido);
+
+    fiscal::EnviarNF(*nfe, "1", lido, false);     // the signed tree kept by the signing
+    fiscal::EnviarNF(*nfe, "1", seguido, false);  // nothing kept: the text read
+    const auto pedidos = sefaz.Pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].Body, pedidos[1].Body);
+
+    const std::string assinado = fiscal::AssinarNota(*nfe, Lote(1));  // a tree built, never read
+    try {
+        fiscal::EnviarNF(*nfe, "lote", assinado, false);
+        ADD_FAILURE() << "a batch number the schema refuses was sent";
+    } catch (const fiscal::EFiscalError& e) {
+        EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(sefaz.Pedidos().size(), 2u);
 }
 
 TEST_F(ServicosNFe, ANoteChangedAfterItsSignatureIsRejectedByTheAuthority) {
