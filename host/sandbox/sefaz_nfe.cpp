@@ -180,7 +180,6 @@ void SefazTeste::AguardaDecisoes() {
 }
 
 Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::string& autorizador) {
-    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
     if (req.Path != "/NFeAutorizacao4" && req.Path != "/NFeRetAutorizacao4" && req.Path != "/RecepcaoEPEC")
         return Reply(0);
     // Whether the lot asks for the answer at once is read from its head (its
@@ -202,11 +201,12 @@ Reply SefazTeste::RespondeAutorizacao(const RecordedRequest& req, const std::str
         r.Decidido = false;
         r.ChavesLidas = false;
         decisoes_.emplace_back([this, req, autorizador, recibo] {
+            const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
             std::optional<xml::Document> pedido;
             std::vector<std::string> chaves;
             try {
                 pedido = xml::Document::Parse(req.Body);
-                for (xml::Node inf : pedido->Select("//nfe:enviNFe/nfe:NFe/nfe:infNFe", {{"nfe", xml::kNFeNamespace}})) {
+                for (xml::Node inf : pedido->Select("//nfe:enviNFe/nfe:NFe/nfe:infNFe", ns)) {
                     const std::string id = inf.Attribute("Id");
                     chaves.push_back(id.size() > 3 ? id.substr(3) : id);
                 }
