@@ -17,6 +17,7 @@
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/fiscal/servicos_nfe.h"
+#include "platform/net/http.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
 #include "platform/xml/schema.h"
@@ -181,6 +182,27 @@ TEST_F(ServicosNFe, ALotDecidedOnItsOwnThreadIsReceivedAtOnceAndItsReceiptWaitsF
     EXPECT_TRUE(fs::exists(Arquivo(kChave1)));
     EXPECT_EQ(situacao(reenvio), "999");     // its notes were in the first lot's processing
     EXPECT_EQ(situacao(adulterado), "297");  // its signature no longer matches
+}
+
+// A lot whose head reads and whose notes are cut gets its receipt at once;
+// read on its own thread, it gives the schema's refusal to its receipt.
+TEST_F(ServicosNFe, ALotCutAfterItsHeadGetsAReceiptThatAnswersTheSchemasRefusal) {
+    sefaz.DecideLotesEmSegundoPlano = true;
+    net::HttpClient http;
+    http.Tls.CaBundleFile = peers::SharedPki().CaCert.string();
+    http.Tls.Client = net::ClientCertificate::FromPkcs12(Le(peers::SharedPki().ClientP12), peers::SharedPki().P12Password);
+    const std::string cortado =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\"><enviNFe xmlns=\"" +
+        std::string(xml::kNFeNamespace) + "\" versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc><NFe><infNFe Id=\"NFe";
+    const net::HttpResponse r = http.Post(sefaz.Url("NFeAutorizacao4"), cortado, "application/soap+xml; charset=utf-8");
+    const xml::Document recebido = xml::Document::Parse(r.Body);
+    ASSERT_EQ(recebido.Value("//nfe:retEnviNFe/nfe:cStat", kNs), "103") << r.Body;
+    const std::string recibo = recebido.Value("//nfe:infRec/nfe:nRec", kNs);
+    sefaz.AguardaDecisoes();
+    const xml::Document consulta = xml::Document::Parse(fiscal::ConsultarRecibo(*nfe, recibo));
+    EXPECT_EQ(consulta.Value("//nfe:retConsReciNFe/nfe:cStat", kNs), "225");
+    EXPECT_TRUE(sefaz.Lotes().empty());
 }
 
 TEST_F(ServicosNFe, BatchesThatMustNotGoNeverLeaveTheMachine) {
