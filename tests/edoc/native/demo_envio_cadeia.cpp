@@ -27,52 +27,22 @@
 #include "platform/xml/xml.h"
 #include "support/loja.h"
 #include "tests/edoc/native/base_nativa.h"
+#include "tests/edoc/native/demo_nativa.h"
 
 namespace cadeia_demo {
 
-namespace fs = std::filesystem;
-
-std::string ValorCadeia(ora::OracleConnection& conn, const std::string& sql) {
-    auto st = conn.Prepare(sql);
-    st->Execute();
-    if (!st->Fetch()) return "";
-    const rtl::Variant v = st->Value(0);
-    return v.IsNullOrEmpty() ? "" : v.AsString();
-}
-
-class EnvioCadeiaDemo : public ::testing::Test {
+class EnvioCadeiaDemo : public base_nativa::DemoNativa {
 protected:
     void SetUp() override {
-        std::string modelo = (fs::temp_directory_path() / "korva-demo-cadeia-XXXXXX").string();
-        pasta = ::mkdtemp(modelo.data());
-        korva::definePastaConfiguracaoEdoc(pasta.string());
-        // Any value does for the demo store's role, as for scripts/demo.
-        setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
-        loja = teste::LojaDemo();
-        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
-        autoridade->Start();
+        DemoNativa::SetUp();
         monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*loja, autoridade->Pki());
         checkout = sandbox::IniciaCheckoutCartaoDemo(*loja, autoridade->Pki());
-        // The library's setting was read before the host would set it.
-        salvo = korva::ConfiguracaoIntegracaoApi();
-        korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(loja.get());
-        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     }
     void TearDown() override {
-        base_nativa::FechaTelasNativas();
-        database.reset();
-        korva::ConfiguracaoIntegracaoApi() = salvo;
         checkout->Stop();
         monitoramento->Stop();
-        autoridade.reset();
-        korva::definePastaConfiguracaoEdoc("");
-        unsetenv("KORVA_ROLE_PASSWORD");
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
+        DemoNativa::TearDown();
     }
-    std::string Valor(const std::string& sql) { return ValorCadeia(*loja, sql); }
     // "Selecionar Todos" and "Envia" on load 8010's tab, as a caller opens it:
     // the log's lines with their colours.
     std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() { return base_nativa::EnviaCarga(runner, *loja, 8010); }
@@ -98,22 +68,15 @@ protected:
         return false;
     }
 
-    fs::path pasta;
-    std::unique_ptr<ora::OracleConnection> loja;
-    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
     std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
-    std::unique_ptr<db::Database> database;
-    korva::TConfiguracaoIntegracaoApi salvo;
-    ui::HeadlessRunner runner;
 };
 
 TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
     const auto linhas = EnviaCarga();
-    std::string log;
-    for (const auto& l : linhas) log += l.first + "\n";
+    const std::string log = base_nativa::TextoDoLog(linhas);
 
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8011"), "A") << log;
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8012"), "A") << log;
@@ -134,13 +97,7 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
         "Envio do XML Concluído!",
         "801 - Viagem importada com sucesso",
     };
-    size_t de = 0;
-    for (const std::string& p : passos) {
-        size_t i = de;
-        while (i < linhas.size() && linhas[i].first != p) ++i;
-        ASSERT_LT(i, linhas.size()) << p << "\n" << log;
-        de = i + 1;
-    }
+    ASSERT_EQ(base_nativa::PassoFaltando(linhas, passos), "") << log;
     // Supplier Pay heard of the invoice three times, in that order.
     EXPECT_EQ(Chamadas(), (std::vector<std::string>{"REVALIDARPREAUTORIZACAO", "ENVIARFATURAMENTO", "SOLICITARBOLETOS"}));
     // The authority holds the authorised note under its key.
@@ -215,20 +172,13 @@ TEST_F(EnvioCadeiaDemo, MonitoramentoSendsTheTripOnlyWhenConfirmedAndOnce) {
     loja->Prepare("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (8011, 8012)")->Execute();
     for (int resposta : {ui::mrNo, ui::mrYes, ui::mrYes}) {
         // The screen frees itself when it closes: the register asks for a new one.
-        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-        ASSERT_NE(motor, nullptr);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        loja->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 8010)")->Execute();
         runner.Answer("Confirma o envio do XML Viagem para Monitoramento?", resposta);
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        base_nativa::NaTelaDaCarga(runner, *loja, 8010, [&](korva::TF_eDoc_Nativo& tela) {
             EXPECT_TRUE(tela.BtnMonitoramento->Visible());
             EXPECT_TRUE(tela.BtnMonitoramento->Enabled());
             ui::Application->UserClick(tela.b_SelecionarTodos);
             ui::Application->UserClick(tela.BtnMonitoramento);
-            f.Close();
         });
-        motor->gerenciarRomaneio();
         // No sends nothing; the first Yes reports the trip; the second finds it reported.
         EXPECT_EQ(monitoramento->Requests().size(), resposta == ui::mrNo ? 0u : 1u);
     }

@@ -28,30 +28,18 @@
 #include "platform/ui/headless.h"
 #include "support/loja.h"
 #include "tests/edoc/native/base_nativa.h"
+#include "tests/edoc/native/demo_nativa.h"
 
 namespace registro_demo {
 
-namespace fs = std::filesystem;
-
-class RegistroBoletosDemo : public ::testing::Test {
+class RegistroBoletosDemo : public base_nativa::DemoNativa {
 protected:
     void SetUp() override {
-        std::string modelo = (fs::temp_directory_path() / "korva-demo-registro-XXXXXX").string();
-        pasta = ::mkdtemp(modelo.data());
-        korva::definePastaConfiguracaoEdoc(pasta.string());
-        setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
-        loja = teste::LojaDemo();
-        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
-        autoridade->Start();
+        DemoNativa::SetUp();
         salvo = korva::ConfiguracaoPlugBoleto();
         registro = sandbox::IniciaRegistroBoletosDemo(*loja, autoridade->Pki());
         // The library's settings were read before the host would set them.
         korva::RecarregaConfiguracaoPlugBoleto();
-        salvoApi = korva::ConfiguracaoIntegracaoApi();
-        korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(loja.get());
-        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
         anterior = korva::DefineExecutorArquivo([this](const std::string& verbo, const std::string& arquivo) {
             std::ifstream f(arquivo, std::ios::binary);
             entregues.push_back({verbo, std::string(std::istreambuf_iterator<char>(f), {})});
@@ -59,9 +47,6 @@ protected:
     }
     void TearDown() override {
         korva::DefineExecutorArquivo(anterior);
-        base_nativa::FechaTelasNativas();
-        database.reset();
-        korva::ConfiguracaoIntegracaoApi() = salvoApi;
         registro->Stop();
         for (const char* v : {"KORVA_PLUGBOLETO_URL_PRODUCAO", "KORVA_PLUGBOLETO_URL_HOMOLOGACAO",
                               "KORVA_PLUGBOLETO_URL_IMPRESSAO_PRODUCAO", "KORVA_PLUGBOLETO_URL_IMPRESSAO_HOMOLOGACAO",
@@ -69,41 +54,23 @@ protected:
             unsetenv(v);
         korva::ConfiguracaoPlugBoleto() = salvo;
         korva::TServicosPlugBoleto::SetProducao("");
-        autoridade.reset();
-        korva::definePastaConfiguracaoEdoc("");
-        unsetenv("KORVA_ROLE_PASSWORD");
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
-    }
-    std::string Valor(const std::string& sql) {
-        auto st = loja->Prepare(sql);
-        st->Execute();
-        if (!st->Fetch()) return "";
-        const rtl::Variant v = st->Value(0);
-        return v.IsNullOrEmpty() ? "" : v.AsString();
+        DemoNativa::TearDown();
     }
     // "Selecionar Todos" and "Envia" on load 8020's tab, as a caller opens it:
     // the log's lines with their colours.
     std::vector<std::pair<std::string, ui::TColor>> EnviaCarga() { return base_nativa::EnviaCarga(runner, *loja, 8020); }
 
-    fs::path pasta;
-    std::unique_ptr<ora::OracleConnection> loja;
-    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<sandbox::RegistroBoletosDemo> registro;
-    std::unique_ptr<db::Database> database;
-    korva::TConfiguracaoIntegracaoApi salvoApi;
     korva::TConfiguracaoPlugBoleto salvo;
     korva::ExecutorArquivo anterior;
     std::vector<std::pair<std::string, std::string>> entregues;
-    ui::HeadlessRunner runner;
 };
 
 TEST_F(RegistroBoletosDemo, EnviaOnLoad8020RegistersTheSlipAtTheDemosRegistrationService) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
     const auto linhas = EnviaCarga();
-    std::string log;
-    for (const auto& l : linhas) log += l.first + "\n";
+    const std::string log = base_nativa::TextoDoLog(linhas);
 
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8021"), "A") << log;
     for (const auto& l : linhas) EXPECT_NE(l.second, ui::clRed) << l.first << "\n" << log;
@@ -116,13 +83,7 @@ TEST_F(RegistroBoletosDemo, EnviaOnLoad8020RegistersTheSlipAtTheDemosRegistratio
         "Boleto com título nosso número " + nosso + " foi incluído.",
         "Integração PlugBoleto. Processando boletos...",
     };
-    size_t de = 0;
-    for (const std::string& p : passos) {
-        size_t i = de;
-        while (i < linhas.size() && linhas[i].first != p) ++i;
-        ASSERT_LT(i, linhas.size()) << p << "\n" << log;
-        de = i + 1;
-    }
+    ASSERT_EQ(base_nativa::PassoFaltando(linhas, passos), "") << log;
     // Not the e-mail path of the accounts without a remittance type.
     for (const auto& l : linhas) EXPECT_NE(l.first, "Iniciando geração e envio dos Boletos...") << log;
 

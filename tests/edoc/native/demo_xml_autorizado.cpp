@@ -37,18 +37,11 @@
 #include "platform/xml/xml.h"
 #include "support/loja.h"
 #include "tests/edoc/native/base_nativa.h"
+#include "tests/edoc/native/demo_nativa.h"
 
 namespace nativo_demo {
 
 namespace fs = std::filesystem;
-
-std::string Valor(ora::OracleConnection& conn, const std::string& sql) {
-    auto st = conn.Prepare(sql);
-    st->Execute();
-    if (!st->Fetch()) return "";
-    const rtl::Variant v = st->Value(0);
-    return v.IsNullOrEmpty() ? "" : v.AsString();
-}
 
 int DigitoChave(const std::string& chave43) {
     int soma = 0, peso = 2;
@@ -59,37 +52,8 @@ int DigitoChave(const std::string& chave43) {
     return soma % 11 < 2 ? 0 : 11 - soma % 11;
 }
 
-class NotaAutorizadaDemo : public ::testing::Test {
+class NotaAutorizadaDemo : public base_nativa::DemoNativa {
 protected:
-    void SetUp() override {
-        std::string modelo = (fs::temp_directory_path() / "korva-demo-nativo-XXXXXX").string();
-        pasta = ::mkdtemp(modelo.data());
-        // The authority writes the components' settings files into this
-        // test's folder, where the library is pointed, so that the tests of
-        // this program run at once.
-        korva::definePastaConfiguracaoEdoc(pasta.string());
-        loja = teste::LojaDemo();
-        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
-        autoridade->Start();
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(loja.get());
-        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
-    }
-    void TearDown() override {
-        base_nativa::FechaTelasNativas();
-        database.reset();
-        autoridade.reset();
-        korva::definePastaConfiguracaoEdoc("");
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
-    }
-
-    fs::path pasta;
-    std::unique_ptr<ora::OracleConnection> loja;
-    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
-    std::unique_ptr<db::Database> database;
-    ui::HeadlessRunner runner;
-
     // The register's "e&Doc" on the note: the screen shown, "Exporta XML"
     // clicked, the question answered Yes and the folder picked; then closed.
     void Exporta(int id, const fs::path& destino) {
@@ -110,7 +74,7 @@ protected:
 };
 
 TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
-    const std::string texto = Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    const std::string texto = Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     ASSERT_FALSE(texto.empty());
     const xml::Document doc = xml::Document::Parse(texto);
     ASSERT_EQ(doc.Root().Name(), "nfeProc");
@@ -135,16 +99,16 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
 
     // The key is the row's and its invoice's, with a sound check digit, and
     // says who issued it, when, and which note it is.
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     EXPECT_EQ(a.Chave, chave);
     EXPECT_EQ(a.ChaveProtocolo, chave);
-    EXPECT_EQ(Valor(*loja, "SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"),
+    EXPECT_EQ(Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"),
               chave);
     ASSERT_EQ(chave.size(), 44u);
     EXPECT_EQ(chave.substr(43), std::to_string(DigitoChave(chave.substr(0, 43))));
     EXPECT_EQ(chave.substr(0, 2), "42");
     EXPECT_EQ(chave.substr(2, 4),
-              Valor(*loja, "SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+              Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
     EXPECT_EQ(chave.substr(6, 14), "11222333000181");
     EXPECT_EQ(chave.substr(20, 2), "55");
     EXPECT_EQ(chave.substr(22, 12), "001000000303");
@@ -158,10 +122,10 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     // Only the in-process company's authorised notes get one (303 and the
     // two notes of load 8124): the others and the manager company's stay
     // as they were.
-    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) || '/' || SUM(DECODE(CODIGO_EMPRESA, 1, 1, 0)) FROM KORVA_NFE.NOTA_FISCAL"
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || SUM(DECODE(CODIGO_EMPRESA, 1, 1, 0)) FROM KORVA_NFE.NOTA_FISCAL"
                            " WHERE ARQUIVO_NFE IS NOT NULL"),
               "3/3");
-    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"
                            " AND ID_NOTA_FISCAL IN (9303, 81241, 81242)"),
               "3");
 }
@@ -177,12 +141,12 @@ TEST_F(NotaAutorizadaDemo, ONovoInicioDaAutoridadeAssinaDeNovoEPreservaUmXmlDeOu
     autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta / "segunda", pasta);
     autoridade->Start();
     const xml::Document doc = xml::Document::Parse(
-        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+        Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
     xml::VerifyOptions confianca;
     confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
     const xml::VerifyResult assinatura = xml::VerifySignatures(doc, confianca);
     EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
-    EXPECT_EQ(Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+    EXPECT_EQ(Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
               "<nfeProc>de outra origem</nfeProc>");
 }
 
@@ -190,13 +154,13 @@ TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
     const fs::path destino = pasta / "exportados";
     fs::create_directories(destino);
     Exporta(9303, destino);
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     const fs::path arquivo = destino / (chave + ".xml");
     ASSERT_TRUE(fs::exists(arquivo)) << log;
     EXPECT_NE(log.find("Xml gerado com Sucesso no caminho: " + destino.string()), std::string::npos) << log;
     const xml::Document exportado = xml::Document::Parse(rtl::ReadFileBytes(arquivo.string()));
     const xml::Document guardado = xml::Document::Parse(
-        Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
+        Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
     EXPECT_EQ(exportado.ToString(), guardado.ToString());
     xml::VerifyOptions confianca;
     confianca.TrustedCertificatesPem = peers::ReadFileText(autoridade->Pki().CaCert);
@@ -234,14 +198,14 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
         f.Close();
     });
     motor->gerenciarNFe(9301);
-    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
-    EXPECT_EQ(Valor(*loja, "SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
               autoridade->Sefaz().ProtocoloDe(chave));
-    EXPECT_FALSE(Valor(*loja, "SELECT DATA_AUTORIZACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
-    EXPECT_FALSE(Valor(*loja, "SELECT NUMERO_RECIBO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
+    EXPECT_FALSE(Valor("SELECT DATA_AUTORIZACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
+    EXPECT_FALSE(Valor("SELECT NUMERO_RECIBO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
     const xml::Document proc =
-        xml::Document::Parse(Valor(*loja, "SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"));
+        xml::Document::Parse(Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"));
     const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(proc, "NFe");
     EXPECT_TRUE(a.Autorizada()) << a.Motivo();
     EXPECT_EQ(a.Chave, chave);
@@ -257,7 +221,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     motor = korva::obterImplementacaoEdoc(0, 1);
     motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
     motor->gerenciarNFe(9301);
-    EXPECT_EQ(situacao, Valor(*loja, "SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
+    EXPECT_EQ(situacao, Valor("SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
     EXPECT_FALSE(situacao.empty());
 }
 
@@ -278,7 +242,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
         f.Close();
     });
     motor->gerenciarNFe(8460);
-    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
     const auto lotes = autoridade->Sefaz().Lotes();
     ASSERT_EQ(lotes.size(), 1u) << log;
     EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema.at(0);
@@ -320,8 +284,8 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
         f.Close();
     });
     motor->gerenciarNFe(9301);
-    ASSERT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const auto mensagens = autoridade->Correio().Mensagens();
     ASSERT_EQ(mensagens.size(), 2u) << log;
     std::vector<std::string> para;
@@ -362,14 +326,14 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
         f.Close();
     });
     motor->gerenciarNFe(9303);
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
-    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
-    EXPECT_EQ(Valor(*loja, "SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
+    EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
               autoridade->Sefaz().ProtocoloCancelamento(chave));
-    EXPECT_NE(Valor(*loja, "SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303")
+    EXPECT_NE(Valor("SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303")
                   .find("Nota emitida em duplicidade"),
               std::string::npos);
-    EXPECT_EQ(Valor(*loja, "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
 }
 
 // As a new user would, from the register: "e&Doc" on each imported invoice
@@ -394,8 +358,7 @@ TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedo
         SCOPED_TRACE(c.notaEntrada);
         abertos.clear();
         runner.ClearRecord();
-        const std::string id = Valor(
-            *loja, "SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
+        const std::string id = Valor("SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
                        std::to_string(c.notaEntrada));
         ASSERT_FALSE(id.empty());
         korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
@@ -468,14 +431,14 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
     motor->gerenciarNFe(9301);
     EXPECT_EQ(sefaz, "Serviço Paralisado Momentaneamente (curto prazo)");
     EXPECT_EQ(scan, "Serviço em operação");
-    EXPECT_EQ(Valor(*loja, "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
-    EXPECT_EQ(Valor(*loja, "SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "6");
-    const std::string chave = Valor(*loja, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
+    EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "6");
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const auto notas = autoridade->Sefaz().NotasRegistradas();
     ASSERT_FALSE(notas.empty());
     EXPECT_EQ(notas.back().Chave, chave);
     EXPECT_EQ(notas.back().Autorizador, "SVCAN");
-    EXPECT_EQ(Valor(*loja, "SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
               notas.back().Protocolo);
     // The log gives the authoriser's answer as it came; which authoriser
     // gave it is the mode the screen was in.

@@ -25,55 +25,29 @@
 #include "support/loja.h"
 #include "support/telas_qt.h"
 #include "tests/edoc/native/base_nativa.h"
+#include "tests/edoc/native/demo_nativa.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class TelaEnvioCadeia : public ::testing::Test {
+class TelaEnvioCadeia : public base_nativa::DemoNativa {
 protected:
     static void SetUpTestSuite() { teste::IniciaQt("test_edoc_native_shots"); }
     static void TearDownTestSuite() { ui::qt::Stop(); }
     void SetUp() override {
-        std::string modelo = (fs::temp_directory_path() / "korva-shot-cadeia-XXXXXX").string();
-        pasta = ::mkdtemp(modelo.data());
-        korva::definePastaConfiguracaoEdoc(pasta.string());
-        // Any value does for the demo store's role, as for scripts/demo.
-        setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
-        loja = teste::LojaDemo();
-        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
-        autoridade->Start();
+        DemoNativa::SetUp();
         monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*loja, autoridade->Pki());
         checkout = sandbox::IniciaCheckoutCartaoDemo(*loja, autoridade->Pki());
-        salvo = korva::ConfiguracaoIntegracaoApi();
-        korva::ConfiguracaoIntegracaoApi().CaBundleFile = autoridade->Pki().CaCert.string();
-        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
-        database->Adopt(loja.get());
-        loja->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
     }
     void TearDown() override {
-        base_nativa::FechaTelasNativas();
-        database.reset();
-        korva::ConfiguracaoIntegracaoApi() = salvo;
         checkout->Stop();
         monitoramento->Stop();
-        autoridade.reset();
-        korva::definePastaConfiguracaoEdoc("");
-        unsetenv("KORVA_ROLE_PASSWORD");
-        std::error_code ec;
-        fs::remove_all(pasta, ec);
+        DemoNativa::TearDown();
     }
 
     rtl::TestClock relogio{rtl::SystemClock().Now()};
     rtl::ScopedClock usaRelogio{relogio};
-    fs::path pasta;
-    std::unique_ptr<ora::OracleConnection> loja;
-    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
     std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
-    std::unique_ptr<db::Database> database;
-    korva::TConfiguracaoIntegracaoApi salvo;
-    ui::HeadlessRunner runner;
 };
 
 TEST_F(TelaEnvioCadeia, TheLogAfterTheDemoLoadIsSentThroughTheWholeChain) {
