@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "banking/U_PlugBoleto.h"
 #include "host/sandbox/peers.h"
 #include "host/sandbox/pki.h"
 #include "platform/net/json.h"
@@ -260,5 +261,23 @@ private:
     int ids_ = 0;
     int protocolos_ = 0;
 };
+
+// The library's slip-registration settings pointed at the started `peer`:
+// its service and document host for both environments, the software
+// house's credentials it expects and the test CA; the settings as they were,
+// for the test to put back.
+inline korva::TConfiguracaoPlugBoleto ApontaPlugBoleto(const PeerPlugBoleto& peer) {
+    const korva::TConfiguracaoPlugBoleto anterior = korva::ConfiguracaoPlugBoleto();
+    korva::TConfiguracaoPlugBoleto& c = korva::ConfiguracaoPlugBoleto();
+    c.UrlProducao = peer.Servico("producao");
+    c.UrlHomologacao = peer.Servico("homologacao") + "/";
+    c.UrlImpressaoProducao = peer.Impressao("producao");
+    c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
+    c.CnpjSoftwareHouse = peer.CnpjSh;
+    c.TokenSoftwareHouse = peer.TokenSh;
+    c.CaBundleFile = peers::SharedPki().CaCert.string();
+    c.TimeoutMs = 20000;
+    return anterior;
+}
 
 }  // namespace teste

@@ -112,17 +112,8 @@ protected:
         database->Params.SetValues("USER NAME", "DEMO");
         database->Params.SetValues("DEFAULT COMPANY", "1");
         peer.Start();
-        salvo = korva::ConfiguracaoPlugBoleto();
-        korva::TConfiguracaoPlugBoleto& c = korva::ConfiguracaoPlugBoleto();
-        c.UrlProducao = peer.Servico("producao");
-        c.UrlHomologacao = peer.Servico("homologacao") + "/";
-        c.UrlImpressaoProducao = peer.Impressao("producao");
-        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
-        c.CnpjSoftwareHouse = peer.CnpjSh;
-        c.TokenSoftwareHouse = peer.TokenSh;
-        c.CnpjCedentePadrao = "99888777000166";
-        c.CaBundleFile = peers::SharedPki().CaCert.string();
-        c.TimeoutMs = 20000;
+        salvo = teste::ApontaPlugBoleto(peer);
+        korva::ConfiguracaoPlugBoleto().CnpjCedentePadrao = "99888777000166";
         Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', TIPO_IMPRESSAO_PLUGBOLETO = 1,"
                 " OBSERVACAO_BOLETO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
         Executa("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '995' WHERE SEQUENCIAL_TITULO_RECEBER = 75012");

@@ -539,16 +539,7 @@ protected:
     void SetUp() override {
         Documentos::SetUp();
         peer.Start();
-        salvo = ConfiguracaoPlugBoleto();
-        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
-        c.UrlProducao = peer.Servico("producao");
-        c.UrlHomologacao = peer.Servico("homologacao") + "/";
-        c.UrlImpressaoProducao = peer.Impressao("producao");
-        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
-        c.CnpjSoftwareHouse = peer.CnpjSh;
-        c.TokenSoftwareHouse = peer.TokenSh;
-        c.CaBundleFile = peers::SharedPki().CaCert.string();
-        c.TimeoutMs = 20000;
+        salvo = teste::ApontaPlugBoleto(peer);
         peer.CnpjCedente = "12345678000195";
         Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
                 " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");

@@ -282,16 +282,7 @@ protected:
     void SetUp() override {
         DocumentosNativo::SetUp();
         peer.Start();
-        salvo = ConfiguracaoPlugBoleto();
-        TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
-        c.UrlProducao = peer.Servico("producao");
-        c.UrlHomologacao = peer.Servico("homologacao") + "/";
-        c.UrlImpressaoProducao = peer.Impressao("producao");
-        c.UrlImpressaoHomologacao = peer.Impressao("homologacao");
-        c.CnpjSoftwareHouse = peer.CnpjSh;
-        c.TokenSoftwareHouse = peer.TokenSh;
-        c.CaBundleFile = peers::SharedPki().CaCert.string();
-        c.TimeoutMs = 20000;
+        salvo = teste::ApontaPlugBoleto(peer);
         peer.CnpjCedente = "12345678000195";
         Executa("UPDATE KORVA_FIS.EMPRESA SET CGC = '12.345.678/0001-95' WHERE CODIGO_EMPRESA = 1");
         Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
