@@ -7,9 +7,8 @@
 
 #include <functional>
 
-namespace db {
-class Dataset;
-}
+#include "platform/db/dataset.h"
+
 namespace ui {
 class Control;
 class DBGrid;
@@ -35,5 +34,22 @@ void listarCTeMarcados(ui::DBGrid& grade);
 // screen's own switch of its commands.
 void aplicarMarcacaoCTe(db::Dataset& selecao, const TBotoesMarcacaoCTe& botoes,
                         const std::function<void(bool)>& habilitar);
+
+// A tick on grid `grade` of either screen (their commands go by the same
+// names), over its list `lista`: the row posted, the ticked CT-e listed and
+// selected again, and the commands set by the last one.
+template <class Tela>
+void tratarMarcacaoCTe(Tela& tela, ui::DBGrid& grade, db::Dataset& lista) {
+    // The tick counts once the row holds it.
+    if (lista.State() != db::DataSetState::Browse) lista.Post();
+    listarCTeMarcados(grade);
+    tela.Q_CTeSelecionado->Close();
+    tela.Q_CTeSelecionado->Open();
+    aplicarMarcacaoCTe(*tela.Q_CTeSelecionado,
+                       {tela.btnImprime, tela.btnPreview, tela.btnEnvia, tela.btnResolve, tela.btnCancela,
+                        tela.btnEncerra, tela.btnReenvia, tela.btnExporta, tela.btnInutiliza, tela.btnDocumentos,
+                        tela.BtnCertificados, tela.btnTermoCompromisso},
+                       [&tela](bool ligar) { tela.habilitarBotoes(ligar, ligar); });
+}
 
 }  // namespace korva

@@ -16,16 +16,6 @@ void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component*) { mar
 
 void TF_eDoc::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(ui::Component*) { marcacaoCTe(*grdCTe, *Q_Cte); }
 
-void TF_eDoc::marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista) {
-    // The tick counts once the row holds it.
-    if (lista.State() != db::DataSetState::Browse) lista.Post();
-    listarCTeMarcados(grade);
-    Q_CTeSelecionado->Close();
-    Q_CTeSelecionado->Open();
-    aplicarMarcacaoCTe(*Q_CTeSelecionado,
-                       {btnImprime, btnPreview, btnEnvia, btnResolve, btnCancela, btnEncerra, btnReenvia, btnExporta,
-                        btnInutiliza, btnDocumentos, BtnCertificados, btnTermoCompromisso},
-                       [this](bool ligar) { habilitarBotoes(ligar, ligar); });
-}
+void TF_eDoc::marcacaoCTe(ui::DBGrid& grade, db::Dataset& lista) { tratarMarcacaoCTe(*this, grade, lista); }
 
 }  // namespace korva

@@ -299,12 +299,7 @@ protected:
         return Valor(std::string("SELECT ") + coluna +
                      " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + std::to_string(titulo));
     }
-    size_t Inclusoes() {
-        size_t n = 0;
-        for (const auto& p : peer.Pedidos())
-            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos) ++n;
-        return n;
-    }
+    size_t Inclusoes() { return peer.Pedidos("POST", "/api/v1/boletos/lote").size(); }
 
     teste::PeerPlugBoleto peer;
     TConfiguracaoPlugBoleto salvo;

@@ -1275,9 +1275,7 @@ protected:
     }
     std::vector<std::string> Inclusoes() {
         std::vector<std::string> r;
-        for (const auto& p : peer.Pedidos())
-            if (p.host == "servico" && p.req.Method == "POST" && p.req.Target.find("/impressao") == std::string::npos)
-                r.push_back(p.req.Body);
+        for (const auto& p : peer.Pedidos("POST", "/api/v1/boletos/lote")) r.push_back(p.req.Body);
         return r;
     }
     static std::string PdfDeUmaPagina() {
