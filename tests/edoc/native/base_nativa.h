@@ -35,6 +35,21 @@ inline void FechaTelasNativas() {
     for (ui::Component* c : telas) c->Free();
 }
 
+// The screen on note `id`, opened as the register opens it through its
+// engine (`gerenciarNFe`): `naTela` works on the shown screen, which is
+// closed after it. The screen frees itself when it closes, so each call
+// asks the register for a new one.
+inline void NaTelaDaNota(ui::HeadlessRunner& runner, int id, const std::function<void(korva::TF_eDoc_Nativo&)>& naTela) {
+    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
+    ASSERT_NE(motor, nullptr);
+    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
+    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
+        naTela(static_cast<korva::TF_eDoc_Nativo&>(f));
+        f.Close();
+    });
+    motor->gerenciarNFe(id);
+}
+
 // The screen on load `romaneio`, opened as a caller opens it through the
 // register's engine (the load under key 14, `gerenciarRomaneio`): `naTela`
 // works on the shown screen, which is closed after it.

@@ -57,18 +57,12 @@ protected:
     // The register's "e&Doc" on the note: the screen shown, "Exporta XML"
     // clicked, the question answered Yes and the folder picked; then closed.
     void Exporta(int id, const fs::path& destino) {
-        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-        ASSERT_NE(motor, nullptr);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
         runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
         runner.AnswerFile("Selecione a pasta", {destino.string()});
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        base_nativa::NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
             ui::Application->UserClick(tela.btnExporta);
             log = tela.RichProgresso->Text();
-            f.Close();
         });
-        motor->gerenciarNFe(id);
     }
     std::string log;
 };
@@ -188,16 +182,10 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     // PKI's certificates are valid from when they were made).
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
         ui::Application->UserClick(tela.btnEnvia);
         log = tela.RichProgresso->Text();
-        f.Close();
     });
-    motor->gerenciarNFe(9301);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
@@ -210,17 +198,12 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     EXPECT_TRUE(a.Autorizada()) << a.Motivo();
     EXPECT_EQ(a.Chave, chave);
 
+    // Opened again from the register, as a new screen.
     std::string situacao;
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
         situacao = tela.Q_NFe->Active() && !tela.Q_NFe->IsEmpty() ? korva::Texto(tela.Q_NFe->FieldByName("SITUACAO_NOTA"))
                                                                    : "(vazio) " + tela.RichProgresso->Text();
-        f.Close();
     });
-    // The screen freed itself when it closed: the register asks for a new one.
-    motor = korva::obterImplementacaoEdoc(0, 1);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    motor->gerenciarNFe(9301);
     EXPECT_EQ(situacao, Valor("SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
     EXPECT_FALSE(situacao.empty());
 }
@@ -232,16 +215,10 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
 TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaNota(runner, 8460, [&](korva::TF_eDoc_Nativo& tela) {
         ui::Application->UserClick(tela.btnEnvia);
         log = tela.RichProgresso->Text();
-        f.Close();
     });
-    motor->gerenciarNFe(8460);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
     const auto lotes = autoridade->Sefaz().Lotes();
     ASSERT_EQ(lotes.size(), 1u) << log;
@@ -275,15 +252,10 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
 TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        ui::Application->UserClick(static_cast<korva::TF_eDoc_Nativo&>(f).btnEnvia);
-        log = static_cast<korva::TF_eDoc_Nativo&>(f).RichProgresso->Text();
-        f.Close();
+    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnEnvia);
+        log = tela.RichProgresso->Text();
     });
-    motor->gerenciarNFe(9301);
     ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const auto mensagens = autoridade->Correio().Mensagens();
@@ -310,22 +282,16 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
 TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
     runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
     runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& f) {
         auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
         ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida em duplicidade");
         ui::Application->UserClick(d.B_Sair);
     });
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaNota(runner, 9303, [&](korva::TF_eDoc_Nativo& tela) {
         ui::Application->UserClick(tela.btnCancela);
         log = tela.RichProgresso->Text();
-        f.Close();
     });
-    motor->gerenciarNFe(9303);
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
     EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
@@ -361,16 +327,10 @@ TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedo
         const std::string id = Valor("SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
                        std::to_string(c.notaEntrada));
         ASSERT_FALSE(id.empty());
-        korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-        ASSERT_NE(motor, nullptr);
-        motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
-        runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-            auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+        base_nativa::NaTelaDaNota(runner, std::stoi(id), [&](korva::TF_eDoc_Nativo& tela) {
             ui::Application->UserClick(tela.btnPreview);
             log = tela.RichProgresso->Text();
-            f.Close();
         });
-        motor->gerenciarNFe(std::stoi(id));
         EXPECT_EQ(runner.MessageTexts(), c.mensagens) << log;
         if (!c.danfe) {
             EXPECT_TRUE(abertos.empty()) << log;
@@ -405,12 +365,8 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
         std::ofstream chave(autoridade->ArquivoServico());
         chave << "SC 108\n";
     }
-    korva::IImplementsEdoc* motor = korva::obterImplementacaoEdoc(0, 1);
-    ASSERT_NE(motor, nullptr);
-    motor->fncSetIdentificador("Ex_F_Nota_Entrada_Novo");
     std::string sefaz, scan;
-    runner.OnForm("TF_eDoc_Nativo", [&](ui::Form& f) {
-        auto& tela = static_cast<korva::TF_eDoc_Nativo&>(f);
+    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
         ui::Application->UserClick(tela.btnAtualizaStatus);
         sefaz = tela.lblSefaz->Caption();
         scan = tela.lblScan->Caption();
@@ -426,9 +382,7 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
         tela.ComboBoxMotivoContingencia->ItemIndex = 0;
         ui::Application->UserClick(tela.btnEnvia);
         log = tela.RichProgresso->Text();
-        f.Close();
     });
-    motor->gerenciarNFe(9301);
     EXPECT_EQ(sefaz, "Serviço Paralisado Momentaneamente (curto prazo)");
     EXPECT_EQ(scan, "Serviço em operação");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
