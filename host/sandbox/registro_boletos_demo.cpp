@@ -24,33 +24,6 @@ std::string TextoCampoRegistro(const net::Json& j, const char* nome) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-// A one-page slip document with the slip's id written on it.
-std::string PdfRegistro(const std::string& id) {
-    const std::string texto = "BT /F1 14 Tf 72 760 Td (Boleto registrado " + id + ") Tj ET";
-    const std::vector<std::string> objetos = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(texto.size()) + " >>\nstream\n" + texto + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> posicoes;
-    for (size_t i = 0; i < objetos.size(); ++i) {
-        posicoes.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t p : posicoes) {
-        const std::string n = std::to_string(p);
-        pdf += std::string(10 - n.size(), '0') + n + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 }  // namespace
 
 RegistroBoletosDemo::RegistroBoletosDemo(const peers::TestPki& pki, std::string cnpjSh, std::string tokenSh,
@@ -120,7 +93,7 @@ peers::Reply RegistroBoletosDemo::Atende(const peers::RecordedRequest& r) {
     auto it = protocolos_.find(caminho.substr(prefixo.size()));
     if (it == protocolos_.end()) return ErroRegistro(404, "Protocolo não encontrado");
     impressos_.push_back(it->first);
-    return peers::Reply(200, PdfRegistro(it->second), "application/pdf");
+    return peers::Reply(200, PdfDeUmaPagina("Boleto registrado " + it->second), "application/pdf");
 }
 
 peers::Reply RegistroBoletosDemo::Servico(const std::string& ambiente, const std::string& caminho,
@@ -208,6 +181,38 @@ std::unique_ptr<RegistroBoletosDemo> IniciaRegistroBoletosDemo(db::Connection& l
     setenv("KORVA_PLUGBOLETO_TOKEN_SH", servico->TokenSh().c_str(), 1);
     setenv("KORVA_PLUGBOLETO_CA", pki.CaCert.string().c_str(), 1);
     return servico;
+}
+
+std::string PdfDeUmaPagina(const std::string& linha) {
+    // A PDF string: its backslashes and parentheses escaped.
+    std::string escrita;
+    for (char c : linha) {
+        if (c == '\\' || c == '(' || c == ')') escrita += '\\';
+        escrita += c;
+    }
+    const std::string texto = "BT /F1 14 Tf 72 760 Td (" + escrita + ") Tj ET";
+    const std::vector<std::string> objetos = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(texto.size()) + " >>\nstream\n" + texto + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> posicoes;
+    for (size_t i = 0; i < objetos.size(); ++i) {
+        posicoes.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t p : posicoes) {
+        const std::string n = std::to_string(p);
+        pdf += std::string(10 - n.size(), '0') + n + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 }  // namespace sandbox

@@ -73,4 +73,8 @@ private:
 // it expects is company 1's.
 std::unique_ptr<RegistroBoletosDemo> IniciaRegistroBoletosDemo(db::Connection& loja, const peers::TestPki& pki);
 
+// A one-page PDF with one line of text on it, as the service's document
+// host hands a slip.
+std::string PdfDeUmaPagina(const std::string& linha);
+
 }  // namespace sandbox

@@ -21,6 +21,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
 #include "host/sandbox/pki.h"
+#include "host/sandbox/registro_boletos_demo.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/conversor_tx2.h"
@@ -1255,7 +1256,7 @@ protected:
         Executa("UPDATE KORVA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'CNAB400', ID_CONTA_PLUGBOLETO = '7f3c-701',"
                 " TIPO_IMPRESSAO_PLUGBOLETO = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 701");
         // The service renders each registered slip as a one-page document.
-        peer.Pdf = PdfDeUmaPagina();
+        peer.Pdf = sandbox::PdfDeUmaPagina("Boleto");
         anterior = DefineExecutorArquivo([this](const std::string& verbo, const std::string& arquivo) {
             std::ifstream f(arquivo, std::ios::binary);
             entregues.push_back({verbo, std::string(std::istreambuf_iterator<char>(f), {})});
@@ -1277,25 +1278,6 @@ protected:
         std::vector<std::string> r;
         for (const auto& p : peer.Pedidos("POST", "/api/v1/boletos/lote")) r.push_back(p.req.Body);
         return r;
-    }
-    static std::string PdfDeUmaPagina() {
-        const std::vector<std::string> objetos = {
-            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"};
-        std::string pdf = "%PDF-1.4\n";
-        std::vector<size_t> posicoes;
-        for (size_t i = 0; i < objetos.size(); ++i) {
-            posicoes.push_back(pdf.size());
-            pdf += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-        }
-        const size_t xref = pdf.size();
-        pdf += "xref\n0 4\n0000000000 65535 f \n";
-        for (size_t p : posicoes) {
-            const std::string n = std::to_string(p);
-            pdf += std::string(10 - n.size(), '0') + n + " 00000 n \n";
-        }
-        pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return pdf;
     }
     // The pages of the one file handed over to print or to show.
     static int Paginas(const std::string& pdf) {
