@@ -521,6 +521,18 @@ VerifyResult VerificaRegistrada(Node signature, const VerifyOptions& options, Ge
     return r;
 }
 
+// The document's Ids registered for its checks; false, with the reason in
+// `r`, when two elements share one.
+bool RegistraIdsParaVerificar(const Document& doc, const VerifyOptions& options, VerifyResult& r) {
+    try {
+        RegisterIds(doc.Raw(), options.IdAttribute);
+        return true;
+    } catch (const ESignatureError& e) {
+        r.Error = e.Message;
+        return false;
+    }
+}
+
 bool EhAssinatura(const Document& doc, Node signature) {
     return doc && signature.IsElement() && signature.Name() == "Signature" &&
            signature.NamespaceUri() == kDSigNamespace;
@@ -535,12 +547,7 @@ VerifyResult VerifySignature(const Document& doc, Node signature, const VerifyOp
         r.Error = "not a signature element";
         return r;
     }
-    try {
-        RegisterIds(doc.Raw(), options.IdAttribute);
-    } catch (const ESignatureError& e) {
-        r.Error = e.Message;
-        return r;
-    }
+    if (!RegistraIdsParaVerificar(doc, options, r)) return r;
     std::string erro;
     GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     return VerificaRegistrada(signature, options, gerente, erro);
@@ -555,12 +562,7 @@ VerifyResult VerifySignatures(const Document& doc, const VerifyOptions& options)
         return r;
     }
     // The Ids registered (and checked for duplicates) once for all of them.
-    try {
-        RegisterIds(doc.Raw(), options.IdAttribute);
-    } catch (const ESignatureError& e) {
-        r.Error = e.Message;
-        return r;
-    }
+    if (!RegistraIdsParaVerificar(doc, options, r)) return r;
     std::string erro;
     GerenteChaves& gerente = GerenteDaConfianca(options.TrustedCertificatesPem, erro);
     for (Node s : sigs) {
