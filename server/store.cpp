@@ -225,6 +225,10 @@ static void EnsureSchema(db::Connection& conn) {
     }
 }
 
+// What EnsureSchema makes of the scripts: raised when it changes, so that
+// stores it brought up to date before are checked again.
+constexpr const char* kSchemaCheck = "1";
+
 // The digest of the schema scripts as this build holds them: a store whose
 // mark is this digest was made, or brought up to date, by these very
 // statements.
@@ -235,10 +239,12 @@ static const std::string& SchemaDigest() {
         unsigned char out[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
         bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+        // Each text with its end, so that no two sets of scripts read the same.
+        auto add = [&](const char* text) { ok = ok && EVP_DigestUpdate(ctx, text, std::strlen(text) + 1) == 1; };
+        add(kSchemaCheck);
         for (const Script& s : schemaScripts()) {
-            // Each text with its name and its end, so that no two sets of
-            // scripts read the same.
-            for (const char* part : {s.name, s.text}) ok = ok && EVP_DigestUpdate(ctx, part, std::strlen(part) + 1) == 1;
+            add(s.name);
+            add(s.text);
         }
         ok = ok && EVP_DigestFinal_ex(ctx, out, &n) == 1;
         std::string hex;

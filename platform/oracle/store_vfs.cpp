@@ -5,16 +5,18 @@
 // (a file dialog naming its type, a library reading it), drops them all.
 // The store would then look unused to another program, which would take the
 // file over, checkpoint and remove its write-ahead log under the session's
-// feet. Open-file-description locks belong to the descriptor SQLite opened
-// and go only when it closes. This VFS, the process's default once a store
-// has opened (so that any other connection of the process to the store's
-// files, a tool's or a library's, takes the same locks), is "unix" for
-// everything but the
-// locks: the database file's levels and the WAL index's slots, on the same
-// bytes as os_unix.c, so that any other SQLite program (the sqlite3 shell,
-// another build) and this one keep out of each other's way (the kernel sets
-// both kinds of lock against each other). Each connection has its own
-// description, and so its own locks, even beside another of the same process.
+// feet. An open-file-description lock belongs to the one descriptor it was
+// taken on (a connection's own, here) and goes only when that closes.
+//
+// This VFS is "unix" for everything but the locks: the database file's
+// levels and the WAL index's slots, taken on the same bytes as os_unix.c
+// takes them, so that any other SQLite program (the sqlite3 shell, another
+// build) and this one keep out of each other's way; the kernel sets both
+// kinds of lock against each other. Each connection has its own
+// descriptions, and so its own locks, even beside another of the same
+// process. It is the process's default once a store has opened, so that any
+// other connection of the process to the store's files (a tool's, a
+// library's) takes the same locks.
 #include "platform/oracle/store_vfs.h"
 
 #include <fcntl.h>
