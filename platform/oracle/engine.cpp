@@ -410,8 +410,8 @@ void Store::Reload(sqlite3* db, const CatalogTouch& touch) {
 // ---- connection ----------------------------------------------------------
 
 Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : store_(std::move(store)), params_(params) {
-    // The store's locks stay whatever else the process opens and closes
-    // (store_vfs.cpp).
+    // Through the store's VFS, the default from here on: its locks stay
+    // whatever else the process opens and closes (store_vfs.cpp).
     InstallStoreVfs();
     int rc = sqlite3_open_v2(store_->Path().c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
