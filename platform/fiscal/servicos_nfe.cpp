@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/fiscal/proc.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
 
@@ -61,8 +62,7 @@ void GuardarXmlAutorizado(const TspdNFe& nfe, const std::string& aResposta) {
         const std::filesystem::path enviada = ArquivoNotaEnviada(nfe, chave);
         std::error_code ec;
         if (!std::filesystem::exists(enviada, ec)) continue;
-        // Put together as text: the signed note must reach the file byte for
-        // byte, or its signature no longer verifies.
+        // The signed note as it was sent, byte for byte.
         std::string nota;
         {
             std::ifstream in(enviada, std::ios::binary);
@@ -70,10 +70,7 @@ void GuardarXmlAutorizado(const TspdNFe& nfe, const std::string& aResposta) {
             t << in.rdbuf();
             nota = t.str();
         }
-        if (nota.rfind("<?xml", 0) == 0) nota.erase(0, nota.find("?>") + 2);
-        const std::string proc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") +
-                                 xml::kNFeNamespace + "\">" + nota + prot.ToString() + "</nfeProc>";
-        xml::Document::Parse(proc);  // well formed before it is kept
+        const std::string proc = MontaProc({"nfeProc", "4.00", xml::kNFeNamespace}, nota, prot);
         const std::string arquivo = ArquivoXmlDestinatario(nfe, chave);
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f << proc;
