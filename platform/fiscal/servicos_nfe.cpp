@@ -243,12 +243,12 @@ std::string EnviarEPEC(const TspdNFe& nfe, const std::string& aEventoAssinado) {
     const auto eventos = doc.Select("//nfe:evento", kNs);
     if (doc.Root().Name() != "envEvento" || eventos.empty())
         throw EFiscalError("O evento EPEC não é um envEvento com eventos.");
-    // No published schema of the EPEC event is at hand: its shape is
-    // MontarEPEC's; what is checked here is that nothing unsigned leaves.
+    // Nothing unsigned leaves, and the lot follows the EPEC layout's schema.
     for (xml::Node e : eventos)
         if (!e.Child("Signature") || e.Value("nfe:infEvento/nfe:tpEvento", kNs) != "110140")
             throw EFiscalError("O evento EPEC " + e.Value("nfe:infEvento/nfe:chNFe", kNs) +
                                " não está assinado ou não é um EPEC.");
+    ValidaEsquema(nfe, doc, "envEPEC_v1.00.xsd");
     return EnviaSefaz(nfe, kNFeRecepcaoEPEC, doc);
 }
 
