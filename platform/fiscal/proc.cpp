@@ -23,7 +23,8 @@ std::string_view SemDeclaracao(std::string_view texto) {
 }  // namespace
 
 std::string MontaProc(const LeiauteProc& leiaute, std::string_view assinado, xml::Node resposta) {
-    if (!resposta) throw EFiscalError(std::string("O ") + leiaute.Raiz + " não pode ser montado sem a resposta da Sefaz.");
+    if (!resposta || resposta.NamespaceUri() != leiaute.Namespace)
+        throw EFiscalError(std::string("O ") + leiaute.Raiz + " não pode ser montado sem a resposta da Sefaz no leiaute.");
     const std::string_view documento = SemDeclaracao(assinado);
     std::string proc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + leiaute.Raiz + " versao=\"" +
                        leiaute.Versao + "\" xmlns=\"" + leiaute.Namespace + "\">";

@@ -23,9 +23,11 @@ struct LeiauteProc {
 
 // The proc, with its UTF-8 declaration: `assinado` is the signed element's
 // text as it was sent (a declaration in front of it is dropped), `resposta`
-// the authority's element (protNFe, retEvento...). Raises EFiscalError when
-// the result is not well formed or either element does not come out in the
-// layout's namespace.
+// the authority's element (protNFe, retEvento...) of the layout's namespace;
+// an element of the signed text that declares no namespace of its own is in
+// the proc's, as it was in the message it was sent in. Raises EFiscalError
+// when the result is not well formed or either element does not come out in
+// the layout's namespace.
 std::string MontaProc(const LeiauteProc& leiaute, std::string_view assinado, xml::Node resposta);
 
 }  // namespace fiscal
