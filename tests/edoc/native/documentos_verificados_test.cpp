@@ -50,6 +50,29 @@ protected:
                 GTEST_SKIP() << ferramenta << " não está instalado (scripts/setup instala xmlsec1 e libxml2-utils)";
         BaseMDFe::SetUp();
     }
+    // The company's mail settings pointed at the loopback mail server.
+    void EmailDaEmpresa(int empresa, const std::string& remetente) {
+        servidor.Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
+                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = '" + remetente + "', USUARIO_AUT_SMTP = '" +
+                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = " +
+                std::to_string(empresa));
+    }
+    // Each XML the mail server got attached, as a document of the table.
+    void AnexosXml(const std::string& origem, const char* esquema, std::vector<DocumentoGuardado>& documentos) {
+        for (const auto& m : servidor.Mensagens())
+            for (const peers::ParteMime& parte : peers::ReadMime(m.Dados).Partes)
+                if (parte.NomeArquivo.size() > 4 && parte.NomeArquivo.substr(parte.NomeArquivo.size() - 4) == ".xml")
+                    documentos.push_back({origem + " (" + parte.NomeArquivo + ")", parte.Conteudo, esquema, 1});
+    }
+    // The table and the one message's attached XML through both tools.
+    void ConfereComOEmail(std::vector<DocumentoGuardado> documentos, const std::string& origem, const char* esquema) {
+        ASSERT_EQ(servidor.Mensagens().size(), 1u);
+        const size_t guardados = documentos.size();
+        AnexosXml(origem, esquema, documentos);
+        ASSERT_EQ(documentos.size(), guardados + 1) << "a mensagem não leva o XML";
+        Confere(documentos);
+    }
     // Every document of the table through both tools.
     void Confere(const std::vector<DocumentoGuardado>& documentos) {
         for (const DocumentoGuardado& d : documentos) {
@@ -60,6 +83,7 @@ protected:
                 << d.Xml;
         }
     }
+    peers::SmtpTeste servidor;
 };
 
 // The demo's manifests of company 41 (Paraná) and their keys.
@@ -71,10 +95,7 @@ protected:
     void SetUp() override {
         DocumentosVerificados::SetUp();
         if (IsSkipped()) return;
-        servidor.Start();
-        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
-                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'mdfe@agro.test', USUARIO_AUT_SMTP = '" +
-                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 41");
+        EmailDaEmpresa(41, "mdfe@agro.test");
         Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (96301, 'FRIGORIFICO DESTINO')");
         Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES"
                 " (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 96301, 'FA', 'fiscal@destino.test')");
@@ -99,26 +120,19 @@ protected:
     std::string Coluna(const std::string& coluna) {
         return Valor("SELECT " + coluna + " FROM KORVA_FIS.MDFE WHERE ID_MDFE = " + std::to_string(kManifesto));
     }
-    peers::SmtpTeste servidor;
 };
 
 TEST_F(ManifestoVerificado, TheAuthorisedManifestAsKeptAndMailedVerifiesAndFollowsItsSchema) {
     PelaTelaMDFe({kManifesto}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     ASSERT_EQ(Coluna("SITUACAO_MDFE"), "A");
-    std::vector<DocumentoGuardado> documentos = {
-        {"mdfeProc guardado (ARQUIVO_MDFE)", Coluna("ARQUIVO_MDFE"), "mdfe_v3_0/procMDFe_v3.00.xsd", 1},
-        {"mdfeProc no disco", rtl::ReadFileBytes((pasta / "xml" / (kChaveManifesto + "-mdfe.xml")).string()),
-         "mdfe_v3_0/procMDFe_v3.00.xsd", 1},
-    };
-    const auto mensagens = servidor.Mensagens();
-    ASSERT_EQ(mensagens.size(), 1u);
-    for (const peers::ParteMime& parte : peers::ReadMime(mensagens[0].Dados).Partes)
-        if (parte.NomeArquivo == kChaveManifesto + ".xml")
-            documentos.push_back({"mdfeProc do e-mail", parte.Conteudo, "mdfe_v3_0/procMDFe_v3.00.xsd", 1});
-    ASSERT_EQ(documentos.size(), 3u);
-    Confere(documentos);
+    ConfereComOEmail(
+        {
+            {"mdfeProc guardado (ARQUIVO_MDFE)", Coluna("ARQUIVO_MDFE"), "mdfe_v3_0/procMDFe_v3.00.xsd", 1},
+            {"mdfeProc no disco", rtl::ReadFileBytes((pasta / "xml" / (kChaveManifesto + "-mdfe.xml")).string()),
+             "mdfe_v3_0/procMDFe_v3.00.xsd", 1},
+        },
+        "mdfeProc do e-mail", "mdfe_v3_0/procMDFe_v3.00.xsd");
 }
-
 
 // Neither the cancellation nor the closing of a manifest is kept by the
 // screen: each event is taken as it reached the authority.
@@ -164,10 +178,7 @@ protected:
         // The technical note in force since a month ago, for homologation.
         Executa("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_NOTA, VERSAO, MODELO, AMBIENTE, DATA_VIGENCIA)"
                 " VALUES ('2025.001', '1.01', '55', 'H', TRUNC(SYSDATE) - 30)");
-        servidor.Start();
-        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
-                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'nfe@frigorifico.test', USUARIO_AUT_SMTP = '" +
-                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 1");
+        EmailDaEmpresa(1, "nfe@frigorifico.test");
         Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES"
                 " (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 98900, 'FA', 'fiscal@cliente.test')");
         sefaz.PastaXmlDestinatario = (pasta / "xml").string();
@@ -196,7 +207,6 @@ protected:
             if (t.comboModo->Items[i] == modo) t.comboModo->ItemIndex = i;
         ASSERT_EQ(t.comboModo->Text(), modo);
     }
-    peers::SmtpTeste servidor;
     // The certificate is valid from when it was made: the clock starts now.
     rtl::TestClock relogio{rtl::SystemClock().Now()};
     rtl::ScopedClock usaRelogio{relogio};
@@ -209,11 +219,7 @@ TEST_F(NotaVerificada, TheAuthorisedNoteItsCancellationTheVoidedRangeAndTheEpecE
     NaTelaNFe(kNota, [&](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
     ASSERT_EQ(Coluna(kNota, "SITUACAO"), "A");
     documentos.push_back({"nfeProc guardado (ARQUIVO_NFE)", Coluna(kNota, "ARQUIVO_NFE"), "nfe_v4_0/procNFe_v4.00.xsd", 1});
-    for (const auto& m : servidor.Mensagens())
-        for (const peers::ParteMime& parte : peers::ReadMime(m.Dados).Partes)
-            if (parte.NomeArquivo.find(".xml") != std::string::npos)
-                documentos.push_back({"nfeProc do e-mail (" + parte.NomeArquivo + ")", parte.Conteudo,
-                                      "nfe_v4_0/procNFe_v4.00.xsd", 1});
+    AnexosXml("nfeProc do e-mail", "nfe_v4_0/procNFe_v4.00.xsd", documentos);
     ASSERT_EQ(documentos.size(), 2u) << servidor.Mensagens().size() << " mensagens";
 
     // "Cancela" with the dialog: the procEventoNFe kept on the note.
@@ -272,10 +278,7 @@ protected:
         DocumentosVerificados::SetUp();
         if (IsSkipped()) return;
         sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "PR");
-        servidor.Start();
-        Executa("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = " +
-                std::to_string(servidor.Port()) + ", EMAIL_REMETENTE = 'cte@agro.test', USUARIO_AUT_SMTP = '" +
-                servidor.Usuario + "', SENHA_EMAIL = '" + servidor.Senha + "' WHERE CODIGO_EMPRESA = 2");
+        EmailDaEmpresa(2, "cte@agro.test");
         Executa("UPDATE KORVA_FIS.CTE SET TOMADOR_PAPEL = 3, VERSAO_MODAL = '4.00', REGIME_TRIBUTARIO = 3"
                 " WHERE ID_CTE = " + std::to_string(kConhecimento));
     }
@@ -302,26 +305,16 @@ protected:
     std::string Coluna(const std::string& coluna) {
         return Valor("SELECT " + coluna + " FROM KORVA_FIS.CTE WHERE ID_CTE = " + std::to_string(kConhecimento));
     }
-    peers::SmtpTeste servidor;
 };
 
-// Red until the CT-e's issue time is written in the state's zone: the
-// authority refuses it now (703, issued after its receipt) whenever the
-// machine's zone is not Paraná's. Passes with TZ=America/Sao_Paulo.
+// Off until the CT-e's issue time is written as the state's hour with its
+// offset, whatever the machine's zone: the authority refuses it now (703,
+// issued after its receipt) and nothing is kept to check.
 TEST_F(ConhecimentoVerificado, DISABLED_TheAuthorisedCTeAsKeptAndMailedVerifiesAndFollowsItsSchema) {
     const std::string log = PelaTelaCTe([](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     ASSERT_EQ(Coluna("SITUACAO"), "A") << log;
-    const std::string chave = Coluna("CHAVE_ACESSO");
-    std::vector<DocumentoGuardado> documentos = {
-        {"cteProc guardado (ARQUIVO_CTE)", Coluna("ARQUIVO_CTE"), "cte_v4_0/procCTe_v4.00.xsd", 1},
-    };
-    const auto mensagens = servidor.Mensagens();
-    ASSERT_EQ(mensagens.size(), 1u);
-    for (const peers::ParteMime& parte : peers::ReadMime(mensagens[0].Dados).Partes)
-        if (parte.NomeArquivo == chave + ".xml")
-            documentos.push_back({"cteProc do e-mail", parte.Conteudo, "cte_v4_0/procCTe_v4.00.xsd", 1});
-    ASSERT_EQ(documentos.size(), 2u);
-    Confere(documentos);
+    ConfereComOEmail({{"cteProc guardado (ARQUIVO_CTE)", Coluna("ARQUIVO_CTE"), "cte_v4_0/procCTe_v4.00.xsd", 1}},
+                     "cteProc do e-mail", "cte_v4_0/procCTe_v4.00.xsd");
 }
 
 // The cancellation of an authorised CT-e: the authority's answer is what
