@@ -6,17 +6,23 @@
 // hangs fails the check instead of the run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "host/sandbox/smtp.h"
 
 extern char** environ;
 
@@ -127,6 +133,47 @@ inline std::string FalhasDoDocumento(const std::string& xml, const std::filesyst
     std::error_code ec;
     std::filesystem::remove(arquivo, ec);
     return falhas;
+}
+
+// The first of the tools the check runs that is not installed ("" when
+// all are).
+inline std::string FerramentaDeConferenciaFaltando() {
+    for (const char* ferramenta : {"xmlsec1", "xmllint", "timeout"})
+        if (!TemFerramenta(ferramenta)) return ferramenta;
+    return {};
+}
+
+// One document as the project has it: where it was taken from, its text,
+// its schema (under the schema folder) and how many signatures it carries.
+struct DocumentoGuardado {
+    std::string Origem;
+    std::string Xml;
+    std::string Esquema;
+    int Assinaturas;
+};
+
+// Each XML attached to the messages a loopback mail server got, as a
+// document of the table with one signature.
+inline void AnexosXml(const std::vector<peers::SmtpTeste::Mensagem>& mensagens, const std::string& origem,
+                      const std::string& esquema, std::vector<DocumentoGuardado>& documentos) {
+    for (const auto& m : mensagens)
+        for (const peers::ParteMime& parte : peers::ReadMime(m.Dados).Partes)
+            if (parte.NomeArquivo.size() > 4 && parte.NomeArquivo.substr(parte.NomeArquivo.size() - 4) == ".xml")
+                documentos.push_back({origem + " (" + parte.NomeArquivo + ")", parte.Conteudo, esquema, 1});
+}
+
+// Every document of the table through both tools, each fault a failure of
+// the test under the document's origin.
+inline void ConfereDocumentos(const std::vector<DocumentoGuardado>& documentos, const std::filesystem::path& esquemas,
+                              const std::filesystem::path& caPem) {
+    for (const DocumentoGuardado& d : documentos) {
+        SCOPED_TRACE(d.Origem);
+        if (d.Xml.empty()) {
+            ADD_FAILURE() << "documento vazio";
+            continue;
+        }
+        EXPECT_EQ(FalhasDoDocumento(d.Xml, esquemas / d.Esquema, caPem, d.Assinaturas), "") << d.Xml;
+    }
 }
 
 }  // namespace teste

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/pki.h"
@@ -48,6 +49,23 @@ inline void NaTelaDaNota(ui::HeadlessRunner& runner, int id, const std::function
         f.Close();
     });
     motor->gerenciarNFe(id);
+}
+
+// "Cancela" on note `id` on the screen the register opens, the question
+// answered Yes and the dialog given `justificativa`: the log's text.
+inline std::string CancelaNaTelaDaNota(ui::HeadlessRunner& runner, int id, const std::string& justificativa) {
+    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+    runner.OnForm("TF_eDocNFeCancelamento", [justificativa](ui::Form& f) {
+        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
+        ui::Application->UserType(d.MemoJustificativaCancelamento, justificativa);
+        ui::Application->UserClick(d.B_Sair);
+    });
+    std::string log;
+    NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnCancela);
+        log = tela.RichProgresso->Text();
+    });
+    return log;
 }
 
 // The screen on load `romaneio`, opened as a caller opens it through the

@@ -31,23 +31,15 @@ namespace fs = std::filesystem;
 
 namespace documentos_verificados {
 
-// One document as the project has it, the schema it must follow (under the
-// tree's schema folder) and how many signatures it carries.
-struct DocumentoGuardado {
-    std::string Origem;
-    std::string Xml;
-    const char* Esquema;
-    int Assinaturas;
-};
+using teste::DocumentoGuardado;
 
 const fs::path kEsquemas = fs::path(KORVA_SOURCE_DIR) / "platform/fiscal/esquemas";
 
 class DocumentosVerificados : public base_nativa::BaseMDFe {
 protected:
     void SetUp() override {
-        for (const char* ferramenta : {"xmlsec1", "xmllint", "timeout"})
-            if (!teste::TemFerramenta(ferramenta))
-                GTEST_SKIP() << ferramenta << " não está instalado (scripts/setup instala xmlsec1 e libxml2-utils)";
+        const std::string falta = teste::FerramentaDeConferenciaFaltando();
+        if (!falta.empty()) GTEST_SKIP() << falta << " não está instalado (scripts/setup instala xmlsec1 e libxml2-utils)";
         BaseMDFe::SetUp();
     }
     // The company's mail settings pointed at the loopback mail server.
@@ -60,10 +52,7 @@ protected:
     }
     // Each XML the mail server got attached, as a document of the table.
     void AnexosXml(const std::string& origem, const char* esquema, std::vector<DocumentoGuardado>& documentos) {
-        for (const auto& m : servidor.Mensagens())
-            for (const peers::ParteMime& parte : peers::ReadMime(m.Dados).Partes)
-                if (parte.NomeArquivo.size() > 4 && parte.NomeArquivo.substr(parte.NomeArquivo.size() - 4) == ".xml")
-                    documentos.push_back({origem + " (" + parte.NomeArquivo + ")", parte.Conteudo, esquema, 1});
+        teste::AnexosXml(servidor.Mensagens(), origem, esquema, documentos);
     }
     // The table and the one message's attached XML through both tools.
     void ConfereComOEmail(std::vector<DocumentoGuardado> documentos, const std::string& origem, const char* esquema) {
@@ -75,13 +64,7 @@ protected:
     }
     // Every document of the table through both tools.
     void Confere(const std::vector<DocumentoGuardado>& documentos) {
-        for (const DocumentoGuardado& d : documentos) {
-            SCOPED_TRACE(d.Origem);
-            ASSERT_FALSE(d.Xml.empty());
-            EXPECT_EQ(teste::FalhasDoDocumento(d.Xml, kEsquemas / d.Esquema, peers::SharedPki().CaCert, d.Assinaturas),
-                      "")
-                << d.Xml;
-        }
+        teste::ConfereDocumentos(documentos, kEsquemas, peers::SharedPki().CaCert);
     }
     peers::SmtpTeste servidor;
 };
