@@ -283,16 +283,7 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
 TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
-    runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& f) {
-        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
-        ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida em duplicidade");
-        ui::Application->UserClick(d.B_Sair);
-    });
-    base_nativa::NaTelaDaNota(runner, 9303, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnCancela);
-        log = tela.RichProgresso->Text();
-    });
+    log = base_nativa::CancelaNaTelaDaNota(runner, 9303, "Nota emitida em duplicidade");
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
     EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
