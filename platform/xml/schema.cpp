@@ -203,6 +203,14 @@ void CollectFaults(void* userData, const xmlError* err) {
             }
         }
     }
+    // An attribute the element may not have is told on the element; the
+    // attribute's name comes apart.
+    if ((e.Code == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1 || e.Code == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2) && !e.Attribute &&
+        err->str1) {
+        e.Parent = e.Element;
+        e.Element = NomeLocal(err->str1);
+        e.Attribute = true;
+    }
     if (e.Code == XML_SCHEMAV_ELEMENT_CONTENT) {
         const std::string m = err->message;
         e.Expected = Esperados(m);
