@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/rtl/strings.h"
 #include "platform/xml/internal.h"
 
 namespace xml {
@@ -17,15 +18,15 @@ struct Schema::Impl {
 
 namespace {
 
-std::string Aparado(const char* texto) {
+std::string AparadoEsquema(const char* texto) {
     std::string m = texto ? texto : "";
     while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
     return m;
 }
 
 // libxml2's words of an error, with the line when it has one.
-std::string TextoBruto(const xmlError* err) {
-    std::string m = Aparado(err->message);
+std::string TextoBrutoEsquema(const xmlError* err) {
+    std::string m = AparadoEsquema(err->message);
     if (err->line > 0) m = "line " + std::to_string(err->line) + ": " + m;
     return m;
 }
@@ -33,19 +34,19 @@ std::string TextoBruto(const xmlError* err) {
 void Collect(void* userData, const xmlError* err) {
     auto* errors = static_cast<std::vector<std::string>*>(userData);
     if (!err || !err->message) return;
-    errors->push_back(TextoBruto(err));
+    errors->push_back(TextoBrutoEsquema(err));
 }
 
-std::string NomeLocal(const std::string& nome) {
+std::string NomeLocalEsquema(const std::string& nome) {
     const auto c = nome.rfind('}');
     return c == std::string::npos ? nome : nome.substr(c + 1);
 }
 
-std::string Texto(const char* s) { return s ? s : ""; }
+std::string TextoEsquema(const char* s) { return s ? s : ""; }
 
 // The element names of libxml2's "Expected is ( a, {ns}b )": the content
 // errors carry them only in their text.
-std::vector<std::string> Esperados(const std::string& mensagem) {
+std::vector<std::string> EsperadosEsquema(const std::string& mensagem) {
     std::vector<std::string> nomes;
     const auto a = mensagem.find("Expected is ");
     if (a == std::string::npos) return nomes;
@@ -60,20 +61,20 @@ std::vector<std::string> Esperados(const std::string& mensagem) {
         std::string item = lista.substr(i, f - i);
         while (!item.empty() && item.front() == ' ') item.erase(0, 1);
         while (!item.empty() && item.back() == ' ') item.pop_back();
-        if (!item.empty()) nomes.push_back(NomeLocal(item));
+        if (!item.empty()) nomes.push_back(NomeLocalEsquema(item));
         i = f + 1;
     }
     return nomes;
 }
 
-std::string Lista(const std::vector<std::string>& nomes) {
+std::string ListaEsquema(const std::vector<std::string>& nomes) {
     std::string r;
     for (const std::string& n : nomes) r += (r.empty() ? "" : ", ") + n;
     return r;
 }
 
 // The values of an enumeration as libxml2 lists them ("'1', '2'").
-std::vector<std::string> Valores(const std::string& conjunto) {
+std::vector<std::string> ValoresEnumeracao(const std::string& conjunto) {
     std::vector<std::string> v;
     for (size_t i = conjunto.find('\''); i != std::string::npos;) {
         const size_t f = conjunto.find('\'', i + 1);
@@ -85,7 +86,7 @@ std::vector<std::string> Valores(const std::string& conjunto) {
 }
 
 // An enumeration of up to this many values is listed to the clerk.
-constexpr size_t kValoresListados = 12;
+constexpr size_t kValoresListadosEsquema = 12;
 
 bool ErroDeFaceta(int code) {
     switch (code) {
@@ -114,37 +115,43 @@ bool ErroDeTipo(int code) {
            code == XML_SCHEMAV_CVC_ATTRIBUTE_3 || code == XML_SCHEMAV_CVC_AU;
 }
 
+// A refused value longer than this is shown to the clerk by its start.
+constexpr int kValorMostradoEsquema = 60;
+
 // The clerk's sentence for an error, by its code.
-std::string Descreve(const SchemaError& e, const xmlError& err) {
+std::string DescreveErroEsquema(const SchemaError& e, const xmlError& err) {
     const std::string campo = (e.Attribute ? "Atributo " : "Campo ") + e.Element;
-    const std::string valor = "com valor '" + e.Value + "'";
-    const std::string faceta = Texto(err.str2);
+    const std::string valor =
+        "com valor '" +
+        (rtl::Length(e.Value) > kValorMostradoEsquema ? rtl::Copy(e.Value, 1, kValorMostradoEsquema) + "..." : e.Value) +
+        "'";
+    const std::string faceta = TextoEsquema(err.str2);
     switch (e.Code) {
         case XML_SCHEMAV_ELEMENT_CONTENT:
             if (e.Missing) {
                 if (e.Expected.size() == 1) return "Campo " + e.Expected[0] + " ausente em " + e.Element;
-                if (!e.Expected.empty()) return "Falta em " + e.Element + " um destes campos: " + Lista(e.Expected);
+                if (!e.Expected.empty()) return "Falta em " + e.Element + " um destes campos: " + ListaEsquema(e.Expected);
                 return "Campo " + e.Element + " incompleto";
             }
             if (e.Expected.size() == 1) return "Campo " + e.Expected[0] + " ausente antes de " + e.Element;
             if (!e.Expected.empty())
-                return "Campo " + e.Element + " fora de lugar; esperado um destes: " + Lista(e.Expected);
+                return "Campo " + e.Element + " fora de lugar; esperado um destes: " + ListaEsquema(e.Expected);
             return "Campo " + e.Element + " não esperado" + (e.Parent.empty() ? "" : " em " + e.Parent);
         case XML_SCHEMAV_CVC_LENGTH_VALID:
         case XML_SCHEMAV_CVC_MINLENGTH_VALID:
         case XML_SCHEMAV_CVC_MAXLENGTH_VALID: {
             // An attribute's length comes after its value.
-            const std::string tamanho = e.Attribute ? Texto(err.str2) : Texto(err.str1);
-            const std::string limite = e.Attribute ? Texto(err.str3) : Texto(err.str2);
+            const std::string tamanho = e.Attribute ? TextoEsquema(err.str2) : TextoEsquema(err.str1);
+            const std::string limite = e.Attribute ? TextoEsquema(err.str3) : TextoEsquema(err.str2);
             const char* regra = e.Code == XML_SCHEMAV_CVC_MINLENGTH_VALID   ? "; mínimo "
                                 : e.Code == XML_SCHEMAV_CVC_MAXLENGTH_VALID ? "; máximo "
                                                                             : "; deve ter ";
             return campo + " com " + tamanho + (tamanho == "1" ? " caractere" : " caracteres") + regra + limite;
         }
         case XML_SCHEMAV_CVC_ENUMERATION_VALID: {
-            const std::vector<std::string> aceitos = Valores(faceta);
+            const std::vector<std::string> aceitos = ValoresEnumeracao(faceta);
             std::string m = campo + " " + valor + " inválido";
-            if (!aceitos.empty() && aceitos.size() <= kValoresListados) m += "; aceitos: " + Lista(aceitos);
+            if (!aceitos.empty() && aceitos.size() <= kValoresListadosEsquema) m += "; aceitos: " + ListaEsquema(aceitos);
             return m;
         }
         case XML_SCHEMAV_CVC_MININCLUSIVE_VALID: return campo + " " + valor + " abaixo do mínimo " + faceta;
@@ -156,7 +163,7 @@ std::string Descreve(const SchemaError& e, const xmlError& err) {
         case XML_SCHEMAV_CVC_FRACTIONDIGITS_VALID:
             return campo + " " + valor + " com casas decimais demais; máximo " + faceta;
         case XML_SCHEMAV_CVC_COMPLEX_TYPE_4:
-            return "Atributo " + NomeLocal(Texto(err.str1)) + " ausente em " + e.Element;
+            return "Atributo " + NomeLocalEsquema(TextoEsquema(err.str1)) + " ausente em " + e.Element;
         case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1:
         case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2:
             return "Atributo " + e.Element + " não permitido" + (e.Parent.empty() ? "" : " em " + e.Parent);
@@ -171,26 +178,26 @@ std::string Descreve(const SchemaError& e, const xmlError& err) {
     }
 }
 
-struct Coleta {
+struct ColetaEsquema {
     std::vector<SchemaError> erros;
     xmlNodePtr ultimoFacetado = nullptr;  // the node of the last facet error
 };
 
 void CollectFaults(void* userData, const xmlError* err) {
-    auto* c = static_cast<Coleta*>(userData);
+    auto* c = static_cast<ColetaEsquema*>(userData);
     if (!err || !err->message) return;
     auto* no = static_cast<xmlNodePtr>(err->node);
     // libxml2 reports a refused facet, then the type it belongs to on the
     // same value: the second says nothing the clerk needs.
     if (ErroDeTipo(err->code) && no && no == c->ultimoFacetado) {
-        c->erros.back().Raw += "\n" + TextoBruto(err);
+        c->erros.back().Raw += "\n" + TextoBrutoEsquema(err);
         return;
     }
     c->ultimoFacetado = ErroDeFaceta(err->code) ? no : nullptr;
     SchemaError e;
     e.Code = err->code;
     e.Line = err->line;
-    e.Raw = TextoBruto(err);
+    e.Raw = TextoBrutoEsquema(err);
     if (no && (no->type == XML_ELEMENT_NODE || no->type == XML_ATTRIBUTE_NODE)) {
         e.Attribute = no->type == XML_ATTRIBUTE_NODE;
         e.Element = reinterpret_cast<const char*>(no->name);
@@ -208,22 +215,22 @@ void CollectFaults(void* userData, const xmlError* err) {
     if ((e.Code == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1 || e.Code == XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2) && !e.Attribute &&
         err->str1) {
         e.Parent = e.Element;
-        e.Element = NomeLocal(err->str1);
+        e.Element = NomeLocalEsquema(err->str1);
         e.Attribute = true;
     }
     if (e.Code == XML_SCHEMAV_ELEMENT_CONTENT) {
         const std::string m = err->message;
-        e.Expected = Esperados(m);
+        e.Expected = EsperadosEsquema(m);
         // The one code covers a child out of place and content that ended
         // too soon; only its words tell them apart.
         e.Missing = m.find("Missing child element") != std::string::npos;
     }
-    e.Message = Descreve(e, *err);
+    e.Message = DescreveErroEsquema(e, *err);
     c->erros.push_back(std::move(e));
 }
 
 // Validates with the handler and its data; the libxml2 result.
-int Valida(xmlSchemaPtr schema, const Document& doc, xmlStructuredErrorFunc handler, void* data) {
+int ValidaComTratador(xmlSchemaPtr schema, const Document& doc, xmlStructuredErrorFunc handler, void* data) {
     xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
     if (!vctx) throw EXmlError("Cannot create a schema validation context");
     xmlSchemaSetValidStructuredErrors(vctx, handler, data);
@@ -285,14 +292,14 @@ std::vector<std::string> Schema::Validate(const Document& doc) const {
         errors.push_back("empty document");
         return errors;
     }
-    const int rc = Valida(impl_->schema, doc, reinterpret_cast<xmlStructuredErrorFunc>(Collect), &errors);
+    const int rc = ValidaComTratador(impl_->schema, doc, reinterpret_cast<xmlStructuredErrorFunc>(Collect), &errors);
     if (rc != 0 && errors.empty()) errors.push_back("the document is not valid against the schema");
     return errors;
 }
 
 std::vector<SchemaError> Schema::Errors(const Document& doc) const {
-    Coleta c;
-    const int rc = doc ? Valida(impl_->schema, doc, reinterpret_cast<xmlStructuredErrorFunc>(CollectFaults), &c) : -1;
+    ColetaEsquema c;
+    const int rc = doc ? ValidaComTratador(impl_->schema, doc, reinterpret_cast<xmlStructuredErrorFunc>(CollectFaults), &c) : -1;
     if (rc != 0 && c.erros.empty()) {
         SchemaError e;
         e.Raw = doc ? "the document is not valid against the schema" : "empty document";

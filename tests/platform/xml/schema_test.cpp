@@ -99,6 +99,10 @@ TEST_F(EsquemaTeste, EachRefusalNamesItsFieldAndWhatIsWrongInPortuguese) {
          XML_SCHEMAV_CVC_MAXLENGTH_VALID, "Campo xJust com 39 caracteres; máximo 30", "xJust"},
         {"<chave>1234</chave>", "<chave>12a4</chave>", XML_SCHEMAV_CVC_PATTERN_VALID,
          "Campo chave com valor '12a4' inválido", "chave"},
+        // a long value is shown by its start
+        {"<chave>1234</chave>", "<chave>1234567890123456789012345678901234567890123456789012345678901234</chave>",
+         XML_SCHEMAV_CVC_PATTERN_VALID,
+         "Campo chave com valor '123456789012345678901234567890123456789012345678901234567890...' inválido", "chave"},
         {"<cUF>42</cUF>", "<cUF>XX</cUF>", XML_SCHEMAV_CVC_ENUMERATION_VALID,
          "Campo cUF com valor 'XX' inválido; aceitos: 41, 42, 43", "cUF"},
         {"<vNF>10.50</vNF>", "<vNF>10,50</vNF>", XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1,
