@@ -61,7 +61,7 @@ std::string CancelaNotaPorEvento(const TspdComponenteFiscal& componente, const c
     EventoSefaz e;
     e.TipoEvento = "110111";
     e.Orgao = chave.substr(0, 2);
-    e.CNPJ = componente.CNPJ();
+    e.CNPJ = EmitenteDaChave(chave);
     e.Chave = chave;
     e.DataHora = rtl::Trim(aDataHoraEvento) + rtl::Trim(aFusoHorario);
     e.Sequencia = aSequencia;
