@@ -40,11 +40,9 @@ std::string ChaveDoCTe(const xml::Document& doc) {
 }
 
 void ExigeEsquemaCTe(const TspdCTe& cte, const xml::Document& doc) {
-    const std::vector<std::string> erros = ErrosEsquemaCTe(cte, doc);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaCTe(cte, doc);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("CT-e " + ChaveDoCTe(doc) + " inválido pelo esquema:" + texto);
+    RecusaEsquema(cte, "CT-e " + ChaveDoCTe(doc) + " inválido pelo esquema:", erros);
 }
 
 }  // namespace

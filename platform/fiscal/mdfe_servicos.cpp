@@ -53,11 +53,9 @@ std::filesystem::path ArquivoDoMDFe(const TspdMDFe& mdfe, const std::string& cha
 }
 
 void ExigeEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc) {
-    const std::vector<std::string> erros = ErrosEsquemaMDFe(mdfe, doc);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaMDFe(mdfe, doc);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("MDF-e " + ChaveDoMDFe(doc) + " inválido pelo esquema:" + texto);
+    RecusaEsquema(mdfe, "MDF-e " + ChaveDoMDFe(doc) + " inválido pelo esquema:", erros);
 }
 
 }  // namespace
