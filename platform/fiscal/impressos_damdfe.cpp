@@ -112,9 +112,8 @@ private:
 
         // The QR code of the manifest's query, beside the issuer.
         pg.AddRect(Rect{kEsq + 160, y0, 40, 34});
-        report::QrOptions o;
-        o.quietZone = 2;
-        pg.AddQr(Rect{kEsq + 163, y0 + 2, 34, 30}, report::MakeQr(damdfe_Qr(p_), o));
+        // Its four modules of quiet zone (the QR code's own) inside the box.
+        pg.AddQr(Rect{kEsq + 163, y0 + 2, 34, 30}, report::MakeQr(damdfe_Qr(p_)));
 
         double y = y0 + 34;
         pg.AddRect(Rect{kEsq, y, kLarg, 7}, 0.2).fill = report::Color::Rgb(235, 235, 235);

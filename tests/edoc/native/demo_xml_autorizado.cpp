@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -61,6 +62,13 @@ protected:
         runner.AnswerFile("Selecione a pasta", {destino.string()});
         base_nativa::NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
             ui::Application->UserClick(tela.btnExporta);
+            log = tela.RichProgresso->Text();
+        });
+    }
+    // "Envia" on the note's screen, as the clerk clicks it; its log kept.
+    void Envia(int id) {
+        base_nativa::NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
+            ui::Application->UserClick(tela.btnEnvia);
             log = tela.RichProgresso->Text();
         });
     }
@@ -182,10 +190,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     // PKI's certificates are valid from when they were made).
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(9301);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
@@ -215,10 +220,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
 TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 8460, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(8460);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
     const auto lotes = autoridade->Sefaz().Lotes();
     ASSERT_EQ(lotes.size(), 1u) << log;
@@ -246,16 +248,48 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
     EXPECT_EQ(inf.Child("total").ChildText("vNFTot"), "3030.00");
 }
 
+// Then the clerk opens the authorised 305 again and clicks "Preview": the
+// DANFE shows the feedlot as the place of delivery and the IBS, the CBS and
+// the note's total with them, and its bar code gives the key to a reader
+// at 150 dpi, as the page comes, with no margin added.
+TEST_F(NotaAutorizadaDemo, PreviewDaNotaDaReformaMostraIbsCbsOLocalDeEntregaEUmCodigoDeBarrasLegivel) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    Envia(8460);
+    ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
+    std::vector<std::string> abertos;
+    const korva::ExecutorArquivo anterior = korva::DefineExecutorArquivo(
+        [&](const std::string&, const std::string& arquivo) { abertos.push_back(arquivo); });
+    base_nativa::NaTelaDaNota(runner, 8460, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnPreview);
+        log = tela.RichProgresso->Text();
+    });
+    korva::DefineExecutorArquivo(anterior);
+    ASSERT_EQ(abertos.size(), 1u) << log;
+    const std::string pdf = abertos[0];
+    if (!report_test::HaveTool("pdftotext") || !report_test::HaveTool("zbarimg"))
+        GTEST_SKIP() << "pdftotext or zbarimg not installed";
+    // Word by word, as the page reads, whatever the columns' spacing.
+    std::string texto;
+    for (char c : report_test::Shell("pdftotext " + report_test::Quote(pdf) + " -"))
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!texto.empty() && texto.back() != ' '))
+            texto += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* esperado :
+         {"LOCAL DE ENTREGA", "KORVA DEMONSTRACAO LTDA - CONFINAMENTO", "11.222.333/0003-43", "LINHA SAO ROQUE, S/N",
+          "INTERIOR", "89817-000", "GUATAMBU", "(49) 3322-8400", "BASE DE CÁLC. IBS/CBS", "VALOR DO IBS", "VALOR DA CBS",
+          "VALOR TOTAL DA NF-E", "3.000,00", "3,00", "27,00", "3.030,00"})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460");
+    EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "code128"), std::vector<std::string>{chave + "\n"});
+}
+
 // As a new user would: "Envia" on the typed note 301 leaves, once it is
 // authorised, one message per invoicing address of its recipient at the
 // demo's mail server, each kept as a .eml file carrying its DANFE and XML.
 TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(9301);
     ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const auto mensagens = autoridade->Correio().Mensagens();
