@@ -258,8 +258,9 @@ std::vector<std::string> MarcasNaArea(const report::Page& p, const report::Rect&
 const std::string kCTeMultimodal = "fiscal/cte/35190602427026001207570040000522031000522035-cte-multimodal.xml";
 const std::string kMDFeAmostra = "edoc/mdfe/41190876676436000167580010000500001000437558-mdfe.xml";
 
-// One printed document: its XML, how its component writes it to a PDF and
-// the key each page's bar code must give.
+// One printed document: its XML, how its component writes it to a PDF, the
+// key each page's bar code must give and the text of the QR code its first
+// page carries ("" for none).
 struct DocumentoImpresso {
     const char* nome;
     std::function<std::string()> xml;
@@ -267,6 +268,7 @@ struct DocumentoImpresso {
     std::function<void(const std::string& xml, const std::string& pdf)> exporta;
     const char* chave;
     size_t paginas;
+    std::string qr;
 };
 
 std::vector<DocumentoImpresso> DocumentosImpressos(ui::Component* dono) {
@@ -291,7 +293,8 @@ std::vector<DocumentoImpresso> DocumentosImpressos(ui::Component* dono) {
         {"DACTE multimodal", [] { return teste::Dado(kCTeMultimodal); }, montaDacte, dacte,
          "35190611111111111111570040000222221000222222", 1},
         {"DAMDFE", [] { return teste::Dado(kMDFeAmostra); }, [](const std::string& x) { return fiscal::MontaDamdfe(x); },
-         damdfe, "41190876676436000167580010000500001000437558", 1},
+         damdfe, "41190876676436000167580010000500001000437558", 1,
+         "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=41190876676436000167580010000500001000437558&tpAmb=2"},
     };
 }
 
@@ -317,7 +320,8 @@ TEST(ImpressosCodigoBarras, TheKeysBarCodeKeepsItsQuietZonesClearOfEveryOtherMar
 }
 
 // Every page of the PDF each component writes, rendered at 150 dpi as a
-// plain office scan would be, gives its key to zbarimg with no margin added.
+// plain office scan would be, gives its key to zbarimg with no margin added,
+// and so does the QR code of the query where the layout has one.
 TEST(ImpressosCodigoBarras, EveryPageOfTheWrittenPdfReadsBackItsKeyAt150Dpi) {
     if (!report_test::HaveTool("zbarimg") || !report_test::HaveTool("pdftoppm"))
         GTEST_SKIP() << "zbarimg or pdftoppm not installed";
@@ -329,6 +333,9 @@ TEST(ImpressosCodigoBarras, EveryPageOfTheWrittenPdfReadsBackItsKeyAt150Dpi) {
         c.exporta(c.xml(), pdf);
         const std::vector<std::string> lidos = report_test::ZbarPdfPages(pdf, 150, "code128");
         EXPECT_EQ(lidos, std::vector<std::string>(c.paginas, std::string(c.chave) + "\n"));
+        if (!c.qr.empty()) {
+            EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "qrcode").at(0), c.qr + "\n");
+        }
     }
 }
 
