@@ -204,8 +204,8 @@ private:
         report::TextItem& nome = pg.AddText(Rect{xTexto, y + 4, largTexto, 8}, Texto(emit_, "xNome"), Conteudo(8, true),
                                             Align::Center);
         nome.wordWrap = true;
-        std::string endereco = Logradouro(end) + "\n" + Texto(end, "xBairro") + " - " + Cep(Texto(end, "CEP")) + "\n" + Texto(end, "xMun") + " - " +
-                    Texto(end, "UF");
+        std::string endereco = Logradouro(end) + "\n" + Texto(end, "xBairro") + " - " + Cep(Texto(end, "CEP")) +
+                               "\n" + Texto(end, "xMun") + " - " + Texto(end, "UF");
         if (!Texto(end, "fone").empty()) endereco += "\nFone: " + Telefone(Texto(end, "fone"));
         report::TextItem& e = pg.AddText(Rect{xTexto, y + 13, largTexto, 18}, endereco, Conteudo(6.5), Align::Center);
         e.wordWrap = true;
