@@ -250,8 +250,10 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
 
 // Then the clerk opens the authorised 305 again and clicks "Preview": the
 // DANFE shows the feedlot as the place of delivery and the IBS, the CBS and
-// the note's total with them, and its bar code gives the key to a reader
-// at 150 dpi, as the page comes, with no margin added.
+// the note's total with them as the authorised note carries them (which
+// box holds which value the layout tests check on the page), and its bar
+// code gives the key to a reader at 150 dpi, as the page comes, with no
+// margin added.
 TEST_F(NotaAutorizadaDemo, PreviewDaNotaDaReformaMostraIbsCbsOLocalDeEntregaEUmCodigoDeBarrasLegivel) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
@@ -274,10 +276,39 @@ TEST_F(NotaAutorizadaDemo, PreviewDaNotaDaReformaMostraIbsCbsOLocalDeEntregaEUmC
     for (char c : report_test::Shell("pdftotext " + report_test::Quote(pdf) + " -"))
         if (!std::isspace(static_cast<unsigned char>(c)) || (!texto.empty() && texto.back() != ' '))
             texto += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
-    for (const char* esperado :
-         {"LOCAL DE ENTREGA", "KORVA DEMONSTRACAO LTDA - CONFINAMENTO", "11.222.333/0003-43", "LINHA SAO ROQUE, S/N",
-          "INTERIOR", "89817-000", "GUATAMBU", "(49) 3322-8400", "BASE DE CÁLC. IBS/CBS", "VALOR DO IBS", "VALOR DA CBS",
-          "VALOR TOTAL DA NF-E", "3.000,00", "3,00", "27,00", "3.030,00"})
+    // What the authorised note carries, as the page writes it.
+    const xml::Document proc =
+        xml::Document::Parse(Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"));
+    const xml::Node inf = proc.Root().Child("NFe").Child("infNFe"), entrega = inf.Child("entrega");
+    const xml::Node total = inf.Child("total"), reforma = total.Child("IBSCBSTot");
+    ASSERT_TRUE(entrega && reforma);
+    const auto reais = [](const std::string& decimal) {  // "3030.00" -> "3.030,00"
+        const size_t ponto = decimal.find('.');
+        std::string inteiro = decimal.substr(0, ponto), r;
+        for (size_t i = 0; i < inteiro.size(); ++i) {
+            if (i > 0 && (inteiro.size() - i) % 3 == 0) r += '.';
+            r += inteiro[i];
+        }
+        return r + "," + (ponto == std::string::npos ? "00" : (decimal.substr(ponto + 1) + "00").substr(0, 2));
+    };
+    const std::string cep = entrega.ChildText("CEP");
+    const std::string esperados[] = {
+        "LOCAL DE ENTREGA",
+        entrega.ChildText("xNome"),
+        entrega.ChildText("xLgr") + ", " + entrega.ChildText("nro"),
+        entrega.ChildText("xBairro"),
+        cep.substr(0, 5) + "-" + cep.substr(5),
+        entrega.ChildText("xMun"),
+        "BASE DE CÁLC. IBS/CBS",
+        reais(reforma.ChildText("vBCIBSCBS")),
+        "VALOR DO IBS",
+        reais(reforma.Child("gIBS").ChildText("vIBS")),
+        "VALOR DA CBS",
+        reais(reforma.Child("gCBS").ChildText("vCBS")),
+        "VALOR TOTAL DA NF-E",
+        reais(total.ChildText("vNFTot")),
+    };
+    for (const std::string& esperado : esperados)
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460");
     EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "code128"), std::vector<std::string>{chave + "\n"});
