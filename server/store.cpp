@@ -3,6 +3,7 @@
 #include "server/store.h"
 
 #include "platform/rtl/strings.h"
+#include "server/demo_documentos.h"
 #include "server/logon.h"
 
 #include <sys/stat.h>
@@ -238,6 +239,8 @@ std::unique_ptr<ora::OracleConnection> CreateStore(const std::string& path, cons
 
 void LoadDemoData(db::Connection& conn) {
     for (const Script& s : demoScripts()) RunScript(conn, s.text);
+    // The suppliers' documents follow the keys and days the scripts wrote.
+    MakeDemoSupplierDocuments(conn);
 }
 
 }  // namespace server

@@ -2,7 +2,8 @@
 -- receipt queue, each with its full XML, so that "&Gerar Nota Entrada" hands
 -- them to the mapping screen ("Importação de XML CTe 3.00 e NFe 4.00"). The
 -- NF-e is a published sample rewritten to the demo supplier 310 (two
--- instalments added), the CT-e the test CT-e 4.00 rewritten to the carrier 311.
+-- instalments added; a sale from its stock, so without the sample's import
+-- duties), the CT-e the test CT-e 4.00 rewritten to the carrier 311.
 INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, NSU, CHAVE, DHEMI, TIPO_CONSULTA,
     SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, CNPJ_EMITENTE, NOME_EMITENTE, CIENCIAOPERACAO_CONFIRMADA, XML_DOWNLOAD,
     ORIGEM_XML, IGNORAR_IMPORTACAO, DATA_HORA_CRIACAO)
@@ -23,14 +24,14 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
       <ide>
         <cUF>42</cUF>
         <cNF>76288549</cNF>
-        <natOp>Compras</natOp>
+        <natOp>VENDA DE MERCADORIA</natOp>
         <mod>55</mod>
         <serie>3</serie>
         <nNF>26663</nNF>
         <dhEmi>2026-11-18T09:30:00-03:00</dhEmi>
         <dhSaiEnt>2021-07-22T15:41:30-03:00</dhSaiEnt>
-        <tpNF>0</tpNF>
-        <idDest>3</idDest>
+        <tpNF>1</tpNF>
+        <idDest>1</idDest>
         <cMunFG>4202404</cMunFG>
         <tpImp>1</tpImp>
         <tpEmis>1</tpEmis>
@@ -94,24 +95,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>55.7455000000</vUnTrib>
           <vOutro>89.06</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>1</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -134,12 +117,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>4526.53</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>39021.85</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>6243.50</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -175,24 +152,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>50.3151000000</vUnTrib>
           <vOutro>57.42</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>2</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -215,12 +174,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>2918.28</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>25157.55</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>4025.21</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -256,24 +209,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>16.9100000000</vUnTrib>
           <vOutro>46.31</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>3</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -296,12 +231,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>3591.68</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>20292.00</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>3652.56</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -337,7 +266,7 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vFrete>0.00</vFrete>
           <vSeg>0.00</vSeg>
           <vDesc>0.00</vDesc>
-          <vII>13921.27</vII>
+          <vII>0.00</vII>
           <vIPI>11036.49</vIPI>
           <vIPIDevol>0.00</vIPIDevol>
           <vPIS>1773.90</vPIS>
