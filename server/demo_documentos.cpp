@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/db/driver.h"
-#include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -70,7 +69,6 @@ int OffsetDaUF(const std::string& uf) {
 // made for this store and valid around its day.
 struct Certificado {
     std::string ChavePem, CertificadoPem;
-    rtl::TDateTime Desde = 0;
 };
 
 std::string PemDe(int (*escreve)(BIO*, void*), void* objeto) {
@@ -86,23 +84,22 @@ std::string PemDe(int (*escreve)(BIO*, void*), void* objeto) {
     return pem;
 }
 
-Certificado EmiteCertificado(const std::string& nome, const std::string& cnpj, rtl::TDateTime desde) {
+// The certificate of an issuer, valid from `desde` to `ate`; its serial is
+// the issuer's CNPJ.
+Certificado EmiteCertificado(const std::string& nome, const std::string& cnpj, rtl::TDateTime desde,
+                             rtl::TDateTime ate) {
     EVP_PKEY* chave = EVP_RSA_gen(2048);
     X509* cert = X509_new();
     if (!chave || !cert) FalhaDocumento("key");
     X509_set_version(cert, 2);
-    unsigned char serie[8];
-    RAND_bytes(serie, sizeof serie);
-    serie[0] &= 0x7f;
-    BIGNUM* bn = BN_bin2bn(serie, sizeof serie, nullptr);
+    BIGNUM* bn = nullptr;
+    BN_dec2bn(&bn, cnpj.c_str());
     BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert));
     BN_free(bn);
-    // From a year before the first document it signs to two years after
-    // the store's day.
     const auto unix = [](rtl::TDateTime d) { return static_cast<std::time_t>(std::llround((d - 25569.0) * 86400.0)); };
-    std::time_t inicio = unix(desde), dia = unix(rtl::GetClock().Now());
-    X509_time_adj_ex(X509_getm_notBefore(cert), -365, 0, &inicio);
-    X509_time_adj_ex(X509_getm_notAfter(cert), 730, 0, &dia);
+    std::time_t inicio = unix(desde), fim = unix(ate);
+    X509_time_adj_ex(X509_getm_notBefore(cert), 0, 0, &inicio);
+    X509_time_adj_ex(X509_getm_notAfter(cert), 0, 0, &fim);
     X509_set_pubkey(cert, chave);
     X509_NAME* sujeito = X509_get_subject_name(cert);
     const std::string cn = nome.substr(0, 64 - std::min<size_t>(64, cnpj.size() + 1)) + ":" + cnpj;
@@ -125,7 +122,6 @@ Certificado EmiteCertificado(const std::string& nome, const std::string& cnpj, r
     }
     if (X509_sign(cert, chave, EVP_sha256()) <= 0) FalhaDocumento("certificate signature");
     Certificado c;
-    c.Desde = desde;
     c.ChavePem = PemDe(
         [](BIO* b, void* k) {
             return PEM_write_bio_PrivateKey(b, static_cast<EVP_PKEY*>(k), nullptr, nullptr, 0, nullptr, nullptr);
@@ -137,18 +133,30 @@ Certificado EmiteCertificado(const std::string& nome, const std::string& cnpj, r
     return c;
 }
 
+// The issuers' certificates of a store: valid from a month before the first
+// document each signs to a year after the store's day. A process makes one
+// key per certificate, so that the same day's store made again holds the
+// same documents.
 class Certificados {
 public:
-    // The issuer's certificate, valid when it signed a document of `emissao`.
-    const Certificado& Do(const std::string& cnpj, const std::string& nome, rtl::TDateTime emissao) {
-        auto i = porCnpj_.find(cnpj);
-        if (i == porCnpj_.end() || i->second.Desde > emissao)
-            porCnpj_[cnpj] = EmiteCertificado(nome, cnpj, std::min(emissao, rtl::GetClock().Now()));
-        return porCnpj_[cnpj];
+    explicit Certificados(rtl::TDateTime dia) : dia_(dia) {}
+    void Assinara(const std::string& cnpj, rtl::TDateTime emissao) {
+        auto i = desde_.find(cnpj);
+        if (i == desde_.end() || emissao < i->second) desde_[cnpj] = emissao;
+    }
+    const Certificado& Do(const std::string& cnpj, const std::string& nome) {
+        static std::map<std::string, Certificado> feitos;
+        const rtl::TDateTime desde = rtl::DateOf(desde_.count(cnpj) ? desde_[cnpj] : dia_) - 30;
+        const std::string chave = cnpj + "|" + nome + "|" + rtl::FormatDateTime("yyyymmdd", desde) + "|" +
+                                  rtl::FormatDateTime("yyyymmdd", dia_);
+        auto i = feitos.find(chave);
+        if (i == feitos.end()) i = feitos.emplace(chave, EmiteCertificado(nome, cnpj, desde, dia_ + 365)).first;
+        return i->second;
     }
 
 private:
-    std::map<std::string, Certificado> porCnpj_;
+    rtl::TDateTime dia_;
+    std::map<std::string, rtl::TDateTime> desde_;
 };
 
 // Signs the document's inf element with its issuer's certificate (any
@@ -165,6 +173,13 @@ void AssinaDocumento(xml::Document& doc, bool cte, const Certificado& c) {
     if (xml::Node prot = doc.Root().Child(cte ? "protCTe" : "protNFe").Child("infProt"))
         if (xml::Node dig = prot.Child("digVal")) dig.SetText(digest);
 }
+
+// A document made, to be signed by its issuer and kept.
+struct Feito {
+    std::string Id, Cnpj, Nome;
+    bool CTe = false;
+    xml::Document Doc;
+};
 
 void GravaDocumento(db::Connection& conn, const std::string& id, const std::string& texto) {
     auto grava = conn.Prepare("UPDATE KORVA_FIS.MDE_XMLNFE SET ARQUIVO_XML = :xml WHERE ID_XMLNFE = :id");
@@ -334,7 +349,7 @@ std::string NFeDaNota(db::Connection& conn, const NotaImportada& n) {
     return x;
 }
 
-void NotasImportadas(db::Connection& conn, Certificados& certificados) {
+void NotasImportadas(db::Connection& conn, Certificados& certificados, std::vector<Feito>& feitos) {
     auto st = conn.Prepare(
         "SELECT X.ID_XMLNFE, N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.SERIE, N.CHAVE_ACESSO_NFE, N.DATA_EMISSAO,"
         "       N.CODIGO_EMPRESA, N.CODIGO_FORNECEDOR, E.NOME, E.CPF_CNPJ, E.RG_INSCRICAO, E.ENDERECO, E.NUMERO,"
@@ -368,15 +383,14 @@ void NotasImportadas(db::Connection& conn, Certificados& certificados) {
         if (n.Chave.size() != 44 || n.Chave.substr(6, 14) != n.Cnpj)
             FalhaDocumento("note " + n.Numero + ": its key " + n.Chave + " is not of its supplier " + n.Cnpj);
         n.Endereco_.CodigoMunicipio = CodigoMunicipio(conn, n.Endereco_.Municipio, n.Endereco_.UF);
-        xml::Document doc = xml::Document::Parse(NFeDaNota(conn, n));
-        AssinaDocumento(doc, false, certificados.Do(n.Cnpj, n.Nome, n.Emissao));
-        GravaDocumento(conn, n.IdXml, doc.ToString());
+        certificados.Assinara(n.Cnpj, n.Emissao);
+        feitos.push_back({n.IdXml, n.Cnpj, n.Nome, false, xml::Document::Parse(NFeDaNota(conn, n))});
     }
 }
 
 // ---- a queued document, brought to its queue row: key, issue moment and
 // issuer as the queue knows them.
-void DocumentosDaFila(db::Connection& conn, Certificados& certificados) {
+void DocumentosDaFila(db::Connection& conn, Certificados& certificados, std::vector<Feito>& feitos) {
     auto st = conn.Prepare(
         "SELECT X.ID_XMLNFE, R.CHAVE, R.DHEMI, R.CNPJ_EMITENTE, R.NOME_EMITENTE, X.ARQUIVO_XML"
         "  FROM KORVA_FIS.MDE_XMLNFE X"
@@ -425,17 +439,25 @@ void DocumentosDaFila(db::Connection& conn, Certificados& certificados) {
         xml::Document montado = xml::Document::Parse("<" + nome + " xmlns=\"" + (cte ? kCTeNs : kNFeNs) +
                                                      "\" versao=\"4.00\">" + raiz.Child(cte ? "CTe" : "NFe").ToString() +
                                                      Protocolo(cte, f.Chave, ide.ChildText("tpAmb"), emissao, offset) + "</" + nome + ">");
-        AssinaDocumento(montado, cte, certificados.Do(f.Cnpj, emit.ChildText("xNome"), emissao));
-        GravaDocumento(conn, f.Id, montado.ToString());
+        certificados.Assinara(f.Cnpj, emissao);
+        feitos.push_back({f.Id, f.Cnpj, emit.ChildText("xNome"), cte, std::move(montado)});
     }
 }
 
 }  // namespace
 
 void MakeDemoSupplierDocuments(db::Connection& conn) {
-    Certificados certificados;
-    NotasImportadas(conn, certificados);
-    DocumentosDaFila(conn, certificados);
+    auto dia = conn.Prepare("SELECT TRUNC(SYSDATE) FROM DUAL");
+    dia->Execute();
+    dia->Fetch();
+    Certificados certificados(dia->Value(0).AsDateTime());
+    std::vector<Feito> feitos;
+    NotasImportadas(conn, certificados, feitos);
+    DocumentosDaFila(conn, certificados, feitos);
+    for (Feito& f : feitos) {
+        AssinaDocumento(f.Doc, f.CTe, certificados.Do(f.Cnpj, f.Nome));
+        GravaDocumento(conn, f.Id, f.Doc.ToString());
+    }
 }
 
 }  // namespace server

@@ -344,7 +344,9 @@ TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedo
         if (report_test::HaveTool("pdftotext")) {
             const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf) + " -");
             EXPECT_NE(texto.find("METALURGICA SANTA CLARA S.A."), std::string::npos) << texto;
-            EXPECT_NE(texto.find("CHAPA DE ACO CARBONO 3,00 MM"), std::string::npos) << texto;
+            // The note's own items: 120 bags of fertiliser and 8 tonnes of limestone.
+            EXPECT_NE(texto.find("ADUBO NPK 10-20-20"), std::string::npos) << texto;
+            EXPECT_NE(texto.find("CALCARIO DOLOMITICO"), std::string::npos) << texto;
         }
     }
     korva::DefineExecutorArquivo(anterior);
