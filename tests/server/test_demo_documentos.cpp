@@ -123,6 +123,17 @@ TEST_F(StoreTest, EveryDemoTotalIsTheSumOfItsItems) {
          "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.TOTAL_PRODUTOS, SUM(NVL(I.VALOR_MERCADORIA, I.VALOR_TOTAL)) FROM KORVA_MAT.NOTA_ENTRADA N"
          " JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"
          " WHERE N.ESPECIE = 'NFE' GROUP BY N.SEQUENCIAL_NOTA_ENTRADA, N.TOTAL_PRODUTOS"},
+        // The documents a manifest lists, as many as its totals count.
+        {"CT-e do MDF-e", "SELECT M.ID_MDFE, NVL(M.TOTAL_QUANTIDADE_CTE, 0), (SELECT COUNT(*) FROM KORVA_FIS.MDFE_DOCUMENTO D"
+                          " WHERE D.ID_MDFE = M.ID_MDFE AND D.MODELO_TIPO = 1) FROM KORVA_FIS.MDFE M"
+                          " WHERE EXISTS (SELECT 1 FROM KORVA_FIS.MDFE_DOCUMENTO D WHERE D.ID_MDFE = M.ID_MDFE)"},
+        {"NF-e do MDF-e", "SELECT M.ID_MDFE, NVL(M.TOTAL_QUANTIDADE_NFE, 0), (SELECT COUNT(*) FROM KORVA_FIS.MDFE_DOCUMENTO D"
+                          " WHERE D.ID_MDFE = M.ID_MDFE AND D.MODELO_TIPO = 3) FROM KORVA_FIS.MDFE M"
+                          " WHERE EXISTS (SELECT 1 FROM KORVA_FIS.MDFE_DOCUMENTO D WHERE D.ID_MDFE = M.ID_MDFE)"},
+        {"valor da carga do MDF-e", "SELECT M.ID_MDFE, M.TOTAL_VALOR_MERCADORIA_TRANSP, SUM(N.VALOR_TOTAL)"
+                                    " FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.MDFE_DOCUMENTO D ON D.ID_MDFE = M.ID_MDFE"
+                                    " JOIN KORVA_MAT.NOTA_SAIDA N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
+                                    " GROUP BY M.ID_MDFE, M.TOTAL_VALOR_MERCADORIA_TRANSP"},
         {"ICMS da nota de entrada",
          "SELECT T.SEQUENCIAL_NOTA_ENTRADA, T.IMPOSTO_CREDITADO, SUM(I.VALOR_ICMS) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T"
          " JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA"
@@ -259,7 +270,20 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
         EXPECT_EQ(status, 0) << verificacao;
         EXPECT_NE(verificacao.find("OK"), std::string::npos) << verificacao;
 
-        if (cte) continue;
+        if (cte) {
+            // The CT-e's ICMS: its base (the service's value, less a
+            // reduction) times its rate.
+            const xml::Node icms = doc.SelectFirst("//c:infCte/c:imp/c:ICMS/*", kNs);
+            ASSERT_TRUE(icms);
+            const double prestacao = Valor(doc.Root(), "//c:infCte/c:vPrest/c:vTPrest");
+            const std::string reducao = icms.ChildText("pRedBC");
+            if (icms.ChildText("CST") == "00" || icms.ChildText("CST") == "20")
+                EXPECT_LE(std::fabs(prestacao * (100 - (reducao.empty() ? 0 : std::stod(reducao))) / 100 -
+                                    Valor(icms, "c:vBC")),
+                          0.0101);
+            EXPECT_LE(std::fabs(Valor(icms, "c:vBC") * Valor(icms, "c:pICMS") / 100 - Valor(icms, "c:vICMS")), 0.0101);
+            continue;
+        }
         ConfereContas(doc);
         if (!daNota) continue;
         // An imported note's document is the note's: its supplier, number,
