@@ -65,8 +65,9 @@ int OffsetDaUF(const std::string& uf) {
 }
 
 // ---- the issuers' certificates: a self-signed RSA certificate per CNPJ,
-// named as the authority's certificates name their holder ("NAME:CNPJ"),
-// made for this store and valid around its day.
+// named as an e-CNPJ names its holder ("NAME:CNPJ"). The store is made
+// below the host, whose demo PKI is made when it starts, so the store's
+// documents carry certificates of their own.
 struct Certificado {
     std::string ChavePem, CertificadoPem;
 };
@@ -109,13 +110,17 @@ Certificado EmiteCertificado(const std::string& nome, const std::string& cnpj, r
     X509_NAME_add_entry_by_txt(sujeito, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()), -1,
                                -1, 0);
     X509_set_issuer_name(cert, sujeito);
-    for (const auto& [nid, valor] : {std::pair<int, const char*>{NID_basic_constraints, "critical,CA:FALSE"},
+    // As ICP-Brasil issues an e-CNPJ: the CNPJ also in the subjectAltName's otherName 2.16.76.1.3.3.
+    const std::string outroNome = "otherName:2.16.76.1.3.3;OCTETSTRING:" + cnpj;
+    for (const auto& [nid, valor] : {std::pair<int, std::string>{NID_basic_constraints, "critical,CA:FALSE"},
                                      {NID_key_usage, "critical,digitalSignature,nonRepudiation,keyEncipherment"},
+                                     {NID_ext_key_usage, "clientAuth"},
+                                     {NID_subject_alt_name, outroNome},
                                      {NID_subject_key_identifier, "hash"}}) {
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, valor);
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, valor.c_str());
         if (!ext) FalhaDocumento("certificate extension");
         X509_add_ext(cert, ext, -1);
         X509_EXTENSION_free(ext);

@@ -257,9 +257,11 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
             for (size_t i = 0; i < certificado.size(); i += 64) out << certificado.substr(i, 64) << "\n";
             out << "-----END CERTIFICATE-----\n";
         }
-        const std::string sujeito =
-            Executa("openssl x509 -noout -subject -nameopt utf8 -in " + report_test::Quote(pem.string()), status);
+        const std::string sujeito = Executa("openssl x509 -noout -subject -ext subjectAltName -nameopt utf8 -in " +
+                                                report_test::Quote(pem.string()),
+                                            status);
         EXPECT_NE(sujeito.find(":" + emitente), std::string::npos) << sujeito;
+        EXPECT_NE(sujeito.find("othername"), std::string::npos) << sujeito;
         std::string emissao = doc.Value("string(//" + p + ":ide/" + p + ":dhEmi)", kNs);
         emissao = emissao.substr(0, 10) + " " + emissao.substr(11, 8);
         const std::string verificacao =
