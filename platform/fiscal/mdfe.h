@@ -54,8 +54,9 @@ std::string ConsultarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe);
 // retConsStatServMDFe reply ("107" in operation).
 std::string StatusDoServicoMDFe(const TspdMDFe& mdfe);
 
-// The emitter's events (MDFeRecepcaoEvento, eventoMDFe 3.00, signed and
-// checked against eventoMDFe_v3.00.xsd and the event's own schema): the
+// The emitter's events (MDFeRecepcaoEvento, eventoMDFe 3.00, authored by
+// the emitter the key names, signed with its certificate and checked
+// against eventoMDFe_v3.00.xsd and the event's own schema): the
 // cancellation 110111 of an authorised manifest with its authorisation
 // protocol and justification, and the closing 110112 on its date
 // ("YYYY-MM-DD") at the state and municipality given. The event's moment

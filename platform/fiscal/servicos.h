@@ -85,11 +85,22 @@ std::string ElementoDoErroEsquema(const std::string& erro);
 void GuardaArvore(const std::string& texto, xml::Document arvore);
 std::optional<xml::Document> TomaArvore(const std::string& texto);
 
-// Signs the element (its Id attribute) with the component's certificate:
-// the enveloped signature the authority's layouts ask for.
+// Signs the element (its Id attribute): the enveloped signature the
+// authority's layouts ask for, by the certificate of whoever the element
+// names as its author (an event's or a void's CNPJ/CPF, a document's
+// emitter): the component's own, or the issuer's that the component's
+// CertificadoDoEmitente gives for another CNPJ.
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento);
-// Each of the elements of the document, the certificate checked and opened once for all.
+// Each of the elements of the document, each author's certificate checked and opened once for all.
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos);
+// The author an element to be signed names: the CNPJ or CPF of an event
+// (infEvento) or a void (infInut), the emitter's of a document (infNFe,
+// infCte, infMDFe); "" when it names none.
+std::string AutorDoElemento(xml::Node elemento);
+// The issuer of the document of an access key, from its digits 7 to 20: the
+// CNPJ, or the CPF the key carries after three zeros when those digits are
+// no CNPJ (a producer's NF-e, an independent carrier's MDF-e).
+std::string EmitenteDaChave(const std::string& chave);
 
 // One event of a document for the authority's event services.
 struct EventoSefaz {
@@ -125,11 +136,13 @@ int SequenciaEvento(const std::string& texto);
 // Builds the event's own element (`elemento`, filled by `detalhe` and checked
 // against `esquemaDetalhe` on its own, as the layout leaves detEvento open),
 // the event around it (the authority the state code the key starts with),
-// signs, checks and sends it; the authority's reply.
+// signs, checks and sends it; the authority's reply. The author is `autor`
+// (a taker's event: the company that takes the service), or, when empty,
+// the issuer the key names (the issuer's own events).
 std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const LeiauteEventoProprio& leiaute,
                                const std::string& chave, const std::string& dataHora, const std::string& sequencia,
                                const char* tpEvento, const char* elemento, const char* esquemaDetalhe,
-                               const std::function<void(xml::Node)>& detalhe);
+                               const std::function<void(xml::Node)>& detalhe, const std::string& autor = {});
 
 // ---- operations of the NF-e component
 
