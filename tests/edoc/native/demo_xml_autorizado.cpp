@@ -169,6 +169,32 @@ TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
     EXPECT_TRUE(xml::VerifySignatures(exportado, confianca).Valid);
 }
 
+// "Exporta XML" on the imported 1234 saves the supplier's own NF-e of the
+// note, as its supplier signed it.
+TEST_F(NotaAutorizadaDemo, ExportaXmlDaNotaImportadaGravaANFeDoFornecedor) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    const std::string id = Valor("SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 45001");
+    ASSERT_FALSE(id.empty());
+    const std::string chave = Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 45001");
+    const fs::path arquivo = destino / (chave + ".xml");
+    // An imported note's document is saved under the name the clerk picks.
+    runner.AnswerFile("", {arquivo.string()});
+    base_nativa::NaTelaDaNota(runner, std::stoi(id), [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnExporta);
+        log = tela.RichProgresso->Text();
+    });
+    ASSERT_TRUE(fs::exists(arquivo)) << log;
+    const xml::Document exportado = xml::Document::Parse(rtl::ReadFileBytes(arquivo.string()));
+    const xml::Namespaces ns = {{"n", xml::kNFeNamespace}};
+    EXPECT_EQ(exportado.Value("string(//n:infNFe/@Id)", ns), "NFe" + chave);
+    EXPECT_EQ(exportado.Value("string(//n:emit/n:CNPJ)", ns), "45987321000106");
+    EXPECT_EQ(exportado.Value("string(//n:ide/n:nNF)", ns), "1234");
+    EXPECT_EQ(exportado.Value("string(//n:total/n:ICMSTot/n:vNF)", ns), "15480.50");
+    const xml::VerifyResult assinatura = xml::VerifySignatures(exportado);
+    EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
+}
+
 TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
     const fs::path destino = pasta / "exportados";
     fs::create_directories(destino);
@@ -406,7 +432,9 @@ TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedo
         if (report_test::HaveTool("pdftotext")) {
             const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf) + " -");
             EXPECT_NE(texto.find("METALURGICA SANTA CLARA S.A."), std::string::npos) << texto;
-            EXPECT_NE(texto.find("CHAPA DE ACO CARBONO 3,00 MM"), std::string::npos) << texto;
+            // The note's own items: 120 bags of fertiliser and 8 tonnes of limestone.
+            EXPECT_NE(texto.find("ADUBO NPK 10-20-20"), std::string::npos) << texto;
+            EXPECT_NE(texto.find("CALCARIO DOLOMITICO"), std::string::npos) << texto;
         }
     }
     korva::DefineExecutorArquivo(anterior);
