@@ -706,3 +706,29 @@ TEST_P(GeracaoComFalha, EachTitleIsWholeOrAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Sozinha, GeracaoComFalha, ::testing::Combine(::testing::Values(false), ::testing::Range(0, kUltimaFalha + 1)));
 INSTANTIATE_TEST_SUITE_P(NaTransacaoDoHospedeiro, GeracaoComFalha,
                          ::testing::Combine(::testing::Values(true), ::testing::Range(1, kUltimaFalha + 1)));
+
+// With the company's slip e-mail on, inside the host's open transaction: the
+// e-mail's session of its own waits for the host's write lock and gives up;
+// the clerk is told, the run answers False and the slip stays in the host's
+// transaction with its number.
+TEST_F(Geracao, InsideTheHostsTransactionTheEmailThatCannotBeWrittenIsReported) {
+    Executa(kSemBoletoGuardado);
+    database->StartTransaction();
+    database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
+    TelaEdocTeste tela;
+    EXPECT_FALSE(Gera(TOperacaoBoleto::opEnviar, 1, 9, {75001}));
+    ASSERT_TRUE(database->InTransaction());
+    EXPECT_EQ(Boletos(75011), 1);
+    EXPECT_EQ(Boletos(75012), 1);
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "997");
+    EXPECT_EQ(Notificacoes(), 0);
+    int avisos = 0;
+    for (const auto& m : runner.Messages())
+        if (m.Text.rfind("Erro ao gerar Notificação. Erro: ORA-00054", 0) == 0) ++avisos;
+    EXPECT_EQ(avisos, 2);
+    // The failed e-mails hold back the merged print.
+    EXPECT_TRUE(Entregues("print").empty());
+    database->Commit();
+    EXPECT_EQ(Boletos(75011), 1);
+    EXPECT_EQ(Boletos(75012), 1);
+}
