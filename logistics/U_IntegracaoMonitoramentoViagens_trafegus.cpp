@@ -512,6 +512,86 @@ bool TF_IntegracaoMonitoramentoViagens::EnviarTransportador(const std::string& A
     }
 }
 
+// ---- updates of registered entities ---------------------------------------------
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizaTrafegus(const AtualizacaoTrafegus& a, const std::string& ARecurso,
+                                                       double AIdAPI) {
+    exibirLog(a.linha, ui::clBlack);
+    ExigeRecurso(ARecurso, AIdAPI, ARecurso);
+    // The update takes the registration's object as it is, without the list.
+    const std::string corpo = a.objeto.dump();
+    bool atualizado = false;
+    try {
+        ReiniciaRest();
+        ExecutaRest("PUT", Texto(Q_ParametrosIntegracao->FieldByName("RECURSO")) + net::PercentEncode(a.chave), corpo,
+                    true);
+        if (restResponse_.Status == 200) {
+            const std::string codigo = getCamposJsonString(restResponse_.Body, a.membroCodigo);
+            if (!codigo.empty())
+                ExecutaComando(a.sqlCodigo, {{"CODIGO", CodigoTrafegus(codigo)}, {"ID", a.idLinha}});
+            GravarLogIntegracao(ARecurso, 1, a.descricao, restResponse_.Body, corpo, a.chaveLog, restResponse_.Status,
+                                AIdAPI);
+            atualizado = true;
+        }
+    } catch (const std::exception&) {
+    }
+    if (!atualizado) {
+        vStatusCode = restResponse_.Status;
+        vRecurso = ARecurso;
+        vJsonEnvio = Mascara(corpo);
+        vIdentificador = a.descricao;
+        vMsgRetorno = "Falha";
+        exibirLog(std::string(a.falha) + Mascara(restResponse_.Body), ui::clRed);
+        rtl::Abort();
+    }
+    return true;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a;
+    a.linha = "Atualizando veículo";
+    a.chave = CampoTrafegus(Q_Romaneio, "PLACA_VEICULO");
+    a.objeto["placa"] = a.chave;
+    a.objeto["tipo_veiculo"] = CampoTrafegus(Q_Romaneio, "TIPO_RODADO");
+    a.membroCodigo = "codigo";
+    a.sqlCodigo = "UPDATE KORVA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_TRAFEGUS = :CODIGO WHERE CODIGO_EQUIPAMENTO = :ID";
+    a.idLinha = Numero(Q_Romaneio->FieldByName("CODIGO_VEICULO"));
+    a.descricao = a.chave;
+    a.chaveLog = NumeroRomaneio();
+    a.falha = "Atenção! Falha na Atualização do Veículo - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a;
+    a.linha = "Atualizando motorista";
+    a.chave = CampoTrafegus(Q_Romaneio, "ID_MOTORISTA_TRAFEGUS");
+    a.objeto["cpf_motorista"] = CampoTrafegus(Q_Romaneio, "CPF_CNPJ_MOTORISTA");
+    a.objeto["nome"] = CampoTrafegus(Q_Romaneio, "NOME");
+    a.membroCodigo = "codigo";
+    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
+    a.idLinha = Numero(Q_Romaneio->FieldByName("ID_ENTIDADE_MOTORISTA"));
+    a.descricao = NumeroRomaneio();
+    a.chaveLog = CampoTrafegus(Q_Romaneio, "ID_ENTIDADE_MOTORISTA");
+    a.falha = "Atenção! Falha na Atualização do Motorista - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a;
+    a.linha = "Atualizando judante";
+    a.chave = CampoTrafegus(Q_BuscaAjudanteRomaneio, "CPF_CNPJ_ENTREGADOR");
+    a.objeto["cpf_ajudante"] = a.chave;
+    a.objeto["nome"] = CampoTrafegus(Q_BuscaAjudanteRomaneio, "ENTREGADOR_NOME");
+    a.membroCodigo = "codigo_embarcador";
+    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
+    a.idLinha = Numero(Q_BuscaAjudanteRomaneio->FieldByName("ID_ENTIDADE_ENTREGADOR"));
+    a.descricao = NumeroRomaneio();
+    a.chaveLog = CampoTrafegus(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR");
+    a.falha = "Atenção! Falha na Atualização do Ajudante - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
 // ---- the trip ------------------------------------------------------------------------
 
 std::string TF_IntegracaoMonitoramentoViagens::MensagemViagem() {
