@@ -37,6 +37,7 @@
 
 namespace db {
 class DataSource;
+class Dataset;
 class Query;
 }  // namespace db
 namespace ui {
@@ -353,6 +354,11 @@ private:
         const char* falha = "";
     };
     bool AtualizaTrafegus(const AtualizacaoTrafegus& a, const std::string& ARecurso, double AIdAPI);
+    // The update of a driver or assistant: the document and name from `q`,
+    // the code kept on the person's row by `colunaEntidade`.
+    AtualizacaoTrafegus AtualizacaoPessoaTrafegus(const db::Dataset* q, const char* colunaEntidade,
+                                                  const char* colunaDocumento, const char* membroDocumento,
+                                                  const char* colunaNome);
     bool MudaStatusViagem(const std::string& ARecurso, double AIdAPI, int novoStatus);
     void AtualizaStatusRomaneio(int status, const rtl::Variant& idViagem);
     // PathFind: the resource's address with ":idRoute" replaced.

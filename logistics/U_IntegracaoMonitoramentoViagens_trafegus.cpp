@@ -562,32 +562,35 @@ bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(const std::string& ARec
     return AtualizaTrafegus(a, ARecurso, AIdAPI);
 }
 
-bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(const std::string& ARecurso, double AIdAPI) {
+TF_IntegracaoMonitoramentoViagens::AtualizacaoTrafegus TF_IntegracaoMonitoramentoViagens::AtualizacaoPessoaTrafegus(
+    const db::Dataset* q, const char* colunaEntidade, const char* colunaDocumento, const char* membroDocumento,
+    const char* colunaNome) {
     AtualizacaoTrafegus a;
+    a.objeto[membroDocumento] = CampoTrafegus(q, colunaDocumento);
+    a.objeto["nome"] = CampoTrafegus(q, colunaNome);
+    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
+    a.idLinha = Numero(q->FieldByName(colunaEntidade));
+    a.descricao = NumeroRomaneio();
+    a.chaveLog = CampoTrafegus(q, colunaEntidade);
+    return a;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a =
+        AtualizacaoPessoaTrafegus(Q_Romaneio, "ID_ENTIDADE_MOTORISTA", "CPF_CNPJ_MOTORISTA", "cpf_motorista", "NOME");
     a.linha = "Atualizando motorista";
     a.chave = CampoTrafegus(Q_Romaneio, "ID_MOTORISTA_TRAFEGUS");
-    a.objeto["cpf_motorista"] = CampoTrafegus(Q_Romaneio, "CPF_CNPJ_MOTORISTA");
-    a.objeto["nome"] = CampoTrafegus(Q_Romaneio, "NOME");
     a.membroCodigo = "codigo";
-    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
-    a.idLinha = Numero(Q_Romaneio->FieldByName("ID_ENTIDADE_MOTORISTA"));
-    a.descricao = NumeroRomaneio();
-    a.chaveLog = CampoTrafegus(Q_Romaneio, "ID_ENTIDADE_MOTORISTA");
     a.falha = "Atenção! Falha na Atualização do Motorista - ";
     return AtualizaTrafegus(a, ARecurso, AIdAPI);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(const std::string& ARecurso, double AIdAPI) {
-    AtualizacaoTrafegus a;
+    AtualizacaoTrafegus a = AtualizacaoPessoaTrafegus(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR",
+                                                      "CPF_CNPJ_ENTREGADOR", "cpf_ajudante", "ENTREGADOR_NOME");
     a.linha = "Atualizando judante";
     a.chave = CampoTrafegus(Q_BuscaAjudanteRomaneio, "CPF_CNPJ_ENTREGADOR");
-    a.objeto["cpf_ajudante"] = a.chave;
-    a.objeto["nome"] = CampoTrafegus(Q_BuscaAjudanteRomaneio, "ENTREGADOR_NOME");
     a.membroCodigo = "codigo_embarcador";
-    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
-    a.idLinha = Numero(Q_BuscaAjudanteRomaneio->FieldByName("ID_ENTIDADE_ENTREGADOR"));
-    a.descricao = NumeroRomaneio();
-    a.chaveLog = CampoTrafegus(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR");
     a.falha = "Atenção! Falha na Atualização do Ajudante - ";
     return AtualizaTrafegus(a, ARecurso, AIdAPI);
 }
