@@ -521,27 +521,28 @@ bool TF_IntegracaoMonitoramentoViagens::AtualizaTrafegus(const AtualizacaoTrafeg
     // The update takes the registration's object as it is, without the list.
     const std::string corpo = a.objeto.dump();
     bool atualizado = false;
+    std::string erro;
     try {
         ReiniciaRest();
         ExecutaRest("PUT", Texto(Q_ParametrosIntegracao->FieldByName("RECURSO")) + net::PercentEncode(a.chave), corpo,
                     true);
-        if (restResponse_.Status == 200) {
-            const std::string codigo = getCamposJsonString(restResponse_.Body, a.membroCodigo);
-            if (!codigo.empty())
-                ExecutaComando(a.sqlCodigo, {{"CODIGO", CodigoTrafegus(codigo)}, {"ID", a.idLinha}});
-            GravarLogIntegracao(ARecurso, 1, a.descricao, restResponse_.Body, corpo, a.chaveLog, restResponse_.Status,
-                                AIdAPI);
-            atualizado = true;
-        }
-    } catch (const std::exception&) {
+        atualizado = restResponse_.Status == 200;
+    } catch (const std::exception& e) {
+        // No answer, or one of 500 and above: the failure below.
+        erro = e.what();
     }
-    if (!atualizado) {
+    if (atualizado) {
+        const std::string codigo = getCamposJsonString(restResponse_.Body, a.membroCodigo);
+        if (!codigo.empty()) ExecutaComando(a.sqlCodigo, {{"CODIGO", CodigoTrafegus(codigo)}, {"ID", a.idLinha}});
+        GravarLogIntegracao(ARecurso, 1, a.descricao, restResponse_.Body, corpo, a.chaveLog, restResponse_.Status,
+                            AIdAPI);
+    } else {
         vStatusCode = restResponse_.Status;
         vRecurso = ARecurso;
         vJsonEnvio = Mascara(corpo);
         vIdentificador = a.descricao;
         vMsgRetorno = "Falha";
-        exibirLog(std::string(a.falha) + Mascara(restResponse_.Body), ui::clRed);
+        exibirLog(std::string(a.falha) + Mascara(restResponse_.Body.empty() ? erro : restResponse_.Body), ui::clRed);
         rtl::Abort();
     }
     return true;

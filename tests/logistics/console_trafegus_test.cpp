@@ -434,6 +434,15 @@ TEST_F(ConsoleTrafegus, TheUpdatesOfKnownEntitiesPutTheBareObjectAndKeepTheAnswe
     EXPECT_EQ(c->vMsgRetorno, "Falha");
     EXPECT_EQ(Logs(), 0);
     EXPECT_EQ(Valor("SELECT ID_INTEGRACAO_TRAFEGUS FROM KORVA_FRO.EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 981"), "7001");
+
+    // No answer at all: the line says why.
+    trafegus.Stop();
+    EXPECT_THROW(c->AtualizarMotorista("AtualizarMotorista", 950), rtl::EAbort);
+    const std::string linha = c->memoRetorno->AllLines().back().Text;
+    const std::string prefixo = "Atenção! Falha na Atualização do Motorista - ";
+    EXPECT_EQ(linha.rfind(prefixo, 0), 0u) << linha;
+    EXPECT_GT(linha.size(), prefixo.size());
+    EXPECT_EQ(Valor("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 9811"), "7002");
 }
 
 TEST_F(ConsoleTrafegus, TheLogKeepsTwoThousandCharactersOfALongReplyAndObterRotasLeavesThePointer) {
