@@ -212,9 +212,11 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         exibirLog("Carregando dados Cancelamento...", ui::clBlack);
         exibirLog("Recebendo Retorno...", ui::clBlack);
         const rtl::TDateTime agora = DataHoraServidor();
-        const std::string dataHora = formatarDataHoraUTC(agora, "");
+        // The event's moment in the zone of the issuer's state.
+        const MomentoUF momento = momentoServidorUF(nfce ? spdNFCe->UF() : spdNFe->UF());
+        const std::string& dataHora = momento.dataHora;
+        const std::string& fuso = momento.fuso;
         const std::string protocolo = TextoAparado(Q_cancelamento->FieldByName("NUMERO_PROTOCOLO"));
-        const std::string fuso = TextoAparado(Q_cancelamento->FieldByName("FUSO_HORARIO"));
         std::string resposta;
         if (nfce) {
             marcarCupomCancelado(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora), vDadosCancelamento.justificativa,
@@ -450,7 +452,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         const std::string resposta = fiscal::CancelarCTEvento(
             *spdCTe, TextoAparado(Q_CancelamentoCTe->FieldByName("CHAVE_ACESSO")),
             TextoAparado(Q_CancelamentoCTe->FieldByName("PROTOCOLO")), vDadosCancelamento.justificativa,
-            formatarDataHoraUTC(DataHoraServidor(), TextoAparado(Q_CancelamentoCTe->FieldByName("FUSO"))), "1");
+            momentoServidorUF(spdCTe->UF()).Completo(), "1");
         lerRetornoEnvioEvento(resposta, retorno);
         // The CT-e event's answer is an infEvento: its status and reason are
         // where the reader puts them for that shape.

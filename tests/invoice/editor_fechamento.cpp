@@ -17,6 +17,7 @@
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "tests/invoice/commands_apoio.h"
+#include "platform/rtl/timezone.h"
 
 namespace comandos_teste {
 namespace {
@@ -267,7 +268,7 @@ TEST_F(Fechamento, AnAuthorisedKeyClosesWithExactlyOneSignedConfirmation) {
     EXPECT_TRUE(evento.ErrosEsquema.empty()) << evento.ErrosEsquema[0];
     EXPECT_TRUE(evento.AssinaturaValida) << evento.ErroAssinatura;
     EXPECT_EQ(evento.TipoEvento, "210200");
-    EXPECT_EQ(evento.DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(evento.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_EQ(Valor(kHistorico), "1");
     EXPECT_EQ(Valor(std::string("SELECT EVENTO || '/' || USUARIO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") +
                     kChave + "'"),
