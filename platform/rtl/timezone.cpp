@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -284,7 +285,22 @@ const ZonaFuso* ZonaPorNome(const std::string& zone) {
 
 TDateTime LocalToUTC(TDateTime localWall) { return IncMinute(localWall, -LocalUtcOffsetMinutes(localWall)); }
 
+TDateTime UTCToLocal(TDateTime utc) {
+    const time_t t = static_cast<time_t>(DateTimeToUnix(utc));
+    tm local{};
+    if (!localtime_r(&t, &local)) return utc;
+    return IncSecond(utc, local.tm_gmtoff);
+}
+
 TDateTime NowUTC() { return LocalToUTC(GetClock().Now()); }
+
+bool TryISO8601ToLocal(const std::string& text, TDateTime& out) {
+    int offset = 0;
+    bool hasOffset = false;
+    if (!TryISO8601ToDate(text, out, &offset, &hasOffset)) return false;
+    if (hasOffset) out = UTCToLocal(IncMinute(out, -offset));
+    return true;
+}
 
 bool TryUTCToZone(TDateTime utc, const std::string& zone, ZonedTime& out) {
     const ZonaFuso* z = ZonaPorNome(zone);

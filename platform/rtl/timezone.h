@@ -24,8 +24,13 @@ struct ZonedTime {
 // The machine's local wall time (the clock's Now(), the store's SYSDATE)
 // as the UTC instant it names, by the system's zone.
 TDateTime LocalToUTC(TDateTime localWall);
+// A UTC instant as the machine's local wall time, the form the store keeps.
+TDateTime UTCToLocal(TDateTime utc);
 // The instant of the installed clock, in UTC.
 TDateTime NowUTC();
+// An ISO 8601 moment as the machine's wall time: brought from its offset
+// when it carries one, as written when not; false when it does not read.
+bool TryISO8601ToLocal(const std::string& text, TDateTime& out);
 
 // The UTC instant as wall time and offset of the zone; false when the zone
 // is not a name of the database (or its file does not read).

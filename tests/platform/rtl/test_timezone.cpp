@@ -105,9 +105,17 @@ TEST(Fuso, TheClocksInstantInAnyMachineZone) {
     EXPECT_EQ(DateTimeToUnix(NowUTC()), DateTimeToUnix(instante));
     relogio.AdvanceSeconds(30 * 60);
     EXPECT_EQ(NowISO8601InZone("America/Sao_Paulo"), "2026-12-31T00:00:00-03:00");
-    // A written moment reads back as the same instant.
+    // A written moment reads back as the same instant, and as the machine's
+    // wall time for the store.
     EXPECT_EQ(DateTimeToUnix(ISO8601ToUTC(NowISO8601InZone("America/Rio_Branco"))),
               DateTimeToUnix(IncMinute(instante, 30)));
+    EXPECT_EQ(DateTimeToUnix(UTCToLocal(instante)), DateTimeToUnix(parede));
+    TDateTime lida = 0;
+    ASSERT_TRUE(TryISO8601ToLocal("2026-12-30T22:30:00-04:00", lida));
+    EXPECT_EQ(DateTimeToUnix(lida), DateTimeToUnix(parede));
+    ASSERT_TRUE(TryISO8601ToLocal("2026-12-30T22:30:00", lida));
+    EXPECT_EQ(DateTimeToUnix(lida), DateTimeToUnix(Utc(2026, 12, 30, 22, 30, 0)));
+    EXPECT_FALSE(TryISO8601ToLocal("30/12/2026 22:30", lida));
 }
 
 }  // namespace
