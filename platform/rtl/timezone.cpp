@@ -43,26 +43,12 @@ struct ZonaFuso {
     RegraFuso footer;
 };
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+// Days since 1970-01-01 of a civil date, and the year of such a day.
 int64_t DiasCivisFuso(int64_t y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return DateTimeToUnix(EncodeDate(static_cast<int>(y), m, d)) / 86400;
 }
 
-int64_t AnoDosDiasFuso(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return yoe + era * 400 + (m <= 2);
-}
+int64_t AnoDosDiasFuso(int64_t z) { return YearOf(UnixToDateTime(z * 86400)); }
 
 int64_t DivPisoFuso(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 

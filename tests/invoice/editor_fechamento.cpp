@@ -10,14 +10,14 @@
 #include <memory>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
-#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
-#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
-#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
-#include "platform/oracle/packages.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
-#include "tests/invoice/commands_apoio.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
+#include "platform/oracle/packages.h"
 #include "platform/rtl/timezone.h"
+#include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
 namespace {

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/net/http.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/zip/zip.h"
-#include "host/sandbox/pki.h"
-#include "host/sandbox/sefaz.h"
-#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_HistoricoManifesto.h"
 #include "xmlimport/U_Notas_Destinadas_Mde.h"
-#include "platform/rtl/timezone.h"
 
 namespace comandos_teste {
 namespace {

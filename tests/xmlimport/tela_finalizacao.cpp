@@ -13,8 +13,8 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
-#include "tests/xmlimport/gravacao_apoio.h"
 #include "platform/rtl/timezone.h"
+#include "tests/xmlimport/gravacao_apoio.h"
 
 namespace tela_teste {
 namespace {

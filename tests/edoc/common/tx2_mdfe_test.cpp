@@ -18,8 +18,8 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
-#include "platform/xml/xml.h"
 #include "platform/rtl/timezone.h"
+#include "platform/xml/xml.h"
 #include "support/loja.h"
 
 using namespace korva;

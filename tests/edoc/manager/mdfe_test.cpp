@@ -12,11 +12,11 @@
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
-#include "platform/rtl/exception.h"
-#include "platform/xml/xml.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/timezone.h"
+#include "platform/xml/xml.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
