@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/rtl/timezone.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
