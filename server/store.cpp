@@ -82,6 +82,8 @@ void RegisterExpedicao();
 void RegisterTitulosReceber();
 // The point of sale's value format of the NFC-e and CF-e texts.
 void RegisterPdv();
+// The states' time zones and the server's dates written in them.
+void RegisterFusoHorario();
 
 }
 
@@ -116,6 +118,7 @@ void RegisterPackages() {
     packages::RegisterExpedicao();
     packages::RegisterTitulosReceber();
     packages::RegisterPdv();
+    packages::RegisterFusoHorario();
 
 
 

@@ -114,10 +114,8 @@ std::string Zeros(const std::string& texto, size_t largura) {
     return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
 }
 
-std::string DataHora(const rtl::Variant& v) {
-    return rtl::FormatDateTime("yyyy-mm-dd", v.AsDateTime()) + "T" + rtl::FormatDateTime("hh:nn:ss", v.AsDateTime()) +
-           "-03:00";
-}
+// A date of the store (the machine's wall time) as the authority writes it.
+std::string DataHora(const rtl::Variant& v) { return peers::MomentoAutoridade(v.AsDateTime()); }
 
 std::string Valor2(double v) {
     char t[32];
@@ -193,8 +191,7 @@ void AutoridadeDemo::CarregaDocumentos() {
         d.Nome = Texto(*st, 5);
         const rtl::Variant emissao = st->Value(6), valor = st->Value(7);
         if (!emissao.IsNullOrEmpty())
-            d.Emissao = rtl::FormatDateTime("yyyy-mm-dd", emissao.AsDateTime()) + "T" +
-                        rtl::FormatDateTime("hh:nn:ss", emissao.AsDateTime()) + "-03:00";
+            d.Emissao = DataHora(emissao);
         char total[32];
         std::snprintf(total, sizeof total, "%.2f", valor.IsNullOrEmpty() ? 0.0 : valor.AsFloat());
         d.Valor = total;

@@ -62,7 +62,7 @@ std::string CancelaNotaPorEvento(const TspdComponenteFiscal& componente, const c
     e.Orgao = chave.substr(0, 2);
     e.CNPJ = EmitenteDaChave(chave);
     e.Chave = chave;
-    e.DataHora = rtl::Trim(aDataHoraEvento) + rtl::Trim(aFusoHorario);
+    e.DataHora = MomentoEvento(aDataHoraEvento, aFusoHorario);
     e.Sequencia = aSequencia;
     e.Detalhe = [&](xml::Node det) {
         det.AddChild("descEvento", "Cancelamento");

@@ -420,7 +420,7 @@ std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, co
     e.Orgao = aCOrgao;
     e.CNPJ = aCNPJCPF;
     e.Chave = aNotaID;
-    e.DataHora = aDataHoraEvento + aFusoHorario;
+    e.DataHora = MomentoEvento(aDataHoraEvento, aFusoHorario);
     e.Sequencia = aSequenciaEvento;
     e.Detalhe = [&](xml::Node det) {
         det.AddChild("descEvento", DescricaoManifestacao(aTpEvento));

@@ -129,6 +129,10 @@ struct EventoSefaz {
     std::function<void(xml::Node detEvento)> Detalhe;
 };
 
+// An event's dhEvento: a date-time given with its offset stands; one of
+// "AAAA-MM-DDThh:mm:ss" takes the offset passed beside it ("-03:00").
+std::string MomentoEvento(const std::string& dataHora, const std::string& fuso);
+
 // The lot envelope (envEvento, idLote) with the event, signed.
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& evento);
 

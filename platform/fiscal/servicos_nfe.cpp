@@ -201,7 +201,7 @@ std::string MontarEPEC(const TspdNFe& nfe, const std::string& aIdLote, const std
         if (!cnpj.empty()) ie.AddChild("CNPJ", cnpj);
         else ie.AddChild("CPF", v("nfe:emit/nfe:CPF"));
         ie.AddChild("chNFe", chave);
-        ie.AddChild("dhEvento", aDataHora + aFusoHorario);
+        ie.AddChild("dhEvento", MomentoEvento(aDataHora, aFusoHorario));
         ie.AddChild("tpEvento", "110140");
         ie.AddChild("nSeqEvento", "1");
         ie.AddChild("verEvento", "1.00");

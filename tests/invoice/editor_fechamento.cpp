@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
-#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
-#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
-#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
-#include "platform/oracle/packages.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
+#include "platform/oracle/packages.h"
+#include "platform/rtl/timezone.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -267,7 +268,7 @@ TEST_F(Fechamento, AnAuthorisedKeyClosesWithExactlyOneSignedConfirmation) {
     EXPECT_TRUE(evento.ErrosEsquema.empty()) << evento.ErrosEsquema[0];
     EXPECT_TRUE(evento.AssinaturaValida) << evento.ErroAssinatura;
     EXPECT_EQ(evento.TipoEvento, "210200");
-    EXPECT_EQ(evento.DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(evento.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_EQ(Valor(kHistorico), "1");
     EXPECT_EQ(Valor(std::string("SELECT EVENTO || '/' || USUARIO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") +
                     kChave + "'"),

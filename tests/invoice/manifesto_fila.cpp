@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/net/http.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/zip/zip.h"
-#include "host/sandbox/pki.h"
-#include "host/sandbox/sefaz.h"
-#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_HistoricoManifesto.h"
 #include "xmlimport/U_Notas_Destinadas_Mde.h"
@@ -174,7 +175,7 @@ TEST_F(Manifestacao, NfeKeysGetOneSignedEventEachAndAcceptedOnesTheirHistoryRow)
         EXPECT_EQ(e.TipoEvento, "210220");
         EXPECT_EQ(e.Orgao, "91");
         EXPECT_EQ(e.CNPJ, "11222333000181");
-        EXPECT_EQ(e.DataHora, "2026-11-20T10:00:00-03:00");
+        EXPECT_EQ(e.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
         EXPECT_EQ(e.Justificativa, kJustificativa);
     }
     for (const auto& p : sefaz.Pedidos()) EXPECT_NE(p.ClientCertificateSubject, "");
@@ -351,7 +352,7 @@ TEST_F(Manifestacao, CteDisagreementAndItsCancellation) {
     EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;
     EXPECT_EQ(eventos[0].TipoEvento, "610110");
     EXPECT_EQ(eventos[0].Orgao, "43");
-    EXPECT_EQ(eventos[0].DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(eventos[0].DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_EQ(eventos[0].Justificativa, "Frete cobrado em duplicidade pelo transportador");
     EXPECT_EQ(Valor("SELECT EVENTO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '" + chave + "'"), "X");
     EXPECT_EQ(Cor("Manifesto da Chave " + chave), ui::clGreen);

@@ -16,6 +16,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/zip/zip.h"
 #include "tests/edoc/manager/cte_apoio.h"
+#include "tests/support/fuso.h"
 
 using namespace korva;
 
@@ -26,8 +27,10 @@ protected:
     void SetUp() override {
         TelaCTe::SetUp();
         // The golden texts carry the emission time.
-        AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('18/12/2026 09:00:00', 'DD/MM/YYYY HH24:MI:SS')");
-        AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('18/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS')");
+        AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 18, 9, 0, 0) +
+                             "', 'DD/MM/YYYY HH24:MI:SS')");
+        AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 18, 9, 30, 0) +
+                             "', 'DD/MM/YYYY HH24:MI:SS')");
     }
     // The CT-e's text built on the shown trip tab; an error's text in `erro`.
     std::vector<std::string> Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {

@@ -21,7 +21,9 @@
 #include "frame/U_KORVA.h"
 #include "host/sandbox/smtp.h"
 #include "platform/report/test_support.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "support/peer_seguradora.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -152,6 +154,9 @@ TEST_F(CTeNativo, AfterAnOperationTheSelectionIsMarkedAgainWhateverItsPlace) {
 }
 
 TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer) {
+    // The authority's moments come from the clock; the store keeps them as the machine's wall time.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     std::vector<std::string> verdes;
     std::string log;
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
@@ -167,7 +172,8 @@ TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer
     EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
-    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
     EXPECT_NE(Coluna(68202, "ARQUIVO_CTE").find("<cteProc"), std::string::npos);
     EXPECT_NE(Coluna(68202, "ARQUIVO_TX2").find("cst_613=20"), std::string::npos);
     EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "1");
@@ -325,6 +331,9 @@ TEST_F(CTeNativo, ACTeTheFieldCheckRefusesIsNeitherConvertedNorSent) {
 }
 
 TEST_F(CTeNativo, ResolveBringsACTeTheAuthorityAuthorisedToAuthorisedWithItsProtocol) {
+    // The authority's moments come from the clock; the store keeps them as the machine's wall time.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     // Sent once, its answer lost: the CT-e stayed in processing.
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL"
@@ -336,7 +345,8 @@ TEST_F(CTeNativo, ResolveBringsACTeTheAuthorityAuthorisedToAuthorisedWithItsProt
     });
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
-    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
     ASSERT_EQ(verdes.size(), 1u);
     EXPECT_NE(verdes[0].find("CTe: 68202 : Resultado: 100"), std::string::npos) << verdes[0];
 }

@@ -26,13 +26,14 @@
 #include "platform/db/database.h"
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
-#include "platform/rtl/encoding.h"
 #include "platform/report/banded.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/ini.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
@@ -346,14 +347,13 @@ TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritt
     EXPECT_EQ(eventos[0].TipoEvento, "110140");
     EXPECT_EQ(eventos[0].Orgao, "91");
     EXPECT_EQ(eventos[0].Chave, kChaves[0]);
-    // The server's time, without zone suffix, followed by the state's zone.
+    // The server clock's instant, in the zone of the issuer's state (SC:
+    // Brasília's) with its offset, whatever the machine's zone.
     const std::string& dh = eventos[0].DataHora;
     ASSERT_EQ(dh.size(), 25u) << dh;
-    EXPECT_EQ(dh.substr(19), "-03:00");
-    const rtl::TDateTime enviado = rtl::EncodeDateTime(std::stoi(dh.substr(0, 4)), std::stoi(dh.substr(5, 2)),
-                                                       std::stoi(dh.substr(8, 2)), std::stoi(dh.substr(11, 2)),
-                                                       std::stoi(dh.substr(14, 2)), std::stoi(dh.substr(17, 2)), 0);
-    EXPECT_LT(std::abs(DataHoraServidor() - enviado) * 86400.0, 5.0) << dh;
+    const rtl::TDateTime enviado = rtl::ISO8601ToUTC(dh);
+    EXPECT_EQ(dh, rtl::ISO8601InZone(enviado, "America/Sao_Paulo"));
+    EXPECT_LT(std::abs(rtl::LocalToUTC(DataHoraServidor()) - enviado) * 86400.0, 5.0) << dh;
     EXPECT_TRUE(Sefaz().Lotes().empty());
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
     EXPECT_EQ(Coluna(kNotas[0], "FORMA_EMISSAO"), "4");
