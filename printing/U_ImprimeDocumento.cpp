@@ -225,6 +225,14 @@ std::string ConverteComEscritorio(const std::string& arquivo, const std::string&
     const std::string pasta = rtl::ExcludeTrailingPathDelimiter(rtl::ExtractFilePath(arquivo));
     const std::string saida = rtl::ChangeFileExt(arquivo, "." + formato);
     std::error_code ec;
+    // The new file takes the source's name with the format's extension: a
+    // source that already bears it (a .doc stored as "x.docx") steps aside.
+    std::string origem = arquivo;
+    if (rtl::SameText(rtl::ExtractFileExt(arquivo), "." + formato)) {
+        origem = rtl::ChangeFileExt(arquivo, ".origem");
+        fs::rename(arquivo, origem, ec);
+        if (ec) throw rtl::Exception("Não foi possível preparar o documento \"" + nome + "\" para a conversão.");
+    }
     fs::remove(saida, ec);
     // A profile of its own: two conversions at once never share one, and
     // the clerk's own office settings are never touched.
@@ -235,7 +243,7 @@ std::string ConverteComEscritorio(const std::string& arquivo, const std::string&
     const report::ProcessResult r = report::RunProgram(
         {"timeout", "--kill-after=10", std::to_string(kLimiteConversaoS), programa,
          "-env:UserInstallation=" + UrlArquivo(perfil), "--headless", "--norestore", "--convert-to", formato,
-         "--outdir", pasta, arquivo});
+         "--outdir", pasta, origem});
     if (r.exitCode == 124 || r.exitCode == 137)
         throw rtl::Exception("O LibreOffice não terminou a conversão do documento \"" + nome + "\" em " +
                              std::to_string(kLimiteConversaoS) + " segundos.");

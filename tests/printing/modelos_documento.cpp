@@ -575,6 +575,14 @@ TEST_F(ModelosDocumento, ABinaryDocModelIsMergedAndPrintedThroughTheOfficeSuite)
     EXPECT_NE(texto.out.find("15"), std::string::npos) << texto.out;
     EXPECT_EQ(texto.out.find("<<SEQ"), std::string::npos) << texto.out;
 
+    // A .doc stored under a .docx name, a model without queries: the file as it is, made a DOCX.
+    NovoModelo(6, "'D'", "antigo.docx", Modelo("declaracao.doc"));
+    runner->ClearRecord();
+    Codigo("6");
+    ui::Application->UserClick(tela->B_Visualiza);
+    ASSERT_EQ(Copias(), std::vector<std::string>{"antigo0.docx"}) << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_NE(XmlDocx(tela->DocumentosGerados[0]).find("RECEBIMENTO"), std::string::npos);
+
     // The stand-in .doc header with nothing behind it.
     runner->ClearRecord();
     Codigo("3");
