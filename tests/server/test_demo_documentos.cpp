@@ -183,7 +183,9 @@ void ConfereContas(const xml::Document& doc) {
             if (!g) continue;
             double base = Valor(g, t.base);
             const std::string reducao = g.ChildText("pRedBC");
-            if (!reducao.empty()) EXPECT_LE(std::fabs(prod * (100 - std::stod(reducao)) / 100 - base), 0.0101);
+            if (!reducao.empty()) {
+                EXPECT_LE(std::fabs(prod * (100 - std::stod(reducao)) / 100 - base), 0.0101);
+            }
             EXPECT_LE(std::fabs(base * Valor(g, t.aliquota) / 100 - Valor(g, t.valor)), 0.0101) << t.grupo;
             *t.soma += Valor(g, t.valor);
             if (t.somaBase) *t.somaBase += base;
@@ -240,7 +242,9 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
         EXPECT_EQ(doc.Value(std::string("string(//") + p + ":infProt/" + p + (cte ? ":chCTe)" : ":chNFe)"), kNs), chave);
         const std::string emitente = doc.Value("string(//" + p + ":" + inf + "/" + p + ":emit/" + p + ":CNPJ)", kNs);
         EXPECT_EQ(emitente, chave.substr(6, 14));
-        if (!st->Value(9).IsNullOrEmpty()) EXPECT_EQ(emitente, rtl::OnlyDigits(Text(st->Value(9))));
+        if (!st->Value(9).IsNullOrEmpty()) {
+            EXPECT_EQ(emitente, rtl::OnlyDigits(Text(st->Value(9))));
+        }
         // The protocol's digest is the signature's.
         EXPECT_EQ(doc.Value("string(//" + p + ":infProt/" + p + ":digVal)", kNs),
                   doc.Value("string(//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue)", kNs));
@@ -279,10 +283,11 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
             ASSERT_TRUE(icms);
             const double prestacao = Valor(doc.Root(), "//c:infCte/c:vPrest/c:vTPrest");
             const std::string reducao = icms.ChildText("pRedBC");
-            if (icms.ChildText("CST") == "00" || icms.ChildText("CST") == "20")
+            if (icms.ChildText("CST") == "00" || icms.ChildText("CST") == "20") {
                 EXPECT_LE(std::fabs(prestacao * (100 - (reducao.empty() ? 0 : std::stod(reducao))) / 100 -
                                     Valor(icms, "c:vBC")),
                           0.0101);
+            }
             EXPECT_LE(std::fabs(Valor(icms, "c:vBC") * Valor(icms, "c:pICMS") / 100 - Valor(icms, "c:vICMS")), 0.0101);
             continue;
         }
