@@ -310,6 +310,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   NUMERO_RECIBO               VARCHAR2(20),
   ARQUIVO_NFE                 CLOB,
   JUSTIFICATIVA_CONTINGENCIA  VARCHAR2(255),
+  -- when the note entered the contingency of its emission form
+  CONTINGENCIA_DATA           DATE,
   -- the entry category of an entry document, the delivery place, and the
   -- IBS/CBS totals of the consumption-tax reform
   CATEGORIA                   NUMBER(10),
@@ -497,8 +499,8 @@ CREATE SEQUENCE KORVA_NFE.SEQ_HISTORICO_MANIFESTO START WITH 100000 INCREMENT BY
 -- one column a line: the legacy part from the incoming invoice behind an
 -- entry document (as the conference print of the NF-e TXT import file shows
 -- it), then the document's own header, emitter, recipient, carrier, totals
--- and volumes. Dates of the legacy part are "YYYY-MM-DD" texts; DH_EMISSAO
--- and DH_SAIDA are the document's date-times with the zone.
+-- and volumes. Dates of the legacy part are "YYYY-MM-DD" texts; DH_EMISSAO,
+-- DH_SAIDA and DH_CONTINGENCIA are the document's date-times with the zone.
 CREATE OR REPLACE VIEW KORVA_NFE.VW_NFE2 AS
 SELECT NF.ID_NOTA_FISCAL,
        NF.ID_NOTA_FISCAL ID_NOTA,
@@ -580,6 +582,8 @@ SELECT NF.ID_NOTA_FISCAL,
        NF.NUMERO_DOCUMENTO NUMERO_NFE,
        TO_CHAR(NF.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.DATA_EMISSAO, 'HH24:MI:SS') || '-03:00' DH_EMISSAO,
        DECODE(NF.DATA_SAIDA, NULL, NULL, TO_CHAR(NF.DATA_SAIDA, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.DATA_SAIDA, 'HH24:MI:SS') || '-03:00') DH_SAIDA,
+       DECODE(NF.CONTINGENCIA_DATA, NULL, NULL, TO_CHAR(NF.CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.CONTINGENCIA_DATA, 'HH24:MI:SS') || '-03:00') DH_CONTINGENCIA,
+       NF.JUSTIFICATIVA_CONTINGENCIA,
        KORVA.CODIGO_UF_IBGE(EMP.UF) CODIGO_UF_EMITENTE,
        CIE.CODIGO_MUNICIPIO_IBGE CODIGO_MUNICIPIO_EMITENTE,
        NF.RET_TRANSP_VALOR_SERVICO,

@@ -28,6 +28,9 @@ protected:
         // The golden texts carry the emission time.
         AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('18/12/2026 09:00:00', 'DD/MM/YYYY HH24:MI:SS')");
         AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('18/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS')");
+        // Their keys follow that day, as the store builds them before a send.
+        for (int id : {68201, 68202})
+            Executa("BEGIN KORVA.PKG_CHAVE_ACESSO.ATUALIZAR_CHAVE('CTE', " + std::to_string(id) + "); END;");
     }
     // The CT-e's text built on the shown trip tab; an error's text in `erro`.
     std::vector<std::string> Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
