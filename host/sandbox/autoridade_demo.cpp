@@ -99,21 +99,6 @@ std::string CodigoUF(const std::string& uf) {
     return i == kCodigos.end() ? std::string() : i->second;
 }
 
-// The access key's check digit (modulo 11 over the first 43 digits).
-int DigitoChave(const std::string& chave43) {
-    int soma = 0, peso = 2;
-    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
-        soma += (*i - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
-std::string Zeros(const std::string& texto, size_t largura) {
-    return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
-}
-
 std::string DataHora(const rtl::Variant& v) {
     return rtl::FormatDateTime("yyyy-mm-dd", v.AsDateTime()) + "T" + rtl::FormatDateTime("hh:nn:ss", v.AsDateTime()) +
            "-03:00";
@@ -224,17 +209,18 @@ void AutoridadeDemo::CarregaDocumentos() {
 // own entry notes) as the authority handed them back: each built from its
 // row, signed by the NF-e component with the PKI's certificate, checked
 // against the official schema and wrapped with the row's protocol, then
-// stored where the screens read it. The key is built again from the row
-// (state, month of issue, CNPJ, model, series, number, form of issue and
-// the row's own random part): a row whose key does not match gets it
-// corrected, with its invoice, so the document and the register agree.
+// stored where the screens read it. The key is the one the store's rule
+// gives the row (KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO: state, month of
+// issue, CNPJ, model, series, number, form of issue and the row's own
+// code): a row whose key does not match gets it, with its invoice, so the
+// document and the register agree.
 // The store may outlive the run while the PKI is made anew at each start:
 // a protocol of this authority's own is made again with the new PKI.
 void AutoridadeDemo::NotasProprias() {
     auto st = loja_.Prepare(
         "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.FORMA_EMISSAO, N.DATA_EMISSAO,"
         "       N.DATA_AUTORIZACAO, N.PROTOCOLO_AUTORIZACAO, N.VALOR_TOTAL, N.NOME_DEST, E.RAZAO_SOCIAL, E.CGC, E.UF,"
-        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE"
+        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE, KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO('NFE', N.ID_NOTA_FISCAL)"
         "  FROM KORVA_NFE.NOTA_FISCAL N"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
@@ -264,17 +250,14 @@ void AutoridadeDemo::NotasProprias() {
         const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12), cUF = CodigoUF(uf);
         const std::string cnpjDest = Digitos(Texto(*st, 13)), ufDest = Texto(*st, 14);
         const std::string numero = Texto(*st, 2), serie = Texto(*st, 3).empty() ? "1" : Texto(*st, 3);
-        const std::string tpEmis = Texto(*st, 4).empty() ? "1" : Texto(*st, 4);
         const rtl::Variant emissao = st->Value(5), autorizacao = st->Value(6);
-        if (cUF.empty() || cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty()) {
+        // The key of the row's fields, as the store's rule builds it.
+        n.Chave = Texto(*st, 16);
+        if (cUF.empty() || cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty() || n.Chave.size() != 44) {
             std::cerr << "korva_host: the demo NF-e " << n.Id << " lacks what its XML needs: it stays without one\n";
             continue;
         }
-        const std::string cNF = n.ChaveAntiga.size() == 44 ? n.ChaveAntiga.substr(35, 8) : Zeros(numero, 8);
-        const std::string chave43 = cUF + rtl::FormatDateTime("yymm", emissao.AsDateTime()) + cnpj + "55" +
-                                    Zeros(serie, 3) + Zeros(numero, 9) + tpEmis + cNF;
-        const std::string cDV = std::to_string(DigitoChave(chave43));
-        n.Chave = chave43 + cDV;
+        const std::string tpEmis = n.Chave.substr(34, 1), cNF = n.Chave.substr(35, 8), cDV = n.Chave.substr(43);
         const std::string total = Valor2(st->Value(8).IsNullOrEmpty() ? 0.0 : st->Value(8).AsFloat());
         const bool interna = uf == ufDest;
         const std::string dhEmi = DataHora(emissao);

@@ -30,17 +30,6 @@ using ora::Session;
 using rtl::Variant;
 using Args = std::vector<Variant>;
 
-std::string CodigoUFChave(const std::string& uf) {
-    static const std::map<std::string, std::string> codigos = {
-        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
-        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
-        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
-        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
-    const std::string t = rtl::UpperCase(rtl::Trim(uf));
-    if (rtl::IsDigits(t) && !t.empty()) return t.size() >= 2 ? t.substr(t.size() - 2) : "0" + t;
-    auto it = codigos.find(t);
-    return it == codigos.end() ? std::string() : it->second;
-}
 
 std::string ZerosChave(const std::string& texto, size_t n) {
     const std::string d = rtl::OnlyDigits(texto);
@@ -179,6 +168,18 @@ void GravaChaveDocumento(Session& s, const DocumentoChave& d, const Variant& id)
 
 }  // namespace
 
+std::string CodigoUFIbge(const std::string& uf) {
+    static const std::map<std::string, std::string> codigos = {
+        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
+        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
+        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
+        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+    const std::string t = rtl::UpperCase(rtl::Trim(uf));
+    if (rtl::IsDigits(t) && !t.empty()) return t.size() >= 2 ? t.substr(t.size() - 2) : "0" + t;
+    auto it = codigos.find(t);
+    return it == codigos.end() ? std::string() : it->second;
+}
+
 int DigitoChaveAcesso(const std::string& d43) {
     int soma = 0, peso = 2;
     for (size_t i = d43.size(); i-- > 0;) {
@@ -192,7 +193,7 @@ int DigitoChaveAcesso(const std::string& d43) {
 std::string MontaChaveAcesso(const std::string& uf, const std::string& aamm, const std::string& cnpj,
                              const std::string& modelo, const std::string& serie, const std::string& numero,
                              const std::string& forma, const std::string& codigo) {
-    const std::string cUF = CodigoUFChave(uf);
+    const std::string cUF = CodigoUFIbge(uf);
     if (cUF.empty() || rtl::OnlyDigits(aamm).size() != 4) return std::string();
     std::string chave = cUF + rtl::OnlyDigits(aamm) + ZerosChave(cnpj, 14) + ZerosChave(modelo, 2) +
                         ZerosChave(serie, 3) + ZerosChave(numero, 9) + ZerosChave(forma, 1) + ZerosChave(codigo, 8);

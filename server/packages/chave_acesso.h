@@ -22,6 +22,10 @@ std::string MontaChaveAcesso(const std::string& uf, const std::string& aamm, con
                              const std::string& modelo, const std::string& serie, const std::string& numero,
                              const std::string& forma, const std::string& codigo);
 
+// The IBGE code of a state (two digits) from its letters, or from a code
+// already written in digits; empty for an unknown state.
+std::string CodigoUFIbge(const std::string& uf);
+
 // The check digit of the first 43 digits of a key.
 int DigitoChaveAcesso(const std::string& digitos43);
 

@@ -22,13 +22,8 @@ using rtl::Variant;
 using Args = std::vector<Variant>;
 
 int CodigoUF(const std::string& uf) {
-    static const std::map<std::string, int> codigos = {
-        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17},
-        {"MA", 21}, {"PI", 22}, {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27},
-        {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32}, {"RJ", 33}, {"SP", 35}, {"PR", 41},
-        {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
-    auto it = codigos.find(rtl::UpperCase(rtl::Trim(uf)));
-    return it == codigos.end() ? 0 : it->second;
+    const std::string codigo = CodigoUFIbge(uf);
+    return codigo.empty() ? 0 : std::stoi(codigo);
 }
 
 // Digits of a state registration per state; the emitter refuses one

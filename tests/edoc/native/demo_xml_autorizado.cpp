@@ -44,15 +44,6 @@ namespace nativo_demo {
 
 namespace fs = std::filesystem;
 
-int DigitoChave(const std::string& chave43) {
-    int soma = 0, peso = 2;
-    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
-        soma += (*i - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    return soma % 11 < 2 ? 0 : 11 - soma % 11;
-}
-
 class NotaAutorizadaDemo : public base_nativa::DemoNativa {
 protected:
     // The register's "e&Doc" on the note: the screen shown, "Exporta XML"
@@ -100,7 +91,7 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"),
               chave);
     ASSERT_EQ(chave.size(), 44u);
-    EXPECT_EQ(chave.substr(43), std::to_string(DigitoChave(chave.substr(0, 43))));
+    EXPECT_EQ(chave, teste::ChaveComDigito(chave.substr(0, 43)));
     EXPECT_EQ(chave.substr(0, 2), "42");
     EXPECT_EQ(chave.substr(2, 4),
               Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
@@ -402,7 +393,7 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
     const std::string aamm =
         Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const std::string chave43 = "42" + aamm + "11222333000181" "55" "001" "000000301" "6" "10000301";
-    EXPECT_EQ(chave, chave43 + std::to_string(DigitoChave(chave43)));
+    EXPECT_EQ(chave, teste::ChaveComDigito(chave43));
     EXPECT_EQ(Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = 9301"), chave);
     ASSERT_FALSE(autoridade->Sefaz().Lotes().empty());
     const std::string enviado = autoridade->Sefaz().Lotes().back().Xml;
