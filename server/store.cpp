@@ -2,12 +2,16 @@
 // existing one, objects it already has are left alone.
 #include "server/store.h"
 
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "server/logon.h"
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace server {
@@ -224,11 +228,47 @@ static void EnsureSchema(db::Connection& conn) {
     }
 }
 
+// What EnsureSchema makes of the scripts: raised when it changes, so that
+// stores it brought up to date before are checked again.
+constexpr const char* kSchemaCheck = "1";
+
+// The digest of the schema scripts as this build holds them: a store whose
+// mark is this digest was made, or brought up to date, by these very
+// statements.
+static const std::string& SchemaDigest() {
+    static const std::string digest = [] {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        rtl::ScopeExit free([&] { EVP_MD_CTX_free(ctx); });
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+        // Each text with its end, so that no two sets of scripts read the same.
+        auto add = [&](const char* text) { ok = ok && EVP_DigestUpdate(ctx, text, std::strlen(text) + 1) == 1; };
+        add(kSchemaCheck);
+        for (const Script& s : schemaScripts()) {
+            add(s.name);
+            add(s.text);
+        }
+        ok = ok && EVP_DigestFinal_ex(ctx, out, &n) == 1;
+        std::string hex;
+        for (unsigned int i = 0; ok && i < n; ++i) hex += rtl::IntToHex(out[i], 2);
+        return hex;
+    }();
+    return digest;
+}
+
 std::unique_ptr<ora::OracleConnection> OpenStore(const std::string& path, const db::ConnectionParams& params) {
     RegisterPackages();
     RegisterLogonCheck();
     auto conn = ora::Connect(path, params);
-    EnsureSchema(*conn);
+    // A store these scripts already brought up to date is only read, so it
+    // opens while another session holds the write lock. (Without a digest
+    // the check runs at every open, as it always could.)
+    const std::string& digest = SchemaDigest();
+    if (digest.empty() || ora::SetupMark(*conn, "SCHEMA") != digest) {
+        EnsureSchema(*conn);
+        if (!digest.empty()) ora::SetSetupMark(*conn, "SCHEMA", digest);
+    }
     return conn;
 }
 

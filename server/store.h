@@ -25,7 +25,8 @@ void RegisterPackages();
 
 // Opens a store, creating the file when it does not exist; every table,
 // view and sequence of the DDL that the store lacks is created, so a store
-// made by an older build gains the objects added since.
+// made by an older build gains the objects added since. A store that the
+// same scripts brought up to date before (its mark says so) is not written.
 std::unique_ptr<ora::OracleConnection> OpenStore(const std::string& path, const db::ConnectionParams& params = {});
 // Creates a new store; fails when the file exists.
 std::unique_ptr<ora::OracleConnection> CreateStore(const std::string& path, const db::ConnectionParams& params = {});

@@ -2,8 +2,10 @@
 // components: the company's parameters come from KORVA_NFE.PARAMETROS (with
 // the company's CNPJ and state), a carrier's from KORVA_VEN.TRANSPORTADORA,
 // and each component first loads its settings file from the host's folder,
-// then takes the issuer's identity and certificate. The certificate password
-// is kept in a fiscal::Segredo and never written to a message or a log.
+// then takes the issuer's identity and certificate; a company's component
+// signs what another of the group's companies issued with that company's
+// certificate. The certificate password is kept in a fiscal::Segredo and
+// never written to a message or a log.
 #include "frame/edoc/U_ControleTipoDocumento.h"
 
 #include <cstdlib>
@@ -117,14 +119,37 @@ bool Configura(fiscal::TspdComponenteFiscal& c, const std::string& ini, const st
     c.UF = uf;
     c.CaminhoCertificado = caminhoCertificado;
     c.SenhaCertificado = senha.Texto();
+    c.CertificadoDoEmitente = nullptr;
+    return true;
+}
+
+// The certificate of the group's company whose CNPJ is `cnpj`, from its
+// e-document parameters: a document another company issued is signed by
+// that company's certificate, whichever company's screen sends it. False
+// when no company of that CNPJ has a certificate of its own.
+bool CertificadoDaEmpresaDoCnpj(const std::string& cnpj, std::string& caminho, fiscal::Segredo& senha) {
+    auto q = NovaConsulta();
+    q->SQL.BeginUpdate();
+    q->SQL.Add("SELECT P.CAMINHO_CERTIFICADO CaminhoCertificado, P.SENHA_CERTIFICADO SenhaCertificado");
+    q->SQL.Add("  FROM KORVA_NFE.PARAMETROS P, KORVA_FIS.EMPRESA E");
+    q->SQL.Add(" WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA");
+    q->SQL.Add("   AND KORVA.SO_NUMERO(E.CGC) = :CNPJ");
+    q->SQL.Add("   AND TRIM(P.CAMINHO_CERTIFICADO) IS NOT NULL");
+    q->SQL.Add(" ORDER BY E.CODIGO_EMPRESA");
+    q->SQL.EndUpdate();
+    q->ParamByName("CNPJ").SetAsString(cnpj);
+    q->Open();
+    if (q->Eof()) return false;
+    caminho = Texto(*q, "CaminhoCertificado");
+    senha = Texto(*q, "SenhaCertificado");
     return true;
 }
 
 void ConfiguraParaEmpresa(fiscal::TspdComponenteFiscal& c, const char* arquivo) {
     const ParametrosEdoc& p = gParametros;
-    if (Configura(c, ArquivoConfiguracao(arquivo), p.CNPJ, p.UF, p.CaminhoCertificado, p.SenhaCertificado) &&
-        !p.arquivo_logo.empty())
-        c.Impressao().LogotipoEmitente = p.arquivo_logo;
+    if (!Configura(c, ArquivoConfiguracao(arquivo), p.CNPJ, p.UF, p.CaminhoCertificado, p.SenhaCertificado)) return;
+    c.CertificadoDoEmitente = CertificadoDaEmpresaDoCnpj;
+    if (!p.arquivo_logo.empty()) c.Impressao().LogotipoEmitente = p.arquivo_logo;
 }
 
 // A carrier's component takes no logo.

@@ -126,7 +126,9 @@ fiscal::TspdCTe* criarComponenteCTe(int codigoEmpresa, int idTransportadora);
 fiscal::TspdNFCe* criarComponenteNFCe(int codigoEmpresa);
 
 // The configuration steps on components that already exist (the in-process
-// engine's own ones), from the parameters last loaded.
+// engine's own ones), from the parameters last loaded. A component of the
+// company signs a document of another company of the group (by the CNPJ it
+// names) with that company's certificate, when its parameters have one.
 void configuraComponenteNFe(fiscal::TspdNFe& nfe);
 void configuraComponenteNFCe(fiscal::TspdNFCe& nfce);
 void configuraComponenteCTe(fiscal::TspdCTe& cte, int idTransportadora);

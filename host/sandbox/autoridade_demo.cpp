@@ -128,6 +128,9 @@ AutoridadeDemo::~AutoridadeDemo() { Stop(); }
 void AutoridadeDemo::Start() {
     pki_ = peers::MakePki(pasta_ / "pki", SenhaNova());
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
+    // The settings name no issuer: each company's parameters name its own.
+    sefaz_->EmitenteNaConfiguracao = false;
+    CertificadoDasEmpresas();
     // Where the NF-e component keeps the notes it sends and their nfeProc.
     sefaz_->PastaXmlDestinatario = (pasta_ / "xml_destinatario").string();
     // The user's switch of the authority's service: "SC 108" in this file
@@ -137,7 +140,6 @@ void AutoridadeDemo::Start() {
     CarregaDocumentos();
     CarregaAmostras();
     sefaz_->Start();
-    CertificadoDasEmpresas();
     IniciaCorreio();
     EscreveConfiguracoes();
 }
@@ -236,7 +238,6 @@ void AutoridadeDemo::NotasProprias() {
     };
     std::vector<Nota> notas;
     fiscal::TspdNFe nfe(nullptr);
-    nfe.CaminhoCertificado = pki_.ClientP12.string();
     nfe.SenhaCertificado = pki_.P12Password;
     nfe.DiretorioEsquemas = pastaEsquemas_;
     while (st->Fetch()) {
@@ -297,6 +298,8 @@ void AutoridadeDemo::NotasProprias() {
             "</infNFe></NFe>";
         try {
             xml::Document documento = xml::Document::Parse(texto);
+            // Signed by its issuer, the company.
+            nfe.CaminhoCertificado = CertificadoDe(cnpj).string();
             fiscal::Assina(nfe, documento, documento.Root().Child("infNFe"));
             std::string assinada = documento.ToString(xml::Encoding::Utf8, false, false);
             const xml::Document lido = xml::Document::Parse(assinada);
@@ -357,19 +360,43 @@ void AutoridadeDemo::CarregaAmostras() {
     }
 }
 
-// The companies' NF-e component signs and authenticates with the PKI's
+// Each company of e-document parameters signs and authenticates with a
+// certificate of its own, issued by the PKI's CA for its CNPJ as an e-CNPJ
+// is; a company without a CNPJ of 14 digits (one abroad) keeps the PKI's
 // client certificate.
 void AutoridadeDemo::CertificadoDasEmpresas() {
-    auto st = loja_.Prepare("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :c, SENHA_CERTIFICADO = :s");
-    st->Bind("c", rtl::Variant(pki_.ClientP12.string()), db::FieldType::String);
-    st->Bind("s", rtl::Variant(pki_.P12Password), db::FieldType::String);
+    auto todas = loja_.Prepare("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :c, SENHA_CERTIFICADO = :s");
+    todas->Bind("c", rtl::Variant(pki_.ClientP12.string()), db::FieldType::String);
+    todas->Bind("s", rtl::Variant(pki_.P12Password), db::FieldType::String);
+    todas->Execute();
+    auto st = loja_.Prepare(
+        "SELECT P.CODIGO_EMPRESA, E.RAZAO_SOCIAL, E.CGC FROM KORVA_NFE.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA ORDER BY P.CODIGO_EMPRESA");
     st->Execute();
+    std::vector<std::pair<std::string, std::string>> empresas;  // code, its bundle
+    while (st->Fetch()) {
+        const std::string cnpj = Digitos(Texto(*st, 2));
+        if (cnpj.size() != 14) continue;
+        if (!certificados_.count(cnpj)) certificados_[cnpj] = peers::CertificadoEmpresa(pki_, cnpj, Texto(*st, 1)).P12;
+        empresas.emplace_back(Texto(*st, 0), certificados_[cnpj].string());
+    }
+    for (const auto& [empresa, certificado] : empresas) {
+        auto grava = loja_.Prepare("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :c WHERE CODIGO_EMPRESA = :e");
+        grava->Bind("c", rtl::Variant(certificado), db::FieldType::String);
+        grava->Bind("e", rtl::Variant(std::stod(empresa)), db::FieldType::Float);
+        grava->Execute();
+    }
     // The issuing application's version that the NF-e sent to this
     // authority names (verProc), for a company that has none of its own.
     loja_.Prepare("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00'"
                   " WHERE VERSAO_PROCESSO_EMISSAO_NFE IS NULL")
         ->Execute();
     PreparaMunicipios(loja_);
+}
+
+fs::path AutoridadeDemo::CertificadoDe(const std::string& cnpj) const {
+    const auto it = certificados_.find(cnpj);
+    return it == certificados_.end() ? pki_.ClientP12 : it->second;
 }
 
 // The municipality codes the NF-e of the demo's companies name (cMun): the

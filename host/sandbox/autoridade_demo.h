@@ -3,13 +3,15 @@
 // (with their full XML where the store holds it) and the demo's sample
 // files for the manual import, under a PKI made in the demo's folder. The
 // store's documents and the samples are signed by that PKI's certificate;
-// the companies' e-document parameters take its client certificate, and the
-// NF-e and CT-e components' settings files point at the authority and at
-// the project's official schemas. Stopping it removes the settings files
+// each company's e-document parameters take a certificate the PKI issues for
+// its CNPJ (CertificadoEmpresa), which signs the notes it issued, and the
+// components' settings files point at the authority and at the project's
+// official schemas, naming no issuer of their own. Stopping it removes the settings files
 // it wrote, so no later run talks to a port nobody listens on.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ public:
     void Stop();
 
     const peers::TestPki& Pki() const { return pki_; }
+    // The PKCS#12 bundle of the company of that CNPJ (under Pki().P12Password);
+    // the PKI's client bundle for a CNPJ no company of the store has.
+    std::filesystem::path CertificadoDe(const std::string& cnpj) const;
     peers::SefazTeste& Sefaz() { return *sefaz_; }
     // The file whose lines ("SC 108", "SC 109") stop a state's service.
     std::filesystem::path ArquivoServico() const { return pasta_ / "servico.txt"; }
@@ -72,6 +77,7 @@ private:
     peers::TestPki pki_;
     std::unique_ptr<peers::SefazTeste> sefaz_;
     std::vector<std::filesystem::path> escritos_, amostras_;
+    std::map<std::string, std::filesystem::path> certificados_;  // CNPJ -> its company's bundle
     void IniciaCorreio();
     std::unique_ptr<peers::SmtpTeste> correio_;
 };

@@ -82,8 +82,9 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
     const TestPki& pki = pki_;
     std::ofstream f(arquivo, std::ios::binary);
     f << "[" << secao << "]\n"
-      << "Ambiente=2\nUF=" << uf << "\nCNPJ=11222333000181\n"
-      << "CaminhoCertificado=" << pki.ClientP12.string() << "\n"
+      << "Ambiente=2\nUF=" << uf << "\n"
+      << (EmitenteNaConfiguracao ? "CNPJ=11222333000181\nCaminhoCertificado=" + pki.ClientP12.string() + "\n"
+                                 : std::string())
       << "DiretorioEsquemas=" << pastaEsquemas_ << "\n"
       << "CadeiaCertificados=" << pki.CaCert.string() << "\n"
       << (PastaXmlDestinatario.empty() ? std::string() : "DiretorioXmlDestinatario=" + PastaXmlDestinatario + "\n")
@@ -190,6 +191,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
             xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
         e.AssinaturaValida = v.Valid;
         e.ErroAssinatura = v.Error;
+        e.CNPJCertificado = CnpjDoAssinante(doc);
         e.TipoEvento = doc.Value("//nfe:tpEvento", ns);
         e.Chave = doc.Value("//nfe:chNFe", ns);
         e.Orgao = doc.Value("//nfe:cOrgao", ns);
@@ -346,6 +348,7 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
     e.AssinaturaValida = v.Valid;
     e.ErroAssinatura = v.Error;
+    e.CNPJCertificado = CnpjDoAssinante(doc);
     e.Chave = doc.Value("//cte:chCTe", ns);
     e.Orgao = doc.Value("//cte:cOrgao", ns);
     e.CNPJ = doc.Value("//cte:CNPJ", ns);
@@ -438,6 +441,13 @@ std::string SefazTeste::DistribuicaoConhecida(const xml::Document& pedido, bool 
            "</xMotivo><dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>" + nsu(ult) + "</ultNSU><maxNSU>" +
            nsu(maior) + "</maxNSU>" + (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : std::string()) +
            "</retDistDFeInt>";
+}
+
+std::string CnpjDoAssinante(const xml::Document& doc) {
+    const xml::Node certificado =
+        doc.SelectFirst("//ds:Signature/ds:KeyInfo/ds:X509Data/ds:X509Certificate",
+                        xml::Namespaces{{"ds", "http://www.w3.org/2000/09/xmldsig#"}});
+    return certificado ? CnpjDoCertificado(certificado.Text()) : std::string();
 }
 
 std::string NfeProcTeste(const std::string& chave, const std::string& cStat) {

@@ -51,6 +51,10 @@ public:
     // A settings file of a fiscal component ("NFe", "CTe") pointing at this
     // peer, with the test certificate, the schema folder and the test CA.
     void EscreveConfiguracao(const std::string& arquivo, const std::string& secao, const std::string& uf) const;
+    // Whether those settings name an issuer (the CNPJ 11222333000181 and the
+    // PKI's client certificate), for a component no company's parameters
+    // configure; off, each company's parameters give its own (the demo).
+    bool EmitenteNaConfiguracao = true;
 
     // The distribution's answer: the document put into the last docZip, or,
     // when empty, an answer with only this status (default "137", nothing found).
@@ -184,6 +188,7 @@ public:
         std::vector<std::string> ErrosEsquema;    // empty: valid
         bool AssinaturaValida = false;
         std::string ErroAssinatura;
+        std::string CNPJCertificado;  // what the signer's certificate carries (CnpjDoAssinante)
         std::string TipoEvento, Chave, Orgao, CNPJ, DataHora, Descricao;
         std::string Justificativa;  // xJust, or the CT-e's xObs
         std::string Protocolo;      // the CT-e cancellation's nProtEvPrestDes
@@ -238,6 +243,8 @@ public:
         std::vector<std::string> ErrosEsquema;
         bool AssinaturaValida = false;
         std::string ErroAssinatura;
+        std::string CNPJ;             // the author (infEvento's CNPJ, or its CPF)
+        std::string CNPJCertificado;  // what the signer's certificate carries (CnpjDoAssinante)
         std::string TipoEvento, Chave, DataHora, Protocolo, Justificativa;
         std::string DataEncerramento, UF, Municipio;  // the closing's dtEnc, cUF, cMun
     };
@@ -426,6 +433,11 @@ private:
     Reply RespondeCancelamento(const RecordedRequest& req);
     std::map<std::string, std::string> canceladas_;  // key -> the cancellation's protocol
 };
+
+// The CNPJ the certificate of the document's first signature carries in
+// its subjectAltName's otherName 2.16.76.1.3.3, as ICP-Brasil's e-CNPJ
+// does; "" when the signature carries no certificate or it carries none.
+std::string CnpjDoAssinante(const xml::Document& doc);
 
 // A minimal nfeProc of a key whose protocol carries the status ("100"
 // authorised, "101" cancelled...).

@@ -115,6 +115,7 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
     const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
     e.AssinaturaValida = v.Valid;
     e.ErroAssinatura = v.Error;
+    e.CNPJCertificado = CnpjDoAssinante(doc);
     const char* p = nfe ? "//nfe:" : "//cte:";
     e.TipoEvento = "110111";
     e.Chave = doc.Value(std::string(p) + (nfe ? "chNFe" : "chCTe"), ns);

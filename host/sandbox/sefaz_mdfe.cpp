@@ -241,6 +241,8 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
     const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
     r.AssinaturaValida = v.Valid;
     r.ErroAssinatura = v.Error;
+    r.CNPJ = doc.Value("//m:infEvento/m:CNPJ", ns) + doc.Value("//m:infEvento/m:CPF", ns);
+    r.CNPJCertificado = CnpjDoAssinante(doc);
     {
         std::lock_guard<std::mutex> trava(m_);
         eventosMDFe_.push_back(r);

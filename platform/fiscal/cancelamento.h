@@ -2,9 +2,10 @@
 // cancellation event (110111): the NF-e and the NFC-e in the NF-e event
 // layout (envEvento 1.00 with its e110111 detail, checked against
 // envEventoCancNFe_v1.00.xsd, NFeRecepcaoEvento4) and the CT-e in its own
-// event layout (eventoCTe 4.00 with evCancCTe, CTeRecepcaoEventoV4). Each
-// event is signed with the company's certificate and checked before it
-// goes; failures raise as the operations of servicos.h do.
+// event layout (eventoCTe 4.00 with evCancCTe, CTeRecepcaoEventoV4). The
+// event's author is the issuer the key names, and it is signed with that
+// issuer's certificate (Assina) and checked before it goes; failures raise
+// as the operations of servicos.h do.
 //
 // An NF-e or NFC-e cancellation the authority registered (135, 155) is kept
 // as its procEventoNFe (the signed event and the authority's retEvento) in

@@ -24,5 +24,8 @@ struct CertificadoAberto {
 // file, never the password. A failure is not kept: the next call reads the
 // file again.
 std::shared_ptr<const CertificadoAberto> AbreCertificado(const std::string& caminho, const std::string& senha);
+// The same, refused (ECertificadoError naming its holder) outside its
+// validity by the clock service: what a signature may use.
+std::shared_ptr<const CertificadoAberto> AbreCertificadoValido(const std::string& caminho, const std::string& senha);
 
 }  // namespace fiscal

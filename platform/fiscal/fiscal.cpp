@@ -387,7 +387,12 @@ CertificadoInfo TspdComponenteFiscal::LerCertificado() const {
 }
 
 CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
-    CertificadoInfo info = LerCertificado();
+    return AbreCertificadoValido(CaminhoCertificado(), SenhaCertificado.Texto())->Info;
+}
+
+std::shared_ptr<const CertificadoAberto> AbreCertificadoValido(const std::string& caminho, const std::string& senha) {
+    auto aberto = AbreCertificado(caminho, senha);
+    const CertificadoInfo& info = aberto->Info;
     const rtl::TDateTime agora = AgoraUTC();
     const char* mascara = "dd/mm/yyyy hh:nn:ss";
     if (agora > info.ValidoAte)
@@ -396,7 +401,7 @@ CertificadoInfo TspdComponenteFiscal::CarregarCertificado() const {
     if (agora < info.ValidoDe)
         throw ECertificadoError("Certificado digital válido somente a partir de " +
                                 rtl::FormatDateTime(mascara, info.ValidoDe) + " (UTC): " + info.Titular);
-    return info;
+    return aberto;
 }
 
 rtl::TDateTime TspdComponenteFiscal::VencimentoCertificado() const {

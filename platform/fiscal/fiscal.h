@@ -152,6 +152,14 @@ public:
     ui::Property<std::string> UF{this, "UF"};
     ui::Property<std::string> CaminhoCertificado{this, "CaminhoCertificado"};
     Segredo SenhaCertificado;
+    // The certificate of an issuer other than the component's CNPJ: a screen
+    // of one of the group's companies may sign what another of them issued
+    // (its manifests, the cancellation of its notes), which only that
+    // company's certificate may sign. Given the issuer's CNPJ (or CPF), its
+    // certificate file and password; false when it has none of its own (the
+    // component's is used). Set by whoever configures the component for a
+    // company; unset, the component signs everything with its own.
+    std::function<bool(const std::string& cnpj, std::string& caminho, Segredo& senha)> CertificadoDoEmitente;
     ui::Property<int> Ambiente{this, "Ambiente", static_cast<int>(TipoAmbiente::Homologacao)};
     ui::Property<std::string> DiretorioEsquemas{this, "DiretorioEsquemas"};
     ui::Property<std::string> DiretorioTemplates{this, "DiretorioTemplates"};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/fiscal/fiscal.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 namespace fiscal {
@@ -31,7 +32,7 @@ std::string ConverterTx2ParaXml(const TspdMDFe& mdfe, const std::string& aTx2);
 // The errors of a manifest (signed or not) against mdfe_v3.00.xsd and its
 // road modal against mdfeModalRodoviario_v3.00.xsd; an unsigned one's
 // missing signature is not one of them.
-std::vector<std::string> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc);
+std::vector<xml::SchemaError> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc);
 
 // The manifest with the enveloped XML-DSig of its infMDFe (the component's
 // certificate).
@@ -54,8 +55,9 @@ std::string ConsultarMDFe(const TspdMDFe& mdfe, const std::string& aChaveMDFe);
 // retConsStatServMDFe reply ("107" in operation).
 std::string StatusDoServicoMDFe(const TspdMDFe& mdfe);
 
-// The emitter's events (MDFeRecepcaoEvento, eventoMDFe 3.00, signed and
-// checked against eventoMDFe_v3.00.xsd and the event's own schema): the
+// The emitter's events (MDFeRecepcaoEvento, eventoMDFe 3.00, authored by
+// the emitter the key names, signed with its certificate and checked
+// against eventoMDFe_v3.00.xsd and the event's own schema): the
 // cancellation 110111 of an authorised manifest with its authorisation
 // protocol and justification, and the closing 110112 on its date
 // ("YYYY-MM-DD") at the state and municipality given. The event's moment

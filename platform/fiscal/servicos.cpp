@@ -5,7 +5,9 @@
 #include "platform/fiscal/certificado.h"
 #include "platform/fiscal/servicos_nfe.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include "platform/fiscal/mdfe.h"
 #include "platform/net/http.h"
 #include "platform/net/soap.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/schema.h"
@@ -136,34 +139,50 @@ std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const Servic
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema) {
     const auto esquema = Esquema(ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema));
-    const std::vector<std::string> erros = esquema->Validate(mensagem);
+    const std::vector<xml::SchemaError> erros = esquema->Errors(mensagem);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("Mensagem inválida pelo esquema " + arquivoEsquema + ":" + texto);
+    RecusaEsquema(componente, "Mensagem inválida pelo esquema " + arquivoEsquema + ":", erros);
 }
 
 fs::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema) {
     return ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema);
 }
 
-std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
-                                      const std::string& arquivoEsquema) {
-    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Validate(mensagem);
+std::vector<xml::SchemaError> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                           const std::string& arquivoEsquema) {
+    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Errors(mensagem);
 }
 
-bool SoFaltaAssinatura(const std::string& erro) {
-    return erro.find("Missing child element") != std::string::npos &&
-           erro.find("xmldsig#}Signature") != std::string::npos;
+bool SoFaltaAssinatura(const xml::SchemaError& erro) {
+    // The signature may follow an optional part (infNFeSupl): it is then one of those expected.
+    return erro.Missing && std::find(erro.Expected.begin(), erro.Expected.end(), "Signature") != erro.Expected.end();
 }
 
-std::string ElementoDoErroEsquema(const std::string& erro) {
-    const auto a = erro.find("Element '");
-    if (a == std::string::npos) return {};
-    const auto f = erro.find('\'', a + 9);
-    std::string nome = erro.substr(a + 9, f == std::string::npos ? std::string::npos : f - a - 9);
-    const auto c = nome.rfind('}');
-    return c == std::string::npos ? nome : nome.substr(c + 1);
+void RecusaEsquema(const TspdComponenteFiscal& componente, const std::string& cabecalho,
+                   const std::vector<xml::SchemaError>& erros, const std::map<std::string, std::string>* camposTX2) {
+    std::string mensagem = cabecalho, detalhe = cabecalho;
+    for (const xml::SchemaError& e : erros) {
+        std::string origem;
+        if (camposTX2) {
+            auto c = camposTX2->find(e.Element + "=" + e.Value);
+            if (c == camposTX2->end()) c = camposTX2->find(e.Element);
+            if (c != camposTX2->end()) origem = "campo " + c->second;
+        }
+        if (e.Line > 0) origem = "linha " + std::to_string(e.Line) + (origem.empty() ? "" : ", ") + origem;
+        mensagem += "\n" + (origem.empty() ? std::string() : origem + ": ") + e.Message;
+        detalhe += "\n  " + e.Raw;
+    }
+    AnotaLog(componente, detalhe);
+    throw EFiscalError(mensagem);
+}
+
+void AnotaLog(const TspdComponenteFiscal& componente, const std::string& texto) {
+    if (rtl::Trim(componente.DiretorioLog()).empty()) return;
+    std::error_code ec;
+    fs::create_directories(componente.DiretorioLog(), ec);
+    const rtl::TDateTime agora = rtl::GetClock().Now();
+    std::ofstream log(fs::path(componente.DiretorioLog()) / "fiscal.log", std::ios::binary | std::ios::app);
+    log << rtl::DateToISO8601(agora, rtl::LocalUtcOffsetMinutes(agora)) << ' ' << texto << '\n';
 }
 
 namespace {
@@ -194,12 +213,77 @@ void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xm
     Assina(componente, documento, std::vector<xml::Node>{elemento});
 }
 
-void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos) {
+std::string AutorDoElemento(xml::Node elemento) {
+    for (xml::Node dono : {elemento, elemento.Child("emit")}) {
+        if (!dono) continue;
+        for (const char* campo : {"CNPJ", "CPF"})
+            if (xml::Node n = dono.Child(campo)) return rtl::OnlyDigits(n.Text());
+    }
+    return {};
+}
+
+namespace {
+
+bool DigitosConferem(const std::string& numero, int pesoInicial) {
+    // The check digits of a CNPJ (weights 2 to 9 from the right, again and
+    // again) or of a CPF (weights 2 up to the number's length).
+    const size_t n = numero.size();
+    for (size_t dv = n - 2; dv < n; ++dv) {
+        int soma = 0, peso = 2;
+        for (size_t i = dv; i-- > 0;) {
+            soma += (numero[i] - '0') * peso;
+            peso = peso == pesoInicial ? 2 : peso + 1;
+        }
+        const int resto = soma % 11;
+        if ((resto < 2 ? 0 : 11 - resto) != numero[dv] - '0') return false;
+    }
+    return true;
+}
+
+// The certificate that signs for `autor`: the issuer's own when the
+// component knows one for that CNPJ, else the component's.
+std::shared_ptr<const CertificadoAberto> CertificadoDoAutor(const TspdComponenteFiscal& componente,
+                                                            const std::string& autor) {
+    if (!autor.empty() && autor != rtl::OnlyDigits(componente.CNPJ()) && componente.CertificadoDoEmitente) {
+        std::string caminho;
+        Segredo senha;
+        if (componente.CertificadoDoEmitente(autor, caminho, senha) && !rtl::Trim(caminho).empty()) {
+            try {
+                return AbreCertificadoValido(caminho, senha.Texto());
+            } catch (const ECertificadoError& e) {
+                throw ECertificadoError("Certificado digital do emitente " + autor + ": " + e.Message);
+            }
+        }
+    }
     if (rtl::Trim(componente.CaminhoCertificado()).empty())
         throw ECertificadoError("Certificado digital não configurado: o evento não pode ser assinado.");
     componente.CarregarCertificado();  // validity, key and password, with its own messages
-    const auto aberto = AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
-    xml::SignEnveloped(documento, elementos, *aberto->Assinatura, xml::SignatureAlgorithm::RsaSha1, "Id");
+    return AbreCertificado(componente.CaminhoCertificado(), componente.SenhaCertificado.Texto());
+}
+
+}  // namespace
+
+std::string EmitenteDaChave(const std::string& chave) {
+    const std::string emitente = chave.size() == 44 ? chave.substr(6, 14) : std::string();
+    if (emitente.size() != 14 || !rtl::IsDigits(emitente)) return emitente;
+    if (!DigitosConferem(emitente, 9) && emitente.compare(0, 3, "000") == 0 &&
+        DigitosConferem(emitente.substr(3), 11))
+        return emitente.substr(3);
+    return emitente;
+}
+
+void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos) {
+    // The elements of each author in one signing run, in the order they come.
+    std::vector<std::pair<std::string, std::vector<xml::Node>>> porAutor;
+    for (xml::Node e : elementos) {
+        const std::string autor = AutorDoElemento(e);
+        auto grupo = std::find_if(porAutor.begin(), porAutor.end(), [&](const auto& g) { return g.first == autor; });
+        if (grupo == porAutor.end()) grupo = porAutor.insert(porAutor.end(), {autor, {}});
+        grupo->second.push_back(e);
+    }
+    for (const auto& [autor, seus] : porAutor)
+        xml::SignEnveloped(documento, seus, *CertificadoDoAutor(componente, autor)->Assinatura,
+                           xml::SignatureAlgorithm::RsaSha1, "Id");
 }
 
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& e) {
@@ -238,7 +322,7 @@ int SequenciaEvento(const std::string& texto) {
 std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const LeiauteEventoProprio& leiaute,
                                const std::string& chave, const std::string& dataHora, const std::string& sequencia,
                                const char* tpEvento, const char* elemento, const char* esquemaDetalhe,
-                               const std::function<void(xml::Node)>& detalhe) {
+                               const std::function<void(xml::Node)>& detalhe, const std::string& autorDado) {
     const int seq = SequenciaEvento(sequencia);
     xml::Document proprio = xml::Document::Create(elemento, leiaute.Namespace);
     detalhe(proprio.Root());
@@ -254,7 +338,7 @@ std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const Lei
     inf.SetAttribute("Id", std::string("ID") + tpEvento + chave + numero);
     inf.AddChild("cOrgao", chave.substr(0, 2));
     inf.AddChild("tpAmb", Ambiente(componente));
-    const std::string autor = rtl::OnlyDigits(componente.CNPJ());
+    const std::string autor = rtl::OnlyDigits(autorDado.empty() ? EmitenteDaChave(chave) : autorDado);
     inf.AddChild(autor.size() == 11 ? "CPF" : "CNPJ", autor);
     inf.AddChild(leiaute.ElementoChave, chave);
     inf.AddChild("dhEvento", dataHora);

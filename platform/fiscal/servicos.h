@@ -20,11 +20,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fiscal/fiscal.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 namespace fiscal {
@@ -61,20 +63,30 @@ std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const Servic
 
 // Checks the message against the schema file of that name, looked for in
 // the component's DiretorioEsquemas (and its sub-folders). No folder, no
-// file or an invalid message raise EFiscalError naming the errors.
+// file or an invalid message raise EFiscalError naming the errors in
+// Portuguese (RecusaEsquema).
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema);
 // The schema file of that name in the component's folder (ValidaEsquema's
 // search and errors), and the errors of a message against it.
 std::filesystem::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema);
-std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
-                                      const std::string& arquivoEsquema);
+std::vector<xml::SchemaError> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                           const std::string& arquivoEsquema);
 // Whether the error is only the missing signature of a document not yet
 // signed (the converters check before signing).
-bool SoFaltaAssinatura(const std::string& erro);
-// The element an error names ("Element '{ns}vBC': ..." gives "vBC"); empty
-// when it names none.
-std::string ElementoDoErroEsquema(const std::string& erro);
+bool SoFaltaAssinatura(const xml::SchemaError& erro);
+// Raises EFiscalError with the heading and each error's Portuguese message
+// on a line of its own; libxml2's own words go to the component's log
+// (AnotaLog), not to the clerk. A converter gives its TX2 fields by what
+// they wrote ("element=value" or "element" -> field names): an error is
+// preceded by the fields that wrote its value, else its element.
+[[noreturn]] void RecusaEsquema(const TspdComponenteFiscal& componente, const std::string& cabecalho,
+                                const std::vector<xml::SchemaError>& erros,
+                                const std::map<std::string, std::string>* camposTX2 = nullptr);
+// Appends the text, under the clock's time, to the component's log file
+// (fiscal.log in DiretorioLog); nothing when no log folder is set. A log
+// that cannot be written never stops the operation.
+void AnotaLog(const TspdComponenteFiscal& componente, const std::string& texto);
 
 // The tree of the last lot text this thread's component calls handed back
 // (a lot converted or signed), kept for the next step of the send chain,
@@ -85,11 +97,22 @@ std::string ElementoDoErroEsquema(const std::string& erro);
 void GuardaArvore(const std::string& texto, xml::Document arvore);
 std::optional<xml::Document> TomaArvore(const std::string& texto);
 
-// Signs the element (its Id attribute) with the component's certificate:
-// the enveloped signature the authority's layouts ask for.
+// Signs the element (its Id attribute): the enveloped signature the
+// authority's layouts ask for, by the certificate of whoever the element
+// names as its author (an event's or a void's CNPJ/CPF, a document's
+// emitter): the component's own, or the issuer's that the component's
+// CertificadoDoEmitente gives for another CNPJ.
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, xml::Node elemento);
-// Each of the elements of the document, the certificate checked and opened once for all.
+// Each of the elements of the document, each author's certificate checked and opened once for all.
 void Assina(const TspdComponenteFiscal& componente, xml::Document& documento, const std::vector<xml::Node>& elementos);
+// The author an element to be signed names: the CNPJ or CPF of an event
+// (infEvento) or a void (infInut), the emitter's of a document (infNFe,
+// infCte, infMDFe); "" when it names none.
+std::string AutorDoElemento(xml::Node elemento);
+// The issuer of the document of an access key, from its digits 7 to 20: the
+// CNPJ, or the CPF the key carries after three zeros when those digits are
+// no CNPJ (a producer's NF-e, an independent carrier's MDF-e).
+std::string EmitenteDaChave(const std::string& chave);
 
 // One event of a document for the authority's event services.
 struct EventoSefaz {
@@ -125,11 +148,13 @@ int SequenciaEvento(const std::string& texto);
 // Builds the event's own element (`elemento`, filled by `detalhe` and checked
 // against `esquemaDetalhe` on its own, as the layout leaves detEvento open),
 // the event around it (the authority the state code the key starts with),
-// signs, checks and sends it; the authority's reply.
+// signs, checks and sends it; the authority's reply. The author is `autor`
+// (a taker's event: the company that takes the service), or, when empty,
+// the issuer the key names (the issuer's own events).
 std::string EnviaEventoProprio(const TspdComponenteFiscal& componente, const LeiauteEventoProprio& leiaute,
                                const std::string& chave, const std::string& dataHora, const std::string& sequencia,
                                const char* tpEvento, const char* elemento, const char* esquemaDetalhe,
-                               const std::function<void(xml::Node)>& detalhe);
+                               const std::function<void(xml::Node)>& detalhe, const std::string& autor = {});
 
 // ---- operations of the NF-e component
 

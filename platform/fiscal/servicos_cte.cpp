@@ -26,16 +26,20 @@ void ExigeChaveCTe(const std::string& chave) {
         throw EFiscalError("Chave de acesso de CT-e inválida: " + chave + ".");
 }
 
-// Builds, checks, signs and sends one taker's event. `detalhe` fills the
-// event's own element (elemento), which is checked against its schema on
-// its own: the event's layout leaves detEvento open.
+// Builds, checks, signs and sends one taker's event, whose author is the
+// taker the component is configured for. `detalhe` fills the event's own
+// element (elemento), which is checked against its schema on its own: the
+// event's layout leaves detEvento open.
 std::string EnviaEventoCTe(const TspdCTe& cte, const std::string& chave, const std::string& dataHora,
                            const std::string& sequencia, const char* tpEvento, const char* elemento,
                            const char* esquemaDetalhe, const std::function<void(xml::Node)>& detalhe) {
     static const LeiauteEventoProprio leiaute{"eventoCTe", xml::kCTeNamespace, "4.00", "chCTe", 3,
                                               "eventoCTe_v4.00.xsd", &kCTeRecepcaoEvento};
     ExigeChaveCTe(chave);
-    return EnviaEventoProprio(cte, leiaute, chave, dataHora, sequencia, tpEvento, elemento, esquemaDetalhe, detalhe);
+    if (rtl::OnlyDigits(cte.CNPJ()).empty())
+        throw EFiscalError("CNPJ do tomador não configurado: o evento do CT-e " + chave + " não pode ser enviado.");
+    return EnviaEventoProprio(cte, leiaute, chave, dataHora, sequencia, tpEvento, elemento, esquemaDetalhe, detalhe,
+                              cte.CNPJ());
 }
 
 }  // namespace

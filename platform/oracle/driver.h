@@ -31,6 +31,14 @@ std::unique_ptr<OracleConnection> Connect(const std::string& path, const db::Con
 // journal from then on, so that one commit covers both files).
 void AttachDatabaseLink(OracleConnection& conn, const std::string& name, const std::string& path);
 
+// The mark a setup left on the store when it made the store's objects (the
+// digest of its scripts, say), by the setup's name; empty when it never
+// ran. Reading it writes nothing, so it can be read while another session
+// holds the store's write lock.
+std::string SetupMark(OracleConnection& conn, const std::string& setup);
+// Records the mark (in the session's transaction when one is open).
+void SetSetupMark(OracleConnection& conn, const std::string& setup, const std::string& mark);
+
 // Registers "ORACLE" with db::RegisterDriver (idempotent).
 void RegisterOracleDriver();
 

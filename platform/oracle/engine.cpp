@@ -3,6 +3,7 @@
 // sequences, running translated statements, and Oracle's error texts.
 #include "platform/oracle/engine.h"
 #include "platform/oracle/packages.h"
+#include "platform/oracle/store_vfs.h"
 #include "platform/oracle/template.h"
 
 #include <unistd.h>
@@ -409,6 +410,9 @@ void Store::Reload(sqlite3* db, const CatalogTouch& touch) {
 // ---- connection ----------------------------------------------------------
 
 Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : store_(std::move(store)), params_(params) {
+    // Through the store's VFS, the default from here on: its locks stay
+    // whatever else the process opens and closes (store_vfs.cpp).
+    InstallStoreVfs();
     int rc = sqlite3_open_v2(store_->Path().c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -984,6 +988,51 @@ int64_t Conn::RunText(const std::string& sql, std::map<std::string, rtl::Variant
         case TK::Session: SessionStatement(*tr->ast); return 0;
         default: return 0;
     }
+}
+
+namespace {
+
+// Below the catalogue: no Oracle object, only the setups' own bookkeeping.
+constexpr const char* kSetupMarks = "\"ORA$SETUP\"";
+
+Conn& SessionOf(OracleConnection& conn) {
+    auto* c = dynamic_cast<Conn*>(&conn.GetSession());
+    if (!c) throw db::EDatabaseError("ORA-00600: internal error code, arguments: [not an embedded store]", 600);
+    return *c;
+}
+
+}  // namespace
+
+std::string SetupMark(OracleConnection& conn, const std::string& setup) {
+    sqlite3* db = SessionOf(conn).Db();
+    if (!HasObject(db, "ORA$SETUP")) return {};
+    const std::string sql = std::string("SELECT MARK FROM ") + kSetupMarks + " WHERE NAME = ?1";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(db, rc, sql);
+    rtl::ScopeExit done([&] { sqlite3_finalize(st); });
+    sqlite3_bind_text(st, 1, setup.data(), static_cast<int>(setup.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) ThrowSqlite(db, rc, sql);
+    const unsigned char* p = sqlite3_column_text(st, 0);
+    return p ? reinterpret_cast<const char*>(p) : std::string();
+}
+
+void SetSetupMark(OracleConnection& conn, const std::string& setup, const std::string& mark) {
+    Conn& c = SessionOf(conn);
+    Conn::Atomic a(c);
+    c.Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kSetupMarks + " (NAME TEXT PRIMARY KEY, MARK TEXT)");
+    const std::string sql = std::string("INSERT OR REPLACE INTO ") + kSetupMarks + " (NAME, MARK) VALUES (?1, ?2)";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(c.Db(), sql.c_str(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(c.Db(), rc, sql);
+    rtl::ScopeExit done([&] { sqlite3_finalize(st); });
+    sqlite3_bind_text(st, 1, setup.data(), static_cast<int>(setup.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, mark.data(), static_cast<int>(mark.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) ThrowSqlite(c.Db(), rc, sql);
+    a.Done();
 }
 
 QueryResult Conn::Execute(const std::string& sql, const BindList& bindList) {

@@ -205,6 +205,40 @@ TEST_F(Manifestacao, NfeKeysGetOneSignedEventEachAndAcceptedOnesTheirHistoryRow)
               "Desconhecimento");
 }
 
+// "Operation not realised" with a reason shorter than its layout's 15
+// characters: nothing is sent, the clerk reads which field and why in
+// Portuguese, and libxml2's own words are in the component's log.
+TEST_F(Manifestacao, AReasonTheLayoutRefusesIsToldInPortugueseAndItsTechnicalTextLogged) {
+    const fs::path log = pasta / "log";
+    {
+        const std::string ini = (pasta / "nfeConfig.ini").string();
+        std::string texto = rtl::ReadFileBytes(ini);
+        const auto secao = texto.find("[NFe]");
+        ASSERT_NE(secao, std::string::npos);
+        texto.insert(texto.find('\n', secao) + 1, "DiretorioLog=" + log.string() + "\n");
+        rtl::WriteFileBytes(ini, texto);
+    }
+    const std::string chave = Chave("55", 4);
+    Documento(1, chave, "NFE");
+    Localiza();
+    Marca(chave);
+    Responde(3, "Nao veio");
+    Manifesta();
+
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_NE(falhas[0].find("Campo xJust com 8 caracteres; mínimo 15"), std::string::npos) << falhas[0];
+    for (const char* ingles : {"Element", "facet", "length", "{http"})
+        EXPECT_EQ(falhas[0].find(ingles), std::string::npos) << falhas[0];
+    EXPECT_EQ(sefaz.Pedidos().size(), 0u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO"), "0");
+    const std::string detalhe = rtl::ReadFileBytes((log / "fiscal.log").string());
+    EXPECT_NE(detalhe.find("Element '{http://www.portalfiscal.inf.br/nfe}xJust': [facet 'minLength'] The value has a "
+                           "length of '8'; this underruns the allowed minimum length of '15'."),
+              std::string::npos)
+        << detalhe;
+    EXPECT_NE(detalhe.find("envConfRecebto_v1.00.xsd"), std::string::npos) << detalhe;
+}
+
 TEST_F(Manifestacao, FiftyKeysAreSentOneByOneAndFiftyOneAreRefused) {
     for (int i = 1; i <= 51; ++i) Documento(i, Chave("55", i), "NFE");
     Localiza();

@@ -182,7 +182,8 @@ TEST_F(TX2MDFe, AFieldTheSchemaRefusesIsNamedWithTheSchemasError) {
         FAIL() << "o esquema aceitou a UF XX";
     } catch (const fiscal::EFiscalError& e) {
         EXPECT_NE(e.Message.find("campo UF_RODO_36"), std::string::npos) << e.Message;
-        EXPECT_NE(e.Message.find("'XX'"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("campo UF_RODO_36: Campo UF com valor 'XX' inválido"), std::string::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("facet"), std::string::npos) << e.Message;
     }
     // An unknown field is refused by name, and its block.
     try {

@@ -278,20 +278,12 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
 
 // The demo's cancellation path: "Cancela" on the authorised 303 with a
 // justification makes it cancelled by the demo's authority, with the
-// event's protocol and the signed event kept on the note.
+// event's protocol and the signed event kept on the note; the event is
+// company 1's, signed with its certificate.
 TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
-    runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& f) {
-        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
-        ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida em duplicidade");
-        ui::Application->UserClick(d.B_Sair);
-    });
-    base_nativa::NaTelaDaNota(runner, 9303, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnCancela);
-        log = tela.RichProgresso->Text();
-    });
+    log = base_nativa::CancelaNaTelaDaNota(runner, 9303, "Nota emitida em duplicidade");
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
     EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
@@ -300,6 +292,11 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
                   .find("Nota emitida em duplicidade"),
               std::string::npos);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
+    const auto eventos = autoridade->Sefaz().Eventos();
+    ASSERT_EQ(eventos.size(), 1u) << log;
+    EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;
+    EXPECT_EQ(eventos[0].CNPJ, "11222333000181");
+    EXPECT_EQ(eventos[0].CNPJCertificado, "11222333000181");
 }
 
 // As a new user would, from the register: "e&Doc" on each imported invoice

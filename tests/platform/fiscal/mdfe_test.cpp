@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
@@ -156,6 +157,47 @@ TEST_F(ComponenteMDFe, CancellationAndClosingArriveSignedAndValidAndComeBackRegi
     EXPECT_EQ(eventos[1].DataEncerramento, "2026-12-18");
     EXPECT_EQ(eventos[1].UF, "41");
     EXPECT_EQ(eventos[1].Municipio, "4106902");
+}
+
+// The sample is company 41's manifest; the component is configured for
+// company 1 (the settings' CNPJ 11222333000181), as the screen of company 1
+// is when it sends another company's manifests.
+TEST_F(ComponenteMDFe, AnotherCompanysManifestAndItsEventsAreItsOwnAndSignedByItsCertificate) {
+    const std::string kCnpj41 = "76676436000167";
+    const peers::CertificadoEmpresaTeste certificado41 =
+        peers::CertificadoEmpresa(peers::SharedPki(), kCnpj41, "SUL DEFENSIVOS AGRICOLAS LTDA");
+    struct {
+        const char* caso;
+        bool temCertificado;  // company 41 has a certificate of its own
+        const char* assinante;
+    } casos[] = {
+        {"a empresa emitente tem certificado próprio", true, "76676436000167"},
+        // The component's own (the test client's, which names no CNPJ).
+        {"a empresa emitente não tem certificado", false, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::vector<std::string> pedidos;
+        mdfe->CertificadoDoEmitente = [&](const std::string& cnpj, std::string& caminho, fiscal::Segredo& senha) {
+            pedidos.push_back(cnpj);
+            if (!c.temCertificado) return false;
+            caminho = certificado41.P12.string();
+            senha = peers::SharedPki().P12Password;
+            return true;
+        };
+        const std::string assinado = fiscal::AssinarMDFe(*mdfe, amostra);
+        EXPECT_EQ(peers::CnpjDoAssinante(xml::Document::Parse(assinado)), c.assinante);
+        fiscal::EncerrarMDFe(*mdfe, kChaveMDFe, "941190000012345", "2026-12-18T11:20:00-03:00", "1", "2026-12-18",
+                             "41", "4106902", "-03:00", "");
+        const auto e = sefaz.EventosMDFe().back();
+        EXPECT_TRUE(e.ErrosEsquema.empty()) << e.ErrosEsquema[0];
+        EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
+        EXPECT_EQ(e.CNPJ, kCnpj41);
+        EXPECT_EQ(e.CNPJCertificado, c.assinante);
+        EXPECT_EQ(pedidos, (std::vector<std::string>{kCnpj41, kCnpj41}));
+        // The connection is the component's own, whoever signs.
+        EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
+    }
 }
 
 TEST_F(ComponenteMDFe, AnEventTheSchemasRefuseNeverLeavesTheMachine) {

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kChaveCTe = "43261111222333000181570010000123451000123456";
+// A CT-e a carrier issued to the company (11222333000181), its taker.
+const std::string kChaveCTe = "43261112345678000195570010000123451000123456";
 
 class ServicosCTe : public ::testing::Test {
 protected:
@@ -54,6 +55,7 @@ TEST_F(ServicosCTe, DisagreementAndItsCancellationGoSignedAndValid) {
         EXPECT_TRUE(e.AssinaturaValida) << e.ErroAssinatura;
         EXPECT_EQ(e.Chave, kChaveCTe);
         EXPECT_EQ(e.Orgao, "43");  // the key's state
+        // The taker's events are the taker's, not the carrier's the key names.
         EXPECT_EQ(e.CNPJ, "11222333000181");
     }
     EXPECT_EQ(eventos[0].TipoEvento, "610110");

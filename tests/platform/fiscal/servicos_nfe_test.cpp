@@ -246,7 +246,7 @@ TEST_F(ServicosNFe, ALotHandedFromStepToStepSignsAndSendsAsItsTextDoes) {
         fiscal::EnviarNF(*nfe, "lote", assinado, false);
         ADD_FAILURE() << "a batch number the schema refuses was sent";
     } catch (const fiscal::EFiscalError& e) {
-        EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("linha "), std::string::npos) << e.what();
     }
     EXPECT_EQ(sefaz.Pedidos().size(), 2u);
 }

@@ -128,3 +128,27 @@ TEST_F(Servicos, AnAuthorityWeDoNotTrustIsNotTalkedTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The issuer of a key: its digits 7 to 20 as a CNPJ, or the CPF after three
+// zeros when those digits are no CNPJ; a CNPJ that begins with zeros stays one.
+TEST(EmitenteDaChave, TheKeysIssuerIsItsCNPJOrTheCPFAfterThreeZeros) {
+    struct {
+        const char* caso;
+        const char* emitente;  // the key's digits 7 to 20
+        const char* esperado;
+    } casos[] = {
+        {"CNPJ", "76676436000167", "76676436000167"},
+        {"CPF de um produtor", "00012345678909", "12345678909"},
+        {"CNPJ que começa por zeros e também lido como CPF", "00000000000191", "00000000000191"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const std::string chave = std::string("412612") + c.emitente + "550010000123451000123456";
+        EXPECT_EQ(fiscal::EmitenteDaChave(chave), c.esperado);
+    }
+    EXPECT_EQ(fiscal::EmitenteDaChave("../../etc/passwd"), "");
+}
+
+}  // namespace
