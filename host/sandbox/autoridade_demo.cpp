@@ -88,17 +88,6 @@ std::string Digitos(const std::string& texto) {
     return d;
 }
 
-// The state's code in the national tables (the key's and the ide's cUF).
-std::string CodigoUF(const std::string& uf) {
-    static const std::map<std::string, std::string> kCodigos = {
-        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
-        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
-        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
-        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
-    auto i = kCodigos.find(uf);
-    return i == kCodigos.end() ? std::string() : i->second;
-}
-
 std::string DataHora(const rtl::Variant& v) {
     return rtl::FormatDateTime("yyyy-mm-dd", v.AsDateTime()) + "T" + rtl::FormatDateTime("hh:nn:ss", v.AsDateTime()) +
            "-03:00";
@@ -248,17 +237,19 @@ void AutoridadeDemo::NotasProprias() {
         Nota n;
         n.Id = Texto(*st, 0);
         n.ChaveAntiga = Texto(*st, 1);
-        const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12), cUF = CodigoUF(uf);
+        const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12);
         const std::string cnpjDest = Digitos(Texto(*st, 13)), ufDest = Texto(*st, 14);
         const std::string numero = Texto(*st, 2), serie = Texto(*st, 3).empty() ? "1" : Texto(*st, 3);
         const rtl::Variant emissao = st->Value(5), autorizacao = st->Value(6);
         // The key of the row's fields, as the store's rule builds it.
         n.Chave = Texto(*st, 16);
-        if (cUF.empty() || cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty() || n.Chave.size() != 44) {
+        if (cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty() || n.Chave.size() != 44) {
             std::cerr << "korva_host: the demo NF-e " << n.Id << " lacks what its XML needs: it stays without one\n";
             continue;
         }
-        const std::string tpEmis = n.Chave.substr(34, 1), cNF = n.Chave.substr(35, 8), cDV = n.Chave.substr(43);
+        // The ide's state, form, code and digit are the key's.
+        const std::string cUF = n.Chave.substr(0, 2), tpEmis = n.Chave.substr(34, 1), cNF = n.Chave.substr(35, 8),
+                          cDV = n.Chave.substr(43);
         const std::string total = Valor2(st->Value(8).IsNullOrEmpty() ? 0.0 : st->Value(8).AsFloat());
         const bool interna = uf == ufDest;
         const std::string dhEmi = DataHora(emissao);
