@@ -5,6 +5,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "server/demo_documentos.h"
 #include "server/logon.h"
 
 #include <openssl/evp.h>
@@ -281,6 +282,8 @@ std::unique_ptr<ora::OracleConnection> CreateStore(const std::string& path, cons
 
 void LoadDemoData(db::Connection& conn) {
     for (const Script& s : demoScripts()) RunScript(conn, s.text);
+    // The suppliers' documents follow the keys and days the scripts wrote.
+    MakeDemoSupplierDocuments(conn);
 }
 
 }  // namespace server

@@ -297,7 +297,11 @@ std::vector<CampoCTe> CamposCTe() {
               {"pAliqCBS_1626", "ALIQUOTA_CBS_GOV", true},
               {"vTribCBS_1627", "VALOR_CBS_GOV", false}})
             so4(nome, eTaxa ? taxa(coluna) : cteValor(coluna));
-        so4("vTotDFe_1621", cteValor("VALOR_TOTAL_DFE"));
+        // The document's total is the service's value with its IBS and CBS;
+        // in 2026, the reform's test year, the authority takes the service's
+        // value alone, whatever the groups carry.
+        so4("vTotDFe_1621", "TO_CHAR(V.VALOR_PRESTACAO_SERVICO_TOTAL + CASE WHEN TO_CHAR(V.DATA_EMISSAO, 'YYYY') > '2026'"
+                            " THEN NVL(V.VALOR_IBS, 0) + NVL(V.VALOR_CBS, 0) ELSE 0 END, 'FM99999999999990.00')");
     }
 
     // Cargo, billing and the substituted, annulled or complemented CT-e.

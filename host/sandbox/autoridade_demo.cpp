@@ -142,7 +142,8 @@ void AutoridadeDemo::Stop() {
 }
 
 // Every document of the store's receipt queue, one per key: its stored XML
-// signed again (and written back, so the store holds what the authority
+// as its issuer signed it, or signed by the PKI where it carries no valid
+// signature (and written back, so the store holds what the authority
 // distributes), or its summary when the store has none.
 void AutoridadeDemo::CarregaDocumentos() {
     auto st = loja_.Prepare(
@@ -182,7 +183,9 @@ void AutoridadeDemo::CarregaDocumentos() {
         if (!le->Fetch()) continue;
         std::string texto = Texto(*le, 0);
         try {
-            texto = Assina(texto, pki_);
+            // A document its issuer signed (the store's supplier documents)
+            // stays as signed; another gets the PKI's signature.
+            if (!xml::VerifySignatures(xml::Document::Parse(texto)).Valid) texto = Assina(texto, pki_);
         } catch (const std::exception& e) {
             // A document the demo cannot read stays as stored; the import tells what is wrong with it.
             std::cerr << "korva_host: the demo document " << sefaz_->Documentos[i].Chave << " stays unsigned: " << e.what()

@@ -300,6 +300,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         campo("USUARIO_BAIXA_DIVERGENCIA").Clear();
         campo("DATA_BAIXA_DIVERGENCIA").Clear();
         campo("JUSTIFICATIVA_BAIXA_DIVERGEN").Clear();
+        ReabreAdvertenciasBaixadas(chave);
         campo("VALOR_RESSARCIMENTO").SetAsFloat(0);
         Tipo_Operacao = "D";
         EnviaWebHooks = "S";
