@@ -700,7 +700,7 @@ TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXml
     // The DACTE prints the ICMS 20 as the CT-e carries it: the service's
     // 1,380.00 reduced by 30% to a base of 966.00, at 12%.
     for (const auto& parte : mime.Partes) {
-        if (parte.NomeArquivo != kChave68202 + ".pdf" || !report_test::HaveTool("pdftotext")) continue;
+        if (parte.NomeArquivo != chave68202 + ".pdf" || !report_test::HaveTool("pdftotext")) continue;
         const fs::path pdf = pasta / "dacte_68202.pdf";
         std::ofstream(pdf, std::ios::binary) << parte.Conteudo;
         const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf.string()) + " -");
