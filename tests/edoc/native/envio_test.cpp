@@ -37,6 +37,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
+#include "support/chave_acesso.h"
 #include "support/loja.h"
 #include "support/peer_plugboleto.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -46,10 +47,11 @@ namespace fs = std::filesystem;
 
 namespace envio_teste {
 
-// Keys of company 1 (SC, CNPJ 12.345.678/0001-95), series 1, numbers 901 to 903.
-const std::string kChaves[] = {"42261212345678000195550010000009011000009010",
-                               "42261212345678000195550010000009021000009025",
-                               "42261212345678000195550010000009031000009030"};
+// Keys of company 1 (SC, CNPJ 11.222.333/0001-81), series 1, numbers 901 to 903, of the
+// notes' issue in December 2026.
+const std::string kChaves[] = {"42261211222333000181550010000009011000009019",
+                               "42261211222333000181550010000009021000009024",
+                               "42261211222333000181550010000009031000009030"};
 const int kNotas[] = {98701, 98702, 98703};
 
 class Envio : public base_nativa::BaseNativa {
@@ -288,17 +290,20 @@ TEST_F(Envio, AnAuthorityThatWantsSingleNotesSynchronouslyRefusesTheAsynchronous
 TEST_F(Envio, EachProtocolOfTheReceiptBecomesItsNotesSituation) {
     Parametros("700", "2");
     Sefaz().StatusAutorizacaoPorChave[kChaves[1]] = "110";
-    Sefaz().StatusAutorizacaoPorChave[kChaves[2]] = "539";
+    // The third note stored in SVC-AN goes out under its SVC-AN key.
+    const std::string svc = teste::ChaveNaForma(kChaves[2], 6);
+    Sefaz().StatusAutorizacaoPorChave[svc] = "539";
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[2]));
     NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
         TRetornoManager r;
         t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1], kNotas[2]}), r);
-        EXPECT_EQ(r.chaveAcesso, kChaves[2]);  // the last protocol's result
+        EXPECT_EQ(r.chaveAcesso, svc);  // the last protocol's result
     });
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
     EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "G");  // through DENEGAR_NFE_FACADE
     EXPECT_EQ(Coluna(kNotas[2], "SITUACAO"), "D");
     EXPECT_EQ(Coluna(kNotas[2], "FORMA_EMISSAO"), "1");
+    EXPECT_EQ(Coluna(kNotas[2], "CHAVE_ACESSO"), kChaves[2]);  // back in typing, normal again
     // Only the authorised note has its authorised XML.
     EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE"), "<null>");
     EXPECT_EQ(Coluna(kNotas[2], "ARQUIVO_NFE"), "<null>");
@@ -346,7 +351,9 @@ TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritt
     EXPECT_TRUE(eventos[0].ErrosEsquema.empty()) << eventos[0].ErrosEsquema[0];
     EXPECT_EQ(eventos[0].TipoEvento, "110140");
     EXPECT_EQ(eventos[0].Orgao, "91");
-    EXPECT_EQ(eventos[0].Chave, kChaves[0]);
+    // The EPEC registration names the note's EPEC key, which the note keeps.
+    EXPECT_EQ(eventos[0].Chave, teste::ChaveNaForma(kChaves[0], 4));
+    EXPECT_EQ(Coluna(kNotas[0], "CHAVE_ACESSO"), teste::ChaveNaForma(kChaves[0], 4));
     // The server clock's instant, in the zone of the issuer's state (SC:
     // Brasília's) with its offset, whatever the machine's zone.
     const std::string& dh = eventos[0].DataHora;
@@ -547,7 +554,7 @@ TEST_F(Envio, ResolveByKeyWithoutKeyInEpecAndOutsideNormalMode) {
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
     NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
     ASSERT_EQ(Sefaz().Lotes().size(), 2u);
-    EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{kChaves[1]});
+    EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{teste::ChaveNaForma(kChaves[1], 4)});
     EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "A");
 
     // A note without key goes back to typing.
@@ -705,11 +712,13 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
         int nota;
         std::string chave;
         bool outroDigest;  // the kept copy changed after the send
-    } casos[] = {{kNotas[1], kChaves[1], false}, {kNotas[2], kChaves[2], true}};
+    } casos[] = {{kNotas[1], teste::ChaveNaForma(kChaves[1], 4), false},
+                 {kNotas[2], teste::ChaveNaForma(kChaves[2], 4), true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
-        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " +
-                std::to_string(c.nota));
+        // Registered in EPEC under its EPEC key.
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" + c.chave +
+                "' WHERE ID_NOTA_FISCAL = " + std::to_string(c.nota));
         Sefaz().RespostaPerdidaPorChave = {c.chave};
         NaTela(c.nota, [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
         Sefaz().RespostaPerdidaPorChave.clear();
@@ -752,7 +761,7 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
 // Each refusal of the authority, from what it keeps, reaches the log with
 // its code and its text, and the note goes where the refusal leaves it.
 TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
-    const std::string outraChave = "42261212345678000195550010000009011000009117";
+    const std::string outraChave = "42261211222333000181550010000009011000009116";
     struct Caso {
         const char* oQue;
         std::function<void()> prepara;
