@@ -340,7 +340,7 @@ std::string NFeDaNota(db::Connection& conn, const NotaImportada& n) {
     std::string parcelas;
     int dup = 0;
     while (dups->Fetch()) {
-        char numero[8];
+        char numero[16];
         std::snprintf(numero, sizeof numero, "%03d", ++dup);
         parcelas += std::string("<dup>") + Tag("nDup", numero) +
                     Tag("dVenc", rtl::FormatDateTime("yyyy-mm-dd", dups->Value(0).AsDateTime())) +
