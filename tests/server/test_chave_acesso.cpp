@@ -158,9 +158,8 @@ TEST_F(ChavesAcesso, TheNotesEmissionFormMovesItsKeyUntilTheAuthorityAcceptedIt)
         EXPECT_EQ(Text(One(*conn, "SELECT SUBSTR(DH_CONTINGENCIA, 20) || ' ' || SUBSTR(DH_EMISSAO, 20)"
                                   "  FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 9301")),
                   "-03:00 -03:00");
-        EXPECT_EQ(Text(One(*conn, "SELECT SUBSTR(DH_CONTINGENCIA, 1, 19) FROM KORVA_NFE.VW_NFE2"
-                                  " WHERE ID_NOTA_FISCAL = 9301")),
-                  coluna("TO_CHAR(CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' || TO_CHAR(CONTINGENCIA_DATA, 'HH24:MI:SS')"));
+        EXPECT_EQ(Text(One(*conn, "SELECT DH_CONTINGENCIA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 9301")),
+                  coluna("KORVA_MAT.DATA_HORA_UF(CONTINGENCIA_DATA, 'SC')"));
         EXPECT_EQ(coluna("JUSTIFICATIVA_CONTINGENCIA"), c.motivo);
         EXPECT_EQ(Text(One(*conn, "SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = 9301")),
                   chave);

@@ -362,8 +362,7 @@ TEST_F(CTeEnvio, ACTeTheManagerRegisteredInFsdaStaysInProcessingWithTheContingen
                                                              "xJust_603=Falha de comunicação com a SEFAZ"})
         EXPECT_NE(texto.find(linha), std::string::npos) << linha << "\n" << texto;
     EXPECT_NE(texto.find("dhCont_602=" +
-                         Valor("SELECT TO_CHAR(CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' ||"
-                               " TO_CHAR(CONTINGENCIA_DATA, 'HH24:MI:SS') || FUSO_HORARIO FROM KORVA_FIS.CTE"
+                         Valor("SELECT KORVA_MAT.DATA_HORA_UF(CONTINGENCIA_DATA, EMITENTE_UF) FROM KORVA_FIS.CTE"
                                " WHERE ID_CTE = 68201")),
               std::string::npos)
         << texto;

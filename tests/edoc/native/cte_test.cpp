@@ -109,9 +109,7 @@ protected:
         EXPECT_EQ(teste::IdDe(r.Xml, "infCte"), "CTe" + chave);
         EXPECT_EQ(teste::ChaveDoConteudo(r.Xml, "nCT", "cCT"), chave) << r.Xml;
         EXPECT_EQ(teste::Elemento(r.Xml, "tpEmis"), std::to_string(forma));
-        EXPECT_EQ(teste::Elemento(r.Xml, "dhCont"),
-                  Coluna(68202, "TO_CHAR(CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' ||"
-                                " TO_CHAR(CONTINGENCIA_DATA, 'HH24:MI:SS') || FUSO_HORARIO"));
+        EXPECT_EQ(teste::Elemento(r.Xml, "dhCont"), Coluna(68202, "KORVA_MAT.DATA_HORA_UF(CONTINGENCIA_DATA, EMITENTE_UF)"));
         EXPECT_EQ(teste::Elemento(r.Xml, "dhCont").substr(19), teste::Elemento(r.Xml, "dhEmi").substr(19));
         EXPECT_EQ(teste::Elemento(r.Xml, "xJust"), motivo);
     }

@@ -494,10 +494,8 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
     // The moment the clerk entered the contingency, written as the issue
     // moment is (the issuer's zone), and the reason the clerk gave.
     const std::string dhCont = teste::Elemento(enviado, "dhCont");
-    EXPECT_EQ(dhCont, Valor("SELECT TO_CHAR(CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' ||"
-                            " TO_CHAR(CONTINGENCIA_DATA, 'HH24:MI:SS') FROM KORVA_NFE.NOTA_FISCAL"
-                            " WHERE ID_NOTA_FISCAL = 9301") +
-                          teste::Elemento(enviado, "dhEmi").substr(19))
+    EXPECT_EQ(dhCont, Valor("SELECT DH_CONTINGENCIA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 9301"));
+    EXPECT_EQ(dhCont.substr(19), teste::Elemento(enviado, "dhEmi").substr(19))
         << enviado;
     EXPECT_EQ(teste::Elemento(enviado, "xJust"),
               Valor("SELECT JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"));
