@@ -411,6 +411,9 @@ void PreparaMunicipios(db::Connection& loja) {
 void AutoridadeDemo::EscreveConfiguracoes() {
     const std::pair<const char*, const char*> arquivos[] = {
         {"nfeConfig.ini", "NFe"}, {"cteConfig.ini", "CTe"}, {"mdfeConfig.ini", "MDFe"}};
+    // The components' detail log (what the schema refused, in libxml2's
+    // words) beside the settings, in the demo's own folder.
+    sefaz_->PastaLog = (pastaConfiguracao_ / "log").string();
     for (const auto& [nome, secao] : arquivos) {
         const fs::path arquivo = pastaConfiguracao_ / nome;
         std::error_code ec;
