@@ -385,16 +385,7 @@ TEST_F(Gravacao, InsideTheHostsTransactionTheSaveLeavesTheCommitToTheHost) {
 }
 
 TEST_F(Gravacao, TheDemosQueuedNFeSavesWithItsThreeItems) {
-    const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
-    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-    Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
-    tela->codigo_fornecedor = 310;
-    Mostra([&](Tela& s) {
-        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
-        s.edt_CategoriaEntrada->Text = "30";
-        s.edt_CategoriaEntradaExit(&s);
-        EXPECT_EQ(Grava(s), "");
-    });
+    GravaNFeDaFila();
     EXPECT_EQ(LinhasBanco(*conn, "SELECT NOTA_ENTRADA, ESPECIE, CODIGO_FORNECEDOR, VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA"),
               (std::vector<std::string>{"26663|NFe|310|95700,68"}));
     EXPECT_EQ(Itens("CODIGO_MATERIAL, QUANTIDADE, CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_PIS"),
@@ -445,15 +436,7 @@ TEST_F(Gravacao, TheDemosQueuedNFeKeepsEachItemsTaxesWithTheirBasesAndRates) {
         icmsNota += v("ICMS", "vICMS");
     }
     ASSERT_EQ(esperados.size(), 3u);
-    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-    Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
-    tela->codigo_fornecedor = 310;
-    Mostra([&](Tela& s) {
-        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
-        s.edt_CategoriaEntrada->Text = "30";
-        s.edt_CategoriaEntradaExit(&s);
-        EXPECT_EQ(Grava(s), "");
-    });
+    GravaNFeDaFila();
     EXPECT_EQ(Itens("BASE_CALCULO_ICMS, ICMS, VALOR_ICMS_NFE, BASE_CALCULO_IPI, IPI, VALOR_IPI,"
                     " BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS_NFE, BASE_CALCULO_COFINS, ALIQUOTA_COFINS,"
                     " VALOR_COFINS_NFE"),
