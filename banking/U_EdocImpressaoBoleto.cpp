@@ -135,7 +135,6 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(ui::Component* owner) : TFilter(o
 }
 
 TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() {
-    if (sessaoBoleto_) sessaoBoleto_->Close();
     if (F_eDocImpressaoBoleto == this) F_eDocImpressaoBoleto = nullptr;
 }
 

@@ -236,7 +236,6 @@ private:
     // A title that got no slip, on the e-document screen's log (or in a box).
     void LogTitulo(const std::string& texto);
     void CriaConsultasEmail();
-    std::unique_ptr<db::Database> sessaoBoleto_;
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 

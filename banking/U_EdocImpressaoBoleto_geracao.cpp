@@ -4,10 +4,12 @@
 // at the end the slips of the run are merged and opened or printed.
 //
 // Each produced title is one unit of work: its nosso-número and its stored
-// slip are committed together or not at all, and never with anything the
-// host had pending. With no transaction open on the host's session the run
-// starts and commits its own per title; while the host holds one, the run
-// writes on a session of its own. A title that gets no slip (lock, PIX,
+// slip are kept together or not at all. With no transaction open on the
+// host's session the run starts and commits its own per title; while the
+// host holds one, each title works in a savepoint of the host's transaction
+// and the host's commit or rollback keeps or drops the run's slips with the
+// rest of its work (a session of its own could neither see the host's
+// pending rows nor write beside them). A title that gets no slip (PIX,
 // range, homologation, database error) is logged, leaves nothing behind
 // and makes the run answer False; the run goes on with the next title.
 #include <algorithm>
@@ -292,22 +294,17 @@ bool TF_eDocImpressaoBoleto::ProduzBoleto(const std::string& Origem, int OpcaoVa
     }
 
     try {
-        db::Database& principal = db::Database::Get("Data_Base");
-        db::Database* sessao = &principal;
-        if (principal.InTransaction()) {
-            if (!sessaoBoleto_) sessaoBoleto_ = AbreSessaoAdicional("Data_Boleto");
-            sessao = sessaoBoleto_.get();
-        }
-        TransacaoComando unidade(*sessao);
+        db::Database& sessao = db::Database::Get("Data_Base");
+        TransacaoComando unidade(sessao);
 
         db::Query numera;
-        PreparaNaSessao(numera, *sessao,
+        PreparaNaSessao(numera, sessao,
                         "BEGIN korva_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => "
                         ":p_sequencial_titulo_receber); END;",
                         {{"p_sequencial_titulo_receber", rtl::Variant(Seq_Titulo)}});
         numera.ExecSQL();
         db::Query numero;
-        PreparaNaSessao(numero, *sessao,
+        PreparaNaSessao(numero, sessao,
                         "SELECT /*PRG# 9070*/ NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER"
                         " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
                         {{"SEQUENCIAL_TITULO_RECEBER", rtl::Variant(Seq_Titulo)}});
@@ -352,7 +349,7 @@ bool TF_eDocImpressaoBoleto::ProduzBoleto(const std::string& Origem, int OpcaoVa
         gbCobranca::TLinhas impressas;
         caminho = gbBoleto->GerarPDF("X", Origem, impressas);
         for (const std::string& linha : impressas) dados.MensagemCompleta += linha + "\r\n";
-        GravaBoletoGerado(*sessao, caminho, Origem, Justificativa, dados);
+        GravaBoletoGerado(sessao, caminho, Origem, Justificativa, dados);
         unidade.Confirma();
         return true;
     } catch (const rtl::EAbort&) {

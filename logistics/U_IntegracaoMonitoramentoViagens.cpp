@@ -388,13 +388,6 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(const std::string& 
 
 // ---- the actions --------------------------------------------------------------
 
-void TF_IntegracaoMonitoramentoViagens::EtapaIndisponivel(const std::string& servico) {
-    vStatusCode = 999;
-    vJsonEnvio.clear();
-    exibirLog("Atenção, a integração " + servico + " ainda não está disponível nesta versão do sistema.", ui::clRed);
-    vErro = true;
-}
-
 void TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(const std::string& AIntegracao, double AIdAPI) {
     vViagemFaturada = false;
     vErro = false;

@@ -37,6 +37,7 @@
 
 namespace db {
 class DataSource;
+class Dataset;
 class Query;
 }  // namespace db
 namespace ui {
@@ -212,6 +213,11 @@ public:
     bool InserirViagem(const std::string& ARecurso, double AIdAPI);
     bool AtualizarViagem(const std::string& ARecurso, double AIdAPI);
     bool CancelarViagem(const std::string& ARecurso, double AIdAPI);
+    // Updates of a vehicle, driver or first assistant the service already
+    // knows (no action of the console runs them).
+    bool AtualizarVeiculo(const std::string& ARecurso, double AIdAPI);
+    bool AtualizarMotorista(const std::string& ARecurso, double AIdAPI);
+    bool AtualizarAjudante(const std::string& ARecurso, double AIdAPI);
     // The trip message of the load, as InserirViagem sends it.
     std::string MensagemViagem();
 
@@ -309,9 +315,6 @@ private:
     void AbreViagemTrafegus();
     std::string LayoutIntegracao() const;
     std::string NumeroRomaneio() const;
-    // A step of a service whose work comes with a later release: a red line
-    // and a failure, so that nothing after it runs.
-    void EtapaIndisponivel(const std::string& servico);
     // Validation failure: the members, the red line, vErro.
     void FalhaValidacao(const std::string& recurso, const std::string& identificador, const std::string& linha);
 
@@ -337,6 +340,25 @@ private:
     std::string BuscaTrafegus(const std::string& recurso, const std::string& chave, std::string& url);
     // Trafegus: a registration POST of `objeto` wrapped under `entidade`.
     std::string EnviaTrafegus(const std::string& entidade, const net::Json& objeto, std::string& corpo);
+    // Trafegus: an update PUT of `objeto` to the address with `chave`
+    // appended; on 200 the reply's `membroCodigo` goes to the row `idLinha`
+    // by `sqlCodigo` (:CODIGO, :ID) and a log row of kind 1 is written.
+    struct AtualizacaoTrafegus {
+        const char* linha = "";
+        std::string chave;
+        net::Json objeto = net::Json::object();
+        const char* membroCodigo = "";
+        const char* sqlCodigo = "";
+        double idLinha = 0;
+        std::string descricao, chaveLog;
+        const char* falha = "";
+    };
+    bool AtualizaTrafegus(const AtualizacaoTrafegus& a, const std::string& ARecurso, double AIdAPI);
+    // The update of a driver or assistant: the document and name from `q`,
+    // the code kept on the person's row by `colunaEntidade`.
+    AtualizacaoTrafegus AtualizacaoPessoaTrafegus(const db::Dataset* q, const char* colunaEntidade,
+                                                  const char* colunaDocumento, const char* membroDocumento,
+                                                  const char* colunaNome);
     bool MudaStatusViagem(const std::string& ARecurso, double AIdAPI, int novoStatus);
     void AtualizaStatusRomaneio(int status, const rtl::Variant& idViagem);
     // PathFind: the resource's address with ":idRoute" replaced.

@@ -352,7 +352,9 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(ui::Component*) {
         if (retorno.TransacaoOk) {
             for (const auto& m : retorno.MensagensSucesso)
                 exibirLog("Código: " + rtl::IntToStr(m.Codigo) + " - " + m.Mensagem, ui::clGreen);
-            if (!retorno.MensagensSucesso.empty()) {
+            // The SMP is the service's once it answers its number, with or
+            // without success messages: kept, so the load is not sent twice.
+            if (retorno.NumeroSMP != 0) {
                 GravaSMPRomaneio(rtl::IntToStr(retorno.NumeroSMP) + "/" + rtl::IntToStr(retorno.AnoSMP), 7);
                 vViagemFaturada = true;
             }

@@ -512,6 +512,90 @@ bool TF_IntegracaoMonitoramentoViagens::EnviarTransportador(const std::string& A
     }
 }
 
+// ---- updates of registered entities ---------------------------------------------
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizaTrafegus(const AtualizacaoTrafegus& a, const std::string& ARecurso,
+                                                       double AIdAPI) {
+    exibirLog(a.linha, ui::clBlack);
+    ExigeRecurso(ARecurso, AIdAPI, ARecurso);
+    // The update takes the registration's object as it is, without the list.
+    const std::string corpo = a.objeto.dump();
+    bool atualizado = false;
+    std::string erro;
+    try {
+        ReiniciaRest();
+        ExecutaRest("PUT", Texto(Q_ParametrosIntegracao->FieldByName("RECURSO")) + net::PercentEncode(a.chave), corpo,
+                    true);
+        atualizado = restResponse_.Status == 200;
+    } catch (const std::exception& e) {
+        // No answer, or one of 500 and above: the failure below.
+        erro = e.what();
+    }
+    if (atualizado) {
+        const std::string codigo = getCamposJsonString(restResponse_.Body, a.membroCodigo);
+        if (!codigo.empty()) ExecutaComando(a.sqlCodigo, {{"CODIGO", CodigoTrafegus(codigo)}, {"ID", a.idLinha}});
+        GravarLogIntegracao(ARecurso, 1, a.descricao, restResponse_.Body, corpo, a.chaveLog, restResponse_.Status,
+                            AIdAPI);
+    } else {
+        vStatusCode = restResponse_.Status;
+        vRecurso = ARecurso;
+        vJsonEnvio = Mascara(corpo);
+        vIdentificador = a.descricao;
+        vMsgRetorno = "Falha";
+        exibirLog(std::string(a.falha) + Mascara(restResponse_.Body.empty() ? erro : restResponse_.Body), ui::clRed);
+        rtl::Abort();
+    }
+    return true;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a;
+    a.linha = "Atualizando veículo";
+    a.chave = CampoTrafegus(Q_Romaneio, "PLACA_VEICULO");
+    a.objeto["placa"] = a.chave;
+    a.objeto["tipo_veiculo"] = CampoTrafegus(Q_Romaneio, "TIPO_RODADO");
+    a.membroCodigo = "codigo";
+    a.sqlCodigo = "UPDATE KORVA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_TRAFEGUS = :CODIGO WHERE CODIGO_EQUIPAMENTO = :ID";
+    a.idLinha = Numero(Q_Romaneio->FieldByName("CODIGO_VEICULO"));
+    a.descricao = a.chave;
+    a.chaveLog = NumeroRomaneio();
+    a.falha = "Atenção! Falha na Atualização do Veículo - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
+TF_IntegracaoMonitoramentoViagens::AtualizacaoTrafegus TF_IntegracaoMonitoramentoViagens::AtualizacaoPessoaTrafegus(
+    const db::Dataset* q, const char* colunaEntidade, const char* colunaDocumento, const char* membroDocumento,
+    const char* colunaNome) {
+    AtualizacaoTrafegus a;
+    a.objeto[membroDocumento] = CampoTrafegus(q, colunaDocumento);
+    a.objeto["nome"] = CampoTrafegus(q, colunaNome);
+    a.sqlCodigo = "UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = :CODIGO WHERE ID_ENTIDADE = :ID";
+    a.idLinha = Numero(q->FieldByName(colunaEntidade));
+    a.descricao = NumeroRomaneio();
+    a.chaveLog = CampoTrafegus(q, colunaEntidade);
+    return a;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a =
+        AtualizacaoPessoaTrafegus(Q_Romaneio, "ID_ENTIDADE_MOTORISTA", "CPF_CNPJ_MOTORISTA", "cpf_motorista", "NOME");
+    a.linha = "Atualizando motorista";
+    a.chave = CampoTrafegus(Q_Romaneio, "ID_MOTORISTA_TRAFEGUS");
+    a.membroCodigo = "codigo";
+    a.falha = "Atenção! Falha na Atualização do Motorista - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(const std::string& ARecurso, double AIdAPI) {
+    AtualizacaoTrafegus a = AtualizacaoPessoaTrafegus(Q_BuscaAjudanteRomaneio, "ID_ENTIDADE_ENTREGADOR",
+                                                      "CPF_CNPJ_ENTREGADOR", "cpf_ajudante", "ENTREGADOR_NOME");
+    a.linha = "Atualizando judante";
+    a.chave = CampoTrafegus(Q_BuscaAjudanteRomaneio, "CPF_CNPJ_ENTREGADOR");
+    a.membroCodigo = "codigo_embarcador";
+    a.falha = "Atenção! Falha na Atualização do Ajudante - ";
+    return AtualizaTrafegus(a, ARecurso, AIdAPI);
+}
+
 // ---- the trip ------------------------------------------------------------------------
 
 std::string TF_IntegracaoMonitoramentoViagens::MensagemViagem() {

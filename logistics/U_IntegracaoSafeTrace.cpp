@@ -52,7 +52,7 @@ std::string ChamarDLLSafeTrace(const std::string& url, const std::string& xml, c
         auto it = ClientesSafeTrace().find(kBibliotecaSafeTrace);
         if (it != ClientesSafeTrace().end()) cliente = it->second;
     }
-    if (!cliente) throw rtl::Exception(std::string(kBibliotecaSafeTrace) + " não disponível nesta instalação");
+    if (!cliente) throw rtl::Exception("DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.");
     try {
         return cliente(url, xml, usuario, senha);
     } catch (const std::exception& e) {

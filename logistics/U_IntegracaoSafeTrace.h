@@ -7,8 +7,8 @@
 //
 // The client library (DLLSafeTrace.dll on the original platform) is reached
 // through a small registry: the installation registers the client under the
-// library's name; with none registered the call fails with its own message,
-// which the export logs and notifies like any failed send.
+// library's name; with none registered the call fails as a missing library
+// does, and the export logs and notifies it like any failed send.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ const char* const kXsiSMP = "http://www.w3.org/2001/XMLSchema-instance";
 // The CLR namespaces of the data classes the calls carry.
 const char* const kModeloSMP = "ApisulLog.Integracao.Modelo";
 const char* const kChamadaSMP = "ApisulLog.Integracao.Modelo.Chamada";
+const char* const kPreSMP = "ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP";
 
 std::string NumeroTextoSMP(long long v) { return std::to_string(v); }
 
@@ -28,6 +29,28 @@ std::string DecimalTextoSMP(double v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
+
+// The element name of a list's item: its class's name.
+template <class T>
+struct ItemSMP;
+#define KORVA_ITEM_SMP(T) \
+    template <>           \
+    struct ItemSMP<T> {   \
+        static constexpr const char* nome = #T; \
+    }
+KORVA_ITEM_SMP(RastreadorModeloIntegracao);
+KORVA_ITEM_SMP(PreSMPRastreadorModeloIntegracao);
+KORVA_ITEM_SMP(VeiculoModeloIntegracao);
+KORVA_ITEM_SMP(PreSMPVeiculoModeloIntegracao);
+KORVA_ITEM_SMP(MotoristaModeloIntegracao);
+KORVA_ITEM_SMP(PreSMPMotoristaModeloIntegracao);
+KORVA_ITEM_SMP(SMPPontoCargaModeloIntegracao);
+KORVA_ITEM_SMP(PreSMPPontoCargaModeloIntegracao);
+KORVA_ITEM_SMP(SMPPontoModeloIntegracao);
+KORVA_ITEM_SMP(PreSMPPontoModeloIntegracao);
+KORVA_ITEM_SMP(Coordenada);
+KORVA_ITEM_SMP(SMPPontoDocumentoSMPModeloIntegracao);
+#undef KORVA_ITEM_SMP
 
 // The members of one data class, each as a prefixed element of the class's
 // data-contract namespace (declared on the parameter element as "a").
@@ -49,13 +72,14 @@ public:
         if (v) Elemento(nome, DecimalTextoSMP(*v));
     }
     template <class T, class F>
-    void Lista(const char* nome, const char* item, const Opcional<std::vector<T>>& v, F escreve) {
+    void Lista(const char* nome, const Opcional<std::vector<T>>& v, F escreve) {
         if (!v) return;
+        const std::string item = ItemSMP<T>::nome;
         xml += std::string("<a:") + nome + ">";
         for (const T& e : *v) {
-            xml += std::string("<a:") + item + ">";
+            xml += "<a:" + item + ">";
             escreve(*this, e);
-            xml += std::string("</a:") + item + ">";
+            xml += "</a:" + item + ">";
         }
         xml += std::string("</a:") + nome + ">";
     }
@@ -66,7 +90,7 @@ private:
     }
 };
 
-void EscreveRastreadorSMP(EscritorSMP& w, const RastreadorModeloIntegracao& r) {
+void EscreveRastreadorSMP(EscritorSMP& w, const RastreadorCampos& r) {
     w.Texto("EmitenteCNPJ", r.EmitenteCNPJ);
     w.Logico("EquipamentoMovel", r.EquipamentoMovel);
     w.Inteiro("IdFabricante", r.IdFabricante);
@@ -75,7 +99,8 @@ void EscreveRastreadorSMP(EscritorSMP& w, const RastreadorModeloIntegracao& r) {
     w.Texto("Numero", r.Numero);
 }
 
-void EscreveVeiculoSMP(EscritorSMP& w, const VeiculoModeloIntegracao& v) {
+template <class R>
+void EscreveVeiculoSMP(EscritorSMP& w, const VeiculoCampos<R>& v) {
     w.Texto("ANTT", v.ANTT);
     w.Inteiro("Altura", v.Altura);
     w.Inteiro("AnoFabricacao", v.AnoFabricacao);
@@ -98,13 +123,13 @@ void EscreveVeiculoSMP(EscritorSMP& w, const VeiculoModeloIntegracao& v) {
     w.Texto("Observacao", v.Observacao);
     w.Texto("Placa", v.Placa);
     w.Inteiro("Profundidade", v.Profundidade);
-    w.Lista("Rastreadores", "RastreadorModeloIntegracao", v.Rastreadores, EscreveRastreadorSMP);
+    w.Lista("Rastreadores", v.Rastreadores, EscreveRastreadorSMP);
     w.Texto("Renavam", v.Renavam);
     w.Texto("TipoVeiculo", v.TipoVeiculo);
     w.Inteiro("VelocidadeMedia", v.VelocidadeMedia);
 }
 
-void EscreveMotoristaSMP(EscritorSMP& w, const MotoristaModeloIntegracao& m) {
+void EscreveMotoristaSMP(EscritorSMP& w, const MotoristaCampos& m) {
     w.Logico("Ativo", m.Ativo);
     w.Texto("DataInclusao", m.DataInclusao);
     w.Inteiro("IdMotorista", m.IdMotorista);
@@ -116,7 +141,7 @@ void EscreveMotoristaSMP(EscritorSMP& w, const MotoristaModeloIntegracao& m) {
     w.Texto("Sobrenome", m.Sobrenome);
 }
 
-void EscreveCargaSMP(EscritorSMP& w, const SMPPontoCargaModeloIntegracao& c) {
+void EscreveCargaSMP(EscritorSMP& w, const PontoCargaCampos& c) {
     w.Texto("CNPJRemetente", c.CNPJRemetente);
     w.Inteiro("IdEmitente", c.IdEmitente);
     w.Inteiro("IdProjeto", c.IdProjeto);
@@ -135,20 +160,23 @@ void EscreveCoordenadaSMP(EscritorSMP& w, const Coordenada& c) {
 void EscreveDocumentoSMP(EscritorSMP& w, const SMPPontoDocumentoSMPModeloIntegracao& d) {
     w.Texto("Documento", d.Documento);
     w.Inteiro("IdTipoDocumentoSMP", d.IdTipoDocumentoSMP);
-    w.Lista("ListDocumentoSMP", "SMPPontoDocumentoSMPModeloIntegracao", d.ListDocumentoSMP, EscreveDocumentoSMP);
+    w.Lista("ListDocumentoSMP", d.ListDocumentoSMP, EscreveDocumentoSMP);
     w.Decimal("Valor", d.Valor);
 }
 
-void EscrevePontoSMP(EscritorSMP& w, const SMPPontoModeloIntegracao& p) {
+template <class P>
+void EscrevePontoSMP(EscritorSMP& w, const P& p) {
     w.Texto("Apelido", p.Apelido);
     w.Texto("ApelidoRota", p.ApelidoRota);
     w.Texto("CEP", p.CEP);
     w.Texto("CNPJ", p.CNPJ);
-    w.Lista("Cargas", "SMPPontoCargaModeloIntegracao", p.Cargas, EscreveCargaSMP);
+    w.Lista("Cargas", p.Cargas, EscreveCargaSMP);
     w.Texto("Cidade", p.Cidade);
     w.Inteiro("CodigoIBGECidade", p.CodigoIBGECidade);
-    w.Lista("Coordenadas", "Coordenada", p.Coordenadas, EscreveCoordenadaSMP);
-    w.Lista("Documentos", "SMPPontoDocumentoSMPModeloIntegracao", p.Documentos, EscreveDocumentoSMP);
+    if constexpr (requires { p.Coordenadas; }) {
+        w.Lista("Coordenadas", p.Coordenadas, EscreveCoordenadaSMP);
+        w.Lista("Documentos", p.Documentos, EscreveDocumentoSMP);
+    }
     w.Texto("Endereco", p.Endereco);
     w.Texto("Estado", p.Estado);
     w.Inteiro("IdPontoGeografico", p.IdPontoGeografico);
@@ -165,7 +193,8 @@ void EscrevePontoSMP(EscritorSMP& w, const SMPPontoModeloIntegracao& p) {
     w.Inteiro("TempoPermanencia", p.TempoPermanencia);
 }
 
-void EscreveSMP(EscritorSMP& w, const SMPModeloIntegracao& s) {
+template <class S>
+void EscreveSMP(EscritorSMP& w, const S& s) {
     w.Inteiro("AnoSMP", s.AnoSMP);
     w.Texto("CNPJEmbarcador", s.CNPJEmbarcador);
     w.Texto("CNPJTransportadora", s.CNPJTransportadora);
@@ -177,15 +206,15 @@ void EscreveSMP(EscritorSMP& w, const SMPModeloIntegracao& s) {
     w.Inteiro("IdSMP", s.IdSMP);
     w.Inteiro("IdTipoOperacao", s.IdTipoOperacao);
     w.Texto("Manifesto", s.Manifesto);
-    w.Lista("Motoristas", "MotoristaModeloIntegracao", s.Motoristas, EscreveMotoristaSMP);
+    w.Lista("Motoristas", s.Motoristas, EscreveMotoristaSMP);
     w.Texto("NomeRota", s.NomeRota);
     w.Texto("NomeSolicitante", s.NomeSolicitante);
     w.Inteiro("NumeroSMP", s.NumeroSMP);
     w.Texto("Observacao", s.Observacao);
-    w.Lista("Pontos", "SMPPontoModeloIntegracao", s.Pontos, EscrevePontoSMP);
-    w.Lista("Rastreadores", "RastreadorModeloIntegracao", s.Rastreadores, EscreveRastreadorSMP);
+    w.Lista("Pontos", s.Pontos, [](EscritorSMP& e, const auto& p) { EscrevePontoSMP(e, p); });
+    w.Lista("Rastreadores", s.Rastreadores, EscreveRastreadorSMP);
     w.Texto("Status", s.Status);
-    w.Lista("Veiculos", "VeiculoModeloIntegracao", s.Veiculos, EscreveVeiculoSMP);
+    w.Lista("Veiculos", s.Veiculos, [](EscritorSMP& e, const auto& v) { EscreveVeiculoSMP(e, v); });
 }
 
 // ---- reading the reply
@@ -225,6 +254,12 @@ std::vector<RetornoMensagem> MensagensSMP(xml::Node pai, std::string_view lista)
 void LeRetornoModeloSMP(xml::Node resultado, RetornoModelo& r) {
     r.MensagensErro = MensagensSMP(resultado, "MensagensErro");
     r.TransacaoOk = LogicoSMP(resultado, "TransacaoOk");
+}
+
+void LeRetornoMensagemModeloSMP(xml::Node resultado, RetornoMensagemModelo& r) {
+    LeRetornoModeloSMP(resultado, r);
+    r.MensagensAviso = MensagensSMP(resultado, "MensagensAviso");
+    r.MensagensSucesso = MensagensSMP(resultado, "MensagensSucesso");
 }
 
 Opcional<std::string> TextoOpcionalSMP(xml::Node pai, std::string_view nome) {
@@ -303,6 +338,12 @@ std::string ISMP::EnvelopeCancelaSMP(int32_t token, const CancelaSMPModeloIntegr
     return EnvelopeSMP(ligacao_, "CancelaSMP", token, "cancelaSMPModeloIntegracao", kChamadaSMP, w.xml);
 }
 
+std::string ISMP::EnvelopeInserePreSMP(int32_t token, const PreSMPModeloIntegracao& preSMP) const {
+    EscritorSMP w;
+    EscreveSMP(w, preSMP);
+    return EnvelopeSMP(ligacao_, "InserePreSMP", token, "preSMP", kPreSMP, w.xml);
+}
+
 // ---- calls
 
 net::SoapResponse ISMP::Chama(const std::string& operacao, const std::string& envelope) {
@@ -340,9 +381,7 @@ RetornoInsereSMP ISMP::InsereSMP(int32_t token, const SMPModeloIntegracao& smp) 
     const net::SoapResponse r = Chama("InsereSMP", EnvelopeInsereSMP(token, smp));
     const xml::Node res = ResultadoSMP(r, "InsereSMP");
     RetornoInsereSMP out;
-    LeRetornoModeloSMP(res, out);
-    out.MensagensAviso = MensagensSMP(res, "MensagensAviso");
-    out.MensagensSucesso = MensagensSMP(res, "MensagensSucesso");
+    LeRetornoMensagemModeloSMP(res, out);
     out.AnoSMP = static_cast<int16_t>(InteiroSMP(res, "AnoSMP"));
     out.IdSMP = InteiroSMP(res, "IdSMP");
     out.NumeroSMP = static_cast<int32_t>(InteiroSMP(res, "NumeroSMP"));
@@ -355,6 +394,14 @@ RetornoBuscaSMP ISMP::BuscaSMP(int32_t token, const BuscaSMPModeloIntegracao& bu
     RetornoBuscaSMP out;
     LeRetornoModeloSMP(res, out);
     if (xml::Node smp = FilhoSMP(res, "SMP")) out.SMP = LeSMP(smp);
+    return out;
+}
+
+RetornoInserePreSMP ISMP::InserePreSMP(int32_t token, const PreSMPModeloIntegracao& preSMP) {
+    const net::SoapResponse r = Chama("InserePreSMP", EnvelopeInserePreSMP(token, preSMP));
+    const xml::Node res = ResultadoSMP(r, "InserePreSMP");
+    RetornoInserePreSMP out;
+    LeRetornoMensagemModeloSMP(res, out);
     return out;
 }
 

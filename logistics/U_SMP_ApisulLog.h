@@ -4,8 +4,8 @@
 // the service namespace; the members of a data class are written in the
 // data-contract namespace of the class that declares them, in contract
 // order, and only when assigned; a list is a sequence of elements named
-// after its item class. Only the operations the trip console calls are
-// offered: InsereSMP, BuscaSMP and CancelaSMP.
+// after its item class. Offered are the operations the trip console calls
+// (InsereSMP, BuscaSMP and CancelaSMP) and the pre-SMP's InserePreSMP.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,12 @@ using Opcional = std::optional<T>;
 // A date-time member goes as its XML text ("2026-12-17T08:30:00").
 using DataHora = std::string;
 
-struct RastreadorModeloIntegracao {
+// The SMP classes and their pre-SMP counterparts (data-contract namespace
+// "ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP") share their members;
+// each list holds items of its own family, written under the item's class
+// name.
+
+struct RastreadorCampos {
     Opcional<std::string> EmitenteCNPJ;
     Opcional<bool> EquipamentoMovel;
     Opcional<int32_t> IdFabricante;
@@ -35,8 +40,11 @@ struct RastreadorModeloIntegracao {
     Opcional<uint8_t> IdTipoComunicacao;
     Opcional<std::string> Numero;
 };
+struct RastreadorModeloIntegracao : RastreadorCampos {};
+struct PreSMPRastreadorModeloIntegracao : RastreadorCampos {};
 
-struct VeiculoModeloIntegracao {
+template <class Rastreador>
+struct VeiculoCampos {
     Opcional<std::string> ANTT;
     Opcional<int32_t> Altura;
     Opcional<int16_t> AnoFabricacao;
@@ -59,13 +67,15 @@ struct VeiculoModeloIntegracao {
     Opcional<std::string> Observacao;
     Opcional<std::string> Placa;
     Opcional<int32_t> Profundidade;
-    Opcional<std::vector<RastreadorModeloIntegracao>> Rastreadores;
+    Opcional<std::vector<Rastreador>> Rastreadores;
     Opcional<std::string> Renavam;
     Opcional<std::string> TipoVeiculo;
     Opcional<int16_t> VelocidadeMedia;
 };
+struct VeiculoModeloIntegracao : VeiculoCampos<RastreadorModeloIntegracao> {};
+struct PreSMPVeiculoModeloIntegracao : VeiculoCampos<PreSMPRastreadorModeloIntegracao> {};
 
-struct MotoristaModeloIntegracao {
+struct MotoristaCampos {
     Opcional<bool> Ativo;
     Opcional<DataHora> DataInclusao;
     Opcional<int32_t> IdMotorista;
@@ -76,8 +86,10 @@ struct MotoristaModeloIntegracao {
     Opcional<std::string> NumeroDocumento;
     Opcional<std::string> Sobrenome;
 };
+struct MotoristaModeloIntegracao : MotoristaCampos {};
+struct PreSMPMotoristaModeloIntegracao : MotoristaCampos {};
 
-struct SMPPontoCargaModeloIntegracao {
+struct PontoCargaCampos {
     Opcional<std::string> CNPJRemetente;
     Opcional<int32_t> IdEmitente;
     Opcional<int32_t> IdProjeto;
@@ -87,6 +99,8 @@ struct SMPPontoCargaModeloIntegracao {
     Opcional<std::string> TipoCarga;
     Opcional<double> ValorCarga;  // decimal, written with "." as separator
 };
+struct SMPPontoCargaModeloIntegracao : PontoCargaCampos {};
+struct PreSMPPontoCargaModeloIntegracao : PontoCargaCampos {};
 
 struct Coordenada {
     Opcional<double> Latitude;
@@ -100,16 +114,15 @@ struct SMPPontoDocumentoSMPModeloIntegracao {
     Opcional<double> Valor;
 };
 
-struct SMPPontoModeloIntegracao {
+template <class Carga>
+struct PontoCampos {
     Opcional<std::string> Apelido;
     Opcional<std::string> ApelidoRota;
     Opcional<std::string> CEP;
     Opcional<std::string> CNPJ;
-    Opcional<std::vector<SMPPontoCargaModeloIntegracao>> Cargas;
+    Opcional<std::vector<Carga>> Cargas;
     Opcional<std::string> Cidade;
     Opcional<int32_t> CodigoIBGECidade;
-    Opcional<std::vector<Coordenada>> Coordenadas;
-    Opcional<std::vector<SMPPontoDocumentoSMPModeloIntegracao>> Documentos;
     Opcional<std::string> Endereco;
     Opcional<std::string> Estado;
     Opcional<int32_t> IdPontoGeografico;
@@ -125,8 +138,17 @@ struct SMPPontoModeloIntegracao {
     Opcional<std::string> Telefone;
     Opcional<int32_t> TempoPermanencia;
 };
+// An SMP's point also carries its coordinates and documents (written
+// between CodigoIBGECidade and Endereco); the pre-SMP family has no such
+// classes.
+struct SMPPontoModeloIntegracao : PontoCampos<SMPPontoCargaModeloIntegracao> {
+    Opcional<std::vector<Coordenada>> Coordenadas;
+    Opcional<std::vector<SMPPontoDocumentoSMPModeloIntegracao>> Documentos;
+};
+struct PreSMPPontoModeloIntegracao : PontoCampos<PreSMPPontoCargaModeloIntegracao> {};
 
-struct SMPModeloIntegracao {
+template <class Motorista, class Ponto, class Rastreador, class Veiculo>
+struct SMPCampos {
     Opcional<int16_t> AnoSMP;
     Opcional<std::string> CNPJEmbarcador;
     Opcional<std::string> CNPJTransportadora;
@@ -138,16 +160,21 @@ struct SMPModeloIntegracao {
     Opcional<int64_t> IdSMP;
     Opcional<int16_t> IdTipoOperacao;
     Opcional<std::string> Manifesto;
-    Opcional<std::vector<MotoristaModeloIntegracao>> Motoristas;
+    Opcional<std::vector<Motorista>> Motoristas;
     Opcional<std::string> NomeRota;
     Opcional<std::string> NomeSolicitante;
     Opcional<int32_t> NumeroSMP;
     Opcional<std::string> Observacao;
-    Opcional<std::vector<SMPPontoModeloIntegracao>> Pontos;
-    Opcional<std::vector<RastreadorModeloIntegracao>> Rastreadores;
+    Opcional<std::vector<Ponto>> Pontos;
+    Opcional<std::vector<Rastreador>> Rastreadores;
     Opcional<std::string> Status;
-    Opcional<std::vector<VeiculoModeloIntegracao>> Veiculos;
+    Opcional<std::vector<Veiculo>> Veiculos;
 };
+struct SMPModeloIntegracao : SMPCampos<MotoristaModeloIntegracao, SMPPontoModeloIntegracao,
+                                       RastreadorModeloIntegracao, VeiculoModeloIntegracao> {};
+// The trip announced before its SMP exists (operation InserePreSMP).
+struct PreSMPModeloIntegracao : SMPCampos<PreSMPMotoristaModeloIntegracao, PreSMPPontoModeloIntegracao,
+                                          PreSMPRastreadorModeloIntegracao, PreSMPVeiculoModeloIntegracao> {};
 
 struct BuscaSMPModeloIntegracao {
     Opcional<int16_t> AnoSMP;
@@ -191,6 +218,10 @@ struct RetornoCancelaSMP : RetornoModelo {
     bool SMPCancelada = false;
 };
 
+// In "ApisulLog.Negocio.Integracao.Modelo.Retorno": the service's verdict and
+// messages.
+struct RetornoInserePreSMP : RetornoMensagemModelo {};
+
 // The binding of a client: the endpoint (the service's basic HTTP address,
 // ending in "ApisulLog.Integracao.SMP.svc"), the service namespace and the
 // base of the data-contract namespaces (each CLR namespace is appended).
@@ -213,6 +244,7 @@ public:
     RetornoInsereSMP InsereSMP(int32_t token, const SMPModeloIntegracao& smp);
     RetornoBuscaSMP BuscaSMP(int32_t token, const BuscaSMPModeloIntegracao& buscaSMPModeloIntegracao);
     RetornoCancelaSMP CancelaSMP(int32_t token, const CancelaSMPModeloIntegracao& cancelaSMPModeloIntegracao);
+    RetornoInserePreSMP InserePreSMP(int32_t token, const PreSMPModeloIntegracao& preSMP);
 
     // The request and the reply text of the last call ("" when none came).
     const std::string& UltimaRequisicao() const { return requisicao_; }
@@ -222,6 +254,7 @@ public:
     std::string EnvelopeInsereSMP(int32_t token, const SMPModeloIntegracao& smp) const;
     std::string EnvelopeBuscaSMP(int32_t token, const BuscaSMPModeloIntegracao& busca) const;
     std::string EnvelopeCancelaSMP(int32_t token, const CancelaSMPModeloIntegracao& cancela) const;
+    std::string EnvelopeInserePreSMP(int32_t token, const PreSMPModeloIntegracao& preSMP) const;
     std::string SoapAction(const std::string& operacao) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "server/demo_documentos.h"
 #include "server/logon.h"
 
 #include <openssl/evp.h>
@@ -81,6 +82,8 @@ void RegisterExpedicao();
 void RegisterTitulosReceber();
 // The point of sale's value format of the NFC-e and CF-e texts.
 void RegisterPdv();
+// The states' time zones and the server's dates written in them.
+void RegisterFusoHorario();
 
 }
 
@@ -115,6 +118,7 @@ void RegisterPackages() {
     packages::RegisterExpedicao();
     packages::RegisterTitulosReceber();
     packages::RegisterPdv();
+    packages::RegisterFusoHorario();
 
 
 
@@ -278,6 +282,8 @@ std::unique_ptr<ora::OracleConnection> CreateStore(const std::string& path, cons
 
 void LoadDemoData(db::Connection& conn) {
     for (const Script& s : demoScripts()) RunScript(conn, s.text);
+    // The suppliers' documents follow the keys and days the scripts wrote.
+    MakeDemoSupplierDocuments(conn);
 }
 
 }  // namespace server

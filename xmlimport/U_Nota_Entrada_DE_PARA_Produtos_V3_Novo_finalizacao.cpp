@@ -499,9 +499,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfirmaOperacaoDestinatario() {
                   {{"C", rtl::Variant(nChaveAcesso)}})
              .IsNullOrEmpty())
         return;
-    const std::string dataHora =
-        ValorConsulta("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') FROM DUAL", {})
-            .AsString();
     TF_Nota_Entrada_Novo* registro = F_Nota_Entrada_Novo;
     const int empresa = registro && registro->Q_Nota_Entrada->Active() && !registro->Q_Nota_Entrada->IsEmpty()
                             ? static_cast<int>(registro->Q_Nota_Entrada->FieldByName("CODIGO_EMPRESA").AsInteger())
@@ -514,8 +511,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConfirmaOperacaoDestinatario() {
     std::string cnpj = registro && registro->Q_Empresa->Active() ? registro->Q_Empresa->FieldByName("CNPJ").AsString()
                                                                   : std::string();
     if (rtl::OnlyDigits(cnpj).empty()) cnpj = nfe->CNPJ();
+    const MomentoUF momento = momentoServidorUF(nfe->UF());
     const std::string resposta = fiscal::EnviarManifestacaoDestinatario(
-        *nfe, 1, nChaveAcesso, rtl::OnlyDigits(cnpj), "Confirmação", dataHora, 1, fusoHorarioUF(nfe->UF()), "91");
+        *nfe, 1, nChaveAcesso, rtl::OnlyDigits(cnpj), "Confirmação", momento.dataHora, 1, momento.fuso, "91");
     TRetornoManager retorno;
     lerRetornoConsultaSituacao(resposta, retorno);
     if (rtl::Trim(retorno.situacao) != "135") {

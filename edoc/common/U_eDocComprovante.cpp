@@ -472,7 +472,6 @@ TRelacaoCanhotos::TRelacaoCanhotos(ui::Component* dono) {
         report::Code128Options o;
         o.height = 9;
         o.module = 0.25;
-        o.quietZone = 0;
         b.AddBarCode("ppBarCodeCanhoto", 2, 11, report::MakeCode128(chave, o));
     };
     report::Band& rodape = r.AddBand(report::BandKind::PageFooter, "ppFooterBandCanhotos", 8);

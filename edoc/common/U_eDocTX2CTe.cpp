@@ -99,8 +99,7 @@ std::vector<CampoCTe> CamposCTe() {
         cteTodos("mod_10", "V.MODELO_DOCUMENTO_FISCAL"),
         cteTodos("serie_11", "V.SERIE"),
         cteTodos("nCT_12", "V.NUMERO_DOCUMENTO"),
-        {"dhEmi_13", "V.DATA_EMISSAO_FORMATADA", "V.DATA_EMISSAO_FORMATADA || V.FUSO_HORARIO",
-         "V.DATA_EMISSAO_FORMATADA || V.FUSO_HORARIO"},
+        {"dhEmi_13", "V.DATA_EMISSAO_FORMATADA", "V.DATA_HORA_EMISSAO", "V.DATA_HORA_EMISSAO"},
         cteTodos("tpImp_14", "V.TIPO_IMPRESSAO"),
         cteTodos("tpEmis_15", "V.FORMA_EMISSAO"),
         cteTodos("cDV_16", "V.CHAVE_ACESSO_DV"),
@@ -141,9 +140,7 @@ std::vector<CampoCTe> CamposCTe() {
         for (const auto& [nome, coluna] : lista) c.push_back(cteTodos(nome, std::string("V.") + coluna));
     };
     // The layout's moment with the zone, as the issue moment is written.
-    c.push_back(cteTodos("dhCont_602", cteQuando("V.CONTINGENCIA_DATA IS NOT NULL",
-                                                 "TO_CHAR(V.CONTINGENCIA_DATA, 'YYYY-MM-DD') || 'T' ||"
-                                                 " TO_CHAR(V.CONTINGENCIA_DATA, 'HH24:MI:SS') || V.FUSO_HORARIO")));
+    c.push_back(cteTodos("dhCont_602", cteQuando("V.CONTINGENCIA_DATA IS NOT NULL", "V.DATA_HORA_CONTINGENCIA")));
     colunas({{"xJust_603", "CONTINGENCIA_JUSTIFICATIVA"},
              {"xObs_87", "OBSERVACOES_GERAIS"}, {"cnpj_95", "EMITENTE_CNPJ"}, {"ie_96", "EMITENTE_INSCRICAO_ESTADUAL"}});
     c.push_back(cteNome("xNome_97", "EMITENTE_RAZAO_SOCIAL"));
@@ -294,7 +291,11 @@ std::vector<CampoCTe> CamposCTe() {
               {"pAliqCBS_1626", "ALIQUOTA_CBS_GOV", true},
               {"vTribCBS_1627", "VALOR_CBS_GOV", false}})
             so4(nome, eTaxa ? taxa(coluna) : cteValor(coluna));
-        so4("vTotDFe_1621", cteValor("VALOR_TOTAL_DFE"));
+        // The document's total is the service's value with its IBS and CBS;
+        // in 2026, the reform's test year, the authority takes the service's
+        // value alone, whatever the groups carry.
+        so4("vTotDFe_1621", "TO_CHAR(V.VALOR_PRESTACAO_SERVICO_TOTAL + CASE WHEN TO_CHAR(V.DATA_EMISSAO, 'YYYY') > '2026'"
+                            " THEN NVL(V.VALOR_IBS, 0) + NVL(V.VALOR_CBS, 0) ELSE 0 END, 'FM99999999999990.00')");
     }
 
     // Cargo, billing and the substituted, annulled or complemented CT-e.

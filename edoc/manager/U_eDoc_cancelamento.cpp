@@ -50,11 +50,11 @@ void TF_eDoc::ConstroiConsultasCancelamento() {
         "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
         "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
         "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        "       ES.FUSO_HORARIO FUSO"
+        // The offset the manager writes the event's moment with: the company's state's, now.
+        "       KORVA_MAT.FUSO_HORARIO_UF(E.UF) FUSO"
         "  FROM KORVA_FIS.CTE C"
         "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
         "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
         " WHERE C.ID_CTE = :ID_CTE");
     Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
 }

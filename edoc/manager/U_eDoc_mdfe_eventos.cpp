@@ -54,7 +54,7 @@ void TF_eDoc::ConstroiMDFeEventos() {
     Q_CancelamentoMDFe->SQL.SetText(
         "SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,"
         "       M.EMITENTE_CNPJ CNPJ, NVL(M.DATA_CANCELAMENTO, SYSDATE) DATA_CANCELAMENTO_MDFE,"
-        "       REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE DATA_HORA_EVENTO"
+        "       KORVA_MAT.DATA_HORA_UF(SYSDATE, M.EMITENTE_UF) DATA_HORA_EVENTO"
         "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
     Q_EncerramentoMDFe = CriaConsulta(this, "Q_EncerramentoMDFe");
     Q_EncerramentoMDFe->SQL.SetText(kSqlEncerramentoMDFe);

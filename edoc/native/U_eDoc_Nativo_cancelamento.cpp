@@ -92,10 +92,9 @@ void TF_eDoc_Nativo::ConstroiConsultasCancelamento() {
         "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
         "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE,"
         "       NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO,"
-        "       ES.FUSO_HORARIO, NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE, CP.ID_CUPOM"
+        "       NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE, CP.ID_CUPOM"
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
         "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM"
         " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal");
@@ -104,11 +103,9 @@ void TF_eDoc_Nativo::ConstroiConsultasCancelamento() {
         "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
         "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
         "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        "       ES.FUSO_HORARIO FUSO, C.NUMERO_PROTOCOLO PROTOCOLO"
+        "       C.NUMERO_PROTOCOLO PROTOCOLO"
         "  FROM KORVA_FIS.CTE C"
         "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
         " WHERE C.ID_CTE = :id_cte");
 }
 
@@ -212,9 +209,11 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         exibirLog("Carregando dados Cancelamento...", ui::clBlack);
         exibirLog("Recebendo Retorno...", ui::clBlack);
         const rtl::TDateTime agora = DataHoraServidor();
-        const std::string dataHora = formatarDataHoraUTC(agora, "");
+        // The event's moment in the zone of the issuer's state.
+        const MomentoUF momento = momentoServidorUF(nfce ? spdNFCe->UF() : spdNFe->UF());
+        const std::string& dataHora = momento.dataHora;
+        const std::string& fuso = momento.fuso;
         const std::string protocolo = TextoAparado(Q_cancelamento->FieldByName("NUMERO_PROTOCOLO"));
-        const std::string fuso = TextoAparado(Q_cancelamento->FieldByName("FUSO_HORARIO"));
         std::string resposta;
         if (nfce) {
             marcarCupomCancelado(rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", agora), vDadosCancelamento.justificativa,
@@ -450,7 +449,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         const std::string resposta = fiscal::CancelarCTEvento(
             *spdCTe, TextoAparado(Q_CancelamentoCTe->FieldByName("CHAVE_ACESSO")),
             TextoAparado(Q_CancelamentoCTe->FieldByName("PROTOCOLO")), vDadosCancelamento.justificativa,
-            formatarDataHoraUTC(DataHoraServidor(), TextoAparado(Q_CancelamentoCTe->FieldByName("FUSO"))), "1");
+            momentoServidorUF(spdCTe->UF()).Completo(), "1");
         lerRetornoEnvioEvento(resposta, retorno);
         // The CT-e event's answer is an infEvento: its status and reason are
         // where the reader puts them for that shape.

@@ -140,9 +140,8 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
 
     if (obterFormaEmissao().descricao == "EPEC") {
         try {
-            const std::string evento =
-                fiscal::MontarEPEC(*spdNFe, "1", xml, formatarDataHoraUTC(DataHoraServidor(), ""),
-                                   fusoHorarioUF(spdNFe->UF()));
+            const MomentoUF momento = momentoServidorUF(spdNFe->UF());
+            const std::string evento = fiscal::MontarEPEC(*spdNFe, "1", xml, momento.dataHora, momento.fuso);
             fiscal::EnviarEPEC(*spdNFe, fiscal::AssinarEPEC(*spdNFe, evento));
         } catch (const std::exception& e) {
             throw rtl::Exception(e.what());

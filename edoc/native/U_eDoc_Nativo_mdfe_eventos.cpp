@@ -24,9 +24,10 @@ namespace korva {
 
 namespace {
 
-// The database's moment as the event's date-time, with its time zone.
+// The database's moment as the event's date-time, in the zone of the
+// manifest issuer's state with its offset.
 const char* const kDataHoraEvento =
-    "REPLACE(TO_CHAR(SYSDATE, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE DATA_HORA_EVENTO";
+    "KORVA_MAT.DATA_HORA_UF(SYSDATE, M.EMITENTE_UF) DATA_HORA_EVENTO";
 
 const char* const kAutorizada = "\"Autorizada\"!";
 

@@ -281,10 +281,19 @@ void definePastaConfiguracaoEdoc(const std::string& pasta) { gPastaConfiguracao 
 
 std::string fusoHorarioUF(const std::string& pUF) {
     auto q = NovaConsulta();
-    q->SQL.Add("select fuso_horario from korva_mat.estado where uf = :pUF");
+    q->SQL.Add("select korva_mat.fuso_horario_uf(:pUF) fuso_horario from dual");
     q->ParamByName("pUF").SetAsString(pUF);
     q->Open();
     return q->Eof() ? std::string() : Texto(*q, "fuso_horario");
+}
+
+MomentoUF momentoServidorUF(const std::string& pUF) {
+    auto q = NovaConsulta();
+    q->SQL.Add("select korva_mat.data_hora_uf(sysdate, :pUF) momento from dual");
+    q->ParamByName("pUF").SetAsString(pUF);
+    q->Open();
+    const std::string momento = Texto(*q, "momento");
+    return MomentoUF{momento.substr(0, 19), momento.size() > 19 ? momento.substr(19) : std::string()};
 }
 
 std::string pastaTemporaria() {

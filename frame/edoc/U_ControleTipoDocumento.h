@@ -145,8 +145,16 @@ __attribute__((visibility("default"))) void definePastaConfiguracaoEdoc(const st
 // trusted CAs. Every screen that talks to the manager reads it.
 __attribute__((visibility("default"))) std::string& CaBundleManagerEDoc();
 
-// The state's time-zone text ("-03:00"), empty when the state is unknown.
+// The state's offset from UTC now ("-03:00", "-04:00" in Amazonas), from
+// the zone the state keeps its legal time in.
 std::string fusoHorarioUF(const std::string& pUF);
+// The server's current moment in the zone of the state, as a document
+// writes it: the wall time "AAAA-MM-DDThh:mm:ss" and its offset "-03:00".
+struct MomentoUF {
+    std::string dataHora, fuso;
+    std::string Completo() const { return dataHora + fuso; }
+};
+MomentoUF momentoServidorUF(const std::string& pUF);
 // The temporary folder, with its trailing delimiter; empty when it cannot be had.
 std::string pastaTemporaria();
 

@@ -11,6 +11,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 
 namespace korva {
@@ -133,6 +134,11 @@ std::string situacaoPorCodigoSefaz(int codigo) {
 std::string formatarDataHoraSefaz(const std::string& dataHora) {
     // An element sent empty stays empty rather than becoming "// ".
     if (dataHora.empty()) return "";
+    // A moment with its offset is kept as the machine's wall time, as the
+    // store keeps every date.
+    rtl::TDateTime local = 0;
+    if (dataHora.size() > 19 && dataHora[10] == 'T' && rtl::TryISO8601ToLocal(dataHora, local))
+        return rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", local);
     std::string t = rtl::Copy(dataHora, 1, 19);
     t = rtl::StringReplace(t, "T", " ", rtl::rfReplaceAll);
     return rtl::Copy(t, 9, 2) + "/" + rtl::Copy(t, 6, 2) + "/" + rtl::Copy(t, 1, 4) + " " + rtl::Copy(t, 12, 8);

@@ -114,10 +114,8 @@ std::string Zeros(const std::string& texto, size_t largura) {
     return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
 }
 
-std::string DataHora(const rtl::Variant& v) {
-    return rtl::FormatDateTime("yyyy-mm-dd", v.AsDateTime()) + "T" + rtl::FormatDateTime("hh:nn:ss", v.AsDateTime()) +
-           "-03:00";
-}
+// A date of the store (the machine's wall time) as the authority writes it.
+std::string DataHora(const rtl::Variant& v) { return peers::MomentoAutoridade(v.AsDateTime()); }
 
 std::string Valor2(double v) {
     char t[32];
@@ -168,7 +166,8 @@ void AutoridadeDemo::Stop() {
 }
 
 // Every document of the store's receipt queue, one per key: its stored XML
-// signed again (and written back, so the store holds what the authority
+// as its issuer signed it, or signed by the PKI where it carries no valid
+// signature (and written back, so the store holds what the authority
 // distributes), or its summary when the store has none.
 void AutoridadeDemo::CarregaDocumentos() {
     auto st = loja_.Prepare(
@@ -192,8 +191,7 @@ void AutoridadeDemo::CarregaDocumentos() {
         d.Nome = Texto(*st, 5);
         const rtl::Variant emissao = st->Value(6), valor = st->Value(7);
         if (!emissao.IsNullOrEmpty())
-            d.Emissao = rtl::FormatDateTime("yyyy-mm-dd", emissao.AsDateTime()) + "T" +
-                        rtl::FormatDateTime("hh:nn:ss", emissao.AsDateTime()) + "-03:00";
+            d.Emissao = DataHora(emissao);
         char total[32];
         std::snprintf(total, sizeof total, "%.2f", valor.IsNullOrEmpty() ? 0.0 : valor.AsFloat());
         d.Valor = total;
@@ -208,7 +206,9 @@ void AutoridadeDemo::CarregaDocumentos() {
         if (!le->Fetch()) continue;
         std::string texto = Texto(*le, 0);
         try {
-            texto = Assina(texto, pki_);
+            // A document its issuer signed (the store's supplier documents)
+            // stays as signed; another gets the PKI's signature.
+            if (!xml::VerifySignatures(xml::Document::Parse(texto)).Valid) texto = Assina(texto, pki_);
         } catch (const std::exception& e) {
             // A document the demo cannot read stays as stored; the import tells what is wrong with it.
             std::cerr << "korva_host: the demo document " << sefaz_->Documentos[i].Chave << " stays unsigned: " << e.what()

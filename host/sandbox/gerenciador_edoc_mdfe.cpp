@@ -9,6 +9,7 @@
 #include "platform/fiscal/mdfe.h"
 #include "platform/report/barcode.h"
 #include "platform/report/render.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 
 namespace peers {
@@ -54,9 +55,10 @@ std::vector<std::string> SeparaMDFe(const std::string& texto, char sep) {
     return partes;
 }
 
-// "18/12/2026 10:00:00" -> "2026-12-18T10:00:00-03:00".
+// "18/12/2026 10:00:00" -> "2026-12-18T10:00:00-03:00"; without a
+// moment, the clock's.
 std::string DataHoraXmlMDFe(const std::string& d) {
-    if (d.size() < 19) return "2026-12-18T10:00:00-03:00";
+    if (d.size() < 19) return rtl::NowISO8601InZone("America/Sao_Paulo");
     return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + "T" + d.substr(11, 8) + "-03:00";
 }
 
@@ -68,6 +70,12 @@ std::string DataHoraImpressaMDFe(const std::string& d) {
 }
 
 const char* const kCabecalhoXmlMDFe = "XMLPROC: ";
+
+// The moment of an answer: the one the test set, else the clock's instant
+// as the manager's wall time in Brasília.
+std::string MomentoRespostaMDFe(const std::string& definido) {
+    return definido.empty() ? DataHoraImpressaMDFe(rtl::NowISO8601InZone("America/Sao_Paulo")) : definido;
+}
 
 // Percent-decoding of a form text ("+" a blank).
 std::string DecodificaMDFe(const std::string& t) {
@@ -140,7 +148,7 @@ Reply GerenciadorMDFeTeste::Evento(const RecordedRequest& r, const std::string& 
             return Reply(200, d + CodigoCancelamento + d + "Rejeição: Prazo de cancelamento superior ao previsto");
         m.situacao = "CANCELADA";
         m.nprotcanc = protocolo;
-        m.dtCancelamento = DataHora;
+        m.dtCancelamento = MomentoRespostaMDFe(DataHora);
         m.xmlCancelamento = "<procCancMDFe versao=\"3.00\"><retEventoMDFe><infEvento><chMDFe>" + chave +
                             "</chMDFe><cStat>135</cStat><nProt>" + protocolo +
                             "</nProt></infEvento></retEventoMDFe></procCancMDFe>";
@@ -150,7 +158,7 @@ Reply GerenciadorMDFeTeste::Evento(const RecordedRequest& r, const std::string& 
         encerramentos_.push_back(campos);
         m.situacao = "ENCERRADA";
         m.nprotenc = protocolo;
-        m.dtEncerramento = DataHora;
+        m.dtEncerramento = MomentoRespostaMDFe(DataHora);
         return Reply(200, protocolo + d + "135" + d + "Evento de encerramento registrado e vinculado a MDF-e");
     }
     condutores_.push_back(campos);
@@ -294,7 +302,7 @@ std::string GerenciadorMDFeTeste::Envia(const std::string& arquivo) {
                 m.cstat = "100";
                 m.motivo = "Autorizado o uso do MDF-e";
                 m.nprotenvio = "9412600000" + std::to_string(10000 + ++protocolos_);
-                m.dtAutorizacao = DataHora;
+                m.dtAutorizacao = MomentoRespostaMDFe(DataHora);
             }
         }
         mdfes_[lido.chave] = m;
@@ -392,7 +400,7 @@ Reply GerenciadorMDFeTeste::Atende(const RecordedRequest& r, const std::string& 
             m.cstat = "100";
             m.motivo = "Autorizado o uso do MDF-e";
             m.nprotenvio = "9412600000" + std::to_string(10000 + ++protocolos_);
-            m.dtAutorizacao = DataHora;
+            m.dtAutorizacao = MomentoRespostaMDFe(DataHora);
         }
         return Reply(200, chave + d + m.cstat + d + m.motivo);
     }

@@ -57,8 +57,9 @@ public:
     std::string Modo = "Normal";
     std::string NumeroAutomatico = "0";
     std::string Ambiente = "Homologação";
-    // The authorisation moment of a manifest authorised by a send.
-    std::string DataHora = "18/12/2026 10:00:00";
+    // The moment of the manager's answers ("dd/mm/yyyy hh:nn:ss", Brasília's
+    // wall time): the installed clock's unless a test sets one here.
+    std::string DataHora;
 
     // The events: what each `cancela`, `encerra` and `inccond` received (the
     // form's fields by name), and each `email` (its decoded name=value

@@ -174,7 +174,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         const std::string ret = std::string("<retDistDFeInt versao=\"1.01\" xmlns=\"") + xml::kNFeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status +
                                 "</cStat><xMotivo>" + (lote.empty() ? "Nenhum documento localizado" : "Documento localizado") +
-                                "</xMotivo><dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>000000000000001</ultNSU>"
+                                "</xMotivo><dhResp>" + AgoraAutoridade() + "</dhResp><ultNSU>000000000000001</ultNSU>"
                                 "<maxNSU>000000000000001</maxNSU>" + lote + "</retDistDFeInt>";
         return Reply(200,
                      Envelope("nfeDistDFeInteresseResponse", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe",
@@ -217,7 +217,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
             "<xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
             "<verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
             motivo + "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>" + e.TipoEvento +
-            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-11-20T10:00:05-03:00</dhRegEvento>"
+            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
             "<nProt>891260000000001</nProt></infEvento></retEvento></retEnvEvento>";
         return Reply(200,
                      Envelope("nfeRecepcaoEventoNFResult", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",
@@ -242,11 +242,11 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         std::string protocolo;
         if (status == "100")
             protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
-                        "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + ProtocoloNFe +
+                        "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + ProtocoloNFe +
                         "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status != "100")
             protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
-                        "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + protocoloAutorizado +
+                        "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + protocoloAutorizado +
                         "</nProt><cStat>" + status + "</cStat><xMotivo>Situação " + status + "</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status == "100")
             protocolo.replace(protocolo.find(ProtocoloNFe), ProtocoloNFe.size(), protocoloAutorizado);
@@ -257,7 +257,7 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         const std::string ret = std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
                                 motivo + "</xMotivo><cUF>" + chave.substr(0, 2) +
-                                "</cUF><dhRecbto>2026-12-17T10:35:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe>" +
+                                "</cUF><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><chNFe>" + chave + "</chNFe>" +
                                 protocolo + "</retConsSitNFe>";
         return Reply(200,
                      Envelope("nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", ret),
@@ -320,7 +320,7 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
         const std::string ret = std::string("<retDistDFeInt versao=\"1.00\" xmlns=\"") + xml::kCTeNamespace +
                                 "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" +
                                 (lote.empty() ? "Nenhum documento localizado" : "Documento localizado") +
-                                "</xMotivo><dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>000000000000001</ultNSU>"
+                                "</xMotivo><dhResp>" + AgoraAutoridade() + "</dhResp><ultNSU>000000000000001</ultNSU>"
                                 "<maxNSU>000000000000001</maxNSU>" + lote + "</retDistDFeInt>";
         return Reply(200,
                      Envelope("cteDistDFeInteresseResponse", "http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe",
@@ -371,7 +371,7 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
                             "\"><infEvento><tpAmb>2</tpAmb><verAplic>RS_TESTE</verAplic><cOrgao>" + e.Orgao +
                             "</cOrgao><cStat>" + status + "</cStat><xMotivo>" + motivo +
                             "</xMotivo><chCTe>" + e.Chave + "</chCTe><tpEvento>" + e.TipoEvento +
-                            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-11-20T10:00:05-03:00</dhRegEvento>"
+                            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
                             "<nProt>" + (cancelamento ? "143260000000002" : "143260000000001") +
                             "</nProt></infEvento></retEventoCTe>";
     return Reply(200,
@@ -438,7 +438,7 @@ std::string SefazTeste::DistribuicaoConhecida(const xml::Document& pedido, bool 
     return std::string("<retDistDFeInt versao=\"") + (cte ? "1.00" : "1.01") + "\" xmlns=\"" + espaco +
            "\"><tpAmb>2</tpAmb><verAplic>DEMO</verAplic><cStat>" + (achou ? "138" : "137") + "</cStat><xMotivo>" +
            (achou ? "Documento localizado" : "Nenhum documento localizado") +
-           "</xMotivo><dhResp>2026-11-20T10:00:00-03:00</dhResp><ultNSU>" + nsu(ult) + "</ultNSU><maxNSU>" +
+           "</xMotivo><dhResp>" + AgoraAutoridade() + "</dhResp><ultNSU>" + nsu(ult) + "</ultNSU><maxNSU>" +
            nsu(maior) + "</maxNSU>" + (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : std::string()) +
            "</retDistDFeInt>";
 }
@@ -453,7 +453,7 @@ std::string CnpjDoAssinante(const xml::Document& doc) {
 std::string NfeProcTeste(const std::string& chave, const std::string& cStat) {
     return std::string("<nfeProc versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
            "\"><NFe><infNFe Id=\"NFe" + chave + "\" versao=\"4.00\"/></NFe><protNFe versao=\"4.00\"><infProt>"
-           "<tpAmb>2</tpAmb><chNFe>" + chave + "</chNFe><dhRecbto>2026-11-10T09:00:00-03:00</dhRecbto>"
+           "<tpAmb>2</tpAmb><chNFe>" + chave + "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>"
            "<nProt>142260000000001</nProt><cStat>" + cStat + "</cStat><xMotivo>Situação " + cStat +
            "</xMotivo></infProt></protNFe></nfeProc>";
 }
@@ -461,8 +461,8 @@ std::string NfeProcTeste(const std::string& chave, const std::string& cStat) {
 std::string ResNFeTeste(const std::string& chave, const std::string& cSitNFe) {
     return std::string("<resNFe versao=\"1.01\" xmlns=\"") + xml::kNFeNamespace + "\"><chNFe>" + chave +
            "</chNFe><CNPJ>99888777000166</CNPJ><xNome>FORNECEDOR</xNome><IE>123</IE>"
-           "<dhEmi>2026-11-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>100.00</vNF><digVal>x</digVal>"
-           "<dhRecbto>2026-11-10T09:00:00-03:00</dhRecbto><nProt>142260000000001</nProt><cSitNFe>" + cSitNFe +
+           "<dhEmi>" + AgoraAutoridade() + "</dhEmi><tpNF>1</tpNF><vNF>100.00</vNF><digVal>x</digVal>"
+           "<dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>142260000000001</nProt><cSitNFe>" + cSitNFe +
            "</cSitNFe></resNFe>";
 }
 

@@ -37,6 +37,15 @@
 
 namespace peers {
 
+// The zone the loopback authority keeps its clock in: Brasília's, as the
+// authorisers it plays answer.
+inline constexpr const char* kFusoAutoridade = "America/Sao_Paulo";
+// The moment of an answer, "AAAA-MM-DDThh:mm:ss-03:00": the installed
+// clock's instant in the authority's zone.
+std::string AgoraAutoridade();
+// A moment of the store (the machine's wall time) in the authority's zone.
+std::string MomentoAutoridade(rtl::TDateTime paredeMaquina);
+
 class SefazTeste {
 public:
     // pastaEsquemas: where envConfRecebto_v1.00.xsd and its kin are (its
@@ -347,8 +356,8 @@ private:
     Reply RespondeCTeSinc(const RecordedRequest& req, const std::string& autorizador);
     // The state's initials of an IBGE code ("42" -> "SC").
     static std::string SiglaUF(const std::string& codigo);
-    // dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") in the authority's zone (-03:00);
-    // false when it does not read as one.
+    // dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") as the UTC instant its offset
+    // names; false when it does not read as a moment with an offset.
     static bool EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t);
     // The query's answer of a CT-e it authorised or denied; false when none.
     bool CTeRegistrado(const std::string& chave, NotaRegistrada& nota) const;

@@ -42,8 +42,6 @@ std::string MotivoCancelamento(const std::string& status, bool cte, const std::s
     return outro;
 }
 
-const char* const kRegistroCancelamento = "2026-12-18T10:00:05-03:00";
-
 }  // namespace
 
 std::string SefazTeste::ProtocoloCancelamento(const std::string& chave) const {
@@ -82,14 +80,14 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
         const std::string ret =
             std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
             "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado"
-            "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF><dhRecbto>2026-12-18T10:01:00-03:00</dhRecbto><chNFe>" +
+            "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><chNFe>" +
             chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" +
-            chave + "</chNFe><dhRecbto>2026-12-17T10:31:00-03:00</dhRecbto><nProt>" + autorizacao +
+            chave + "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + autorizacao +
             "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
             "<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>TESTE"
             "</verAplic><cOrgao>" + chave.substr(0, 2) + "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e "
             "vinculado a NF-e</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1"
-            "</nSeqEvento><dhRegEvento>" + kRegistroCancelamento + "</dhRegEvento><nProt>" + protocolo +
+            "</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento><nProt>" + protocolo +
             "</nProt></infEvento></retEvento></procEventoNFe></retConsSitNFe>";
         return RespostaCancelamento(
             EnvelopeCancelamento("nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", ret));
@@ -149,7 +147,7 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
                                 "\"><infEvento><tpAmb>2</tpAmb><verAplic>RS_TESTE</verAplic><cOrgao>" + e.Orgao +
                                 "</cOrgao><cStat>" + status + "</cStat><xMotivo>" + motivo + "</xMotivo><chCTe>" +
                                 e.Chave + "</chCTe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" +
-                                kRegistroCancelamento + "</dhRegEvento>" + prot + "</infEvento></retEventoCTe>";
+                                AgoraAutoridade() + "</dhRegEvento>" + prot + "</infEvento></retEventoCTe>";
         return RespostaCancelamento(EnvelopeCancelamento(
             "cteRecepcaoEventoResult", "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", ret));
     }
@@ -159,7 +157,7 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
         "</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
         "<tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cOrgao>" + e.Orgao + "</cOrgao><cStat>" + status +
         "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>110111</tpEvento>"
-        "<nSeqEvento>1</nSeqEvento><dhRegEvento>" + kRegistroCancelamento +
+        "<nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() +
         "</dhRegEvento>" + prot + "</infEvento></retEvento></retEnvEvento>";
     return RespostaCancelamento(EnvelopeCancelamento(
         "nfeRecepcaoEventoNFResult", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", ret));

@@ -8,6 +8,7 @@
 
 #include "host/sandbox/sefaz.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -139,7 +140,7 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
         motivo = "Rejeição: Duplicidade de CT-e, com diferença na Chave de Acesso [chCTe:" + mesmoNumero->Chave +
                  "][nProt:" + mesmoNumero->Protocolo + "]";
     } else if (EmissaoNoFuso(emissao, dhEmi) &&
-               dhEmi > rtl::GetClock().Now() + ToleranciaEmissaoMinutos / (24.0 * 60)) {
+               dhEmi > rtl::NowUTC() + ToleranciaEmissaoMinutos / (24.0 * 60)) {
         status = "703";
         motivo = "Rejeição: Data-Hora de Emissão posterior ao horário de recebimento";
     }
@@ -152,7 +153,7 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
         }
         nota.Protocolo = protocolo;
         nota.Status = status;
-        nota.DataHora = "2026-12-18T10:00:00-03:00";
+        nota.DataHora = AgoraAutoridade();
         nota.Autorizador = autorizador.empty() ? uf : autorizador;
         ctesRegistrados_.push_back(nota);
     }
@@ -169,7 +170,7 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
         "_TESTE</verAplic><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo>" +
         (r.Chave.size() == 44 && !semProtocolo
              ? "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chCTe>" +
-                   chaveResposta + "</chCTe><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>" +
+                   chaveResposta + "</chCTe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>" +
                    (registra ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
                    "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protCTe>"
              : std::string()) +

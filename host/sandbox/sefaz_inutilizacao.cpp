@@ -32,10 +32,6 @@ long long InutNumero(const std::string& s) {
     }
 }
 
-std::string InutAgora() {
-    const rtl::TDateTime t = rtl::GetClock().Now();
-    return rtl::FormatDateTime("yyyy-mm-dd", t) + "T" + rtl::FormatDateTime("hh:nn:ss", t) + "-03:00";
-}
 
 }  // namespace
 
@@ -106,7 +102,7 @@ Reply SefazTeste::RespondeInutilizacao(const RecordedRequest& req) {
                             "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>" + (cUF.empty() ? "42" : cUF) +
                             "</cUF><ano>" + r.Ano + "</ano><CNPJ>" + r.CNPJ + "</CNPJ><mod>" + r.Modelo +
                             "</mod><serie>" + r.Serie + "</serie><nNFIni>" + r.Inicial + "</nNFIni><nNFFin>" +
-                            r.Final + "</nNFFin><dhRecbto>" + InutAgora() + "</dhRecbto>" +
+                            r.Final + "</nNFFin><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>" +
                             (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
                             "</infInut></retInutNFe>";
     return Reply(200,

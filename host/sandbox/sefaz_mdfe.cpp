@@ -29,7 +29,7 @@ std::string EnvelopeMDFe(const std::string& servico, const std::string& conteudo
 std::string ProtocoloMDFe(const std::string& chave, const std::string& status, const std::string& motivo,
                           const std::string& protocolo) {
     return "<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chMDFe>" + chave +
-           "</chMDFe><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>" +
+           "</chMDFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>" +
            (status == "100" ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
            "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protMDFe>";
 }
@@ -72,7 +72,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
                                 (MDFe.StatusServico == "107"   ? "Serviço em Operação"
                                  : MDFe.StatusServico == "109" ? "Serviço Paralisado sem Previsão"
                                                                : "Serviço Paralisado Momentaneamente (curto prazo)") +
-                                "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto>"
+                                "</xMotivo><cUF>41</cUF><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>"
                                 "<tMed>1</tMed></retConsStatServMDFe>";
         return Reply(200, EnvelopeMDFe("MDFeStatusServico", ret), "application/soap+xml; charset=utf-8");
     }
@@ -98,7 +98,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
                        "<verAplic>SVRS_TESTE</verAplic><cOrgao>" + chave.substr(0, 2) +
                        "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" +
                        chave + "</chMDFe><tpEvento>" + tipo + "</tpEvento><nSeqEvento>1</nSeqEvento>"
-                       "<dhRegEvento>2026-12-18T11:0" + std::to_string(n) + ":00-03:00</dhRegEvento><nProt>94119000009" +
+                       "<dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento><nProt>94119000009" +
                        std::to_string(1000 + n) + "</nProt></infEvento></retEventoMDFe></procEventoMDFe>";
         }
         const std::string ret =
@@ -189,7 +189,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         }
         nota.Protocolo = protocolo;
         nota.Status = status;
-        nota.DataHora = "2026-12-18T10:00:00-03:00";
+        nota.DataHora = AgoraAutoridade();
         mdfesRegistrados_.push_back(nota);
     }
     if (RespostaPerdidaPorChave.count(r.Chave)) return Reply(504, "");
@@ -266,7 +266,7 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         (r.Chave.size() >= 2 ? r.Chave.substr(0, 2) : "41") + "</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
         xml::Escape(motivo) + "</xMotivo>" +
         (registrado ? "<chMDFe>" + r.Chave + "</chMDFe><tpEvento>" + r.TipoEvento +
-                          "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-18T11:30:00-03:00</dhRegEvento>"
+                          "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
                           "<nProt>" + MDFe.ProtocoloEvento + "</nProt>"
                     : std::string()) +
         "</infEvento></retEventoMDFe>";

@@ -15,6 +15,7 @@
 #include "host/sandbox/sefaz.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -54,10 +55,7 @@ std::string Numero15(const std::string& prefixo, long long n) {
 
 // The authority's time of receipt: the clock service's, in the zone of
 // the states it plays (a test's clock makes it what the test says).
-std::string Agora() {
-    const rtl::TDateTime t = rtl::GetClock().Now();
-    return rtl::FormatDateTime("yyyy-mm-dd", t) + "T" + rtl::FormatDateTime("hh:nn:ss", t) + "-03:00";
-}
+std::string Agora() { return AgoraAutoridade(); }
 
 // The states by their IBGE code (the key's first two digits).
 const std::pair<const char*, const char*> kUFsAutoridade[] = {
@@ -72,17 +70,20 @@ bool Paralisado(const std::string& status) { return status == "108" || status ==
 
 }  // namespace
 
-// dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") in the authority's zone (-03:00);
-// false when it does not read as one.
+std::string AgoraAutoridade() { return rtl::NowISO8601InZone(kFusoAutoridade); }
+
+std::string MomentoAutoridade(rtl::TDateTime paredeMaquina) {
+    return rtl::LocalToISO8601InZone(paredeMaquina, kFusoAutoridade);
+}
+
+// dhEmi ("AAAA-MM-DDThh:mm:ss-03:00") as the UTC instant its offset names;
+// false when it does not read as a moment with an offset.
 bool SefazTeste::EmissaoNoFuso(const std::string& dh, rtl::TDateTime& t) {
-    int a, me, d, h, mi, se, fh, fm;
-    char sinal;
-    if (dh.size() < 25 ||
-        std::sscanf(dh.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d", &a, &me, &d, &h, &mi, &se, &sinal, &fh, &fm) != 9 ||
-        (sinal != '-' && sinal != '+'))
-        return false;
-    const double deslocamento = (sinal == '-' ? -1 : 1) * (fh * 60 + fm);
-    t = rtl::EncodeDateTime(a, me, d, h, mi, se, 0) + (-180 - deslocamento) / (24.0 * 60);
+    rtl::TDateTime parede = 0;
+    int deslocamento = 0;
+    bool comFuso = false;
+    if (!rtl::TryISO8601ToDate(dh, parede, &deslocamento, &comFuso) || !comFuso) return false;
+    t = rtl::IncMinute(parede, -deslocamento);
     return true;
 }
 
@@ -266,7 +267,8 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
                 return r.Ambiente == nota.Ambiente && r.CNPJ == nota.CNPJ && r.Modelo == nota.Modelo &&
                        r.Serie == nota.Serie && r.Numero == nota.Numero && !r.Protocolo.empty();
             });
-            const rtl::TDateTime agora = rtl::GetClock().Now();
+            // Both moments as UTC instants: the document's by its offset, the clock's by the machine's zone.
+            const rtl::TDateTime agora = rtl::NowUTC();
             rtl::TDateTime emissao = 0;
             if (mesmoNumero != registradas_.end() && mesmoNumero->Chave == chave) {
                 status = "204";

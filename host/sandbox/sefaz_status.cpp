@@ -129,7 +129,7 @@ Reply SefazTeste::RespondeStatus(const RecordedRequest& req) {
                             "</tpAmb><verAplic>" + autorizador + "_TESTE</verAplic><cStat>" + xml::Escape(resposta.Status) +
                             "</cStat><xMotivo>" + xml::Escape(resposta.Motivo) + "</xMotivo><cUF>" +
                             (c.CodigoUF.empty() ? std::string("42") : c.CodigoUF) +
-                            "</cUF><dhRecbto>2026-12-18T10:00:00-03:00</dhRecbto><tMed>1</tMed></" + servico->Retorno +
+                            "</cUF><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><tMed>1</tMed></" + servico->Retorno +
                             ">";
     return Reply(200,
                  std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"") +

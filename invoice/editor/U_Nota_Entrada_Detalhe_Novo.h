@@ -594,6 +594,11 @@ public:
     void ExecutaGeracao(const std::string& chamada,
                         const std::vector<std::pair<std::string, rtl::Variant>>& parametros = {});
     bool GeracaoPendente() const { return transacaoGeracao_; }
+    // Commits what the editor's generation transaction holds (the header
+    // stored for it, the generated rows), when the editor started it: the
+    // save, a command that succeeded, and the payables commands, whose
+    // screens save for real what they build on those rows.
+    void ConfirmaGeracao();
     // The editor's close: the changed-data question (naming what the
     // generation transaction holds, when it holds anything), then what is
     // left of that transaction is committed by the save or rolled back.

@@ -1,6 +1,7 @@
-// Writing an invoice's divergences off (closing it with a justification)
-// and handing its divergences over to the purchasing analysts (situation
-// "O") or taking them back. The write-off is one command of the editor
+// Writing an invoice's divergences off (closing it with a justification,
+// its open warnings resolved with the write-off's user and date) and
+// handing its divergences over to the purchasing analysts (situation "O")
+// or taking them back. The write-off is one command of the editor
 // (ExecutaComando): cancelled or refused, it writes nothing.
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick(ui::Component*) {
             nota.FieldByName("JUSTIFICATIVA_BAIXA_DIVERGEN").SetAsString(dialogo.Memo1->Text());
             nota.FieldByName("DESCRICAO_SITUACAO").SetAsString("FECHADA");
             nota.FieldByName("SITUACAO").SetAsString("F");
+            // The warnings justified here, written off on their rows too, in
+            // the command's transaction with the header.
+            BaixaAdvertencias(chave, agora->FieldByName("USUARIO").Value(), agora->FieldByName("DATA").Value());
             EnviaWebHooks = "S";
             Tipo_Operacao = "I";
             if (V_Ressarcimento_Automatico != "N") AtualizaValorRessarcimento();

@@ -111,18 +111,15 @@ void TF_Nota_Entrada_Detalhe_Novo::ConsultaSefaz(const std::string& chave, const
 
 void TF_Nota_Entrada_Detalhe_Novo::EnviaConfirmacao(const std::string& chave) {
     const int empresa = static_cast<int>(MainTable->FieldByName("CODIGO_EMPRESA").AsInteger());
-    auto hora = ConsultaAberta("SELECT TO_CHAR(SYSDATE, 'RRRR-MM-DD') || 'T' || TO_CHAR(SYSDATE, 'HH24:MI:SS') DATA_HORA_EVENTO"
-                     "  FROM DUAL",
-                     {});
-    const std::string dataHora = hora->FieldByName("DATA_HORA_EVENTO").AsString();
     std::string cnpj;
     if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->Q_Empresa->Active())
         cnpj = F_Nota_Entrada_Novo->Q_Empresa->FieldByName("CNPJ").AsString();
     fiscal::TspdNFe* nfe = criarComponenteNFe(empresa);
     rtl::ScopeExit libera([nfe] { nfe->Free(); });
     if (cnpj.empty()) cnpj = nfe->CNPJ();
+    const MomentoUF momento = momentoServidorUF(nfe->UF());
     const std::string resposta = fiscal::EnviarManifestacaoDestinatario(
-        *nfe, 1, chave, cnpj, "Confirmação Manifesto", dataHora, 1, fusoHorarioUF(nfe->UF()), "91");
+        *nfe, 1, chave, cnpj, "Confirmação Manifesto", momento.dataHora, 1, momento.fuso, "91");
     TRetornoManager retorno;
     try {
         lerRetornoConsultaSituacao(resposta, retorno);
@@ -300,6 +297,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaReabre(bool fechar) {
         campo("USUARIO_BAIXA_DIVERGENCIA").Clear();
         campo("DATA_BAIXA_DIVERGENCIA").Clear();
         campo("JUSTIFICATIVA_BAIXA_DIVERGEN").Clear();
+        ReabreAdvertenciasBaixadas(chave);
         campo("VALOR_RESSARCIMENTO").SetAsFloat(0);
         Tipo_Operacao = "D";
         EnviaWebHooks = "S";

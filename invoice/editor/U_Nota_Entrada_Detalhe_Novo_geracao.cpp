@@ -11,7 +11,9 @@
 // it was, and the close says what it discards. A second visit finds the rows
 // in that transaction and generates nothing. Every command run while it is
 // open is a savepoint inside it: a command that fails takes back its own
-// work only.
+// work only. The payables commands commit it first: the payables screens
+// save for real what they build on the invoice, and a No on leaving must
+// not take a saved payable back.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -46,12 +48,12 @@ Gerado OQueGera(const std::string& chamada) {
     return {"os itens gerados", "KORVA_MAT.ITEM_ENTRADA"};
 }
 
-bool TemLinhas(const char* tabela, double chave) {
+int ContaLinhas(const char* tabela, double chave) {
     db::Query q("Data_Base");
     q.SQL.Add(std::string("SELECT COUNT(*) QUANTIDADE FROM ") + tabela + " WHERE SEQUENCIAL_NOTA_ENTRADA = :chave");
     q.ParamByName("chave").SetAsFloat(chave);
     q.Open();
-    return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+    return q.FieldByName("QUANTIDADE").AsInteger();
 }
 
 void Anota(std::vector<std::string>& lista, const std::string& oque) {
@@ -102,6 +104,10 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
         transacaoGeracao_ = true;
         geradoSemGravar_.clear();
     }
+    // Only rows the call added are named: rows the invoice already had
+    // (a distribution typed and saved earlier) are not discarded by a No.
+    const Gerado gerado = OQueGera(chamada);
+    const int antes = ContaLinhas(gerado.tabela, Chave());
     db::Query bloco("Data_Base");
     bloco.SQL.Add("BEGIN");
     bloco.SQL.Add(chamada);
@@ -109,8 +115,14 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaGeracao(const std::string& chamada,
     bloco.ParamByName("sequencial_nota").SetAsFloat(Chave());
     for (const auto& [nome, valor] : parametros) bloco.ParamByName(nome).Value = valor;
     bloco.ExecSQL();
-    const Gerado gerado = OQueGera(chamada);
-    if (transacaoGeracao_ && TemLinhas(gerado.tabela, Chave())) Anota(geradoSemGravar_, gerado.nome);
+    if (transacaoGeracao_ && ContaLinhas(gerado.tabela, Chave()) > antes) Anota(geradoSemGravar_, gerado.nome);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ConfirmaGeracao() {
+    db::Database* base = MainTable ? MainTable->GetDatabase() : nullptr;
+    if (transacaoGeracao_ && base && base->InTransaction()) base->Commit();
+    transacaoGeracao_ = false;
+    geradoSemGravar_.clear();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FechaComGeracao(ui::Component* Sender, ui::CloseAction& Action) {

@@ -114,10 +114,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaComando(const std::function<void()>& p
     });
     passos();
     transacao.Confirma();
-    if (geracao && base.InTransaction()) {
-        base.Commit();
-        transacaoGeracao_ = false;
-    }
+    if (geracao) ConfirmaGeracao();
     gFatosSefaz.clear();
 }
 
@@ -129,10 +126,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Grava() {
         db::Database& base = db::Database::Get("Data_Base");
         const bool geracao = transacaoGeracao_ && base.InTransaction();
         TF_DetailGrid2::Grava();
-        if (geracao && base.InTransaction()) {
-            base.Commit();
-            transacaoGeracao_ = false;
-        }
+        if (geracao) ConfirmaGeracao();
         return;
     }
     // Inside a command: the command's transaction holds the save and the

@@ -265,6 +265,11 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         TF_DetailGrid2::Grava();
         TF_DetailGrid2::Altera();
     }
+    // The payable is built on the invoice as stored, and its screens save it
+    // for real: what the tabs generated goes to the store with the header
+    // first, or leaving the invoice with "Não" would take the saved payable
+    // back with it.
+    ConfirmaGeracao();
     db::Query& registro = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
     auto somaVinculada = [nota] {
         return Numero(ValorConsulta("SELECT NVL(SUM(VALOR_PAGO), 0) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :nota",
@@ -488,6 +493,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick(ui::Component*) {
         }
         TF_Titulo_Pagar_Detalhe& tela = *F_Titulo_Pagar_Detalhe;
         PreparaDetalheNota(tela);
+        // The change is saved for real, with what the tabs generated (see the add).
+        ConfirmaGeracao();
         ReabreComChave(Q_VerificaTransportadora);
         const std::string situacao = Situacao();
         tela.v_nota_entrada_fechado = NotaEncerrada(situacao) ||
@@ -516,7 +523,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
                 " AND SEQUENCIAL_TITULO_PAGAR = :titulo",
                 {{"nota", rtl::Variant(nota)}, {"titulo", titulo}});
     };
+    // A delete is saved for real, with what the tabs generated (see the add).
     if (Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() != 0) {
+        ConfirmaGeracao();
         TransacaoComando transacao(*DataModule_Library->Database1);
         db::Query q("Data_Base");
         q.SQL.SetText(kTitulosDaNota);
@@ -558,6 +567,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
                     {{"titulo", titulo}});
         };
         Q_Titulo_Pagar->Locate("SEQUENCIAL_TITULO_PAGAR", titulo);
+        ConfirmaGeracao();
         tela.ExcluiRegistro(Q_Titulo_Pagar);
         ReabreComChave(Q_Titulo_Pagar);
         return;
@@ -566,6 +576,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick(ui::Component*) {
                                         ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     {
+        ConfirmaGeracao();
         TransacaoComando transacao(*DataModule_Library->Database1);
         desvincula(Q_Titulo_Pagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").Value());
         transacao.Confirma();

@@ -2,9 +2,10 @@
 // and what hangs on them: each item's share of the note discount and
 // expenses with its ICMS computed again, the rounding remainder put on one
 // item and its cost lines, the unit values net of the discount, the tax rows
-// generated again. The whole recomputation is one transaction: an item that
-// fails leaves every item as it was. Also the invoice weight from its items
-// and the enabling rules of the tax grids.
+// generated again. The whole recomputation, tax rows included, is one unit
+// of work (a savepoint inside a transaction someone else holds): a step that
+// fails leaves every item, cost line and tax row as it was. Also the
+// invoice weight from its items and the enabling rules of the tax grids.
 #include <string>
 
 #include "frame/U_DataModule_Library.h"
@@ -171,10 +172,13 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                  {"NEW_DESPESAS_ACESSORIAS", rtl::Variant(despesasItem)}});
         }
         AjustaDiferencaRateioNota(chave, despesasNota, Numero(n.FieldByName("DESCONTOS")));
+        // The tax rows follow the new shares in the same unit: a failure
+        // there takes the shares and cost lines back with it.
+        RegeneraTributacaoAutomatica(vImportacaoSilenciosa ? SequenceNotaEntradaImportacao : chave);
         transacao.Confirma();
     }
     ReabreComChave(Q_Item_Entrada);
-    b_gera_tributacaoClick(b_gera_tributacao);
+    AtualizaGradesTributacao(b_gera_tributacao);
     old_total_produtos = new_total_produtos;
     old_descontos = new_descontos;
     old_despesas_acessorias = new_despesas_acessorias;

@@ -89,14 +89,6 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
     return v.IsNullOrEmpty() ? std::string() : rtl::Trim(v.AsString());
 }
 
-// The event's time on the server's clock, "yyyy-mm-ddThh:nn:ss".
-std::string DataHoraEvento() {
-    auto q = ConsultaAberta(
-        "select to_char(current_date, 'RRRR-MM-DD')||'T'||to_char(current_date, 'HH24:MI:SS') as data_hora_evento"
-        " from dual");
-    return q->FieldByName("DATA_HORA_EVENTO").AsString();
-}
-
 // One accepted event in the key's history. The justification typed for
 // it is kept with it, so the history says why an operation was denied.
 void GravaHistorico(const std::string& chave, const std::string& evento, const std::string& justificativa,
@@ -313,7 +305,6 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
                                    ui::clRed);
             continue;
         }
-        const std::string dataHora = DataHoraEvento();
         if (nfe) {
             if (posicao < evConhecimento || posicao > evNaoRealizada) return;
             const EventoNFe& evento = kEventosNFe[posicao];
@@ -321,8 +312,10 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             AdicionaLinhaResultado("Chave: " + chave, ui::clBlack);
             AdicionaLinhaResultado("Enviando MDe a Sefaz...", ui::clBlue);
             fila::Componente<fiscal::TspdNFe> componente(criarComponenteNFe(empresa));
+            // The event's moment on the server's clock, in the zone of the company's state.
+            const MomentoUF momento = momentoServidorUF(componente->UF());
             const std::string retorno = fiscal::EnviarManifestacaoDestinatario(
-                *componente, evento.tipo, chave, componente->CNPJ(), justificativa, dataHora, 1, fusoHorarioUF(componente->UF()),
+                *componente, evento.tipo, chave, componente->CNPJ(), justificativa, momento.dataHora, 1, momento.fuso,
                 "91");
             TRetornoManager r;
             lerRetornoConsultaSituacao(retorno, r);
@@ -335,7 +328,7 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             }
         } else if (Especie == "CTE" && (posicao == evDesacordo || posicao == evCancelaDesacordo)) {
             fila::Componente<fiscal::TspdCTe> componente(criarComponenteCTe(empresa, 0));
-            const std::string momento = dataHora + fusoHorarioUF(componente->UF());
+            const std::string momento = momentoServidorUF(componente->UF()).Completo();
             std::string retorno;
             if (posicao == evDesacordo) {
                 retorno = fiscal::EnviarDesacordo(*componente, chave, momento, texto, "01");

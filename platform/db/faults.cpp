@@ -88,6 +88,8 @@ public:
     std::unique_ptr<Connection> NewSession() override {
         return std::make_unique<FaultyConnection>(inner_->NewSession(), state_);
     }
+    // Sessions opened from these parameters reach the same store.
+    ConnectionParams ConnectParams() const override { return inner_->ConnectParams(); }
     std::string DriverName() const override { return inner_->DriverName(); }
     std::string LastError() const override { return inner_->LastError(); }
 

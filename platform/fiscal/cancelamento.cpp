@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fiscal/proc.h"
 #include "platform/fiscal/servicos_cte.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
@@ -41,9 +42,7 @@ void GuardaCancelamento(const TspdComponenteFiscal& componente, const std::strin
     }
     const xml::Node retEvento = ret.SelectFirst("//nfe:retEvento", kNsCancelamento);
     if (!retEvento || !CancelamentoRegistrado(retEvento.Value("nfe:infEvento/nfe:cStat", kNsCancelamento))) return;
-    const std::string proc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" xmlns=\"") +
-                             xml::kNFeNamespace + "\">" + evento.ToString() + retEvento.ToString() + "</procEventoNFe>";
-    xml::Document::Parse(proc);  // well formed before it is kept
+    const std::string proc = MontaProc({"procEventoNFe", "1.00", xml::kNFeNamespace}, evento.ToString(), retEvento);
     const std::string arquivo = ArquivoCancelamento(componente, chave);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(arquivo).parent_path(), ec);
@@ -63,7 +62,7 @@ std::string CancelaNotaPorEvento(const TspdComponenteFiscal& componente, const c
     e.Orgao = chave.substr(0, 2);
     e.CNPJ = EmitenteDaChave(chave);
     e.Chave = chave;
-    e.DataHora = rtl::Trim(aDataHoraEvento) + rtl::Trim(aFusoHorario);
+    e.DataHora = MomentoEvento(aDataHoraEvento, aFusoHorario);
     e.Sequencia = aSequencia;
     e.Detalhe = [&](xml::Node det) {
         det.AddChild("descEvento", "Cancelamento");

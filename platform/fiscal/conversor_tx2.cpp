@@ -519,21 +519,20 @@ std::string ConverterLoteParaXml(const TspdNFe& nfe, const std::string& aLote, T
     // The tree as built is what the text says: checked without reading the
     // text back, and kept for the signing of that text.
     bool recusado = false;
-    for (const std::string& erro : ErrosEsquema(nfe, lote, esquemaLote)) recusado = recusado || !SoFaltaAssinatura(erro);
+    for (const xml::SchemaError& erro : ErrosEsquema(nfe, lote, esquemaLote))
+        recusado = recusado || !SoFaltaAssinatura(erro);
     if (!recusado) {
         GuardaArvore(texto, std::move(lote));
         return texto;
     }
     for (const NotaLoteTX2& n : leitor.notas) {
         const xml::Document doc = xml::Document::Parse(LoteTX2({&n}, *ordem).ToString());
-        for (const std::string& erro : ErrosEsquema(nfe, doc, esquemaLote)) {
-            if (SoFaltaAssinatura(erro)) continue;
-            const std::string elemento = ElementoDoErroEsquema(erro);
-            auto campo = n.campos.find(elemento);
-            const std::string nota = n.chave.empty() ? "nota " + std::to_string(n.posicao) + " do lote" : "nota " + n.chave;
-            throw EFiscalError("TX2 recusado pelo esquema da NF-e, " + nota +
-                               (campo != n.campos.end() ? ", campo " + campo->second : std::string()) + ": " + erro);
-        }
+        std::vector<xml::SchemaError> erros;
+        for (const xml::SchemaError& erro : ErrosEsquema(nfe, doc, esquemaLote))
+            if (!SoFaltaAssinatura(erro)) erros.push_back(erro);
+        if (erros.empty()) continue;
+        const std::string nota = n.chave.empty() ? "nota " + std::to_string(n.posicao) + " do lote" : "nota " + n.chave;
+        RecusaEsquema(nfe, "TX2 recusado pelo esquema da NF-e, " + nota + ":", erros, &n.campos);
     }
     // What no single note shows (two notes of one key) is the send's check's.
     return texto;

@@ -372,9 +372,9 @@ const xml::Namespaces kNsCTe{{"c", xml::kCTeNamespace}};
 
 }  // namespace
 
-std::vector<std::string> ErrosEsquemaCTe(const TspdCTe& cte, const xml::Document& doc) {
-    std::vector<std::string> erros;
-    for (const std::string& e : ErrosEsquema(cte, doc, "cte_v4.00.xsd"))
+std::vector<xml::SchemaError> ErrosEsquemaCTe(const TspdCTe& cte, const xml::Document& doc) {
+    std::vector<xml::SchemaError> erros;
+    for (const xml::SchemaError& e : ErrosEsquema(cte, doc, "cte_v4.00.xsd"))
         if (!SoFaltaAssinatura(e)) erros.push_back(e);
     const xml::Node rodo = doc.SelectFirst("//c:infModal/c:rodo", kNsCTe);
     if (rodo) {
@@ -383,7 +383,7 @@ std::vector<std::string> ErrosEsquemaCTe(const TspdCTe& cte, const xml::Document
         if (!rtl::StartsText("<rodo xmlns=", texto))
             texto.insert(5, std::string(" xmlns=\"") + xml::kCTeNamespace + "\"");
         const xml::Document so = xml::Document::Parse(texto);
-        for (const std::string& e : ErrosEsquema(cte, so, "cteModalRodoviario_v4.00.xsd")) erros.push_back(e);
+        for (const xml::SchemaError& e : ErrosEsquema(cte, so, "cteModalRodoviario_v4.00.xsd")) erros.push_back(e);
     }
     return erros;
 }
@@ -414,24 +414,12 @@ std::string GerarXMLporTX2(const TspdCTe& cte, const std::string& aTx2) {
     // Written and read again, so that the check sees the document as sent.
     const std::string texto = doc.ToString(xml::Encoding::Utf8, false, true);
     const xml::Document lido = xml::Document::Parse(texto);
-    const std::vector<std::string> erros = ErrosEsquemaCTe(cte, lido);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaCTe(cte, lido);
     if (!erros.empty()) {
-        std::string mensagem = "TX2 do CT-e recusado pelo esquema";
+        std::string cabecalho = "TX2 do CT-e recusado pelo esquema";
         const std::string id = lido.Root().Child("infCte").Attribute("Id");
-        if (!id.empty()) mensagem += ", " + id;
-        mensagem += ":";
-        for (const std::string& e : erros) {
-            // The field that wrote the refused value, else every field of that element.
-            const std::string elemento = ElementoDoErroEsquema(e);
-            auto c = leitor.campos.end();
-            if (const auto v = e.find("The value '"); v != std::string::npos) {
-                const auto f = e.find('\'', v + 11);
-                if (f != std::string::npos) c = leitor.campos.find(elemento + "=" + e.substr(v + 11, f - v - 11));
-            }
-            if (c == leitor.campos.end()) c = leitor.campos.find(elemento);
-            mensagem += "\n" + (c != leitor.campos.end() ? "campo " + c->second + ": " : std::string()) + e;
-        }
-        throw EFiscalError(mensagem);
+        if (!id.empty()) cabecalho += ", " + id;
+        RecusaEsquema(cte, cabecalho + ":", erros, &leitor.campos);
     }
     return texto;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/fiscal/fiscal.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 namespace fiscal {
@@ -34,7 +35,7 @@ std::string GerarXMLporTX2(const TspdCTe& cte, const std::string& aTx2);
 
 // The errors of a CT-e (signed or not) against cte_v4.00.xsd and its road
 // modal; an unsigned one's missing signature is not one of them.
-std::vector<std::string> ErrosEsquemaCTe(const TspdCTe& cte, const xml::Document& doc);
+std::vector<xml::SchemaError> ErrosEsquemaCTe(const TspdCTe& cte, const xml::Document& doc);
 
 // The CT-e with the enveloped XML-DSig of its infCte (the component's
 // certificate).

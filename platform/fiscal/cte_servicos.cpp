@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fiscal/cte.h"
+#include "platform/fiscal/proc.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/strings.h"
@@ -39,11 +40,9 @@ std::string ChaveDoCTe(const xml::Document& doc) {
 }
 
 void ExigeEsquemaCTe(const TspdCTe& cte, const xml::Document& doc) {
-    const std::vector<std::string> erros = ErrosEsquemaCTe(cte, doc);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaCTe(cte, doc);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("CT-e " + ChaveDoCTe(doc) + " inválido pelo esquema:" + texto);
+    RecusaEsquema(cte, "CT-e " + ChaveDoCTe(doc) + " inválido pelo esquema:", erros);
 }
 
 }  // namespace
@@ -81,12 +80,7 @@ std::string EnviarCTSincrono(const TspdCTe& cte, const std::string& aXmlAssinado
     const xml::Node prot = ret.SelectFirst("//c:protCTe", kNsCTeServicos);
     if (prot && prot.Value("c:infProt/c:cStat", kNsCTeServicos) == "100" &&
         prot.Value("c:infProt/c:chCTe", kNsCTeServicos) == chave) {
-        // Put together as text: the signed CT-e must reach the file byte for
-        // byte, or its signature no longer verifies.
-        std::string assinado = corpo;
-        if (assinado.rfind("<?xml", 0) == 0) assinado.erase(0, assinado.find("?>") + 2);
-        const std::string proc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc versao=\"4.00\" xmlns=\"") +
-                                 xml::kCTeNamespace + "\">" + assinado + prot.ToString() + "</cteProc>";
+        const std::string proc = MontaProc({"cteProc", "4.00", xml::kCTeNamespace}, corpo, prot);
         const xml::Document conferido = xml::Document::Parse(proc);
         ValidaEsquema(cte, conferido, "procCTe_v4.00.xsd");
         std::filesystem::create_directories(cte.DiretorioXmlTomadorServico());

@@ -116,8 +116,10 @@ void CampoChave(report::Page& p, double x, double y, double w, double h, const s
 
 void QuadroChave(report::Page& p, double x, double y, double w, const AlturasQuadroChave& a,
                  const std::string& chave, const std::string& consulta) {
+    // The bars and their quiet zones take the whole frame but for a
+    // clearance from its lines.
     p.AddRect(report::Rect{x, y, w, a.barras});
-    CodigoBarrasChave(p, report::Rect{x + 2, y + 1.5, w - 4, a.barras - 2.5}, chave);
+    CodigoBarrasChave(p, report::Rect{x + 0.5, y + 1.5, w - 1, a.barras - 2.5}, chave);
     CampoChave(p, x, y + a.barras, w, a.chave, chave);
     const double yc = y + a.barras + a.chave;
     p.AddRect(report::Rect{x, yc, w, a.consulta});
@@ -137,13 +139,7 @@ void Secao(report::Page& p, double x, double y, const std::string& titulo) {
 }
 
 void CodigoBarrasChave(report::Page& p, const report::Rect& box, const std::string& chave) {
-    report::Code128Options o;
-    o.height = box.h;
-    o.quietZone = 0;
-    // The widest module that still fits the box.
-    report::BarCode prova = report::MakeCode128(chave, o);
-    o.module = std::min(0.3, o.module * box.w / std::max(1.0, prova.Width()));
-    report::BarCode codigo = report::MakeCode128(chave, o);
+    report::BarCode codigo = report::FitCode128(chave, box.w, box.h);
     const double x = box.x + (box.w - codigo.Width()) / 2;
     p.AddBarCode(x, box.y, std::move(codigo));
 }

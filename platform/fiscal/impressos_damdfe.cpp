@@ -112,9 +112,10 @@ private:
 
         // The QR code of the manifest's query, beside the issuer.
         pg.AddRect(Rect{kEsq + 160, y0, 40, 34});
-        report::QrOptions o;
-        o.quietZone = 2;
-        pg.AddQr(Rect{kEsq + 163, y0 + 2, 34, 30}, report::MakeQr(damdfe_Qr(p_), o));
+        // It takes the whole frame but for a clearance from the lines, its
+        // four modules of quiet zone inside: modules as large as the frame
+        // allows, which a scan at 150 dpi still reads.
+        pg.AddQr(Rect{kEsq + 160.5, y0 + 0.5, 39, 33}, report::MakeQr(damdfe_Qr(p_)));
 
         double y = y0 + 34;
         pg.AddRect(Rect{kEsq, y, kLarg, 7}, 0.2).fill = report::Color::Rgb(235, 235, 235);

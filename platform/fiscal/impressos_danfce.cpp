@@ -235,10 +235,9 @@ private:
     void QrCode() {
         const std::string qr = Texto(p_.documento, "infNFeSupl/qrCode");
         if (qr.empty()) return;
-        report::QrOptions o;
-        o.quietZone = 2;
+        // Its four modules of quiet zone (the QR code's own) inside the box.
         y_ += 1;
-        pg_.AddQr(Rect{kDanfceMargem + (kDanfceUtil - 36) / 2, y_, 36, 36}, report::MakeQr(qr, o));
+        pg_.AddQr(Rect{kDanfceMargem + (kDanfceUtil - 36) / 2, y_, 36, 36}, report::MakeQr(qr));
         y_ += 37;
     }
 

@@ -1,8 +1,9 @@
 // The DANFE of an NF-e, portrait. The first page carries the receipt stub,
 // the identification of the issuer and of the document, the recipient, the
-// instalments, the tax totals, the transport and, at its foot, the
-// additional information; the items fill the rest and run onto
-// continuation pages that repeat the identification block.
+// delivery place when the note has one, the instalments, the tax totals
+// (with those of IBS and CBS when the note carries them), the transport
+// and, at its foot, the additional information; the items fill the rest
+// and run onto continuation pages that repeat the identification block.
 #include <algorithm>
 #include <vector>
 
@@ -83,6 +84,20 @@ std::vector<Item> LeItens(xml::Node inf) {
     return itens;
 }
 
+// "street, number complement" of an address group.
+std::string Logradouro(xml::Node end) {
+    std::string r = Texto(end, "xLgr") + ", " + Texto(end, "nro");
+    if (!Texto(end, "xCpl").empty()) r += " " + Texto(end, "xCpl");
+    return r;
+}
+
+// The CNPJ, else the CPF, else the foreign id of a party, formatted.
+std::string DocumentoParte(xml::Node parte) {
+    for (const char* tag : {"CNPJ", "CPF", "idEstrangeiro"})
+        if (!Texto(parte, tag).empty()) return Documento(Texto(parte, tag));
+    return "";
+}
+
 const char* ModalidadeFrete(const std::string& m) {
     static const char* const nomes[] = {"0-Emitente", "1-Destinatário", "2-Terceiros", "3-Próprio Remetente",
                                         "4-Próprio Destinatário"};
@@ -106,9 +121,11 @@ public:
 
     report::Document Monta() {
         std::vector<Item> itens = LeItens(inf_);
-        // Items per page: the first page keeps room for its other blocks.
-        const size_t dups = No(inf_, "cobr").Children("dup").size();
-        const double inicioPrimeira = dups > 6 ? 167 : 160, fimPrimeira = 256, inicioDemais = 61;
+        // Items per page: the first page keeps room for its other blocks,
+        // measured by laying them out once on a scratch page.
+        Page rascunho;
+        const double inicioPrimeira = Cabecalho(rascunho, true, 1, 1) + kCabecalhoItens, fimPrimeira = 256;
+        const double inicioDemais = Cabecalho(rascunho, false, 1, 1) + kCabecalhoItens;
         std::vector<std::pair<size_t, size_t>> paginas;  // [first, last) item of each page
         size_t i = 0;
         double y = inicioPrimeira, fim = fimPrimeira;
@@ -132,15 +149,7 @@ public:
             Page& pg = doc.AddPage();
             const bool primeira = n == 0;
             if (Texto(ide_, "tpAmb") == "2") MarcaHomologacao(pg, Rect{kEsq, 120, kLarg, 60});
-            double topo = 5;
-            if (primeira) topo = Canhoto(pg);
-            topo = Identificacao(pg, topo, n + 1, total);
-            if (primeira) {
-                topo = Destinatario(pg, topo);
-                topo = Duplicatas(pg, topo);
-                topo = Impostos(pg, topo);
-                topo = Transporte(pg, topo);
-            }
+            const double topo = Cabecalho(pg, primeira, n + 1, total);
             Itens(pg, topo, itens, paginas[n].first, paginas[n].second, primeira ? fimPrimeira : kRodape);
             if (primeira) DadosAdicionais(pg, fimPrimeira + 1);
         }
@@ -148,6 +157,22 @@ public:
     }
 
 private:
+    // The section title and the column heads above the first item row.
+    static constexpr double kCabecalhoItens = 9;
+
+    // The blocks above the items: all of them on the first page, the
+    // identification alone on the others. Answers where the items begin.
+    double Cabecalho(Page& pg, bool primeira, int folha, int folhas) {
+        double topo = primeira ? Canhoto(pg) : 5;
+        topo = Identificacao(pg, topo, folha, folhas);
+        if (!primeira) return topo;
+        topo = Destinatario(pg, topo);
+        topo = LocalEntrega(pg, topo);
+        topo = Duplicatas(pg, topo);
+        topo = Impostos(pg, topo);
+        return Transporte(pg, topo);
+    }
+
     double Canhoto(Page& pg) {
         const std::string texto = "RECEBEMOS DE " + Texto(emit_, "xNome") +
                                   " OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA INDICADA AO LADO";
@@ -179,10 +204,8 @@ private:
         report::TextItem& nome = pg.AddText(Rect{xTexto, y + 4, largTexto, 8}, Texto(emit_, "xNome"), Conteudo(8, true),
                                             Align::Center);
         nome.wordWrap = true;
-        std::string endereco = Texto(end, "xLgr") + ", " + Texto(end, "nro");
-        if (!Texto(end, "xCpl").empty()) endereco += " " + Texto(end, "xCpl");
-        endereco += "\n" + Texto(end, "xBairro") + " - " + Cep(Texto(end, "CEP")) + "\n" + Texto(end, "xMun") + " - " +
-                    Texto(end, "UF");
+        std::string endereco = Logradouro(end) + "\n" + Texto(end, "xBairro") + " - " + Cep(Texto(end, "CEP")) +
+                               "\n" + Texto(end, "xMun") + " - " + Texto(end, "UF");
         if (!Texto(end, "fone").empty()) endereco += "\nFone: " + Telefone(Texto(end, "fone"));
         report::TextItem& e = pg.AddText(Rect{xTexto, y + 13, largTexto, 18}, endereco, Conteudo(6.5), Align::Center);
         e.wordWrap = true;
@@ -216,9 +239,7 @@ private:
         y += 7;
         Campo(pg, kEsq, y, 67, 7, "INSCRIÇÃO ESTADUAL", Texto(emit_, "IE"));
         Campo(pg, kEsq + 67, y, 67, 7, "INSCRIÇÃO ESTADUAL DO SUBST. TRIBUT.", Texto(emit_, "IEST"));
-        std::string doc = Texto(emit_, "CNPJ");
-        if (doc.empty()) doc = Texto(emit_, "CPF");
-        Campo(pg, kEsq + 134, y, 66, 7, "CNPJ / CPF", Documento(doc));
+        Campo(pg, kEsq + 134, y, 66, 7, "CNPJ / CPF", DocumentoParte(emit_));
         return y + 8;
     }
 
@@ -226,17 +247,12 @@ private:
         xml::Node dest = inf_.Child("dest"), end = dest.Child("enderDest");
         Secao(pg, kEsq, y, "DESTINATÁRIO / REMETENTE");
         y += 3;
-        std::string doc = Texto(dest, "CNPJ");
-        if (doc.empty()) doc = Texto(dest, "CPF");
-        if (doc.empty()) doc = Texto(dest, "idEstrangeiro");
         const std::string saida = Texto(ide_, "dhSaiEnt");
         Campo(pg, kEsq, y, 120, 7, "NOME / RAZÃO SOCIAL", Texto(dest, "xNome"));
-        Campo(pg, kEsq + 120, y, 50, 7, "CNPJ / CPF", Documento(doc), Align::Center);
+        Campo(pg, kEsq + 120, y, 50, 7, "CNPJ / CPF", DocumentoParte(dest), Align::Center);
         Campo(pg, kEsq + 170, y, 30, 7, "DATA DA EMISSÃO", Data(Texto(ide_, "dhEmi")), Align::Center);
         y += 7;
-        std::string endereco = Texto(end, "xLgr") + ", " + Texto(end, "nro");
-        if (!Texto(end, "xCpl").empty()) endereco += " " + Texto(end, "xCpl");
-        Campo(pg, kEsq, y, 100, 7, "ENDEREÇO", endereco);
+        Campo(pg, kEsq, y, 100, 7, "ENDEREÇO", Logradouro(end));
         Campo(pg, kEsq + 100, y, 45, 7, "BAIRRO / DISTRITO", Texto(end, "xBairro"));
         Campo(pg, kEsq + 145, y, 25, 7, "CEP", Cep(Texto(end, "CEP")), Align::Center);
         Campo(pg, kEsq + 170, y, 30, 7, "DATA DA SAÍDA/ENTRADA", Data(saida), Align::Center);
@@ -246,6 +262,26 @@ private:
         Campo(pg, kEsq + 115, y, 10, 7, "UF", Texto(end, "UF"), Align::Center);
         Campo(pg, kEsq + 125, y, 45, 7, "INSCRIÇÃO ESTADUAL", Texto(dest, "IE"));
         Campo(pg, kEsq + 170, y, 30, 7, "HORA DA SAÍDA/ENTRADA", Hora(saida), Align::Center);
+        return y + 8;
+    }
+
+    // Where the goods are delivered when it is not the recipient's address
+    // (the note's entrega group); nothing when the note has none.
+    double LocalEntrega(Page& pg, double y) {
+        xml::Node ent = inf_.Child("entrega");
+        if (!ent) return y;
+        Secao(pg, kEsq, y, "LOCAL DE ENTREGA");
+        y += 3;
+        Campo(pg, kEsq, y, 100, 7, "NOME / RAZÃO SOCIAL", Texto(ent, "xNome"));
+        Campo(pg, kEsq + 100, y, 40, 7, "CNPJ / CPF", DocumentoParte(ent), Align::Center);
+        Campo(pg, kEsq + 140, y, 30, 7, "INSCRIÇÃO ESTADUAL", Texto(ent, "IE"));
+        Campo(pg, kEsq + 170, y, 30, 7, "FONE / FAX", Telefone(Texto(ent, "fone")));
+        y += 7;
+        Campo(pg, kEsq, y, 80, 7, "ENDEREÇO", Logradouro(ent));
+        Campo(pg, kEsq + 80, y, 40, 7, "BAIRRO / DISTRITO", Texto(ent, "xBairro"));
+        Campo(pg, kEsq + 120, y, 20, 7, "CEP", Cep(Texto(ent, "CEP")), Align::Center);
+        Campo(pg, kEsq + 140, y, 50, 7, "MUNICÍPIO", Texto(ent, "xMun"));
+        Campo(pg, kEsq + 190, y, 10, 7, "UF", Texto(ent, "UF"), Align::Center);
         return y + 8;
     }
 
@@ -290,7 +326,22 @@ private:
             Campo(pg, kEsq + i * w, y + 7, w, 7, linha2[i].rotulo, Valor(Texto(t, linha2[i].tag)), Align::Right, 8,
                   i == 7);
         }
-        return y + 15;
+        y += 14;
+        // The consumption-tax reform's totals, on a row of their own when
+        // the note carries them: IBS and CBS and the total they make with
+        // the note's value.
+        xml::Node total = inf_.Child("total"), reforma = total.Child("IBSCBSTot");
+        if (reforma || total.Child("vNFTot")) {
+            const C linha3[] = {{"BASE DE CÁLC. IBS/CBS", "IBSCBSTot/vBCIBSCBS"},
+                                {"VALOR DO IBS", "IBSCBSTot/gIBS/vIBS"},
+                                {"VALOR DA CBS", "IBSCBSTot/gCBS/vCBS"},
+                                {"VALOR TOTAL DA NF-E", "vNFTot"}};
+            for (int i = 0; i < 4; ++i)
+                Campo(pg, kEsq + i * 2 * w, y, 2 * w, 7, linha3[i].rotulo, Valor(Texto(total, linha3[i].tag)),
+                      Align::Right, 8, i == 3);
+            y += 7;
+        }
+        return y + 1;
     }
 
     double Transporte(Page& pg, double y) {
@@ -298,14 +349,12 @@ private:
         xml::Node vol = tr.Child("vol");
         Secao(pg, kEsq, y, "TRANSPORTADOR / VOLUMES TRANSPORTADOS");
         y += 3;
-        std::string doc = Texto(ta, "CNPJ");
-        if (doc.empty()) doc = Texto(ta, "CPF");
         Campo(pg, kEsq, y, 70, 7, "NOME / RAZÃO SOCIAL", Texto(ta, "xNome"));
         Campo(pg, kEsq + 70, y, 32, 7, "FRETE POR CONTA", ModalidadeFrete(Texto(tr, "modFrete")));
         Campo(pg, kEsq + 102, y, 22, 7, "CÓDIGO ANTT", Texto(vei, "RNTC"));
         Campo(pg, kEsq + 124, y, 22, 7, "PLACA DO VEÍCULO", Texto(vei, "placa"));
         Campo(pg, kEsq + 146, y, 10, 7, "UF", Texto(vei, "UF"), Align::Center);
-        Campo(pg, kEsq + 156, y, 44, 7, "CNPJ / CPF", Documento(doc));
+        Campo(pg, kEsq + 156, y, 44, 7, "CNPJ / CPF", DocumentoParte(ta));
         y += 7;
         Campo(pg, kEsq, y, 90, 7, "ENDEREÇO", Texto(ta, "xEnder"));
         Campo(pg, kEsq + 90, y, 56, 7, "MUNICÍPIO", Texto(ta, "xMun"));

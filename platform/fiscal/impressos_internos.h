@@ -58,7 +58,8 @@ void QuadroChave(report::Page& p, double x, double y, double w, const AlturasQua
 std::string Protocolo(xml::Node infProt);
 // The caption of a section above its boxes ("DESTINATÁRIO / REMETENTE").
 void Secao(report::Page& p, double x, double y, const std::string& titulo);
-// The bar code of the key centred in the box (Code 128, set C).
+// The bar code of the key centred in the box (Code 128, set C), its quiet
+// zones within the box: nothing else may be drawn there.
 void CodigoBarrasChave(report::Page& p, const report::Rect& box, const std::string& chave);
 // The issuer's logo fitted into the box, when a file is given.
 void Logotipo(report::Page& p, const report::Rect& box, const std::string& arquivo);

@@ -278,9 +278,9 @@ private:
 
 }  // namespace
 
-std::vector<std::string> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc) {
-    std::vector<std::string> erros;
-    for (const std::string& e : ErrosEsquema(mdfe, doc, "mdfe_v3.00.xsd"))
+std::vector<xml::SchemaError> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc) {
+    std::vector<xml::SchemaError> erros;
+    for (const xml::SchemaError& e : ErrosEsquema(mdfe, doc, "mdfe_v3.00.xsd"))
         if (!SoFaltaAssinatura(e)) erros.push_back(e);
     const xml::Node rodo = doc.SelectFirst("//m:infModal/m:rodo", {{"m", kMDFeNamespace}});
     if (rodo) {
@@ -288,7 +288,7 @@ std::vector<std::string> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Docum
         std::string texto = rodo.ToString();
         if (!rtl::StartsText("<rodo xmlns=", texto)) texto.insert(5, std::string(" xmlns=\"") + kMDFeNamespace + "\"");
         xml::Document so = xml::Document::Parse(texto);
-        for (const std::string& e : ErrosEsquema(mdfe, so, "mdfeModalRodoviario_v3.00.xsd")) erros.push_back(e);
+        for (const xml::SchemaError& e : ErrosEsquema(mdfe, so, "mdfeModalRodoviario_v3.00.xsd")) erros.push_back(e);
     }
     return erros;
 }
@@ -318,24 +318,12 @@ std::string ConverterTx2ParaXml(const TspdMDFe& mdfe, const std::string& aTx2) {
     // Written and read again, so that the check sees the document as sent.
     const std::string texto = doc.ToString(xml::Encoding::Utf8, false, true);
     const xml::Document lido = xml::Document::Parse(texto);
-    const std::vector<std::string> erros = ErrosEsquemaMDFe(mdfe, lido);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaMDFe(mdfe, lido);
     if (!erros.empty()) {
-        std::string mensagem = "TX2 do MDF-e recusado pelo esquema";
+        std::string cabecalho = "TX2 do MDF-e recusado pelo esquema";
         const std::string id = lido.Root().Child("infMDFe").Attribute("Id");
-        if (!id.empty()) mensagem += ", " + id;
-        mensagem += ":";
-        for (const std::string& e : erros) {
-            // The field that wrote the refused value, else every field of that element.
-            const std::string elemento = ElementoDoErroEsquema(e);
-            auto c = leitor.campos.end();
-            if (const auto v = e.find("The value '"); v != std::string::npos) {
-                const auto f = e.find('\'', v + 11);
-                if (f != std::string::npos) c = leitor.campos.find(elemento + "=" + e.substr(v + 11, f - v - 11));
-            }
-            if (c == leitor.campos.end()) c = leitor.campos.find(elemento);
-            mensagem += "\n" + (c != leitor.campos.end() ? "campo " + c->second + ": " : std::string()) + e;
-        }
-        throw EFiscalError(mensagem);
+        if (!id.empty()) cabecalho += ", " + id;
+        RecusaEsquema(mdfe, cabecalho + ":", erros, &leitor.campos);
     }
     return texto;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/fiscal/fiscal.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 namespace fiscal {
@@ -31,7 +32,7 @@ std::string ConverterTx2ParaXml(const TspdMDFe& mdfe, const std::string& aTx2);
 // The errors of a manifest (signed or not) against mdfe_v3.00.xsd and its
 // road modal against mdfeModalRodoviario_v3.00.xsd; an unsigned one's
 // missing signature is not one of them.
-std::vector<std::string> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc);
+std::vector<xml::SchemaError> ErrosEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc);
 
 // The manifest with the enveloped XML-DSig of its infMDFe (the component's
 // certificate).

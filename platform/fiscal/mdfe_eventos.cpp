@@ -17,18 +17,16 @@ const ServicoSefaz kMDFeRecepcaoEvento{"MDFeRecepcaoEvento",
                                        "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoEvento",
                                        "mdfeRecepcaoEvento", "mdfeDadosMsg"};
 
+std::string MomentoEvento(const std::string& dataHora, const std::string& fuso) {
+    const std::string dh = rtl::Trim(dataHora);
+    return dh.size() == 19 ? dh + rtl::Trim(fuso) : dh;
+}
+
 namespace {
 
 void ExigeChaveMDFe(const std::string& chave) {
     if (chave.size() != 44 || rtl::OnlyDigits(chave) != chave || chave.substr(20, 2) != "58")
         throw EFiscalError("Chave de acesso do MDF-e inválida: " + chave + ".");
-}
-
-// The event's moment with its offset: a date-time given without one takes
-// the time zone passed beside it.
-std::string MomentoEvento(const std::string& dataHora, const std::string& fuso) {
-    const std::string dh = rtl::Trim(dataHora);
-    return dh.size() == 19 ? dh + rtl::Trim(fuso) : dh;
 }
 
 std::string EnviaEventoMDFe(const TspdMDFe& mdfe, const std::string& chave, const std::string& dataHora,

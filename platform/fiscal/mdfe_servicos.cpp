@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fiscal/mdfe.h"
+#include "platform/fiscal/proc.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
@@ -52,11 +53,9 @@ std::filesystem::path ArquivoDoMDFe(const TspdMDFe& mdfe, const std::string& cha
 }
 
 void ExigeEsquemaMDFe(const TspdMDFe& mdfe, const xml::Document& doc) {
-    const std::vector<std::string> erros = ErrosEsquemaMDFe(mdfe, doc);
+    const std::vector<xml::SchemaError> erros = ErrosEsquemaMDFe(mdfe, doc);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("MDF-e " + ChaveDoMDFe(doc) + " inválido pelo esquema:" + texto);
+    RecusaEsquema(mdfe, "MDF-e " + ChaveDoMDFe(doc) + " inválido pelo esquema:", erros);
 }
 
 }  // namespace
@@ -95,13 +94,11 @@ std::string EnviarMDFeSincrono(const TspdMDFe& mdfe, const std::string& aXmlMDFe
     const xml::Document ret = xml::Document::Parse(resposta);
     const xml::Node prot = ret.SelectFirst("//m:protMDFe", kNsMDFeServicos);
     if (prot && prot.Value("m:infProt/m:cStat", kNsMDFeServicos) == "100") {
-        xml::Document proc = xml::Document::Create("mdfeProc", kMDFeNamespace);
-        proc.Root().SetAttribute("versao", "3.00");
-        proc.Root().AppendCopy(doc.Root());
-        proc.Root().AppendCopy(prot);
-        const xml::Document conferido = xml::Document::Parse(proc.ToString(xml::Encoding::Utf8, false, true));
-        ValidaEsquema(mdfe, conferido, "procMDFe_v3.00.xsd");
-        rtl::WriteFileBytes(ArquivoDoMDFe(mdfe, chave).string(), conferido.ToString(xml::Encoding::Utf8, false, true));
+        // The manifest as it was sent, byte for byte: its signature must
+        // verify in the kept file.
+        const std::string proc = MontaProc({"mdfeProc", "3.00", kMDFeNamespace}, corpo, prot);
+        ValidaEsquema(mdfe, xml::Document::Parse(proc), "procMDFe_v3.00.xsd");
+        rtl::WriteFileBytes(ArquivoDoMDFe(mdfe, chave).string(), proc);
     }
     return resposta;
 }

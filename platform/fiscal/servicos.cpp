@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "platform/fiscal/mdfe.h"
 #include "platform/net/http.h"
 #include "platform/net/soap.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/schema.h"
@@ -137,34 +139,50 @@ std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const Servic
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema) {
     const auto esquema = Esquema(ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema));
-    const std::vector<std::string> erros = esquema->Validate(mensagem);
+    const std::vector<xml::SchemaError> erros = esquema->Errors(mensagem);
     if (erros.empty()) return;
-    std::string texto;
-    for (const std::string& e : erros) texto += "\n" + e;
-    throw EFiscalError("Mensagem inválida pelo esquema " + arquivoEsquema + ":" + texto);
+    RecusaEsquema(componente, "Mensagem inválida pelo esquema " + arquivoEsquema + ":", erros);
 }
 
 fs::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema) {
     return ProcuraEsquema(componente.DiretorioEsquemas(), arquivoEsquema);
 }
 
-std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
-                                      const std::string& arquivoEsquema) {
-    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Validate(mensagem);
+std::vector<xml::SchemaError> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                           const std::string& arquivoEsquema) {
+    return Esquema(LocalizaEsquema(componente, arquivoEsquema))->Errors(mensagem);
 }
 
-bool SoFaltaAssinatura(const std::string& erro) {
-    return erro.find("Missing child element") != std::string::npos &&
-           erro.find("xmldsig#}Signature") != std::string::npos;
+bool SoFaltaAssinatura(const xml::SchemaError& erro) {
+    // The signature may follow an optional part (infNFeSupl): it is then one of those expected.
+    return erro.Missing && std::find(erro.Expected.begin(), erro.Expected.end(), "Signature") != erro.Expected.end();
 }
 
-std::string ElementoDoErroEsquema(const std::string& erro) {
-    const auto a = erro.find("Element '");
-    if (a == std::string::npos) return {};
-    const auto f = erro.find('\'', a + 9);
-    std::string nome = erro.substr(a + 9, f == std::string::npos ? std::string::npos : f - a - 9);
-    const auto c = nome.rfind('}');
-    return c == std::string::npos ? nome : nome.substr(c + 1);
+void RecusaEsquema(const TspdComponenteFiscal& componente, const std::string& cabecalho,
+                   const std::vector<xml::SchemaError>& erros, const std::map<std::string, std::string>* camposTX2) {
+    std::string mensagem = cabecalho, detalhe = cabecalho;
+    for (const xml::SchemaError& e : erros) {
+        std::string origem;
+        if (camposTX2) {
+            auto c = camposTX2->find(e.Element + "=" + e.Value);
+            if (c == camposTX2->end()) c = camposTX2->find(e.Element);
+            if (c != camposTX2->end()) origem = "campo " + c->second;
+        }
+        if (e.Line > 0) origem = "linha " + std::to_string(e.Line) + (origem.empty() ? "" : ", ") + origem;
+        mensagem += "\n" + (origem.empty() ? std::string() : origem + ": ") + e.Message;
+        detalhe += "\n  " + e.Raw;
+    }
+    AnotaLog(componente, detalhe);
+    throw EFiscalError(mensagem);
+}
+
+void AnotaLog(const TspdComponenteFiscal& componente, const std::string& texto) {
+    if (rtl::Trim(componente.DiretorioLog()).empty()) return;
+    std::error_code ec;
+    fs::create_directories(componente.DiretorioLog(), ec);
+    const rtl::TDateTime agora = rtl::GetClock().Now();
+    std::ofstream log(fs::path(componente.DiretorioLog()) / "fiscal.log", std::ios::binary | std::ios::app);
+    log << rtl::DateToISO8601(agora, rtl::LocalUtcOffsetMinutes(agora)) << ' ' << texto << '\n';
 }
 
 namespace {
@@ -402,7 +420,7 @@ std::string EnviarManifestacaoDestinatario(const TspdNFe& nfe, int aTpEvento, co
     e.Orgao = aCOrgao;
     e.CNPJ = aCNPJCPF;
     e.Chave = aNotaID;
-    e.DataHora = aDataHoraEvento + aFusoHorario;
+    e.DataHora = MomentoEvento(aDataHoraEvento, aFusoHorario);
     e.Sequencia = aSequenciaEvento;
     e.Detalhe = [&](xml::Node det) {
         det.AddChild("descEvento", DescricaoManifestacao(aTpEvento));

@@ -20,11 +20,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fiscal/fiscal.h"
+#include "platform/xml/schema.h"
 #include "platform/xml/xml.h"
 
 namespace fiscal {
@@ -61,20 +63,30 @@ std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const Servic
 
 // Checks the message against the schema file of that name, looked for in
 // the component's DiretorioEsquemas (and its sub-folders). No folder, no
-// file or an invalid message raise EFiscalError naming the errors.
+// file or an invalid message raise EFiscalError naming the errors in
+// Portuguese (RecusaEsquema).
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
                    const std::string& arquivoEsquema);
 // The schema file of that name in the component's folder (ValidaEsquema's
 // search and errors), and the errors of a message against it.
 std::filesystem::path LocalizaEsquema(const TspdComponenteFiscal& componente, const std::string& arquivoEsquema);
-std::vector<std::string> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
-                                      const std::string& arquivoEsquema);
+std::vector<xml::SchemaError> ErrosEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,
+                                           const std::string& arquivoEsquema);
 // Whether the error is only the missing signature of a document not yet
 // signed (the converters check before signing).
-bool SoFaltaAssinatura(const std::string& erro);
-// The element an error names ("Element '{ns}vBC': ..." gives "vBC"); empty
-// when it names none.
-std::string ElementoDoErroEsquema(const std::string& erro);
+bool SoFaltaAssinatura(const xml::SchemaError& erro);
+// Raises EFiscalError with the heading and each error's Portuguese message
+// on a line of its own; libxml2's own words go to the component's log
+// (AnotaLog), not to the clerk. A converter gives its TX2 fields by what
+// they wrote ("element=value" or "element" -> field names): an error is
+// preceded by the fields that wrote its value, else its element.
+[[noreturn]] void RecusaEsquema(const TspdComponenteFiscal& componente, const std::string& cabecalho,
+                                const std::vector<xml::SchemaError>& erros,
+                                const std::map<std::string, std::string>* camposTX2 = nullptr);
+// Appends the text, under the clock's time, to the component's log file
+// (fiscal.log in DiretorioLog); nothing when no log folder is set. A log
+// that cannot be written never stops the operation.
+void AnotaLog(const TspdComponenteFiscal& componente, const std::string& texto);
 
 // The tree of the last lot text this thread's component calls handed back
 // (a lot converted or signed), kept for the next step of the send chain,
@@ -116,6 +128,10 @@ struct EventoSefaz {
     // Fills detEvento (already in the document, with its versao attribute).
     std::function<void(xml::Node detEvento)> Detalhe;
 };
+
+// An event's dhEvento: a date-time given with its offset stands; one of
+// "AAAA-MM-DDThh:mm:ss" takes the offset passed beside it ("-03:00").
+std::string MomentoEvento(const std::string& dataHora, const std::string& fuso);
 
 // The lot envelope (envEvento, idLote) with the event, signed.
 xml::Document MontaEvento(const TspdComponenteFiscal& componente, const EventoSefaz& evento);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/fiscal/proc.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
 
@@ -61,8 +62,7 @@ void GuardarXmlAutorizado(const TspdNFe& nfe, const std::string& aResposta) {
         const std::filesystem::path enviada = ArquivoNotaEnviada(nfe, chave);
         std::error_code ec;
         if (!std::filesystem::exists(enviada, ec)) continue;
-        // Put together as text: the signed note must reach the file byte for
-        // byte, or its signature no longer verifies.
+        // The signed note as it was sent, byte for byte.
         std::string nota;
         {
             std::ifstream in(enviada, std::ios::binary);
@@ -70,10 +70,7 @@ void GuardarXmlAutorizado(const TspdNFe& nfe, const std::string& aResposta) {
             t << in.rdbuf();
             nota = t.str();
         }
-        if (nota.rfind("<?xml", 0) == 0) nota.erase(0, nota.find("?>") + 2);
-        const std::string proc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") +
-                                 xml::kNFeNamespace + "\">" + nota + prot.ToString() + "</nfeProc>";
-        xml::Document::Parse(proc);  // well formed before it is kept
+        const std::string proc = MontaProc({"nfeProc", "4.00", xml::kNFeNamespace}, nota, prot);
         const std::string arquivo = ArquivoXmlDestinatario(nfe, chave);
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f << proc;
@@ -204,7 +201,7 @@ std::string MontarEPEC(const TspdNFe& nfe, const std::string& aIdLote, const std
         if (!cnpj.empty()) ie.AddChild("CNPJ", cnpj);
         else ie.AddChild("CPF", v("nfe:emit/nfe:CPF"));
         ie.AddChild("chNFe", chave);
-        ie.AddChild("dhEvento", aDataHora + aFusoHorario);
+        ie.AddChild("dhEvento", MomentoEvento(aDataHora, aFusoHorario));
         ie.AddChild("tpEvento", "110140");
         ie.AddChild("nSeqEvento", "1");
         ie.AddChild("verEvento", "1.00");
@@ -246,12 +243,12 @@ std::string EnviarEPEC(const TspdNFe& nfe, const std::string& aEventoAssinado) {
     const auto eventos = doc.Select("//nfe:evento", kNs);
     if (doc.Root().Name() != "envEvento" || eventos.empty())
         throw EFiscalError("O evento EPEC não é um envEvento com eventos.");
-    // No published schema of the EPEC event is at hand: its shape is
-    // MontarEPEC's; what is checked here is that nothing unsigned leaves.
+    // Nothing unsigned leaves, and the lot follows the EPEC layout's schema.
     for (xml::Node e : eventos)
         if (!e.Child("Signature") || e.Value("nfe:infEvento/nfe:tpEvento", kNs) != "110140")
             throw EFiscalError("O evento EPEC " + e.Value("nfe:infEvento/nfe:chNFe", kNs) +
                                " não está assinado ou não é um EPEC.");
+    ValidaEsquema(nfe, doc, "envEPEC_v1.00.xsd");
     return EnviaSefaz(nfe, kNFeRecepcaoEPEC, doc);
 }
 

@@ -50,7 +50,8 @@ std::string MontarEPEC(const TspdNFe& nfe, const std::string& aIdLote, const std
 // Each infEvento of the envEvento signed.
 std::string AssinarEPEC(const TspdNFe& nfe, const std::string& aEvento);
 // Sends the signed envEvento to the national EPEC reception; returns the
-// retEnvEvento. An event without its signature is refused before it goes.
+// retEnvEvento. An event without its signature, or a lot outside
+// envEPEC_v1.00.xsd, is refused before it goes.
 std::string EnviarEPEC(const TspdNFe& nfe, const std::string& aEventoAssinado);
 
 // The nfeProc of each authorising protocol (100, 150) of an answer whose

@@ -2,6 +2,7 @@
 // that every renderer (PDF, PNG, preview) draws the same bars.
 #include "platform/report/barcode.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/report/image.h"
@@ -55,7 +56,8 @@ std::string ItfElements(std::string_view digits) {
 }
 
 BarCode MakeItf(std::string_view digits, const ItfOptions& options) {
-    if (options.narrow <= 0 || options.ratio < 2.0 || options.height <= 0 || options.quietZone < 0)
+    if (options.narrow <= 0 || options.ratio < 2.0 || options.height <= 0 ||
+        options.quietZone < kMinQuietModules * options.narrow - 1e-9)
         throw EReportError("Parâmetros inválidos para o código de barras Interleaved 2 of 5");
     std::string pattern = ItfElements(digits);
     BarCode code;
@@ -146,15 +148,27 @@ std::vector<int> Code128Values(std::string_view text) {
 }
 
 BarCode MakeCode128(std::string_view text, const Code128Options& options) {
-    if (options.module <= 0 || options.height <= 0 || options.quietZone < 0)
+    if (options.module <= 0 || options.height <= 0 || options.quietModules < kMinQuietModules)
         throw EReportError("Parâmetros inválidos para o código de barras Code 128");
     BarCode code;
     code.text = std::string(text);
     code.height = options.height;
-    code.quietZone = options.quietZone;
+    code.quietZone = options.quietModules * options.module;
     for (int v : Code128Values(text))
         for (const char* p = kCode128[v]; *p; ++p) code.elements.push_back((*p - '0') * options.module);
     return code;
+}
+
+BarCode FitCode128(std::string_view text, double width, double height, double maxModule) {
+    Code128Options o;
+    o.module = 1;
+    o.height = height;
+    const double modulos = MakeCode128(text, o).Width();
+    o.module = std::min(maxModule, width / modulos);
+    if (o.module < kMinCode128Module - 1e-9)
+        throw EReportError("O código de barras de \"" + std::string(text) + "\" não cabe em " +
+                           std::to_string(static_cast<int>(width)) + " mm com suas margens claras");
+    return MakeCode128(text, o);
 }
 
 Image RasterizeElements(std::string_view pattern, int narrowPx, int widePx, int heightPx) {

@@ -6,6 +6,10 @@
 // Interleaved 2 of 5 carries the 44-digit bank-slip code (narrow/wide ratio,
 // start "0000" and stop "100" of the FEBRABAN slip); Code 128 carries
 // alphanumeric keys. Both refuse input they cannot encode with EReportError.
+// A reader finds where a symbol begins and ends by the blank either side of
+// it: both symbologies ask for at least ten narrow elements (modules) of
+// it, and the symbols made here always carry that much inside Width(), so a
+// layout that keeps its other marks out of Width() keeps the code readable.
 #pragma once
 
 #include <string>
@@ -36,8 +40,12 @@ struct BarCode {
     std::vector<Bar> Bars() const;
 };
 
+// The least quiet zone of either symbology, in narrow elements.
+constexpr int kMinQuietModules = 10;
+
 // The slip defaults: 0.254 mm narrow bars and a 1:3 ratio give the 103 mm
 // of a 44-digit code; 13 mm high; quiet zones well above ten narrow widths.
+// A quiet zone under ten narrow widths raises.
 struct ItfOptions {
     double narrow = 0.254;  // mm
     double ratio = 3.0;     // wide = narrow * ratio (2.25 to 3)
@@ -55,14 +63,21 @@ std::string ItfElements(std::string_view digits);
 BarCode MakeItf(std::string_view digits, const ItfOptions& options = {});
 
 struct Code128Options {
-    double module = 0.25;    // mm, the narrowest element
-    double height = 10.0;    // mm
-    double quietZone = 2.5;  // mm (ten modules)
+    double module = 0.25;                  // mm, the narrowest element
+    double height = 10.0;                  // mm
+    int quietModules = kMinQuietModules;   // modules left and right; fewer raises
 };
 
 // Code 128 with the shortest mix of code sets B and C (runs of four or more
 // digits in C). Accepts printable ASCII (32-126); anything else raises.
 BarCode MakeCode128(std::string_view text, const Code128Options& options = {});
+// The Code 128 of the text in a space `width` mm wide: the widest module up
+// to `maxModule` with which the bars and their ten-module quiet zones fit.
+// A width that would need a module under kMinCode128Module raises: finer
+// bars are more than an office printer and a hand reader can be relied on for.
+constexpr double kMinCode128Module = 0.25;  // mm
+
+BarCode FitCode128(std::string_view text, double width, double height, double maxModule = 0.3);
 // The symbol values (start, data, check digit, stop) chosen for a text:
 // what the encoder decided, for tests and for other renderers.
 std::vector<int> Code128Values(std::string_view text);

@@ -78,6 +78,9 @@ public:
     Node AddChild(const std::string& localName, std::string_view text = {});
     Node AddChildNs(const std::string& localName, const std::string& nsUri, std::string_view text = {});
     // Moves a copy of the other document's element (and its subtree) under this one.
+    // The copy means the same, but namespaces declared inside it may come out
+    // declared again on it under made-up prefixes (xmlns:default): never copy
+    // a signed element this way, its signature would no longer verify.
     Node AppendCopy(Node other);
     void Remove();  // unlinks and frees this node
 

@@ -2,7 +2,8 @@
 -- receipt queue, each with its full XML, so that "&Gerar Nota Entrada" hands
 -- them to the mapping screen ("Importação de XML CTe 3.00 e NFe 4.00"). The
 -- NF-e is a published sample rewritten to the demo supplier 310 (two
--- instalments added), the CT-e the test CT-e 4.00 rewritten to the carrier 311.
+-- instalments added; a sale from its stock, so without the sample's import
+-- duties), the CT-e the test CT-e 4.00 rewritten to the carrier 311.
 INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, NSU, CHAVE, DHEMI, TIPO_CONSULTA,
     SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, CNPJ_EMITENTE, NOME_EMITENTE, CIENCIAOPERACAO_CONFIRMADA, XML_DOWNLOAD,
     ORIGEM_XML, IGNORAR_IMPORTACAO, DATA_HORA_CRIACAO)
@@ -23,14 +24,14 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
       <ide>
         <cUF>42</cUF>
         <cNF>76288549</cNF>
-        <natOp>Compras</natOp>
+        <natOp>VENDA DE MERCADORIA</natOp>
         <mod>55</mod>
         <serie>3</serie>
         <nNF>26663</nNF>
         <dhEmi>2026-11-18T09:30:00-03:00</dhEmi>
         <dhSaiEnt>2021-07-22T15:41:30-03:00</dhSaiEnt>
-        <tpNF>0</tpNF>
-        <idDest>3</idDest>
+        <tpNF>1</tpNF>
+        <idDest>1</idDest>
         <cMunFG>4202404</cMunFG>
         <tpImp>1</tpImp>
         <tpEmis>1</tpEmis>
@@ -94,24 +95,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>55.7455000000</vUnTrib>
           <vOutro>89.06</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>1</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -134,12 +117,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>4526.53</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>39021.85</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>6243.50</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -175,24 +152,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>50.3151000000</vUnTrib>
           <vOutro>57.42</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>2</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -215,12 +174,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>2918.28</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>25157.55</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>4025.21</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -256,24 +209,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vUnTrib>16.9100000000</vUnTrib>
           <vOutro>46.31</vOutro>
           <indTot>1</indTot>
-          <DI>
-            <nDI>21/1302780-0</nDI>
-            <dDI>2021-07-09</dDI>
-            <xLocDesemb>ITAJAI</xLocDesemb>
-            <UFDesemb>SC</UFDesemb>
-            <dDesemb>2021-07-09</dDesemb>
-            <tpViaTransp>4</tpViaTransp>
-            <vAFRMM>0.00</vAFRMM>
-            <tpIntermedio>1</tpIntermedio>
-            <CNPJ>45987321000106</CNPJ>
-            <UFTerceiro>SC</UFTerceiro>
-            <cExportador>3771</cExportador>
-            <adi>
-              <nAdicao>1</nAdicao>
-              <nSeqAdic>3</nSeqAdic>
-              <cFabricante>3771</cFabricante>
-            </adi>
-          </DI>
         </prod>
         <imposto>
           <vTotTrib>0.00</vTotTrib>
@@ -296,12 +231,6 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
               <vIPI>3591.68</vIPI>
             </IPITrib>
           </IPI>
-          <II>
-            <vBC>20292.00</vBC>
-            <vDespAdu>0.00</vDespAdu>
-            <vII>3652.56</vII>
-            <vIOF>0.00</vIOF>
-          </II>
           <PIS>
             <PISAliq>
               <CST>02</CST>
@@ -337,7 +266,7 @@ INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_
           <vFrete>0.00</vFrete>
           <vSeg>0.00</vSeg>
           <vDesc>0.00</vDesc>
-          <vII>13921.27</vII>
+          <vII>0.00</vII>
           <vIPI>11036.49</vIPI>
           <vIPIDevol>0.00</vIPIDevol>
           <vPIS>1773.90</vPIS>
@@ -716,168 +645,15 @@ INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (SEQUENCIAL_CATEGORIA_ENTRADA, MA
 UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '42261145987321000106550010000029801000029807'
   WHERE SEQUENCIAL_NOTA_ENTRADA = 45008 AND CHAVE_ACESSO_NFE IS NULL;
 -- NF-e 2980 itself came in as the supplier's XML and was closed: its
--- received document and the XML kept under its key, so "e&Doc" on the closed
--- invoice previews the supplier's DANFE.
+-- received document and the XML kept under its key (the supplier's NF-e of
+-- the note, built from its rows and signed when the store is made), so
+-- "e&Doc" on the closed invoice previews the supplier's DANFE.
 INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,
     USUARIO_CRIACAO, DATA_CRIACAO)
   VALUES (9009, '42261145987321000106550010000029801000029807', 1, 0, 1, 'A', 'DEMO', TRUNC(SYSDATE) - 25 + 9/24);
 UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = 1, ID_NOTA_FISCAL = 9009 WHERE SEQUENCIAL_NOTA_ENTRADA = 45008;
 INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, TIPO_CONSULTA, ARQUIVO_XML)
-  VALUES (3, '42261145987321000106550010000029801000029807', NULL, 'NFE', '<?xml version="1.0" encoding="UTF-8"?>
-<nfeProc xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00">
-  <NFe xmlns="http://www.portalfiscal.inf.br/nfe">
-    <infNFe Id="NFe42261145987321000106550010000029801000029807" versao="4.00">
-      <ide>
-        <cUF>42</cUF>
-        <cNF>00002980</cNF>
-        <natOp>VENDA DE PRODUCAO DO ESTABELECIMENTO</natOp>
-        <mod>55</mod>
-        <serie>1</serie>
-        <nNF>2980</nNF>
-        <dhEmi>2026-11-23T08:30:00-03:00</dhEmi>
-        <dhSaiEnt>2026-11-23T09:00:00-03:00</dhSaiEnt>
-        <tpNF>1</tpNF>
-        <idDest>1</idDest>
-        <cMunFG>4209102</cMunFG>
-        <tpImp>1</tpImp>
-        <tpEmis>1</tpEmis>
-        <cDV>7</cDV>
-        <tpAmb>2</tpAmb>
-        <finNFe>1</finNFe>
-        <indFinal>0</indFinal>
-        <indPres>9</indPres>
-        <procEmi>0</procEmi>
-        <verProc>SANTA CLARA ERP 5.2</verProc>
-      </ide>
-      <emit>
-        <CNPJ>45987321000106</CNPJ>
-        <xNome>METALURGICA SANTA CLARA S.A.</xNome>
-        <xFant>SANTA CLARA</xFant>
-        <enderEmit>
-          <xLgr>RUA DOS METALURGICOS</xLgr>
-          <nro>880</nro>
-          <xBairro>DISTRITO INDUSTRIAL</xBairro>
-          <cMun>4209102</cMun>
-          <xMun>JOINVILLE</xMun>
-          <UF>SC</UF>
-          <CEP>89219600</CEP>
-          <cPais>1058</cPais>
-          <xPais>BRASIL</xPais>
-        </enderEmit>
-        <IE>254876321</IE>
-        <CRT>3</CRT>
-      </emit>
-      <dest>
-        <CNPJ>11222333000181</CNPJ>
-        <xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>
-        <enderDest>
-          <xLgr>RUA MARECHAL DEODORO</xLgr>
-          <nro>1200</nro>
-          <xBairro>CENTRO</xBairro>
-          <cMun>4204202</cMun>
-          <xMun>CHAPECO</xMun>
-          <UF>SC</UF>
-          <CEP>89802140</CEP>
-          <cPais>1058</cPais>
-          <xPais>BRASIL</xPais>
-        </enderDest>
-        <indIEDest>9</indIEDest>
-      </dest>
-      <det nItem="1">
-        <prod>
-          <cProd>CH-3000</cProd>
-          <cEAN>SEM GTIN</cEAN>
-          <xProd>CHAPA DE ACO CARBONO 3,00 MM</xProd>
-          <NCM>72085100</NCM>
-          <CFOP>5101</CFOP>
-          <uCom>KG</uCom>
-          <qCom>1500.0000</qCom>
-          <vUnCom>4.9500000000</vUnCom>
-          <vProd>7425.00</vProd>
-          <cEANTrib>SEM GTIN</cEANTrib>
-          <uTrib>KG</uTrib>
-          <qTrib>1500.0000</qTrib>
-          <vUnTrib>4.9500000000</vUnTrib>
-          <indTot>1</indTot>
-        </prod>
-        <imposto>
-          <ICMS>
-            <ICMS00>
-              <orig>0</orig>
-              <CST>00</CST>
-              <modBC>3</modBC>
-              <vBC>7425.00</vBC>
-              <pICMS>17.0000</pICMS>
-              <vICMS>1262.25</vICMS>
-            </ICMS00>
-          </ICMS>
-          <PIS>
-            <PISAliq>
-              <CST>01</CST>
-              <vBC>7425.00</vBC>
-              <pPIS>1.6500</pPIS>
-              <vPIS>122.51</vPIS>
-            </PISAliq>
-          </PIS>
-          <COFINS>
-            <COFINSAliq>
-              <CST>01</CST>
-              <vBC>7425.00</vBC>
-              <pCOFINS>7.6000</pCOFINS>
-              <vCOFINS>564.30</vCOFINS>
-            </COFINSAliq>
-          </COFINS>
-        </imposto>
-      </det>
-      <total>
-        <ICMSTot>
-          <vBC>7425.00</vBC>
-          <vICMS>1262.25</vICMS>
-          <vICMSDeson>0.00</vICMSDeson>
-          <vFCP>0.00</vFCP>
-          <vBCST>0.00</vBCST>
-          <vST>0.00</vST>
-          <vFCPST>0.00</vFCPST>
-          <vFCPSTRet>0.00</vFCPSTRet>
-          <vProd>7425.00</vProd>
-          <vFrete>0.00</vFrete>
-          <vSeg>0.00</vSeg>
-          <vDesc>0.00</vDesc>
-          <vII>0.00</vII>
-          <vIPI>0.00</vIPI>
-          <vIPIDevol>0.00</vIPIDevol>
-          <vPIS>122.51</vPIS>
-          <vCOFINS>564.30</vCOFINS>
-          <vOutro>0.00</vOutro>
-          <vNF>7425.00</vNF>
-        </ICMSTot>
-      </total>
-      <transp>
-        <modFrete>0</modFrete>
-      </transp>
-      <pag>
-        <detPag>
-          <tPag>15</tPag>
-          <vPag>7425.00</vPag>
-        </detPag>
-      </pag>
-      <infAdic>
-        <infCpl>PEDIDO DO CLIENTE ATENDIDO PELA CARGA DE 23/11/2026.</infCpl>
-      </infAdic>
-    </infNFe>
-  </NFe>
-  <protNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00">
-    <infProt>
-      <tpAmb>2</tpAmb>
-      <verAplic>SVRS202611</verAplic>
-      <chNFe>42261145987321000106550010000029801000029807</chNFe>
-      <dhRecbto>2026-11-23T08:31:12-03:00</dhRecbto>
-      <nProt>342260000298075</nProt>
-      <cStat>100</cStat>
-      <xMotivo>Autorizado o uso da NF-e</xMotivo>
-    </infProt>
-  </protNFe>
-</nfeProc>');
+  VALUES (3, '42261145987321000106550010000029801000029807', NULL, 'NFE', NULL);
 
 -- Where that freight starts and ends, by their IBGE codes.
 INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)

@@ -1,9 +1,10 @@
 // Stand-ins of the point-of-sale schema's functions. FORMAT_VALOR_NFCE: a
 // value as the NFC-e and CF-e texts write it, rounded to the decimals asked
 // for, with "." as the decimal separator and no grouping ("1234.50").
-// FORMAT_DATE_NFCE: a date as the NFC-e's issue time ("2025-03-05T10:20:30-03:00",
-// Brasília time). FORMAT_DATE_PDV: a date and time text ("dd/mm/yyyy
-// hh:nn:ss") as a date. SO_NUMERO: the digits of a text. DESCRICAO_SITUACAO:
+// FORMAT_DATE_NFCE: a date of the server as the NFC-e's issue time, the
+// instant written in the zone of the issuer's state P_UF (Brasília's when
+// none is given) with its offset ("2025-03-05T10:20:30-03:00").
+// FORMAT_DATE_PDV: a date and time text ("dd/mm/yyyy hh:nn:ss") as a date. SO_NUMERO: the digits of a text. DESCRICAO_SITUACAO:
 // the name of a coupon's situation letter. RETORNA_FORMA_PGTO_NFCE: the
 // payment indicator of a coupon on the 3.10 layout (1 when a receipt is on
 // store credit, code "05"; 0 otherwise).
@@ -16,6 +17,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
+#include "server/packages/fuso_horario.h"
 
 namespace server::packages {
 
@@ -36,10 +39,11 @@ void RegisterPdv() {
         ora::ValueKind::Text);
 
     ora::RegisterFunction(
-        "KORVA_PDV.FORMAT_DATE_NFCE", {{"P_DATA"}},
+        "KORVA_PDV.FORMAT_DATE_NFCE", {{"P_DATA"}, {"P_UF", ora::ArgMode::In, true}},
         [](ora::Session&, Args& a) {
             if (a[0].IsNullOrEmpty()) return rtl::Null();
-            return rtl::Variant(rtl::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", a[0].AsDateTime()) + "-03:00");
+            const std::string uf = a.size() > 1 && !a[1].IsNullOrEmpty() ? a[1].AsString() : std::string();
+            return rtl::Variant(rtl::LocalToISO8601InZone(a[0].AsDateTime(), ZonaHorariaUF(uf)));
         },
         ora::ValueKind::Text);
 

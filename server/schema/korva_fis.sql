@@ -1707,12 +1707,15 @@ CREATE TABLE KORVA_FIS.CTE_DOCANTERIOR (
 CREATE SEQUENCE KORVA_FIS.SQ_CTE_NUMERO_LOTE START WITH 1 INCREMENT BY 1 NOCACHE;
 
 -- One row per CT-e with what its TX2 text reads: the typed document and
--- the values derived from its access key and emission date.
+-- the values derived from its access key and emission date; its moments
+-- in the issuer's state's zone, with its offset.
 CREATE OR REPLACE VIEW KORVA_FIS.V_CTE AS
   SELECT C.*,
          SUBSTR(C.CHAVE_ACESSO, 36, 8) CCT,
          SUBSTR(C.CHAVE_ACESSO, 44, 1) CHAVE_ACESSO_DV,
-         TO_CHAR(C.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(C.DATA_EMISSAO, 'HH24:MI:SS') DATA_EMISSAO_FORMATADA
+         TO_CHAR(C.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(C.DATA_EMISSAO, 'HH24:MI:SS') DATA_EMISSAO_FORMATADA,
+         KORVA_MAT.DATA_HORA_UF(C.DATA_EMISSAO, C.EMITENTE_UF) DATA_HORA_EMISSAO,
+         KORVA_MAT.DATA_HORA_UF(C.CONTINGENCIA_DATA, C.EMITENTE_UF) DATA_HORA_CONTINGENCIA
     FROM KORVA_FIS.CTE C;
 
 -- The numbering of the drivers included in an authorised MDF-e by the

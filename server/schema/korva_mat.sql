@@ -1068,7 +1068,9 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_CUSTO (
 );
 
 -- Divergences the server's validation found on an incoming invoice: TIPO
--- 'O' blocks, 'A' warns; SITUACAO 'R' resolved, 'P' pending.
+-- 'O' blocks, 'A' warns; SITUACAO 'R' resolved, 'P' pending. A warning the
+-- invoice's write-off resolved carries the write-off's user and date
+-- (USUARIO_BAIXA, DATA_BAIXA); one the console resolved has none.
 CREATE TABLE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (
   ID_NOTA_ENTRADA_DIVERGENCIA  NUMBER(12) NOT NULL,
   SEQUENCIAL_NOTA_ENTRADA      NUMBER(12) NOT NULL,
@@ -1080,6 +1082,8 @@ CREATE TABLE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (
   TIPO_DIVERGENCIA             VARCHAR2(2),
   VALOR_A                      NUMBER(17,6),
   VALOR_B                      NUMBER(17,6),
+  USUARIO_BAIXA                VARCHAR2(30),
+  DATA_BAIXA                   DATE,
   CONSTRAINT PK_NOTA_ENTRADA_DIVERGENCIA PRIMARY KEY (ID_NOTA_ENTRADA_DIVERGENCIA)
 );
 

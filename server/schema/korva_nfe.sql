@@ -498,7 +498,8 @@ CREATE SEQUENCE KORVA_NFE.SEQ_HISTORICO_MANIFESTO START WITH 100000 INCREMENT BY
 -- entry document (as the conference print of the NF-e TXT import file shows
 -- it), then the document's own header, emitter, recipient, carrier, totals
 -- and volumes. Dates of the legacy part are "YYYY-MM-DD" texts; DH_EMISSAO
--- and DH_SAIDA are the document's date-times with the zone.
+-- and DH_SAIDA are the document's moments in the issuer's state's zone,
+-- with its offset.
 CREATE OR REPLACE VIEW KORVA_NFE.VW_NFE2 AS
 SELECT NF.ID_NOTA_FISCAL,
        NF.ID_NOTA_FISCAL ID_NOTA,
@@ -578,8 +579,8 @@ SELECT NF.ID_NOTA_FISCAL,
        NVL(MD.CODIGO_MODELO_DOCUMENTO, '55') MODELO_DOCUMENTO,
        NF.SERIE SERIE_NFE,
        NF.NUMERO_DOCUMENTO NUMERO_NFE,
-       TO_CHAR(NF.DATA_EMISSAO, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.DATA_EMISSAO, 'HH24:MI:SS') || '-03:00' DH_EMISSAO,
-       DECODE(NF.DATA_SAIDA, NULL, NULL, TO_CHAR(NF.DATA_SAIDA, 'YYYY-MM-DD') || 'T' || TO_CHAR(NF.DATA_SAIDA, 'HH24:MI:SS') || '-03:00') DH_SAIDA,
+       KORVA_MAT.DATA_HORA_UF(NF.DATA_EMISSAO, EMP.UF) DH_EMISSAO,
+       KORVA_MAT.DATA_HORA_UF(NF.DATA_SAIDA, EMP.UF) DH_SAIDA,
        KORVA.CODIGO_UF_IBGE(EMP.UF) CODIGO_UF_EMITENTE,
        CIE.CODIGO_MUNICIPIO_IBGE CODIGO_MUNICIPIO_EMITENTE,
        NF.RET_TRANSP_VALOR_SERVICO,

@@ -103,6 +103,14 @@ protected:
     }
 
     std::string Valor(const std::string& sql) { return teste::PrimeiroValor(*conn, sql); }
+    // The first column of every row, as text ("" for Null).
+    std::vector<std::string> Valores(const std::string& sql) {
+        std::vector<std::string> r;
+        auto st = conn->Prepare(sql);
+        st->Execute();
+        while (st->Fetch()) r.push_back(st->Value(0).IsNullOrEmpty() ? "" : st->Value(0).AsString());
+        return r;
+    }
 
     void NovaNota(const NotaTeste& n) {
         Executa(

@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
-#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
-#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
-#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
-#include "platform/oracle/packages.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "invoice/register/U_Consulta_Divergencia_Baixar.h"
+#include "platform/oracle/packages.h"
+#include "platform/rtl/timezone.h"
 #include "tests/invoice/commands_apoio.h"
 
 namespace comandos_teste {
@@ -267,7 +268,7 @@ TEST_F(Fechamento, AnAuthorisedKeyClosesWithExactlyOneSignedConfirmation) {
     EXPECT_TRUE(evento.ErrosEsquema.empty()) << evento.ErrosEsquema[0];
     EXPECT_TRUE(evento.AssinaturaValida) << evento.ErroAssinatura;
     EXPECT_EQ(evento.TipoEvento, "210200");
-    EXPECT_EQ(evento.DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(evento.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_EQ(Valor(kHistorico), "1");
     EXPECT_EQ(Valor(std::string("SELECT EVENTO || '/' || USUARIO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") +
                     kChave + "'"),
@@ -562,6 +563,68 @@ TEST_F(Fechamento, TheWriteOffClosesWithUserDateAndJustification) {
                     " TO_CHAR(DATA_BAIXA_DIVERGENCIA, 'DD/MM/YYYY') || '/' || JUSTIFICATIVA_BAIXA_DIVERGEN"
                     " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9301"),
               "F/DEMO/20/11/2026/IPI destacado a maior pelo fornecedor");
+}
+
+// The warnings a write-off closed stay written off, with its user and date,
+// through every later save, which finds the store as the write-off left it;
+// reopening the invoice gives them back as pending, to be judged again.
+TEST_F(Fechamento, AWriteOffStaysThroughLaterSavesAndTheReopenGivesItsWarningsBack) {
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'V', VALOR_IPI = 5 WHERE SEQUENCIAL_NOTA_ENTRADA = 9301");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 0 WHERE CODIGO_EMPRESA = 1");
+    // A warning the console resolved earlier is the console's, and stays resolved.
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA,"
+            " TIPO, DESCRICAO, SITUACAO) VALUES (9, 9301, 'A', 'PRECO ACEITO NO CONSOLE', 'R')");
+    runner->OnForm("TF_Consulta_Divergencia_Baixar", [](ui::Form& f) {
+        auto& d = static_cast<korva::TF_Consulta_Divergencia_Baixar&>(f);
+        d.Memo1->Text = "IPI destacado a maior pelo fornecedor";
+        ui::Application->UserClick(d.B_OK);
+    });
+    // Each divergence row: type, situation, and whether it carries the header's write-off.
+    const char* linhas =
+        "SELECT D.TIPO || '/' || D.SITUACAO || '/' ||"
+        "       CASE WHEN D.USUARIO_BAIXA IS NULL AND D.DATA_BAIXA IS NULL THEN 'sem baixa'"
+        "            WHEN D.USUARIO_BAIXA = N.USUARIO_BAIXA_DIVERGENCIA AND D.DATA_BAIXA = N.DATA_BAIXA_DIVERGENCIA"
+        "            THEN 'baixada' ELSE 'outra baixa' END"
+        "  FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D"
+        "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
+        " WHERE D.SEQUENCIAL_NOTA_ENTRADA = 9301 ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA";
+    Edita([&](Editor& e) {
+        ASSERT_TRUE(e.b_BaixarDivergencias->Enabled());
+        ui::Application->UserClick(e.b_BaixarDivergencias);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    ASSERT_EQ(Situacao(), "F");
+    EXPECT_EQ(Valores(linhas), (std::vector<std::string>{"A/R/sem baixa", "A/R/baixada"}));
+    const std::string baixada = Estado();
+    // Saved again, twice: the evaluation leaves the written-off warning and the invoice closed.
+    for (int vez = 0; vez < 2; ++vez) {
+        registro->Free();
+        registro = nullptr;
+        std::string descricao;
+        Edita([&](Editor& e) {
+            ui::Application->UserClick(e.B_Grava);
+            descricao = e.MainTable->FieldByName("DESCRICAO_SITUACAO").AsString();
+            EXPECT_FALSE(e.Visible());
+        });
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+        EXPECT_EQ(descricao, "FECHADA");
+        EXPECT_EQ(Estado(), baixada);
+        EXPECT_EQ(Valores(linhas), (std::vector<std::string>{"A/R/sem baixa", "A/R/baixada"}));
+    }
+    // Reopened: the write-off is undone on the header and on the warning it closed.
+    registro->Free();
+    registro = nullptr;
+    Edita([&](Editor& e) {
+        ASSERT_EQ(e.b_conferir_nota->Caption(), "&Reabrir Nota");
+        ui::Application->UserClick(e.b_conferir_nota);
+        EXPECT_EQ(e.b_conferir_nota->Caption(), "&Fechar Nota");
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT SITUACAO || '/' || NVL(USUARIO_BAIXA_DIVERGENCIA, '-') || '/' ||"
+                    " NVL(TO_CHAR(DATA_BAIXA_DIVERGENCIA, 'DD/MM/YYYY'), '-') FROM KORVA_MAT.NOTA_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9301"),
+              "A/-/-");
+    EXPECT_EQ(Valores(linhas), (std::vector<std::string>{"A/R/sem baixa", "A/P/sem baixa"}));
 }
 
 TEST_F(Fechamento, TheAnalysisHandOverParksTheInvoiceAndItsUndoWaitsForTheConsole) {

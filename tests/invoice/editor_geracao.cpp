@@ -202,6 +202,32 @@ TEST_F(EditorGeracao, TheFinancialTabOfAFreightInvoiceDistributesItsFreightFromT
     }
 }
 
+// A distribution typed and saved before is the invoice's own: opening the
+// financial tab generates nothing new, and the close's question does not
+// say a No would discard it (nor does a No).
+TEST_F(EditorGeracao, TheFinancialTabOfAnInvoiceWithItsDistributionNamesNothingGenerated) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (83, 'INSUMOS')");
+    Lista(Nota(9431, 431));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9431, 83, 100, 'M')");
+    const char* pergunta = "Dados alterados. Deseja gravar o registro?";
+    Altera([&](Editor& e) {
+        Aba(e, e.TabSheetCusto);
+        ASSERT_TRUE(e.GrCusto->Visible());
+        EXPECT_EQ(e.Q_DistribuicaoCusto->RecordCount(), 1);
+        Digita(e.DBMemoObservacoes, "CONFERIR RATEIO", e.DBEdit2);
+        runner->Answer(pergunta, ui::mrNo);
+    });
+    ASSERT_EQ(runner->MessageTexts().size(), 1u);
+    EXPECT_EQ(runner->MessageTexts()[0].find("distribuição financeira"), std::string::npos) << runner->MessageTexts()[0];
+    EXPECT_EQ(Valor("SELECT ID_NOTA_ENTRADA_CUSTO || '/' || VALOR || '/' || ORIGEM FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9431"),
+              "1/100/M");
+    EXPECT_EQ(Observacao(9431), "-");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(EditorGeracao, ADistributionTableSharesTheTotalInTheEditorsTransaction) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
     Executa("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (5, 'RATEIO PADRAO')");

@@ -5,6 +5,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "platform/db/faults.h"
 #include "tests/invoice/editor_apoio.h"
+#include "tests/support/conteudo.h"
 
 namespace comandos_teste {
 namespace {
@@ -312,6 +313,75 @@ TEST_F(EditorRecalculo, AnErrorAtTheSecondItemInsideAnOpenTransactionTakesBackOn
         base.Rollback();
         EXPECT_EQ(Valor("SELECT NVL(OBSERVACOES, '-') FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"),
                   "-");
+    }
+}
+
+// Every write of the recomputation fails in turn, the tax rows' regeneration
+// included, alone (and at its commit) and inside the host's open
+// transaction: the items, their cost lines and the invoice's tax rows stay as
+// they were, and a host keeps its transaction and its own pending work. The
+// first run that meets no fault shares the discount and makes the rows anew.
+TEST_F(EditorRecalculo, AFailureAtAnyWriteOfTheRecomputationLeavesItsTablesAsTheyWere) {
+    // Tax rows of the invoice before the discount: the automatic one is
+    // replaced by the regeneration, the hand-made one stays.
+    for (const char* linha : {"94190, 'A'", "94191, 'M'"})
+        Executa(std::string("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, ORIGEM,"
+                            " SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO)"
+                            " SELECT ") +
+                linha + ", 9410, 1, 300, 12, 36 FROM DUAL");
+    const std::vector<std::string> tabelas = {
+        "SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410",
+        "SELECT * FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410",
+        "SELECT * FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410",
+        "SELECT * FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"};
+    const std::string inicial = teste::Conteudo(*conn, tabelas);
+    db::Database& base = db::Database::Get("Data_Base");
+    for (bool hospede : {true, false}) {
+        SCOPED_TRACE(hospede ? "inside the host's transaction" : "alone");
+        if (hospede) {
+            base.StartTransaction();
+            Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET OBSERVACOES = 'DO HOST' WHERE SEQUENCIAL_NOTA_ENTRADA = 9410");
+        }
+        const std::string antes = teste::Conteudo(*conn, tabelas);
+        // 0: the commit, for the run that owns it; then the nth write until none is left to fail.
+        int escritas = 0;
+        for (int n = hospede ? 1 : 0;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 40);
+            falhas.clear();
+            int levantadas = 0;
+            Altera([&](Editor& e) {
+                db::FaultInjector falha(base);
+                if (n == 0)
+                    falha.FailCommit();
+                else
+                    falha.FailWrite(n);
+                Digita(e.DBEdtDescontos, "100,00", e.DBEdit2);
+                levantadas = falha.Raised();
+                escritas = falha.Writes();
+                if (hospede) EXPECT_EQ(falha.Commits(), 0);
+                e.MainTable->Cancel();
+            });
+            EXPECT_EQ(base.InTransaction(), hospede);
+            if (levantadas == 0) break;
+            ASSERT_EQ(falhas.size(), 1u);
+            EXPECT_EQ(teste::Conteudo(*conn, tabelas), antes);
+        }
+        // Shares, remainder, cost lines and unit values, and the tax rows, in one run.
+        EXPECT_GE(escritas, 11);
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+        EXPECT_EQ(Descontos(), (std::vector<std::string>{"33.34", "33.33", "33.33"}));
+        EXPECT_EQ(Custos(), (std::vector<std::string>{"66.66", "66.67", "66.67"}));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 94190"),
+                  "0");
+        EXPECT_EQ(Valor("SELECT ORIGEM FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 94191"), "M");
+        if (hospede) {
+            // The host's rollback takes the recomputation back with its own work.
+            EXPECT_EQ(Valor("SELECT OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9410"),
+                      "DO HOST");
+            base.Rollback();
+            EXPECT_EQ(teste::Conteudo(*conn, tabelas), inicial);
+        }
     }
 }
 

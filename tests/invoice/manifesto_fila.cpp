@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "host/sandbox/pki.h"
+#include "host/sandbox/sefaz.h"
 #include "platform/net/http.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/zip/zip.h"
-#include "host/sandbox/pki.h"
-#include "host/sandbox/sefaz.h"
-#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_HistoricoManifesto.h"
 #include "xmlimport/U_Notas_Destinadas_Mde.h"
@@ -174,7 +175,7 @@ TEST_F(Manifestacao, NfeKeysGetOneSignedEventEachAndAcceptedOnesTheirHistoryRow)
         EXPECT_EQ(e.TipoEvento, "210220");
         EXPECT_EQ(e.Orgao, "91");
         EXPECT_EQ(e.CNPJ, "11222333000181");
-        EXPECT_EQ(e.DataHora, "2026-11-20T10:00:00-03:00");
+        EXPECT_EQ(e.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
         EXPECT_EQ(e.Justificativa, kJustificativa);
     }
     for (const auto& p : sefaz.Pedidos()) EXPECT_NE(p.ClientCertificateSubject, "");
@@ -203,6 +204,40 @@ TEST_F(Manifestacao, NfeKeysGetOneSignedEventEachAndAcceptedOnesTheirHistoryRow)
     ui::GridBandedTableView* v = registro->view_ImportacaoXml;
     EXPECT_EQ(v->DisplayText(v->ViewRows()[Linha(aceita)].Record, v->ColumnByFieldName("MDEDESCRICAO")),
               "Desconhecimento");
+}
+
+// "Operation not realised" with a reason shorter than its layout's 15
+// characters: nothing is sent, the clerk reads which field and why in
+// Portuguese, and libxml2's own words are in the component's log.
+TEST_F(Manifestacao, AReasonTheLayoutRefusesIsToldInPortugueseAndItsTechnicalTextLogged) {
+    const fs::path log = pasta / "log";
+    {
+        const std::string ini = (pasta / "nfeConfig.ini").string();
+        std::string texto = rtl::ReadFileBytes(ini);
+        const auto secao = texto.find("[NFe]");
+        ASSERT_NE(secao, std::string::npos);
+        texto.insert(texto.find('\n', secao) + 1, "DiretorioLog=" + log.string() + "\n");
+        rtl::WriteFileBytes(ini, texto);
+    }
+    const std::string chave = Chave("55", 4);
+    Documento(1, chave, "NFE");
+    Localiza();
+    Marca(chave);
+    Responde(3, "Nao veio");
+    Manifesta();
+
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_NE(falhas[0].find("Campo xJust com 8 caracteres; mínimo 15"), std::string::npos) << falhas[0];
+    for (const char* ingles : {"Element", "facet", "length", "{http"})
+        EXPECT_EQ(falhas[0].find(ingles), std::string::npos) << falhas[0];
+    EXPECT_EQ(sefaz.Pedidos().size(), 0u);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO"), "0");
+    const std::string detalhe = rtl::ReadFileBytes((log / "fiscal.log").string());
+    EXPECT_NE(detalhe.find("Element '{http://www.portalfiscal.inf.br/nfe}xJust': [facet 'minLength'] The value has a "
+                           "length of '8'; this underruns the allowed minimum length of '15'."),
+              std::string::npos)
+        << detalhe;
+    EXPECT_NE(detalhe.find("envConfRecebto_v1.00.xsd"), std::string::npos) << detalhe;
 }
 
 TEST_F(Manifestacao, FiftyKeysAreSentOneByOneAndFiftyOneAreRefused) {
@@ -317,7 +352,7 @@ TEST_F(Manifestacao, CteDisagreementAndItsCancellation) {
     EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;
     EXPECT_EQ(eventos[0].TipoEvento, "610110");
     EXPECT_EQ(eventos[0].Orgao, "43");
-    EXPECT_EQ(eventos[0].DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(eventos[0].DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_EQ(eventos[0].Justificativa, "Frete cobrado em duplicidade pelo transportador");
     EXPECT_EQ(Valor("SELECT EVENTO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '" + chave + "'"), "X");
     EXPECT_EQ(Cor("Manifesto da Chave " + chave), ui::clGreen);

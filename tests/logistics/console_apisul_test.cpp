@@ -403,7 +403,7 @@ TEST_F(ConsoleApisul, AStatusThatIsNoNumberIsARedLineAndNothingIsSent) {
     EXPECT_EQ(linhas[1].Color, ui::clRed);
 }
 
-TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSMP) {
+TEST_F(ConsoleApisul, EnviaOutcomesWithoutTheSMPsNumberLeaveTheLoadWithoutSMP) {
     struct Caso {
         const char* nome;
         int status;
@@ -413,10 +413,9 @@ TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSM
         std::string situacao;
     };
     const std::vector<Caso> casos = {
-        {"accepted without success messages", 200,
+        {"accepted without the SMP's number", 200,
          teste::EnvelopeApisul("InsereSMP", "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk><b:MensagensAviso/>"
-                                            "<b:MensagensSucesso/><a:AnoSMP>2025</a:AnoSMP><a:IdSMP>1</a:IdSMP>"
-                                            "<a:NumeroSMP>1234</a:NumeroSMP>"),
+                                            "<b:MensagensSucesso/>"),
          "SMP Inserido", ui::clGreen, "Integração Concluida"},
         {"refused with messages", 200,
          teste::EnvelopeApisul("InsereSMP", teste::MensagensApisul("MensagensErro", {{31, "Placa ABC1D23 sem rastreador"},
@@ -443,6 +442,27 @@ TEST_F(ConsoleApisul, EnviaOutcomesOtherThanASuccessMessageLeaveTheLoadWithoutSM
         EXPECT_EQ(UltimoLog("IDENTIFICADOR"), "InsereSMP INCLUSÃO");
     }
     EXPECT_EQ(Contem(UltimoLog("JSON_RETORNO"), "Token expirado"), "Token expirado");
+}
+
+TEST_F(ConsoleApisul, AnSMPAcceptedWithoutSuccessMessagesIsKeptAndNotRegisteredTwice) {
+    apisul.Roteiro("InsereSMP", 200,
+                   teste::EnvelopeApisul("InsereSMP", "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk>"
+                                                      "<b:MensagensAviso/><b:MensagensSucesso/><a:AnoSMP>2025</a:AnoSMP>"
+                                                      "<a:IdSMP>901234</a:IdSMP><a:NumeroSMP>1234</a:NumeroSMP>"));
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    ui::Application->UserClick(c->btn_Envia);
+    EXPECT_EQ(Carga5901(), "7|1234/2025");
+    EXPECT_TRUE(c->vViagemFaturada);
+    EXPECT_EQ(Cor(c, "SMP Inserido"), ui::clGreen);
+    EXPECT_EQ(Logs(), (std::vector<std::string>{"InsereSMP INCLUSÃO|Integração Concluida|5901"}));
+
+    // The next Envia finds the SMP on the load and sends nothing.
+    TF_IntegracaoMonitoramentoViagens* outra = Console();
+    ui::Application->UserClick(outra->btn_Envia);
+    EXPECT_EQ(apisul.Operacoes(), (std::vector<std::string>{"InsereSMP"}));
+    EXPECT_EQ(Cor(outra, "Romaneio já possui SMP"), ui::clGreen);
+    EXPECT_EQ(Carga5901(), "7|1234/2025");
+    EXPECT_EQ(Logs().size(), 1u);
 }
 
 TEST_F(ConsoleApisul, AnUnreachableServiceLeavesAStatus500Row) {
@@ -608,6 +628,58 @@ TEST(ClienteSMP, UnassignedMembersAreLeftOutAndTheSettingsBindTheMessage) {
     s.Observacao = "Frios & <congelados>";
     EXPECT_NE(smp.EnvelopeInsereSMP(1, s).find("<a:Observacao>Frios &amp; &lt;congelados&gt;</a:Observacao>"),
               std::string::npos);
+}
+
+TEST(ClienteSMP, APreSMPTravelsInItsOwnContractWithItsItemsNamedAfterTheirClasses) {
+    teste::PeerApisul servico;
+    servico.Start();
+    net::HttpClient http;
+    http.Tls.CaBundleFile = peers::SharedPki().CaCert.string();
+    apisul::LigacaoSMP ligacao;
+    ligacao.Endereco = servico.Url();
+    apisul::ISMP smp(http, ligacao);
+
+    apisul::PreSMPModeloIntegracao pre;
+    pre.CNPJEmbarcador = "11222333000181";
+    pre.DataInicioViagem = "2026-12-17T08:30:00";
+    apisul::PreSMPMotoristaModeloIntegracao m;
+    m.Nome = "MARCOS ANTONIO PEREIRA";
+    pre.Motoristas = std::vector<apisul::PreSMPMotoristaModeloIntegracao>{m};
+    apisul::PreSMPPontoCargaModeloIntegracao carga;
+    carga.ValorCarga = 980.5;
+    apisul::PreSMPPontoModeloIntegracao ponto;
+    ponto.Apelido = "CD CHAPECO";
+    ponto.Cargas = std::vector<apisul::PreSMPPontoCargaModeloIntegracao>{carga};
+    pre.Pontos = std::vector<apisul::PreSMPPontoModeloIntegracao>{ponto};
+    apisul::PreSMPRastreadorModeloIntegracao rastreador;
+    rastreador.Numero = "RST88123";
+    apisul::PreSMPVeiculoModeloIntegracao veiculo;
+    veiculo.Placa = "ABC1D23";
+    veiculo.Rastreadores = std::vector<apisul::PreSMPRastreadorModeloIntegracao>{rastreador};
+    pre.Veiculos = std::vector<apisul::PreSMPVeiculoModeloIntegracao>{veiculo};
+
+    const apisul::RetornoInserePreSMP r = smp.InserePreSMP(servico.Token, pre);
+    servico.Stop();
+    EXPECT_TRUE(servico.Violacoes().empty()) << servico.Violacoes().front();
+    EXPECT_TRUE(r.TransacaoOk);
+    ASSERT_EQ(r.MensagensSucesso.size(), 1u);
+    EXPECT_EQ(r.MensagensSucesso[0].Mensagem, "Pré-SMP inserida com sucesso");
+    ASSERT_EQ(servico.Requests().size(), 1u);
+    EXPECT_EQ(servico.Requests()[0].Header("SOAPAction"), "\"http://tempuri.org/ISMP/InserePreSMP\"");
+    EXPECT_EQ(servico.Requests()[0].Body,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+              "envelope/\"><soap:Body><InserePreSMP xmlns=\"http://tempuri.org/\"><token>730011</token>"
+              "<preSMP xmlns:a=\"http://schemas.datacontract.org/2004/07/ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP\""
+              " xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:CNPJEmbarcador>11222333000181</a:CNPJEmbarcador>"
+              "<a:DataInicioViagem>2026-12-17T08:30:00</a:DataInicioViagem><a:Motoristas>"
+              "<a:PreSMPMotoristaModeloIntegracao><a:Nome>MARCOS ANTONIO PEREIRA</a:Nome>"
+              "</a:PreSMPMotoristaModeloIntegracao></a:Motoristas><a:Pontos><a:PreSMPPontoModeloIntegracao>"
+              "<a:Apelido>CD CHAPECO</a:Apelido><a:Cargas><a:PreSMPPontoCargaModeloIntegracao>"
+              "<a:ValorCarga>980.5</a:ValorCarga></a:PreSMPPontoCargaModeloIntegracao></a:Cargas>"
+              "</a:PreSMPPontoModeloIntegracao></a:Pontos><a:Veiculos><a:PreSMPVeiculoModeloIntegracao>"
+              "<a:Placa>ABC1D23</a:Placa><a:Rastreadores><a:PreSMPRastreadorModeloIntegracao><a:Numero>RST88123"
+              "</a:Numero></a:PreSMPRastreadorModeloIntegracao></a:Rastreadores></a:PreSMPVeiculoModeloIntegracao>"
+              "</a:Veiculos></preSMP></InserePreSMP></soap:Body></soap:Envelope>");
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ const char* const kResourcesTrafegus[][2] = {
     {"InserirViagem", "viagem"},
     {"AtualizarViagem", "viagem/:id_viagem/status"},
     {"cancelarViagem", "viagem/:id_viagem/status"},
+    {"AtualizarVeiculo", "veiculo/"},
+    {"AtualizarMotorista", "motorista/"},
+    {"AtualizarAjudante", "ajudante/"},
 };
 
 const char* const kPlaca = "ABC1D23";
@@ -366,6 +369,80 @@ TEST_F(ConsoleTrafegus, AFailedVehicleLookupReachesTheHandlerWithItsStatusAndIsN
     }
     EXPECT_TRUE(trafegus.Pedidos("veiculo").size() == 5u);  // lookups only, no registration
     EXPECT_TRUE(trafegus.Pedidos("viagem").empty());
+}
+
+TEST_F(ConsoleTrafegus, TheUpdatesOfKnownEntitiesPutTheBareObjectAndKeepTheAnsweredCodes) {
+    TudoConhecido();
+    Console()->btn_EnviaClick(nullptr);  // the lookups give the service's codes: 7001, 7002, 7003
+    ASSERT_EQ(Valor("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 9811"), "7002");
+    Executa("UPDATE KORVA_FRO.EQUIPAMENTO SET ID_INTEGRACAO_TRAFEGUS = 1 WHERE CODIGO_EQUIPAMENTO = 981");
+    Executa("UPDATE KORVA_RH.FUNCIONARIO SET ID_MOTORISTA_TRAFEGUS = 2 WHERE CODIGO_FUNCIONARIO = 9812");
+    Executa("DELETE FROM KORVA_MAT.INTEGRACAO_LOG");
+    const size_t antes = trafegus.Requests().size();
+
+    TF_IntegracaoMonitoramentoViagens* c = Console();
+    ASSERT_TRUE(c->Autenticacao("Authenticate", 950));
+    EXPECT_TRUE(c->AtualizarVeiculo("AtualizarVeiculo", 950));
+    EXPECT_TRUE(c->AtualizarMotorista("AtualizarMotorista", 950));
+    EXPECT_TRUE(c->AtualizarAjudante("AtualizarAjudante", 950));
+
+    const auto pedidos = trafegus.Requests();
+    ASSERT_EQ(pedidos.size(), antes + 3);
+    EXPECT_TRUE(trafegus.Violacoes().empty());
+    const struct {
+        const char* caminho;
+        const char* corpo;
+    } esperados[] = {
+        {"PUT /api/veiculo/ABC1D23", "{\"placa\":\"ABC1D23\",\"tipo_veiculo\":\"3\"}"},
+        {"PUT /api/motorista/7002", "{\"cpf_motorista\":\"529.982.247-25\",\"nome\":\"MARCOS ANTONIO PEREIRA\"}"},
+        {"PUT /api/ajudante/111.444.777-35", "{\"cpf_ajudante\":\"111.444.777-35\",\"nome\":\"LUCAS FERREIRA SANTOS\"}"},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pedidos[antes + i].Method + " " + pedidos[antes + i].Target, esperados[i].caminho);
+        EXPECT_EQ(pedidos[antes + i].Body, esperados[i].corpo);
+    }
+    EXPECT_EQ(Valor("SELECT ID_INTEGRACAO_TRAFEGUS FROM KORVA_FRO.EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 981"), "7001");
+    EXPECT_EQ(Valor("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 9811"), "7002");
+    EXPECT_EQ(Valor("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 9812"), "7003");
+    for (const char* linha : {"Atualizando veículo", "Atualizando motorista", "Atualizando judante"}) {
+        bool achou = false;
+        for (const auto& l : c->memoRetorno->AllLines())
+            if (l.Text == linha) achou = l.Color == ui::clBlack;
+        EXPECT_TRUE(achou) << linha;
+    }
+    // One row of kind "ALTERAÇÃO" per update.
+    std::vector<std::string> linhas;
+    auto st = conn->Prepare("SELECT IDENTIFICADOR || '|' || CHAVE || '|' || SITUACAO FROM KORVA_MAT.INTEGRACAO_LOG"
+                            " ORDER BY ID_INTEGRACAO_LOG");
+    st->Execute();
+    while (st->Fetch()) linhas.push_back(st->Value(0).AsString());
+    EXPECT_EQ(linhas, (std::vector<std::string>{"ABC1D23 ALTERAÇÃO|5801|Integração Concluida",
+                                                "5801 ALTERAÇÃO|9811|Integração Concluida",
+                                                "5801 ALTERAÇÃO|9812|Integração Concluida"}));
+
+    // A vehicle the service does not know: its red line, the step's members,
+    // the silent abort, no row and the code left as it was.
+    trafegus.Veiculos.clear();
+    Executa("DELETE FROM KORVA_MAT.INTEGRACAO_LOG");
+    EXPECT_THROW(c->AtualizarVeiculo("AtualizarVeiculo", 950), rtl::EAbort);
+    EXPECT_EQ(c->memoRetorno->AllLines().back().Text,
+              "Atenção! Falha na Atualização do Veículo - {\"error\":[\"veiculo não encontrado\"]}");
+    EXPECT_EQ(c->memoRetorno->AllLines().back().Color, ui::clRed);
+    EXPECT_EQ(c->vStatusCode, 404);
+    EXPECT_EQ(c->vRecurso, "AtualizarVeiculo");
+    EXPECT_EQ(c->vIdentificador, "ABC1D23");
+    EXPECT_EQ(c->vMsgRetorno, "Falha");
+    EXPECT_EQ(Logs(), 0);
+    EXPECT_EQ(Valor("SELECT ID_INTEGRACAO_TRAFEGUS FROM KORVA_FRO.EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = 981"), "7001");
+
+    // No answer at all: the line says why.
+    trafegus.Stop();
+    EXPECT_THROW(c->AtualizarMotorista("AtualizarMotorista", 950), rtl::EAbort);
+    const std::string linha = c->memoRetorno->AllLines().back().Text;
+    const std::string prefixo = "Atenção! Falha na Atualização do Motorista - ";
+    EXPECT_EQ(linha.rfind(prefixo, 0), 0u) << linha;
+    EXPECT_GT(linha.size(), prefixo.size());
+    EXPECT_EQ(Valor("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 9811"), "7002");
 }
 
 TEST_F(ConsoleTrafegus, TheLogKeepsTwoThousandCharactersOfALongReplyAndObterRotasLeavesThePointer) {

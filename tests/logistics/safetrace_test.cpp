@@ -363,7 +363,7 @@ TEST_F(SafeTrace, FalhasMarcamPendenteENotificam) {
         {"OK - recebido", false, false, "", "E|enviado", 0},
         {"erro: falha no envio", false, false, "Falha no envio do XML. Erro: erro: falha no envio Pedido: 456", "P|-", 1},
         {"FALHA", false, false, "Falha no envio do XML. Erro: FALHA Pedido: 456", "P|-", 1},
-        {"", true, false, "Falha no envio do XML. Erro: DLLSafeTrace.dll não disponível nesta instalação", "P|-", 1},
+        {"", true, false, "Falha no envio do XML. Erro: DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.", "P|-", 1},
         {"", false, true,
          "Falha no envio do XML. Erro: Falha na comunicação com o WebService Safe Trace conexão recusada", "P|-", 1},
     };

@@ -1,6 +1,7 @@
 // The invoice editor's due-date commands on the payables screens: a new
 // payable and its defaults, the change with its rights and its approval
 // lock, the delete.
+#include <algorithm>
 #include <functional>
 
 #include "tests/payables/titulos_apoio.h"
@@ -211,6 +212,97 @@ TEST_F(ComandosVencimento, TheDeleteTakesThePayableWithItsCostRows) {
                                                                 "Deseja excluir registro?"}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6301"), "0");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 6301"), "0");
+}
+
+// What a payables dialog saved is saved: leaving the invoice afterwards
+// without saving ("Não") discards the invoice's own unsaved edits only. The
+// clerk opens the financial tab (whose distribution the server generates in
+// the editor's transaction), adds, changes or deletes a payable in its
+// dialog, types an observation and leaves answering "Não".
+TEST_F(ComandosVencimento, WhatAPayablesDialogSavedOutlivesLeavingTheInvoiceWithoutSaving) {
+    const char* const pergunta = "Dados alterados. Deseja gravar o registro?";
+    struct Caso {
+        const char* nome;
+        bool comTitulo;                              // the invoice has payable 6501 beforehand
+        std::function<void(Editor&)> comando;        // the payables command on the financial tab
+        const char* depois;                          // the invoice's payables afterwards: key/due date
+    };
+    // The dialog's due date typed as a clerk types it, and saved.
+    auto vencimento = [this](const char* data) {
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [data](ui::Form& f) {
+            auto& d = static_cast<Detalhe&>(f);
+            comandos_teste::DigitaCampo(d.DBDateEdit3, data, d.DBEdit1);
+            ui::Application->UserClick(d.B_Grava);
+        });
+    };
+    const Caso casos[] = {
+        {"add", false,
+         [&](Editor& e) {
+             vencimento("15/12/2026");
+             ui::Application->UserClick(e.b_add_vencimento);
+         },
+         "nova/15/12/2026"},
+        {"change", true,
+         [&](Editor& e) {
+             vencimento("18/12/2026");
+             NoTitulo(e, 6501);
+             ui::Application->UserClick(e.b_modifica_vencimento);
+         },
+         "6501/18/12/2026"},
+        {"delete", true,
+         [&](Editor& e) {
+             runner->Answer("Deseja excluir registro?", ui::mrYes);
+             NoTitulo(e, 6501);
+             ui::Application->UserClick(e.b_exclui_vencimento);
+         },
+         ""},
+    };
+    double nota = 9450;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++nota;
+        NotaDistribuida(nota, static_cast<int>(nota) - 8500);
+        if (c.comTitulo) {
+            TituloTeste t;
+            t.chave = 6501;
+            t.nota = static_cast<int>(nota);
+            Titulo(t);
+        }
+        if (registro) registro->Free();
+        registro = nullptr;
+        runner->ClearRecord();
+        const std::string k = std::to_string(static_cast<long long>(nota));
+        const std::string cabecalho = "SELECT NVL(OBSERVACOES, '-') || '/' || SITUACAO FROM KORVA_MAT.NOTA_ENTRADA"
+                                      " WHERE SEQUENCIAL_NOTA_ENTRADA = " + k;
+        const std::string custo = "SELECT ID_NOTA_ENTRADA_CUSTO || '/' || VALOR || '/' || ORIGEM"
+                                  " FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = " + k;
+        const std::string antes = Valor(cabecalho), custoAntes = Valor(custo);
+        Altera([&](Editor& e) {
+            Aba(e, e.TabSheetCusto);
+            ASSERT_TRUE(e.b_add_vencimento->Enabled());
+            c.comando(e);
+            Digita(e.DBMemoObservacoes, "CONFERIR COM O COMPRADOR", e.DBEdit2);
+            runner->Answer(pergunta, ui::mrNo);
+        });
+        EXPECT_TRUE(falhas.empty()) << falhas[0];
+        falhas.clear();
+        // The payable as its dialog saved it; the invoice as it was before the visit.
+        EXPECT_EQ(Valor("SELECT CASE WHEN SEQUENCIAL_TITULO_PAGAR = 6501 THEN '6501' ELSE 'nova' END || '/' ||"
+                        " TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KORVA_FIN.TITULO_PAGAR"
+                        " WHERE SEQUENCIAL_NOTA_ENTRADA = " + k),
+                  c.depois);
+        EXPECT_EQ(Valor(cabecalho), antes);
+        EXPECT_EQ(Valor(custo), custoAntes);
+        EXPECT_FALSE(db::Database::Get("Data_Base").InTransaction());
+        // The close asked its own question once, naming nothing the payable's save had kept.
+        const std::vector<std::string> textos = runner->MessageTexts();
+        EXPECT_EQ(std::count_if(textos.begin(), textos.end(),
+                                [&](const std::string& t) { return t.rfind(pergunta, 0) == 0; }),
+                  1);
+        for (const std::string& t : textos)
+            EXPECT_EQ(t.find("distribuição financeira"), std::string::npos) << t;
+        Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR");
+    }
 }
 
 }  // namespace

@@ -142,6 +142,20 @@ TEST_F(StoreTest, FrameLookupsRunAsWritten) {
 
 // Every row of every table and the sequences' next numbers, as sorted text,
 // dates with all their digits.
+// A signed document's signature and certificate, which the key each
+// process makes for the demo's suppliers writes, compared by what they sign.
+std::string SemAssinatura(std::string texto) {
+    for (const char* elemento : {"SignatureValue", "X509Certificate"}) {
+        const std::string abre = std::string("<") + elemento + ">", fecha = std::string("</") + elemento + ">";
+        for (size_t i = texto.find(abre); i != std::string::npos; i = texto.find(abre, i + abre.size())) {
+            const size_t fim = texto.find(fecha, i);
+            if (fim == std::string::npos) break;
+            texto.replace(i + abre.size(), fim - i - abre.size(), "...");
+        }
+    }
+    return texto;
+}
+
 std::vector<std::string> Content(ora::OracleConnection& c) {
     std::vector<std::string> lines;
     auto tables = c.Prepare("SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE TEMPORARY = 'N' ORDER BY 1, 2");
@@ -159,7 +173,7 @@ std::vector<std::string> Content(ora::OracleConnection& c) {
                     snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
                     line += buf;
                 } else {
-                    line += Text(v);
+                    line += SemAssinatura(Text(v));
                 }
                 line += "|";
             }

@@ -4,11 +4,14 @@
 // sale of that coupon: two items (beef with ICMS, charcoal with CST 040)
 // paid in cash with change and by a credit card, for an identified
 // consumer, in the approval environment, with an order category through an
-// intermediary.
+// intermediary, issued at 14:35:07 in Brasília (13:35:07 in Mato Grosso do
+// Sul, the company's state).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tests/support/fuso.h"
 
 namespace teste {
 
@@ -69,7 +72,8 @@ inline std::vector<std::string> CupomVenda() {
         " CNPJ_INTERMEDIADOR, IDENTIFICACAO_PERFIL) VALUES (6101, 1, '99888777000166', 'LOJA-61')",
         "UPDATE KORVA_PDV.CUPOM SET ID_MODELO_DOCUMENTO_EFD = 6165, TIPO_NOTA = 'NFCE',"
         " CHAVE_ACESSO = '50261261222333000144650010000000151000061015', SENHA_CHAVE_ACESSO = '00006101',"
-        " DATA_EMISSAO = TO_DATE('2026-12-10 14:35:07', 'YYYY-MM-DD HH24:MI:SS'), SERIE = '1',"
+        " DATA_EMISSAO = TO_DATE('" + TextoBrasiliaNaMaquina(2026, 12, 10, 14, 35, 7) +
+            "', 'DD/MM/YYYY HH24:MI:SS'), SERIE = '1',"
         " TIPO_EMISSAO_NFCE = 1, CPF = '12345678909', ID_CLIENTE = 6101, SEQUENCIAL_CATEGORIA_PEDIDO = 6101,"
         " VALOR_TROCO = 5, EMAIL = 'cliente@exemplo.com.br', OBSERVACOES = 'Retirada no balcão'"
         " WHERE ID_CUPOM = 6101",

@@ -9,10 +9,13 @@
 // Violacoes(). The service keeps the SMPs it registered (number -> status):
 // InsereSMP answers TransacaoOk with one success message and the next
 // NumeroSMP of year Ano; BuscaSMP answers the SMP with its Status; CancelaSMP
-// answers SMPCancelada and marks it "Cancelada". A test scripts the next
+// answers SMPCancelada and marks it "Cancelada"; InserePreSMP, whose members
+// must all be in the pre-SMP's data-contract namespace, answers TransacaoOk
+// with one success message. A test scripts the next
 // answer of an operation with Roteiro.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +31,8 @@ namespace teste {
 
 inline const char* const kNsServicoApisul = "http://tempuri.org/";
 inline const char* const kNsRetornoApisul = "http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo.Retorno";
+inline const char* const kNsPreSMPApisul =
+    "http://schemas.datacontract.org/2004/07/ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP";
 inline const char* const kNsModeloRetornoApisul = "http://schemas.datacontract.org/2004/07/ApisulLog.Modelo.Retorno";
 
 // A reply envelope as WCF writes it: the result's members in `membros`
@@ -105,12 +110,29 @@ private:
 
         const char* parametros[][2] = {{"InsereSMP", "smp"},
                                        {"BuscaSMP", "buscaSMPModeloIntegracao"},
-                                       {"CancelaSMP", "cancelaSMPModeloIntegracao"}};
+                                       {"CancelaSMP", "cancelaSMPModeloIntegracao"},
+                                       {"InserePreSMP", "preSMP"}};
         xml::Node parametro;
         for (const auto& p : parametros)
             if (operacao == p[0]) parametro = op.Child(p[1]);
         if (!parametro) return Recusa("parâmetro ausente em " + operacao);
         const std::string ok = "<b:MensagensErro/><b:TransacaoOk>true</b:TransacaoOk>";
+        if (operacao == "InserePreSMP") {
+            // Every member of the pre-SMP, nested ones included, belongs to
+            // the pre-SMP's own data contract.
+            std::string fora;
+            std::function<void(xml::Node)> confere = [&](xml::Node n) {
+                for (xml::Node c = n.FirstChild(); c; c = c.Next())
+                    if (c.IsElement()) {
+                        if (c.NamespaceUri() != kNsPreSMPApisul && fora.empty()) fora = std::string(c.Name());
+                        confere(c);
+                    }
+            };
+            confere(parametro);
+            if (!fora.empty()) return Recusa("membro " + fora + " fora do contrato do pré-SMP");
+            return Resposta(operacao, ok + "<b:MensagensAviso/>" +
+                                          MensagensApisul("MensagensSucesso", {{1, "Pré-SMP inserida com sucesso"}}));
+        }
         if (operacao == "InsereSMP") {
             const int numero = ProximoNumero++;
             SMPs[numero] = "Em aprovação";

@@ -10,7 +10,9 @@
 // ("codigo_veiculo", "codigo_motorista", "codigo_embarcador",
 // "codigo_transportador"); POST "viagem" answers {"cod_viagem": ...}; PUT
 // "viagem/<id>/status" with {"status_viagem":{"id_novo_status":n}} answers
-// 201. Every request must carry HTTP Basic with Usuario/Senha and the header
+// 201. An update PUT "<entity>/<key>" (a driver by its code) of a known key
+// takes the bare object and answers 200 with {"codigo": ...}
+// ({"codigo_embarcador": ...} for an assistant), an unknown key 404. Every request must carry HTTP Basic with Usuario/Senha and the header
 // "X-App-Trafegus" with CodigoAplicacao, and a body of valid JSON where one
 // is due; anything else is answered 401 and kept in Violacoes(). A test
 // scripts the next answer of a path with Roteiro.
@@ -118,6 +120,22 @@ private:
                 if (!e.conhecidos->count(chave))
                     return peers::Reply(200, "{\"" + nome + "\":[]}", "application/json");
                 return peers::Reply(200, "{\"" + nome + "\":[{\"codigo\":\"" + std::to_string(Codigo(chave)) + "\"}]}",
+                                    "application/json");
+            }
+            // An update "<entity>/<key>" (the driver by the service's code)
+            // takes the bare object and answers the entity's code.
+            if (r.Method == "PUT" && caminho.rfind(nome + "/", 0) == 0) {
+                std::string chave = caminho.substr(nome.size() + 1);
+                if (nome == "motorista")
+                    for (const auto& [k, c] : codigos_)
+                        if (std::to_string(c) == chave && e.conhecidos->count(k)) chave = k;
+                if (!e.conhecidos->count(chave))
+                    return peers::Reply(404, "{\"error\":[\"" + nome + " não encontrado\"]}", "application/json");
+                if (!corpo.is_object() || net::JsonFind(corpo, nome) || net::JsonString(corpo, e.chave).empty())
+                    return peers::Reply(400, "{\"error\":[\"objeto " + nome + " esperado\"]}", "application/json");
+                return peers::Reply(200,
+                                    std::string("{\"") + (nome == "ajudante" ? "codigo_embarcador" : "codigo") +
+                                        "\":" + std::to_string(Codigo(chave)) + "}",
                                     "application/json");
             }
             if (r.Method == "POST" && caminho == nome) {

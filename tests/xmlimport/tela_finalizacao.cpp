@@ -13,6 +13,7 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
+#include "platform/rtl/timezone.h"
 #include "tests/xmlimport/gravacao_apoio.h"
 
 namespace tela_teste {
@@ -171,7 +172,7 @@ TEST_F(Finalizacao, TheRecipientConfirmsTheOperationOnceTheInvoiceIsClosed) {
     EXPECT_EQ(evento.TipoEvento, "210200");
     EXPECT_EQ(evento.Chave, kChave);
     EXPECT_EQ(evento.Orgao, "91");
-    EXPECT_EQ(evento.DataHora, "2026-11-20T10:00:00-03:00");
+    EXPECT_EQ(evento.DataHora, rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2026, 11, 20, 10, 0, 0, 0), "America/Sao_Paulo"));
     EXPECT_NE(evento.Xml.find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);
     const std::string daChave = std::string(" FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = '") + kChave + "'";
     EXPECT_EQ(LinhasBanco(*conn, "SELECT EVENTO, USUARIO" + daChave), (std::vector<std::string>{"1|DEMO"}));

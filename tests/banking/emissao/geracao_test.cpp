@@ -21,6 +21,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/scope.h"
+#include "tests/support/conteudo.h"
 
 using namespace korva;
 using namespace emissaoteste;
@@ -112,6 +113,24 @@ protected:
                      rtl::FloatToStr(titulo));
     }
     int Notificacoes() { return Conta("SELECT COUNT(*) FROM KORVA.NOTIFICACAO"); }
+    // What a run on the invoice's two titles writes: their numbers, lines
+    // and PIX values, their slips, the counters of bank 1 and its account,
+    // the e-mails.
+    static std::vector<std::string> TabelasDaGeracao() {
+        return {"SELECT * FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+                "SELECT * FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER IN (75011, 75012)",
+                "SELECT * FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1",
+                "SELECT * FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 701",
+                "SELECT * FROM KORVA.NOTIFICACAO", "SELECT * FROM KORVA.NOTIFICACAO_ANEXO"};
+    }
+    // One title's own rows.
+    std::string Titulo(double titulo) {
+        const std::string t = rtl::FloatToStr(titulo);
+        return teste::Conteudo(
+            *conn, {"SELECT * FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + t,
+                    "SELECT * FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = " + t,
+                    "SELECT * FROM KORVA.NOTIFICACAO WHERE CHAVE = '" + t + "'"});
+    }
     std::vector<std::string> Entregues(const std::string& verbo) {
         std::vector<std::string> r;
         for (const auto& e : entregues)
@@ -534,31 +553,41 @@ TEST_F(Geracao, WithoutAHostTransactionEachTitleIsCommittedOnItsOwn) {
     EXPECT_EQ(Notificacoes(), 2);
 }
 
-TEST_F(Geracao, InsideTheHostsTransactionTheRunWritesApartAndReportsTheLock) {
+// Inside the host's open transaction each title works in a savepoint of it,
+// on the host's own session: the host's commit keeps the slips and numbers
+// with its own work, its rollback drops them with it. (The e-mail is left
+// out: its session of its own cannot write beside the host's transaction on
+// the embedded store.)
+TEST_F(Geracao, InsideTheHostsTransactionTheSlipsAreTheHostsToKeepOrDrop) {
     Executa(kSemBoletoGuardado);
-    const std::string fone = Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502");
-    database->StartTransaction();
-    database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
-    TelaEdocTeste tela;
-    teste::ChamadorBoletoEdoc edoc(1, [&tela](const std::string& t, ui::TColor c) { tela.exibirLog(t, c); });
-    // The embedded store has one writer, the host: the run's own session
-    // waits for it and gives up on each title.
-    EXPECT_FALSE(edoc.GeraBoletosAposEnvio({75001}));
-    ASSERT_EQ(tela.log.size(), 4u);
-    for (size_t i = 1; i < 3; ++i) {
-        EXPECT_NE(tela.log[i].find(i == 1 ? "7501/1" : "7501/2"), std::string::npos) << tela.log[i];
-        EXPECT_NE(tela.log[i].find("ORA-00054"), std::string::npos) << tela.log[i];
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 0 WHERE CODIGO_EMPRESA = 1");
+    const std::string inicial = teste::Conteudo(*conn, TabelasDaGeracao());
+    for (bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "the host commits" : "the host rolls back");
+        database->StartTransaction();
+        database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
+        TelaEdocTeste tela;
+        teste::ChamadorBoletoEdoc edoc(1, [&tela](const std::string& t, ui::TColor c) { tela.exibirLog(t, c); });
+        EXPECT_TRUE(edoc.GeraBoletosAposEnvio({75001})) << Linhas(tela.log);
+        ASSERT_TRUE(database->InTransaction());
+        EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
+        EXPECT_EQ(Boletos(75011), 1);
+        EXPECT_EQ(Boletos(75012), 1);
+        EXPECT_EQ(Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75012"),
+                  "997");
+        EXPECT_EQ(Entregues("print").size(), 1u);
+        entregues.clear();
+        if (!confirma) {
+            database->Rollback();
+            EXPECT_EQ(teste::Conteudo(*conn, TabelasDaGeracao()), inicial);
+            continue;
+        }
+        database->Commit();
+        EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
+        EXPECT_EQ(Boletos(75011), 1);
+        EXPECT_EQ(Boletos(75012), 1);
+        EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "997");
     }
-    EXPECT_EQ(tela.log[3], "[vermelho] Falha no Envio dos Boletos!");
-    EXPECT_TRUE(database->InTransaction());
-    database->Commit();
-    EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
-    EXPECT_NE(fone, "0000");
-    EXPECT_EQ(Boletos(75011), 0);
-    EXPECT_EQ(Boletos(75012), 0);
-    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "995");
-    EXPECT_EQ(Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 75012"), "");
-    EXPECT_EQ(Notificacoes(), 0);
 }
 
 TEST_F(Geracao, ATitleFailingAtAnyStepOfItsUnitLeavesNothingOfIt) {
@@ -589,5 +618,117 @@ TEST_F(Geracao, ATitleFailingAtAnyStepOfItsUnitLeavesNothingOfIt) {
     }
     // Without a fault the same title is produced.
     EXPECT_TRUE(Gera(TOperacaoBoleto::opVisualizar, 0, 10, {75012}));
+    EXPECT_EQ(Boletos(75012), 1);
+}
+
+// The run on both titles of the invoice, from the e-document screens' slip
+// step, with its nth write failing (0: the first title's commit), alone and
+// inside the host's open transaction. A title whose unit met the fault is
+// logged and its rows are as they were; every other title has its slip with
+// its number, its line and the counter's step; a failed e-mail is missing
+// whole. Inside the host's transaction the host keeps it open with its own
+// work, and its rollback gives back the store as it was.
+// Past the six writes of the run: three for each title (its number, its slip, its line).
+constexpr int kUltimaFalha = 7;
+
+class GeracaoComFalha : public Geracao, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(GeracaoComFalha, EachTitleIsWholeOrAsItWas) {
+    const auto [hospede, n] = GetParam();
+    Executa(kSemBoletoGuardado);
+    // The e-mail's own session cannot write beside the host's transaction.
+    if (hospede) Executa("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 0 WHERE CODIGO_EMPRESA = 1");
+    const std::string inicial = teste::Conteudo(*conn, TabelasDaGeracao());
+    const std::map<double, std::string> antes = {{75011, Titulo(75011)}, {75012, Titulo(75012)}};
+    if (hospede) {
+        database->StartTransaction();
+        database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
+    }
+    TelaEdocTeste tela;
+    int levantadas = 0, escritas = 0;
+    {
+        auto* f = chamador.Cria(1);
+        rtl::ScopeExit libera([f] { teste::ChamadorBoletoEdoc::Libera(f); });
+        LimpaClausulaIn(9);
+        InsereClausulaIn(9, rtl::Variant(75001));
+        {
+            db::FaultInjector falha(*database);
+            if (n == 0)
+                falha.FailCommit();
+            else
+                falha.FailWrite(n);
+            const bool resposta = f->GerenciarGeracaoBoleto(TOperacaoBoleto::opEnviar, true, false, false);
+            levantadas = falha.Raised();
+            escritas = falha.Writes();
+            EXPECT_EQ(resposta, levantadas == 0);
+        }
+        LimpaClausulaIn(9);
+    }
+    EXPECT_EQ(database->InTransaction(), hospede);
+    int completos = 0;
+    for (const auto& [titulo, linhas] : antes) {
+        const std::string numero = titulo == 75011 ? "7501/1" : "7501/2";
+        SCOPED_TRACE(numero);
+        const bool falhou = std::any_of(tela.log.begin(), tela.log.end(), [&](const std::string& l) {
+            return l.find("Não foi possível gerar o boleto do título " + numero) != std::string::npos;
+        });
+        if (falhou) {
+            EXPECT_EQ(Titulo(titulo), linhas);
+            continue;
+        }
+        ++completos;
+        const std::string t = rtl::FloatToStr(titulo);
+        EXPECT_EQ(Boletos(titulo), 1);
+        EXPECT_NE(Valor("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + t), "");
+        EXPECT_NE(Valor("SELECT LINHA_DIGITAVEL_BOLETO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + t),
+                  "");
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO A JOIN KORVA.NOTIFICACAO N"
+                        " ON N.ID_NOTIFICACAO = A.ID_NOTIFICACAO WHERE N.CHAVE = '" + t + "'"),
+                  Conta("SELECT COUNT(*) FROM KORVA.NOTIFICACAO WHERE CHAVE = '" + t + "'"));
+    }
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), std::to_string(995 + completos));
+    if (levantadas == 0) {
+        // Past the run's last write: nothing failed.
+        EXPECT_EQ(completos, 2);
+        EXPECT_EQ(Notificacoes(), hospede ? 0 : 2);
+    } else {
+        EXPECT_EQ(levantadas, 1);
+    }
+    // The last case must be past every write of the run.
+    if (n == kUltimaFalha) EXPECT_EQ(levantadas, 0) << escritas;
+    if (hospede) {
+        EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
+        database->Rollback();
+        EXPECT_EQ(teste::Conteudo(*conn, TabelasDaGeracao()), inicial);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sozinha, GeracaoComFalha, ::testing::Combine(::testing::Values(false), ::testing::Range(0, kUltimaFalha + 1)));
+INSTANTIATE_TEST_SUITE_P(NaTransacaoDoHospedeiro, GeracaoComFalha,
+                         ::testing::Combine(::testing::Values(true), ::testing::Range(1, kUltimaFalha + 1)));
+
+// With the company's slip e-mail on, inside the host's open transaction: the
+// e-mail's session of its own waits for the host's write lock and gives up;
+// the clerk is told, the run answers False and the slip stays in the host's
+// transaction with its number.
+TEST_F(Geracao, InsideTheHostsTransactionTheEmailThatCannotBeWrittenIsReported) {
+    Executa(kSemBoletoGuardado);
+    database->StartTransaction();
+    database->Execute("UPDATE KORVA_VEN.ENTIDADE SET FONE = '0000' WHERE ID_ENTIDADE = 502");
+    TelaEdocTeste tela;
+    EXPECT_FALSE(Gera(TOperacaoBoleto::opEnviar, 1, 9, {75001}));
+    ASSERT_TRUE(database->InTransaction());
+    EXPECT_EQ(Boletos(75011), 1);
+    EXPECT_EQ(Boletos(75012), 1);
+    EXPECT_EQ(Valor("SELECT NUMERO_BOLETO FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"), "997");
+    EXPECT_EQ(Notificacoes(), 0);
+    int avisos = 0;
+    for (const auto& m : runner.Messages())
+        if (m.Text.rfind("Erro ao gerar Notificação. Erro: ORA-00054", 0) == 0) ++avisos;
+    EXPECT_EQ(avisos, 2);
+    // The failed e-mails hold back the merged print.
+    EXPECT_TRUE(Entregues("print").empty());
+    database->Commit();
+    EXPECT_EQ(Boletos(75011), 1);
     EXPECT_EQ(Boletos(75012), 1);
 }

@@ -18,6 +18,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
 
@@ -99,15 +100,15 @@ protected:
 };
 
 TEST_F(TX2MDFe, TheSampleManifestGivesItsGoldenTx2AndStoresIt) {
-    const std::string zona = Valor("SELECT SESSIONTIMEZONE FROM DUAL");
-    ASSERT_EQ(zona.size(), 6u) << zona;
-    EXPECT_TRUE((zona[0] == '-' || zona[0] == '+') && zona[3] == ':') << zona;
+    // The stored emission (the machine's wall time) as the instant it names,
+    // in the zone of the issuer's state (PR: Brasília's).
+    const std::string dhEmi = rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2019, 8, 16, 15, 0, 0, 0), "America/Sao_Paulo");
     const std::vector<std::string> tx2 = Monta();
     EXPECT_EQ(chave, kChave);
     const std::string esperado =
         "incluirenviMDFe\nidLote=7\nversao=3.00\n"
         "VERSAO_2=3.00\nID_3=MDFe" + kChave + "\nCUF_5=41\nTPAMB_6=2\nTPEMIT_7=2\nMOD_8=58\nSERIE_9=1\n"
-        "NMDF_10=50000\nCMDF_11=00043755\nCDV_12=8\nMODAL_13=1\nDHEMI_14=2019-08-16T15:00:00" + zona + "\n"
+        "NMDF_10=50000\nCMDF_11=00043755\nCDV_12=8\nMODAL_13=1\nDHEMI_14=" + dhEmi + "\n"
         "TPEMIS_15=1\nPROCEMI_16=0\nVERPROC_17=71411\nUFINI_18=PR\nUFFIM_19=SC\nCNPJ_26=76676436000167\n"
         "IE_27=1015495185\nXNOME_28=SUL DEFENSIVOS AGRICOLAS LTDA\nXFANT_29=SUL AGRICOLA\n"
         "XLGR_31=AV. DOS PINHEIRAIS\nNRO_32=3451\nXBAIRRO_34=JARDIM CONDOR\nCMUN_35=4101804\nXMUN_36=ARAUCARIA\n"
@@ -163,13 +164,13 @@ TEST_F(TX2MDFe, ThroughTheComponentTheSampleComesBackElementByElementAndValidate
     FolhasMDFe(esperado.Root(), "", a);
     FolhasMDFe(obtido.Root(), "", b);
     // Our trailers carry their internal code, which the sample leaves out;
-    // the emission time carries the session's zone.
+    // the emission time is the stored one's instant in the issuer's zone.
     std::vector<std::string> semCodigo;
     for (const std::string& f : b)
         if (f.find("/veicReboque/cInt=") == std::string::npos) semCodigo.push_back(f);
-    const std::string zona = Valor("SELECT SESSIONTIMEZONE FROM DUAL");
+    const std::string dhEmi = rtl::LocalToISO8601InZone(rtl::EncodeDateTime(2019, 8, 16, 15, 0, 0, 0), "America/Sao_Paulo");
     for (std::string& f : a)
-        if (f.find("/dhEmi=") != std::string::npos) f = f.substr(0, f.size() - 6) + zona;
+        if (f.find("/dhEmi=") != std::string::npos) f = f.substr(0, f.find("/dhEmi=") + 7) + dhEmi;
     EXPECT_EQ(semCodigo, a);
 }
 
@@ -182,7 +183,8 @@ TEST_F(TX2MDFe, AFieldTheSchemaRefusesIsNamedWithTheSchemasError) {
         FAIL() << "o esquema aceitou a UF XX";
     } catch (const fiscal::EFiscalError& e) {
         EXPECT_NE(e.Message.find("campo UF_RODO_36"), std::string::npos) << e.Message;
-        EXPECT_NE(e.Message.find("'XX'"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("campo UF_RODO_36: Campo UF com valor 'XX' inválido"), std::string::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("facet"), std::string::npos) << e.Message;
     }
     // An unknown field is refused by name, and its block.
     try {

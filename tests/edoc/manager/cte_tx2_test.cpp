@@ -16,6 +16,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/zip/zip.h"
 #include "tests/edoc/manager/cte_apoio.h"
+#include "tests/support/fuso.h"
 
 using namespace korva;
 
@@ -26,8 +27,10 @@ protected:
     void SetUp() override {
         TelaCTe::SetUp();
         // The golden texts carry the emission time.
-        AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('18/12/2026 09:00:00', 'DD/MM/YYYY HH24:MI:SS')");
-        AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('18/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS')");
+        AjustaCTe(68201, "DATA_EMISSAO = TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 18, 9, 0, 0) +
+                             "', 'DD/MM/YYYY HH24:MI:SS')");
+        AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 18, 9, 30, 0) +
+                             "', 'DD/MM/YYYY HH24:MI:SS')");
     }
     // The CT-e's text built on the shown trip tab; an error's text in `erro`.
     std::vector<std::string> Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {
@@ -166,6 +169,29 @@ TEST_F(CTeTX2, TheIcmsGroupFollowsTheCstAndTheExemptionExistsFromLayout300On) {
     AjustaCTe(68201, "VERSAO_MODAL = '2.00'");
     linhas = Monta(68201);
     EXPECT_FALSE(TemCampo(linhas, "vICMSDeson_524"));
+}
+
+// The reform's total of the document is the service's value with its IBS
+// and CBS, but in 2026, the test year, when it is the service's value alone.
+TEST_F(CTeTX2, TheDocumentsTotalIsTheServiceWithItsIbsAndCbsButInTheReformsTestYear) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    AjustaCTe(68202, "CST_IBS_CBS = '000', CCLASS_TRIB = '000001', BASE_CALCULO_IBS_CBS = 1264.08,"
+                     " ALIQUOTA_IBS_UF = 0.1, VALOR_IBS_UF = 1.26, ALIQUOTA_IBS_MUN = 0, VALOR_IBS_MUN = 0,"
+                     " VALOR_IBS = 1.26, ALIQUOTA_CBS = 0.9, VALOR_CBS = 11.38");
+    const struct {
+        const char* emissao;
+        const char* total;
+    } casos[] = {{"18/12/2026 09:30:00", "1380.00"}, {"31/12/2026 23:59:00", "1380.00"},
+                 {"04/01/2027 09:30:00", "1392.64"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.emissao);
+        AjustaCTe(68202, std::string("DATA_EMISSAO = TO_DATE('") + c.emissao + "', 'DD/MM/YYYY HH24:MI:SS')");
+        const auto linhas = Monta(68202);
+        EXPECT_EQ(Campo(linhas, "vTPrest_228"), "1380.00");
+        EXPECT_EQ(Campo(linhas, "vIBS_1628"), "1.26");
+        EXPECT_EQ(Campo(linhas, "vCBS_1603"), "11.38");
+        EXPECT_EQ(Campo(linhas, "vTotDFe_1621"), c.total);
+    }
 }
 
 TEST_F(CTeTX2, ACTeWithoutAKeyIsRefusedBeforeAnyLine) {

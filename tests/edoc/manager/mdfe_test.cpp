@@ -12,7 +12,10 @@
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 #include "tests/edoc/manager/apoio.h"
 
@@ -195,6 +198,9 @@ TEST_F(MDFeGerenciador, WhenTheTripListScrollsThatTripsManifestsAreListedUnticke
 // ---- the send
 
 TEST_F(MDFeGerenciador, ABatchOfThreeGoesOutAsOneTx2AndEachManifestIsAuthorisedWithItsProc) {
+    // The manager answers at the clock's moment, as its wall time in Brasília.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     Lista({43755, 43756, 43757});
     std::string log;
     ASSERT_TRUE(NaAba([&](TF_eDoc& f) {
@@ -224,7 +230,9 @@ TEST_F(MDFeGerenciador, ABatchOfThreeGoesOutAsOneTx2AndEachManifestIsAuthorisedW
     for (int id : {43755, 43756, 43757}) EXPECT_EQ(Situacao(id), "A") << log;
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO || ' ' || TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS') || ' ' ||"
                     " USUARIO_TRANSMISSAO || ' ' || FORMA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
-              mdfe.Consulta(kChave1).nprotenvio + " 18/12/2026 10:00:00 DEMO 1");
+              mdfe.Consulta(kChave1).nprotenvio + " " +
+                  rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", rtl::UTCToZone(rtl::NowUTC(), "America/Sao_Paulo").wall) +
+                  " DEMO 1");
     // The stored XML is the manager's mdfeProc, valid by its schema.
     const std::string proc = Valor("SELECT ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756");
     fiscal::TspdMDFe componente(nullptr);

@@ -20,6 +20,7 @@
 #include "platform/zip/zip.h"
 #include "tests/edoc/common/tx2_exportacao_casos.h"
 #include "tests/edoc/manager/apoio.h"
+#include "tests/support/fuso.h"
 
 using namespace korva;
 
@@ -55,8 +56,9 @@ protected:
                             " INFORMACOES_COMPLEMENTARES) VALUES (") +
                 std::to_string(id) + ", '" + kChave +
                 "', 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA',"
-                " TO_DATE('17/12/2026 10:30:00', 'DD/MM/YYYY HH24:MI:SS'),"
-                " TO_DATE('17/12/2026 11:00:00', 'DD/MM/YYYY HH24:MI:SS'), 1500, 'VENDA DE MERCADORIA', 1, 90101,"
+                " TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 17, 10, 30, 0) + "', 'DD/MM/YYYY HH24:MI:SS'),"
+                " TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 17, 11, 0, 0) + "', 'DD/MM/YYYY HH24:MI:SS'),"
+                " 1500, 'VENDA DE MERCADORIA', 1, 90101,"
                 " 1500, 180, 1500, 9, 'F', 'PEDIDO 77' || CHR(13) || CHR(10) || '  ENTREGA IMEDIATA ')");
         Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
                 " CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (" + std::to_string(id) + ", 1, 901, " + std::to_string(id) +

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/pki.h"
@@ -48,6 +49,23 @@ inline void NaTelaDaNota(ui::HeadlessRunner& runner, int id, const std::function
         f.Close();
     });
     motor->gerenciarNFe(id);
+}
+
+// "Cancela" on note `id` on the screen the register opens, the question
+// answered Yes and the dialog given `justificativa`: the log's text.
+inline std::string CancelaNaTelaDaNota(ui::HeadlessRunner& runner, int id, const std::string& justificativa) {
+    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+    runner.OnForm("TF_eDocNFeCancelamento", [justificativa](ui::Form& f) {
+        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
+        ui::Application->UserType(d.MemoJustificativaCancelamento, justificativa);
+        ui::Application->UserClick(d.B_Sair);
+    });
+    std::string log;
+    NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnCancela);
+        log = tela.RichProgresso->Text();
+    });
+    return log;
 }
 
 // The screen on load `romaneio`, opened as a caller opens it through the
@@ -161,6 +179,39 @@ protected:
                         titulo + ", " + titulo + ", " + id + ")");
             }
         }
+    }
+
+    // Company 1 (SC) ready to issue exit NF-e that convert into schema-valid
+    // documents: a legal person, no technical note in force, the tax reform
+    // not begun, its client 98900 of Blumenau with a registered address.
+    void PreparaEmissaoNFe() {
+        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2030', 'DD/MM/YYYY')");
+        Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
+        Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
+        Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
+                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
+        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
+                " CEP, UF) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
+                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC')");
+        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
+                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
+    }
+    // An exit NF-e of company 1 to client 98900 in typing, with one item,
+    // that converts into a schema-valid document (after PreparaEmissaoNFe).
+    void NotaDeSaida(int id, const std::string& chave, int numero) {
+        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
+                " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
+                " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM,"
+                " SENHA_CHAVE_ACESSO) VALUES (" + std::to_string(id) + ", '" + chave + "', 1, 1, 1, 'D', 1, " +
+                std::to_string(numero) + ", '1', 98900, 'FRIGORIFICO CLIENTE LTDA',"
+                " TO_DATE('17/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F', " +
+                chave.substr(35, 8) + ")");
+        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
+                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TAG_ICMS, TAG_IPI, CST_PIS, CST_COFINS)"
+                " VALUES (" + std::to_string(id * 10 + 1) + ", " + std::to_string(id) +
+                ", 1, '101', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
     }
 
     // Destroyed database first, runner last: keep this order.

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "logistics/U_IntegracaoMonitoramento.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/timezone.h"
 #include "platform/ui/application.h"
 #include "support/peer_sivira.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -108,6 +111,20 @@ protected:
         ui::Application->UserType(d.MemoJustificativaCancelamento, texto);
         ui::Application->UserClick(d.B_Sair);
     }
+    // The event's dhEvento claims the server clock's instant, written in the
+    // zone of the issuer's state (SC: Brasília's) with that zone's offset,
+    // whatever the machine's zone and hour.
+    static void EsperaMomentoDoServidor(const std::string& dhEvento) {
+        rtl::TDateTime parede = 0;
+        int fuso = 0;
+        bool comFuso = false;
+        ASSERT_TRUE(rtl::TryISO8601ToDate(dhEvento, parede, &fuso, &comFuso) && comFuso) << dhEvento;
+        const rtl::TDateTime instante = rtl::IncMinute(parede, -fuso);
+        EXPECT_LT(std::abs(rtl::SecondsBetween(instante, rtl::LocalToUTC(DataHoraServidor()))), 5) << dhEvento;
+        EXPECT_EQ(dhEvento, rtl::ISO8601InZone(instante, "America/Sao_Paulo"));
+    }
+    // A date of the store as the clock's moment of the authority's answer.
+    std::string MomentoDaResposta() { return rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()); }
     static void Ok(TF_eDocNFeCancelamento& d) {
         try {
             ui::Application->UserClick(d.B_Sair);
@@ -136,7 +153,9 @@ TEST_F(CancelamentoNativo, AnAcceptedEventCancelsTheNoteWithItsProtocolDateAndEv
     EXPECT_EQ(eventos[0].Justificativa, kJustificativaNativa);
     EXPECT_EQ(Coluna(98801, "SITUACAO"), "C");
     EXPECT_EQ(Coluna(98801, "PROTOCOLO_CANCELAMENTO"), sefaz->ProtocoloCancelamento(ChaveNativa(801)));
-    EXPECT_EQ(Coluna(98801, "TO_CHAR(DATA_CANCELAMENTO_NFE, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:05");
+    EsperaMomentoDoServidor(eventos[0].DataHora);
+    // The authority's moment of registration, kept as the machine's wall time.
+    EXPECT_EQ(Coluna(98801, "TO_CHAR(DATA_CANCELAMENTO_NFE, 'DD/MM/YYYY HH24:MI:SS')"), MomentoDaResposta());
     // The event as the component kept it in its "-caneve.xml".
     const std::string xml = Coluna(98801, "XML_CANCELAMENTO");
     EXPECT_NE(xml.find("<procEventoNFe"), std::string::npos) << xml;
@@ -178,7 +197,7 @@ TEST_F(CancelamentoNativo, TheAuthoritysAnswerDecidesAndARefusalUndoesTheServerS
         EXPECT_NE(log.find(c.linha), std::string::npos) << log;
         if (c.cancelamentos) {
             EXPECT_EQ(Coluna(id, "PROTOCOLO_CANCELAMENTO"), sefaz->ProtocoloCancelamento(ChaveNativa(numero)));
-            EXPECT_EQ(Coluna(id, "TO_CHAR(DATA_CANCELAMENTO_NFE, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:05");
+            EXPECT_EQ(Coluna(id, "TO_CHAR(DATA_CANCELAMENTO_NFE, 'DD/MM/YYYY HH24:MI:SS')"), MomentoDaResposta());
         } else {
             EXPECT_EQ(Coluna(id, "PROTOCOLO_CANCELAMENTO"), "<null>");
         }
@@ -422,10 +441,11 @@ TEST_F(CancelamentoCTeNativo, TheCTeEventDecidesItsCancellation) {
     EXPECT_TRUE(sefaz->Eventos()[0].ErrosEsquema.empty()) << sefaz->Eventos()[0].ErrosEsquema[0];
     EXPECT_TRUE(sefaz->Eventos()[0].AssinaturaValida);
     EXPECT_EQ(sefaz->Eventos()[0].Protocolo, "342260000000811");
+    EsperaMomentoDoServidor(sefaz->Eventos()[0].DataHora);
     EXPECT_EQ(CTeColuna(98811, "SITUACAO || ' ' || NUMERO_PROTOCOLO_CANCELAMENTO || ' ' || JUSTIFICATIVA_CANCELAMENTO"
                                " || ' ' || USUARIO_CANCELAMENTO || ' ' || TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"),
               "C " + sefaz->ProtocoloCancelamento(ChaveNativa(811, "57")) + " " + kJustificativaNativa +
-                  " DEMO 18/12/2026 10:00:05");
+                  " DEMO " + MomentoDaResposta());
     EXPECT_NE(CTeColuna(98811, "XML_CANCELAMENTO").find("retEventoCTe"), std::string::npos);
 
     // A refusal is raised with the authority's text; nothing is written.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "host/sandbox/smtp.h"
+#include "platform/report/test_support.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "support/peer_seguradora.h"
 #include "tests/edoc/native/base_nativa.h"
@@ -150,6 +154,9 @@ TEST_F(CTeNativo, AfterAnOperationTheSelectionIsMarkedAgainWhateverItsPlace) {
 }
 
 TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer) {
+    // The authority's moments come from the clock; the store keeps them as the machine's wall time.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     std::vector<std::string> verdes;
     std::string log;
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
@@ -163,9 +170,10 @@ TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer
     EXPECT_TRUE(recebidos[0].AssinaturaValida) << recebidos[0].ErroAssinatura;
     EXPECT_EQ(recebidos[0].Chave, kChave68202);
     EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
-    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
-    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
     EXPECT_NE(Coluna(68202, "ARQUIVO_CTE").find("<cteProc"), std::string::npos);
     EXPECT_NE(Coluna(68202, "ARQUIVO_TX2").find("cst_613=20"), std::string::npos);
     EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "1");
@@ -179,8 +187,11 @@ TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer
 TEST_F(CTeNativo, TheReformsIbsAndCbsGoOutOnlyWhileTheReformAppliesToTheCTesDay) {
     Executa("UPDATE KORVA_FIS.CTE SET CST_IBS_CBS = '000', CCLASS_TRIB = '000001', BASE_CALCULO_IBS_CBS = 1000,"
             " ALIQUOTA_IBS_UF = 0.1, VALOR_IBS_UF = 1, ALIQUOTA_IBS_MUN = 0, VALOR_IBS_MUN = 0, VALOR_IBS = 1,"
-            " ALIQUOTA_CBS = 0.9, PERC_DIFERIMENTO_CBS = 10, VALOR_DIFERIMENTO_CBS = 0.9, VALOR_CBS = 8.1,"
-            " VALOR_TOTAL_DFE = 1009.1 WHERE ID_CTE = 68202");
+            " ALIQUOTA_CBS = 0.9, PERC_DIFERIMENTO_CBS = 10, VALOR_DIFERIMENTO_CBS = 0.9, VALOR_CBS = 8.1"
+            " WHERE ID_CTE = 68202");
+    // The document's total is the service's 1,380.00 with the IBS and CBS,
+    // but for a CT-e of 2026, the reform's test year.
+    const std::string totalDFe = Coluna(68202, "TO_CHAR(DATA_EMISSAO, 'YYYY')") > "2026" ? "1389.10" : "1380.00";
     struct Caso {
         const char* caso;
         const char* inicio;
@@ -223,8 +234,9 @@ TEST_F(CTeNativo, TheReformsIbsAndCbsGoOutOnlyWhileTheReformAppliesToTheCTesDay)
         }
         for (const char* linha : {"CST_1580=000", "cClassTrib_1581=000001", "vBC_1582=1000.00", "pIBSUF_1583=0.1000",
                                   "vIBSUF_1589=1.00", "pIBSMun_1590=0.0000", "vIBS_1628=1.00", "pDif_1598=10.0000",
-                                  "vDif_1599=0.90", "vCBS_1603=8.10", "vTotDFe_1621=1009.10"})
+                                  "vDif_1599=0.90", "vCBS_1603=8.10"})
             EXPECT_NE(tx2.find(linha), std::string::npos) << linha << "\n" << tx2;
+        EXPECT_NE(tx2.find("vTotDFe_1621=" + totalDFe), std::string::npos) << tx2;
         EXPECT_NE(cte.Xml.find("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>1000.00</vBC>"
                                "<gIBSUF><pIBSUF>0.1000</pIBSUF><vIBSUF>1.00</vIBSUF></gIBSUF>"),
                   std::string::npos)
@@ -232,7 +244,7 @@ TEST_F(CTeNativo, TheReformsIbsAndCbsGoOutOnlyWhileTheReformAppliesToTheCTesDay)
         EXPECT_NE(cte.Xml.find("<gCBS><pCBS>0.9000</pCBS><gDif><pDif>10.0000</pDif><vDif>0.90</vDif></gDif>"
                                "<vCBS>8.10</vCBS></gCBS>"),
                   std::string::npos);
-        EXPECT_NE(cte.Xml.find("<vTotDFe>1009.10</vTotDFe>"), std::string::npos);
+        EXPECT_NE(cte.Xml.find("<vTotDFe>" + totalDFe + "</vTotDFe>"), std::string::npos);
     }
 }
 
@@ -319,6 +331,9 @@ TEST_F(CTeNativo, ACTeTheFieldCheckRefusesIsNeitherConvertedNorSent) {
 }
 
 TEST_F(CTeNativo, ResolveBringsACTeTheAuthorityAuthorisedToAuthorisedWithItsProtocol) {
+    // The authority's moments come from the clock; the store keeps them as the machine's wall time.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     // Sent once, its answer lost: the CT-e stayed in processing.
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL"
@@ -330,7 +345,8 @@ TEST_F(CTeNativo, ResolveBringsACTeTheAuthorityAuthorisedToAuthorisedWithItsProt
     });
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
-    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), "18/12/2026 10:00:00");
+    EXPECT_EQ(Coluna(68202, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"),
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
     ASSERT_EQ(verdes.size(), 1u);
     EXPECT_NE(verdes[0].find("CTe: 68202 : Resultado: 100"), std::string::npos) << verdes[0];
 }
@@ -658,6 +674,16 @@ TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXml
             EXPECT_NE(parte.Conteudo.find("<cteProc"), std::string::npos);
         else
             EXPECT_EQ(parte.NomeArquivo + parte.Conteudo.substr(0, 4), kChave68202 + ".pdf%PDF");
+    }
+    // The DACTE prints the ICMS 20 as the CT-e carries it: the service's
+    // 1,380.00 reduced by 30% to a base of 966.00, at 12%.
+    for (const auto& parte : mime.Partes) {
+        if (parte.NomeArquivo != kChave68202 + ".pdf" || !report_test::HaveTool("pdftotext")) continue;
+        const fs::path pdf = pasta / "dacte_68202.pdf";
+        std::ofstream(pdf, std::ios::binary) << parte.Conteudo;
+        const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf.string()) + " -");
+        for (const char* valor : {"1.380,00", "966,00", "12,00", "115,92", "30,00"})
+            EXPECT_NE(texto.find(valor), std::string::npos) << valor << "\n" << texto;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -61,6 +62,13 @@ protected:
         runner.AnswerFile("Selecione a pasta", {destino.string()});
         base_nativa::NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
             ui::Application->UserClick(tela.btnExporta);
+            log = tela.RichProgresso->Text();
+        });
+    }
+    // "Envia" on the note's screen, as the clerk clicks it; its log kept.
+    void Envia(int id) {
+        base_nativa::NaTelaDaNota(runner, id, [&](korva::TF_eDoc_Nativo& tela) {
+            ui::Application->UserClick(tela.btnEnvia);
             log = tela.RichProgresso->Text();
         });
     }
@@ -161,6 +169,32 @@ TEST_F(NotaAutorizadaDemo, ExportaXmlDaTelaGravaONotaAutorizadaSobSuaChave) {
     EXPECT_TRUE(xml::VerifySignatures(exportado, confianca).Valid);
 }
 
+// "Exporta XML" on the imported 1234 saves the supplier's own NF-e of the
+// note, as its supplier signed it.
+TEST_F(NotaAutorizadaDemo, ExportaXmlDaNotaImportadaGravaANFeDoFornecedor) {
+    const fs::path destino = pasta / "exportados";
+    fs::create_directories(destino);
+    const std::string id = Valor("SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 45001");
+    ASSERT_FALSE(id.empty());
+    const std::string chave = Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 45001");
+    const fs::path arquivo = destino / (chave + ".xml");
+    // An imported note's document is saved under the name the clerk picks.
+    runner.AnswerFile("", {arquivo.string()});
+    base_nativa::NaTelaDaNota(runner, std::stoi(id), [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnExporta);
+        log = tela.RichProgresso->Text();
+    });
+    ASSERT_TRUE(fs::exists(arquivo)) << log;
+    const xml::Document exportado = xml::Document::Parse(rtl::ReadFileBytes(arquivo.string()));
+    const xml::Namespaces ns = {{"n", xml::kNFeNamespace}};
+    EXPECT_EQ(exportado.Value("string(//n:infNFe/@Id)", ns), "NFe" + chave);
+    EXPECT_EQ(exportado.Value("string(//n:emit/n:CNPJ)", ns), "45987321000106");
+    EXPECT_EQ(exportado.Value("string(//n:ide/n:nNF)", ns), "1234");
+    EXPECT_EQ(exportado.Value("string(//n:total/n:ICMSTot/n:vNF)", ns), "15480.50");
+    const xml::VerifyResult assinatura = xml::VerifySignatures(exportado);
+    EXPECT_TRUE(assinatura.Valid) << assinatura.Error;
+}
+
 TEST_F(NotaAutorizadaDemo, ExportaXmlRecusaUmaNotaEmDigitacaoSemGravarNada) {
     const fs::path destino = pasta / "exportados";
     fs::create_directories(destino);
@@ -182,10 +216,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     // PKI's certificates are valid from when they were made).
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(9301);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
@@ -215,10 +246,7 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
 TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 8460, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(8460);
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
     const auto lotes = autoridade->Sefaz().Lotes();
     ASSERT_EQ(lotes.size(), 1u) << log;
@@ -246,16 +274,79 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaDaReformaComLocalDeEntrega) {
     EXPECT_EQ(inf.Child("total").ChildText("vNFTot"), "3030.00");
 }
 
+// Then the clerk opens the authorised 305 again and clicks "Preview": the
+// DANFE shows the feedlot as the place of delivery and the IBS, the CBS and
+// the note's total with them as the authorised note carries them (which
+// box holds which value the layout tests check on the page), and its bar
+// code gives the key to a reader at 150 dpi, as the page comes, with no
+// margin added.
+TEST_F(NotaAutorizadaDemo, PreviewDaNotaDaReformaMostraIbsCbsOLocalDeEntregaEUmCodigoDeBarrasLegivel) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    Envia(8460);
+    ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"), "A") << log;
+    std::vector<std::string> abertos;
+    const korva::ExecutorArquivo anterior = korva::DefineExecutorArquivo(
+        [&](const std::string&, const std::string& arquivo) { abertos.push_back(arquivo); });
+    base_nativa::NaTelaDaNota(runner, 8460, [&](korva::TF_eDoc_Nativo& tela) {
+        ui::Application->UserClick(tela.btnPreview);
+        log = tela.RichProgresso->Text();
+    });
+    korva::DefineExecutorArquivo(anterior);
+    ASSERT_EQ(abertos.size(), 1u) << log;
+    const std::string pdf = abertos[0];
+    if (!report_test::HaveTool("pdftotext") || !report_test::HaveTool("zbarimg"))
+        GTEST_SKIP() << "pdftotext or zbarimg not installed";
+    // Word by word, as the page reads, whatever the columns' spacing.
+    std::string texto;
+    for (char c : report_test::Shell("pdftotext " + report_test::Quote(pdf) + " -"))
+        if (!std::isspace(static_cast<unsigned char>(c)) || (!texto.empty() && texto.back() != ' '))
+            texto += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    // What the authorised note carries, as the page writes it.
+    const xml::Document proc =
+        xml::Document::Parse(Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460"));
+    const xml::Node inf = proc.Root().Child("NFe").Child("infNFe"), entrega = inf.Child("entrega");
+    const xml::Node total = inf.Child("total"), reforma = total.Child("IBSCBSTot");
+    ASSERT_TRUE(entrega && reforma);
+    const auto reais = [](const std::string& decimal) {  // "3030.00" -> "3.030,00"
+        const size_t ponto = decimal.find('.');
+        std::string inteiro = decimal.substr(0, ponto), r;
+        for (size_t i = 0; i < inteiro.size(); ++i) {
+            if (i > 0 && (inteiro.size() - i) % 3 == 0) r += '.';
+            r += inteiro[i];
+        }
+        return r + "," + (ponto == std::string::npos ? "00" : (decimal.substr(ponto + 1) + "00").substr(0, 2));
+    };
+    const std::string cep = entrega.ChildText("CEP");
+    const std::string esperados[] = {
+        "LOCAL DE ENTREGA",
+        entrega.ChildText("xNome"),
+        entrega.ChildText("xLgr") + ", " + entrega.ChildText("nro"),
+        entrega.ChildText("xBairro"),
+        cep.substr(0, 5) + "-" + cep.substr(5),
+        entrega.ChildText("xMun"),
+        "BASE DE CÁLC. IBS/CBS",
+        reais(reforma.ChildText("vBCIBSCBS")),
+        "VALOR DO IBS",
+        reais(reforma.Child("gIBS").ChildText("vIBS")),
+        "VALOR DA CBS",
+        reais(reforma.Child("gCBS").ChildText("vCBS")),
+        "VALOR TOTAL DA NF-E",
+        reais(total.ChildText("vNFTot")),
+    };
+    for (const std::string& esperado : esperados)
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8460");
+    EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "code128"), std::vector<std::string>{chave + "\n"});
+}
+
 // As a new user would: "Envia" on the typed note 301 leaves, once it is
 // authorised, one message per invoicing address of its recipient at the
 // demo's mail server, each kept as a .eml file carrying its DANFE and XML.
 TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    base_nativa::NaTelaDaNota(runner, 9301, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnEnvia);
-        log = tela.RichProgresso->Text();
-    });
+    Envia(9301);
     ASSERT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     const auto mensagens = autoridade->Correio().Mensagens();
@@ -283,16 +374,7 @@ TEST_F(NotaAutorizadaDemo, EnviaDeixaUmEmailPorEnderecoDeFaturamentoComDanfeEXml
 TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio{relogio};
-    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
-    runner.OnForm("TF_eDocNFeCancelamento", [](ui::Form& f) {
-        auto& d = static_cast<korva::TF_eDocNFeCancelamento&>(f);
-        ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida em duplicidade");
-        ui::Application->UserClick(d.B_Sair);
-    });
-    base_nativa::NaTelaDaNota(runner, 9303, [&](korva::TF_eDoc_Nativo& tela) {
-        ui::Application->UserClick(tela.btnCancela);
-        log = tela.RichProgresso->Text();
-    });
+    log = base_nativa::CancelaNaTelaDaNota(runner, 9303, "Nota emitida em duplicidade");
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "C") << log;
     EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"),
@@ -350,7 +432,9 @@ TEST_F(NotaAutorizadaDemo, PreviewDeUmaNotaImportadaFechadaAbreODanfeDoFornecedo
         if (report_test::HaveTool("pdftotext")) {
             const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf) + " -");
             EXPECT_NE(texto.find("METALURGICA SANTA CLARA S.A."), std::string::npos) << texto;
-            EXPECT_NE(texto.find("CHAPA DE ACO CARBONO 3,00 MM"), std::string::npos) << texto;
+            // The note's own items: 120 bags of fertiliser and 8 tonnes of limestone.
+            EXPECT_NE(texto.find("ADUBO NPK 10-20-20"), std::string::npos) << texto;
+            EXPECT_NE(texto.find("CALCARIO DOLOMITICO"), std::string::npos) << texto;
         }
     }
     korva::DefineExecutorArquivo(anterior);

@@ -26,13 +26,14 @@
 #include "platform/db/database.h"
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
-#include "platform/rtl/encoding.h"
 #include "platform/report/banded.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/ini.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
@@ -55,19 +56,8 @@ class Envio : public base_nativa::BaseNativa {
 protected:
     void SetUp() override {
         BaseNativa::SetUp();
-        Executa("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA");
-        Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2030', 'DD/MM/YYYY')");
-        Executa("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = 1");
-        Executa("UPDATE KORVA_VEN.PARAMETROS SET VERSAO_PROCESSO_EMISSAO_NFE = 'Korva 4.00' WHERE CODIGO_EMPRESA = 1");
-        Executa("UPDATE KORVA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = CODIGO_CIDADE WHERE CODIGO_CIDADE IN (4204202, 4206652)");
-        Executa("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '89802-140', 4204202 FROM DUAL"
-                " WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.CEP WHERE CEP = '89802-140')");
-        Executa("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO,"
-                " CEP, UF) VALUES (98900, 'FRIGORIFICO CLIENTE LTDA', '22.333.444/0001-05', '255.111.222',"
-                " 'AVENIDA GETULIO VARGAS', '1200', 'CENTRO', '89817-000', 'SC')");
-        Executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME, CONSUMIDOR_FINAL) VALUES"
-                " (98900, 98900, 'FRIGORIFICO CLIENTE LTDA', 0)");
-        for (int i = 0; i < 3; ++i) Nota(kNotas[i], kChaves[i], 901 + i);
+        PreparaEmissaoNFe();
+        for (int i = 0; i < 3; ++i) NotaDeSaida(kNotas[i], kChaves[i], 901 + i);
 
         std::string modelo = (fs::temp_directory_path() / "korva-envio-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
@@ -95,21 +85,6 @@ protected:
     }
     std::string Coluna(int nota, const std::string& coluna) {
         return Valor("SELECT " + coluna + " FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(nota));
-    }
-    // An exit NF-e of company 1 in typing, with one item, that converts
-    // into a schema-valid document.
-    void Nota(int id, const std::string& chave, int numero) {
-        Executa("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO,"
-                " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
-                " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM,"
-                " SENHA_CHAVE_ACESSO) VALUES (" + std::to_string(id) + ", '" + chave + "', 1, 1, 1, 'D', 1, " +
-                std::to_string(numero) + ", '1', 98900, 'FRIGORIFICO CLIENTE LTDA',"
-                " TO_DATE('17/12/2026 09:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F', " +
-                chave.substr(35, 8) + ")");
-        Executa("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO,"
-                " NCM, CFOP, UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TAG_ICMS, TAG_IPI, CST_PIS, CST_COFINS)"
-                " VALUES (" + std::to_string(id * 10 + 1) + ", " + std::to_string(id) +
-                ", 1, '101', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
     }
     // The date `dias` from today, as the server takes it.
     std::string Dia(int dias) { return rtl::FormatDateTime("dd/mm/yyyy", relogio.Today() + dias); }
@@ -372,14 +347,13 @@ TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritt
     EXPECT_EQ(eventos[0].TipoEvento, "110140");
     EXPECT_EQ(eventos[0].Orgao, "91");
     EXPECT_EQ(eventos[0].Chave, kChaves[0]);
-    // The server's time, without zone suffix, followed by the state's zone.
+    // The server clock's instant, in the zone of the issuer's state (SC:
+    // Brasília's) with its offset, whatever the machine's zone.
     const std::string& dh = eventos[0].DataHora;
     ASSERT_EQ(dh.size(), 25u) << dh;
-    EXPECT_EQ(dh.substr(19), "-03:00");
-    const rtl::TDateTime enviado = rtl::EncodeDateTime(std::stoi(dh.substr(0, 4)), std::stoi(dh.substr(5, 2)),
-                                                       std::stoi(dh.substr(8, 2)), std::stoi(dh.substr(11, 2)),
-                                                       std::stoi(dh.substr(14, 2)), std::stoi(dh.substr(17, 2)), 0);
-    EXPECT_LT(std::abs(DataHoraServidor() - enviado) * 86400.0, 5.0) << dh;
+    const rtl::TDateTime enviado = rtl::ISO8601ToUTC(dh);
+    EXPECT_EQ(dh, rtl::ISO8601InZone(enviado, "America/Sao_Paulo"));
+    EXPECT_LT(std::abs(rtl::LocalToUTC(DataHoraServidor()) - enviado) * 86400.0, 5.0) << dh;
     EXPECT_TRUE(Sefaz().Lotes().empty());
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
     EXPECT_EQ(Coluna(kNotas[0], "FORMA_EMISSAO"), "4");
@@ -788,7 +762,7 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
     } casos[] = {
         {"the same number under another key",
          [&] {
-             Nota(98704, outraChave, 901);
+             NotaDeSaida(98704, outraChave, 901);
              NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
              ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
          },

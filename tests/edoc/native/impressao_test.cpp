@@ -1,7 +1,8 @@
 // "Imprime" and "Preview" of the in-process screen, clicked as a clerk does:
 // the authorised notes' DANFE printed through a stand-in of CUPS on the
 // printer chosen in the list, or exported, merged into one
-// "Danfe<ddmmyyyyhhmmss>.pdf" and handed over by path; the others in the
+// "Danfe<ddmmyyyyhhmmss>.pdf" and handed over by path, its key's bar code
+// read at 150 dpi as are those of the DACTE and the DAMDFE; the others in the
 // conference report, stamped "Cancelado" where the company asks; the
 // imported document from its stored XML; the manifests' DAMDFE; the
 // printer choice kept in eDOC.ini.
@@ -101,6 +102,12 @@ protected:
         for (const auto& [v, arquivo] : entregues)
             if (v == verbo) r.push_back(fs::path(arquivo).filename().string());
         return r;
+    }
+    // Each page of the opened PDF, rendered at 150 dpi as a plain scan
+    // would be, gives the key to zbarimg.
+    static void LeChaves(const std::string& pdf, const std::string& chave, size_t paginas) {
+        if (!report_test::HaveTool("zbarimg") || !report_test::HaveTool("pdftoppm")) return;
+        EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "code128"), std::vector<std::string>(paginas, chave + "\n"));
     }
     static std::vector<std::string> Log(TF_eDoc_Nativo& f) {
         std::vector<std::string> r;
@@ -220,6 +227,7 @@ TEST_F(ImpressaoNativa, PreviewOpensTheDanfeOrTheConferenceReportOfTheNote) {
             if (report_test::HaveTool("pdfinfo")) {
                 EXPECT_EQ(report_test::PdfInfo(pdf, "Pages"), "1");
             }
+            LeChaves(pdf, "41170706117473000150550010000463202612756525", 1);
         }
         EXPECT_EQ(paginas.empty(), c.titulo.empty());
         for (const std::string& t : c.titulo) EXPECT_TRUE(TemTexto(paginas, t)) << t;
@@ -387,6 +395,7 @@ TEST_F(ImpressaoNativa, TheManifestsDamdfeIsPrintedOnTheQueueAndPreviewedMerged)
             if (report_test::HaveTool("pdfinfo")) {
                 EXPECT_EQ(report_test::PdfInfo(entregues[0].second, "Pages"), c.paginas);
             }
+            LeChaves(entregues[0].second, "41190876676436000167580010000500001000437558", std::stoul(c.paginas));
         }
         EXPECT_EQ(runner.MessageTexts(), c.mensagens);
     }
@@ -461,6 +470,7 @@ TEST_F(ImpressaoNativa, TheCTeDacteIsPrintedOnTheQueueAndPreviewedMergedWithTheC
             if (report_test::HaveTool("pdfinfo")) {
                 EXPECT_EQ(report_test::PdfInfo(entregues[0].second, "Pages"), c.paginasPdf);
             }
+            LeChaves(entregues[0].second, "43120178408960000182570010000000041000000047", std::stoul(c.paginasPdf));
         }
         if (!*c.relatorio) {
             EXPECT_TRUE(mostrados.empty());

@@ -31,6 +31,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -154,6 +155,9 @@ TEST_F(MDFeNativo, WrongSituationsOrAMissingReasonSendNothing) {
 }
 
 TEST_F(MDFeNativo, ThreeManifestsWithTheSecondFailingAtThePeer) {
+    // The authority's moments come from the clock; the store keeps them as the machine's wall time.
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     sefaz.MDFe.FalhaPorChave = {kChaves[1]};
     std::vector<std::string> vermelhas, verdes;
     int marcados = 0;
@@ -175,7 +179,7 @@ TEST_F(MDFeNativo, ThreeManifestsWithTheSecondFailingAtThePeer) {
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"), "941190000012345");
     EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS') FROM KORVA_FIS.MDFE"
                     " WHERE ID_MDFE = 43755"),
-              "18/12/2026 10:00:00");
+              rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
     EXPECT_NE(Valor("SELECT ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755").find("<mdfeProc"),
               std::string::npos);
     EXPECT_NE(Valor("SELECT ARQUIVO_TX2 FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755").find("CUF_5=41"),
@@ -515,6 +519,8 @@ TEST_F(MDFeAutorizado, EncerraClosesAtTheEmittersPlaceAndTheSituationFollowsTheA
 }
 
 TEST_F(MDFeAutorizado, ACancellationIsStoredOnlyWhenTheAuthorityRegistersIt) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio(relogio);
     Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E' WHERE ID_MDFE = 43755");
     std::string erro;
     PelaTelaMDFe({43755, 43756}, [&](TF_eDoc_Nativo& f) {
@@ -534,7 +540,8 @@ TEST_F(MDFeAutorizado, ACancellationIsStoredOnlyWhenTheAuthorityRegistersIt) {
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_CANCELAMENTO || '|' || JUSTIFICATIVA_CANCELAMENTO || '|' ||"
                     " USUARIO_CANCELAMENTO || '|' || TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"
                     " FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756"),
-              "941190000077777|Viagem cancelada pelo cliente|DEMO|18/12/2026 11:30:00");
+              "941190000077777|Viagem cancelada pelo cliente|DEMO|" +
+                  rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", relogio.Now()));
 
     // Refused: the authority's text is raised and the manifest stays in processing.
     sefaz.MDFe.StatusEvento = "218";

@@ -27,6 +27,7 @@
 #include "support/loja.h"
 #include "tests/edoc/common/tx2_exportacao_casos.h"
 #include "tests/edoc/native/base_nativa.h"
+#include "tests/support/fuso.h"
 
 using namespace korva;
 
@@ -56,8 +57,10 @@ protected:
                 " SITUACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST, DATA_EMISSAO,"
                 " VALOR_TOTAL, NATUREZA_OPERACAO, FINALIDADE_EMISSAO, VALOR_PRODUTOS, MODALIDADE_FRETE, ORIGEM) VALUES (" +
                 std::to_string(id) + ", " + (chave.empty() ? std::string("NULL") : "'" + chave + "'") +
-                ", 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA', TO_DATE('" + emissao +
-                " 10:30:00', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F')");
+                ", 1, 1, 1, 'D', 1, 901, '1', 98900, 'FRIGORIFICO CLIENTE LTDA', TO_DATE('" +
+                teste::TextoBrasiliaNaMaquina(std::stoi(emissao.substr(6, 4)), std::stoi(emissao.substr(3, 2)),
+                                              std::stoi(emissao.substr(0, 2)), 10, 30, 0) +
+                "', 'DD/MM/YYYY HH24:MI:SS'), 750, 'VENDA', 1, 750, 9, 'F')");
         // The key's numeric code (positions 36 to 43).
         if (chave.size() == 44)
             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SENHA_CHAVE_ACESSO = " + chave.substr(35, 8) +

@@ -10,6 +10,8 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 #include "platform/zip/zip.h"
 
@@ -68,6 +70,17 @@ const char* kChaveCTe = "43120178408960000182570010000000041000000047";
 const char* kChaveMDFe = "41190876676436000167580010000500001000437558";
 const char* kChaveManifestada = "41170706117473000150550010000463202612756525";
 
+// The authority's moments of a case, as the fixtures write them, become
+// the machine's wall time the store keeps ("dd/mm/yyyy hh:nn:ss").
+Campos NaParedeDaMaquina(Campos campos) {
+    for (auto& [nome, valor] : campos) {
+        rtl::TDateTime local = 0;
+        if (nome.rfind("data", 0) == 0 && rtl::TryISO8601ToLocal(valor, local))
+            valor = rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", local);
+    }
+    return campos;
+}
+
 const Caso kCasos[] = {
     {"retConsStatServ.xml", "status", lerRetornoStatus,
      {{"descricaoRetorno", "Servico em Operacao"}, {"situacao", "107"}}},
@@ -76,7 +89,7 @@ const Caso kCasos[] = {
      {{"chaveAcesso", kChaveNFe},
       {"protocolo", "342210000123456"},
       {"recibo", "342210000123456"},
-      {"dataAutorizacao", "14/07/2021 10:22:31"},
+      {"dataAutorizacao", "2021-07-14T10:22:31-03:00"},
       {"situacao", "100"},
       {"descricaoSituacao", "Autorizado o uso da NF-e"}}},
     {"retEnviNFe_assincrono.xml", "autorizacao", lerRetornoAutorizacao,
@@ -85,18 +98,18 @@ const Caso kCasos[] = {
     {"retCTe.xml", "autorizacao", lerRetornoAutorizacao,
      {{"chaveAcesso", kChaveCTe},
       {"protocolo", "143120000004717"},
-      {"dataAutorizacao", "05/03/2024 14:07:09"},
+      {"dataAutorizacao", "2024-03-05T14:07:09-03:00"},
       {"situacao", "100"},
       {"descricaoSituacao", "Autorizado o uso do CT-e"}}},
     {"nfeRecepcaoEventoResult_manifestacao.xml", "evento", lerRetornoEvento,
      {{"descricaoRetorno", "Evento registrado e vinculado a NF-e"},
       {"situacao", "135"},
-      {"dataAutorizacao", "15/07/2021 11:05:09"},
+      {"dataAutorizacao", "2021-07-15T11:05:09-03:00"},
       {"protocolo", "891210000345678"}}},
     {"retEventoCTe_desacordo.xml", "evento", lerRetornoEvento,
      {{"chaveAcesso", kChaveCTe},
       {"protocolo", "143120000011111"},
-      {"dataAutorizacao", "07/03/2024 09:12:13"},
+      {"dataAutorizacao", "2024-03-07T09:12:13-03:00"},
       {"situacao", "135"},
       {"descricaoSituacao", "Evento registrado e vinculado ao CT-e"}}},
     // The NF-e event reply is read only inside an answer element.
@@ -106,61 +119,61 @@ const Caso kCasos[] = {
       {"descricaoSituacao", "Autorizado o uso da NF-e"},
       {"chaveAcesso", kChaveNFe},
       {"protocolo", "342210000123456"},
-      {"dataAutorizacao", "14/07/2021 10:22:31"}}},
+      {"dataAutorizacao", "2021-07-14T10:22:31-03:00"}}},
     // Cancelled: the authorisation data of protNFe is skipped; the root's
     // receipt time is all that lands in dataAutorizacao.
     {"retConsSitNFe_cancelada.xml", "consulta", lerRetornoConsultaSituacao,
      {{"situacao", "101"},
       {"descricaoSituacao", "Cancelamento de NF-e homologado"},
       {"chaveAcesso", kChaveNFe},
-      {"dataAutorizacao", "16/07/2021 09:00:00"},
+      {"dataAutorizacao", "2021-07-16T09:00:00-03:00"},
       {"protocoloCancelamento", "342210000200001"},
-      {"dataCancelamento", "15/07/2021 16:40:12"}}},
+      {"dataCancelamento", "2021-07-15T16:40:12-03:00"}}},
     {"retConsSitNFe_retCancNFe.xml", "consulta", lerRetornoConsultaSituacao,
      {{"situacao", "101"},
       {"descricaoSituacao", "Cancelamento de NF-e homologado"},
       {"chaveAcesso", "42120175277525000178550010000012341000012346"},
       {"protocoloCancelamento", "342120000022222"},
-      {"dataCancelamento", "11/01/2012 17:30:45"}}},
+      {"dataCancelamento", "2012-01-11T17:30:45"}}},
     {"retConsSitCTe_cancelado.xml", "consulta", lerRetornoConsultaSituacao,
      {{"situacao", "101"},
       {"descricaoSituacao", "Cancelamento de CT-e homologado"},
       {"chaveAcesso", kChaveCTe},
       {"protocolo", "143120000004717"},
-      {"dataAutorizacao", "05/03/2024 14:07:09"},
+      {"dataAutorizacao", "2024-03-05T14:07:09-03:00"},
       {"protocoloCancelamento", "143120000009999"},
-      {"dataCancelamento", "06/03/2024 08:00:05"}}},
+      {"dataCancelamento", "2024-03-06T08:00:05-03:00"}}},
     {"retConsSitMDFe_encerrado.xml", "consulta", lerRetornoConsultaSituacao,
      {{"situacao", "132"},
       {"descricaoSituacao", "Encerramento de MDF-e homologado"},
       {"chaveAcesso", kChaveMDFe},
       {"protocolo", "941190000012345"},
-      {"dataAutorizacao", "20/08/2019 11:30:00"},
+      {"dataAutorizacao", "2019-08-20T11:30:00-03:00"},
       {"protocoloEncerramento", "941190000054321"},
-      {"dataEncerramento", "21/08/2019 18:00:07"}}},
+      {"dataEncerramento", "2019-08-21T18:00:07-03:00"}}},
     // The company's own cancellation: xEvento is appended to the (empty) return text.
     {"retEnvEvento_cancelamento.xml", "envio de evento", lerRetornoEnvioEvento,
      {{"chaveAcesso", kChaveNFe},
       {"situacao", "135"},
       {"protocoloCancelamento", "342210000200001"},
-      {"dataCancelamento", "15/07/2021 16:40:12"},
+      {"dataCancelamento", "2021-07-15T16:40:12-03:00"},
       {"descricaoSituacao", "Evento registrado e vinculado a NF-e"},
       {"descricaoRetorno", ". Cancelamento registrado"}}},
     {"nfeRecepcaoEventoResult_manifestacao.xml", "envio de evento", lerRetornoEnvioEvento,
      {{"chaveAcesso", kChaveManifestada},
       {"codigoRetorno", "135"},
       {"protocoloCancelamento", "891210000345678"},
-      {"dataCancelamento", "15/07/2021 11:05:09"},
+      {"dataCancelamento", "2021-07-15T11:05:09-03:00"},
       {"descricaoRetorno", "Evento registrado e vinculado a NF-e. Confirmacao da Operacao"}}},
     {"retEventoCTe_desacordo.xml", "envio de evento", lerRetornoEnvioEvento,
      {{"chaveAcesso", kChaveCTe},
       {"protocoloCancelamento", "143120000011111"},
       {"situacao", "135"},
-      {"dataCancelamento", "07/03/2024 09:12:13"},
+      {"dataCancelamento", "2024-03-07T09:12:13-03:00"},
       {"descricaoSituacao", "Evento registrado e vinculado ao CT-e"}}},
     {"retInutNFe.xml", "inutilizacao", lerRetornoInutilizacao,
      {{"codigoRetorno", "102"},
-      {"dataAutorizacao", "20/07/2021 15:45:10"},
+      {"dataAutorizacao", "2021-07-20T15:45:10-03:00"},
       {"descricaoRetorno", "Inutilizacao de numero homologado"},
       {"protocolo", "342210000300003"}}},
     // A distributed summary as its own document: only its situation is at the root.
@@ -170,7 +183,7 @@ const Caso kCasos[] = {
       {"descricaoSituacao", "Autorizado o uso da NF-e"},
       {"chaveAcesso", kChaveNFe},
       {"protocolo", "342210000123456"},
-      {"dataAutorizacao", "14/07/2021 10:22:31"}}},
+      {"dataAutorizacao", "2021-07-14T10:22:31-03:00"}}},
 };
 
 }  // namespace
@@ -182,7 +195,7 @@ TEST(LeitoresRetorno, EachReaderFillsExactlyItsFieldsAndTheReplyLines) {
         TRetornoManager r;
         r.numero_documento = "sobra de antes";  // a reader starts from an empty record
         c.ler(xml, r);
-        EXPECT_EQ(Preenchidos(r), c.esperado);
+        EXPECT_EQ(Preenchidos(r), NaParedeDaMaquina(c.esperado));
         rtl::TStringList linhas;
         linhas.SetText(xml);
         ASSERT_EQ(r.XML.Count(), linhas.Count());
@@ -201,11 +214,11 @@ TEST(LeitoresRetorno, ASummaryInsideAnAnswerGivesItsOwnData) {
     TRetornoManager r;
     lerRetornoResumoNFe(xml, r);
     // The summary comes later and overwrites the answer's own status.
-    EXPECT_EQ(Preenchidos(r), (Campos{{"situacao", "3"},
-                                      {"descricaoSituacao", "Documento localizado"},
-                                      {"chaveAcesso", kChaveManifestada},
-                                      {"protocolo", "141170000456789"},
-                                      {"dataAutorizacao", "10/07/2017 08:31:02"}}));
+    EXPECT_EQ(Preenchidos(r), NaParedeDaMaquina({{"situacao", "3"},
+                                                 {"descricaoSituacao", "Documento localizado"},
+                                                 {"chaveAcesso", kChaveManifestada},
+                                                 {"protocolo", "141170000456789"},
+                                                 {"dataAutorizacao", "2017-07-10T08:31:02-03:00"}}));
 }
 
 TEST(LeitoresRetorno, AuthorisationStatusFollowsTheRootAfterTheProtocol) {
@@ -269,7 +282,7 @@ TEST(LeitoresRetorno, ReceiptReplyFillsOneElementPerDocumentInOrder) {
         EXPECT_EQ(r.nRec, "421000012345678");
         EXPECT_EQ(r.cStat, "104");
         EXPECT_EQ(r.xMotivo, "Lote processado");
-        EXPECT_EQ(r.dhRecbto, "14/07/2021 10:22:40");
+        EXPECT_EQ(r.dhRecbto, NaParedeDaMaquina({{"data", "2021-07-14T10:22:40-03:00"}})["data"]);
         EXPECT_EQ(r.cUF, "");  // not read
         ASSERT_EQ(r.protNFe.size(), static_cast<size_t>(c.quantidade));
         for (size_t i = 0; i < r.protNFe.size(); ++i) {
@@ -286,11 +299,11 @@ TEST(LeitoresRetorno, ReceiptReplyFillsOneElementPerDocumentInOrder) {
     }
     TRetornoRecibo r;
     lerRetornoRecibo(xml, 3, r);
-    EXPECT_EQ(Preenchidos(r.protNFe[0]), (Campos{{"chaveAcesso", kChaveNFe},
-                                                 {"situacao", "100"},
-                                                 {"protocolo", "342210000123456"},
-                                                 {"dataAutorizacao", "14/07/2021 10:22:31"},
-                                                 {"descricaoSituacao", "Autorizado o uso da NF-e"}}));
+    EXPECT_EQ(Preenchidos(r.protNFe[0]), NaParedeDaMaquina({{"chaveAcesso", kChaveNFe},
+                                                            {"situacao", "100"},
+                                                            {"protocolo", "342210000123456"},
+                                                            {"dataAutorizacao", "2021-07-14T10:22:31-03:00"},
+                                                            {"descricaoSituacao", "Autorizado o uso da NF-e"}}));
     EXPECT_EQ(r.protNFe[2].situacao, "539");
     EXPECT_EQ(r.protNFe[2].protocolo, "");
     // Each element has its own list.
@@ -345,12 +358,19 @@ TEST(SituacaoSefaz, EveryListedCodeHasItsLetterAndAnyOtherIsD) {
         for (int codigo : codigos) EXPECT_EQ(situacaoPorCodigoSefaz(codigo), letra) << codigo;
 }
 
-TEST(DataHoraSefaz, AuthorityTextsBecomeDayMonthYearWithTheZoneDropped) {
-    const std::pair<const char*, const char*> casos[] = {
-        {"2024-03-05T14:07:09-03:00", "05/03/2024 14:07:09"},
+// The authority's moments become the machine's wall time, the form the
+// store keeps its dates in, whatever the machine's zone; a text without
+// zone stays as written.
+TEST(DataHoraSefaz, AuthorityTextsBecomeDayMonthYearOfTheMachinesWallTime) {
+    const auto parede = [](int a, int m, int d, int h, int mi, int s) {
+        return rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", rtl::UTCToLocal(rtl::EncodeDateTime(a, m, d, h, mi, s, 0)));
+    };
+    const std::pair<std::string, std::string> casos[] = {
+        {"2024-03-05T14:07:09-03:00", parede(2024, 3, 5, 17, 7, 9)},
         {"2024-03-05T14:07:09", "05/03/2024 14:07:09"},
-        {"2024-12-31T23:59:59Z", "31/12/2024 23:59:59"},
-        {"2021-07-14T10:22:31.123-02:00", "14/07/2021 10:22:31"},
+        {"2024-12-31T23:59:59Z", parede(2024, 12, 31, 23, 59, 59)},
+        {"2021-07-14T10:22:31.123-02:00", parede(2021, 7, 14, 12, 22, 31)},
+        {"2026-12-30T22:30:00-04:00", parede(2026, 12, 31, 2, 30, 0)},
         {"", ""},
     };
     for (const auto& [entrada, saida] : casos) EXPECT_EQ(formatarDataHoraSefaz(entrada), saida) << entrada;

@@ -1,6 +1,6 @@
 // The DAMDFE of the published MDF-e sample and the DANFE NFC-e of a consumer
 // note, rendered to PNG pages whose QR codes and bar codes read back with
-// zbarimg; the components' exports and prints of the four documents, the
+// zbarimg at 150 dpi; the components' exports and prints of the four documents, the
 // prints reaching a stand-in of CUPS under the printer asked for.
 #include <gtest/gtest.h>
 
@@ -58,10 +58,11 @@ bool QrTem(const report::Page& p, const std::string& texto) {
     return false;
 }
 
-// What zbarimg reads of one symbology on the page rendered at 300 dpi.
+// What zbarimg reads of one symbology on the page rendered at 150 dpi, as
+// a plain office scan gives it: the codes keep their quiet zones on the page.
 std::string Le(const report::Page& p, const std::string& simbologia) {
     TempDir d;
-    report::SavePagePng(p, 300, d.File("p.png"));
+    report::SavePagePng(p, 150, d.File("p.png"));
     return Shell("zbarimg -q --raw -Sdisable -S" + simbologia + ".enable " + Quote(d.File("p.png")));
 }
 

@@ -1,11 +1,14 @@
 // The DANFE and the DACTE of published sample documents: the pages carry
 // the documents' data where the layouts put it (key and its bar code,
-// protocol, parties, items, totals, transport), long item lists run onto
-// numbered continuation pages, the components write PDF files and refuse
-// what they cannot print; and the authorisation check of outside files
-// (signature over infNFe/infCte, protocol of the same key, status 100/150).
+// protocol, parties, delivery place, items, totals with those of IBS and
+// CBS, transport), long item lists run onto numbered continuation pages,
+// the components write PDF files whose key bar codes a reader takes at
+// 150 dpi, and refuse what they cannot print; and the authorisation check
+// of outside files (signature over infNFe/infCte, protocol of the same key,
+// status 100/150).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/impressos.h"
 #include "platform/report/render.h"
+#include "platform/report/test_support.h"
 #include "platform/rtl/encoding.h"
 #include "support/documentos.h"
 
@@ -76,7 +80,7 @@ TEST(Danfe, TheFirstPageShowsTheDocumentWhereTheLayoutPutsIt) {
     const report::BarCodeItem* barras = CodigoBarras(p);
     ASSERT_NE(barras, nullptr);
     EXPECT_EQ(barras->code.text, "26180875335849000115550010000016871192213331");
-    EXPECT_LE(barras->code.Width(), 84.0);
+    EXPECT_LE(barras->code.Width(), 88.0);  // the key's frame, quiet zones included
     EXPECT_TRUE(Tem(p, "DANFE"));
     EXPECT_TRUE(Tem(p, "Nº 000.001.687"));
     EXPECT_TRUE(Tem(p, "SÉRIE 001"));
@@ -147,6 +151,192 @@ TEST(Dacte, ThePageShowsRouteCargoValuesAndParties) {
     EXPECT_TRUE(Tem(p, "TOMADOR DO SERVIÇO: REMETENTE"));
     EXPECT_TRUE(Tem(p, "04150238"));
     EXPECT_EQ(Conta(d, "INFORMAÇÕES RELATIVAS AO IMPOSTO"), 1);
+}
+
+// The reform-era NF-e of the tests (IBS/CBS totals and vNFTot) with the
+// feedlot of the demo's company as its delivery place.
+const std::string kNFeReforma = "fiscal/tx2/nfe_reforma.xml";
+std::string NFeReformaComEntrega() {
+    const std::string texto = teste::Dado(kNFeReforma);
+    const size_t det = texto.find("<det ");
+    return texto.substr(0, det) +
+           "<entrega><CNPJ>11222333000343</CNPJ><xNome>KORVA DEMONSTRACAO LTDA - CONFINAMENTO</xNome>"
+           "<xLgr>LINHA SAO ROQUE</xLgr><nro>S/N</nro><xCpl>KM 12</xCpl><xBairro>INTERIOR</xBairro>"
+           "<cMun>4206652</cMun><xMun>GUATAMBU</xMun><UF>SC</UF><CEP>89817000</CEP><fone>4933228400</fone>"
+           "<IE>255123456</IE></entrega>" +
+           texto.substr(det);
+}
+
+// The value of the first box captioned `rotulo` drawn after the text
+// `secao` (a box is its caption and then its value); "?" when there is none.
+std::string ValorApos(const report::Page& p, const std::string& secao, const std::string& rotulo) {
+    const std::vector<std::string> t = Textos(p);
+    auto i = std::find(t.begin(), t.end(), secao);
+    if (i == t.end()) return "?";
+    i = std::find(i, t.end(), rotulo);
+    return i == t.end() || i + 1 == t.end() ? "?" : *(i + 1);
+}
+
+TEST(Danfe, TheReformTotalsAndTheDeliveryPlaceShowWhereTheNoteHasThem) {
+    const report::Document d = fiscal::MontaDanfe(NFeReformaComEntrega());
+    const report::Page& p = d.GetPage(0);
+    const std::string entrega = "LOCAL DE ENTREGA";
+    EXPECT_EQ(ValorApos(p, entrega, "NOME / RAZÃO SOCIAL"), "KORVA DEMONSTRACAO LTDA - CONFINAMENTO");
+    EXPECT_EQ(ValorApos(p, entrega, "CNPJ / CPF"), "11.222.333/0003-43");
+    EXPECT_EQ(ValorApos(p, entrega, "INSCRIÇÃO ESTADUAL"), "255123456");
+    EXPECT_EQ(ValorApos(p, entrega, "FONE / FAX"), "(49) 3322-8400");
+    EXPECT_EQ(ValorApos(p, entrega, "ENDEREÇO"), "LINHA SAO ROQUE, S/N KM 12");
+    EXPECT_EQ(ValorApos(p, entrega, "BAIRRO / DISTRITO"), "INTERIOR");
+    EXPECT_EQ(ValorApos(p, entrega, "CEP"), "89817-000");
+    EXPECT_EQ(ValorApos(p, entrega, "MUNICÍPIO"), "GUATAMBU");
+    EXPECT_EQ(ValorApos(p, entrega, "UF"), "SC");
+    // After the recipient, before the instalments.
+    const std::vector<std::string> t = Textos(p);
+    const auto pos = [&](const std::string& s) { return std::find(t.begin(), t.end(), s) - t.begin(); };
+    EXPECT_LT(pos("DESTINATÁRIO / REMETENTE"), pos(entrega));
+    EXPECT_LT(pos(entrega), pos("FATURA / DUPLICATAS"));
+
+    const std::string impostos = "CÁLCULO DO IMPOSTO";
+    EXPECT_EQ(ValorApos(p, impostos, "BASE DE CÁLC. IBS/CBS"), "2.000,50");
+    EXPECT_EQ(ValorApos(p, impostos, "VALOR DO IBS"), "50,00");
+    EXPECT_EQ(ValorApos(p, impostos, "VALOR DA CBS"), "87,29");
+    EXPECT_EQ(ValorApos(p, impostos, "VALOR TOTAL DA NF-E"), "5.000,00");
+
+    // A note of before the reform, delivered at its recipient, keeps the
+    // layout it had: neither block is drawn.
+    const report::Document antes = fiscal::MontaDanfe(teste::Dado(kNFe));
+    for (const char* texto : {"LOCAL DE ENTREGA", "VALOR DO IBS", "VALOR DA CBS", "VALOR TOTAL DA NF-E"})
+        EXPECT_FALSE(Tem(antes.GetPage(0), texto)) << texto;
+    // The items begin below the blocks however many there are.
+    for (const report::Document* doc : {&d, &antes}) {
+        const report::Page& pg = doc->GetPage(0);
+        double titulo = 0, transporte = 0;
+        for (const report::Item& i : pg.Items())
+            if (const auto* texto = std::get_if<report::TextItem>(&i)) {
+                if (texto->text == "DADOS DOS PRODUTOS / SERVIÇOS") titulo = texto->box.y;
+                if (texto->text == "PESO LÍQUIDO") transporte = texto->box.Bottom();
+            }
+        EXPECT_GT(titulo, transporte);
+    }
+}
+
+// The symbol's area (its quiet zones included) and whether any other mark
+// of the page (a frame's line, a rule, a text, a QR code) comes into it.
+const report::Rect AreaSimbolo(const report::BarCodeItem& b) {
+    return report::Rect{b.x, b.y, b.code.Width(), b.code.height};
+}
+
+bool Cruza(const report::Rect& a, double x0, double y0, double x1, double y1) {
+    return std::max(x0, x1) > a.x && std::min(x0, x1) < a.Right() && std::max(y0, y1) > a.y &&
+           std::min(y0, y1) < a.Bottom();
+}
+
+std::vector<std::string> MarcasNaArea(const report::Page& p, const report::Rect& a) {
+    std::vector<std::string> r;
+    for (const report::Item& i : p.Items()) {
+        if (const auto* q = std::get_if<report::RectItem>(&i)) {
+            const report::Rect& c = q->box;
+            const double m = q->lineWidth / 2;
+            if (q->lineWidth > 0 && (Cruza(a, c.x - m, c.y, c.x + m, c.Bottom()) ||
+                                     Cruza(a, c.Right() - m, c.y, c.Right() + m, c.Bottom()) ||
+                                     Cruza(a, c.x, c.y - m, c.Right(), c.y + m) ||
+                                     Cruza(a, c.x, c.Bottom() - m, c.Right(), c.Bottom() + m)))
+                r.push_back("frame");
+        } else if (const auto* l = std::get_if<report::LineItem>(&i)) {
+            if (Cruza(a, l->x1 - l->width / 2, l->y1 - l->width / 2, l->x2 + l->width / 2, l->y2 + l->width / 2))
+                r.push_back("line");
+        } else if (const auto* t = std::get_if<report::TextItem>(&i)) {
+            if (!t->text.empty() && Cruza(a, t->box.x, t->box.y, t->box.Right(), t->box.Bottom()))
+                r.push_back("text " + t->text);
+        } else if (const auto* qr = std::get_if<report::QrItem>(&i)) {
+            if (Cruza(a, qr->box.x, qr->box.y, qr->box.Right(), qr->box.Bottom())) r.push_back("QR code");
+        }
+    }
+    return r;
+}
+
+const std::string kCTeMultimodal = "fiscal/cte/35190602427026001207570040000522031000522035-cte-multimodal.xml";
+const std::string kMDFeAmostra = "edoc/mdfe/41190876676436000167580010000500001000437558-mdfe.xml";
+
+// One printed document: its XML, how its component writes it to a PDF, the
+// key each page's bar code must give and the text of the QR code its first
+// page carries ("" for none).
+struct DocumentoImpresso {
+    const char* nome;
+    std::function<std::string()> xml;
+    std::function<report::Document(const std::string&)> monta;
+    std::function<void(const std::string& xml, const std::string& pdf)> exporta;
+    const char* chave;
+    size_t paginas;
+    std::string qr;
+};
+
+std::vector<DocumentoImpresso> DocumentosImpressos(ui::Component* dono) {
+    auto* nfe = new fiscal::TspdNFe(dono);
+    auto* cte = new fiscal::TspdCTe(dono);
+    auto* mdfe = new fiscal::TspdMDFe(dono);
+    const auto danfe = [nfe](const std::string& x, const std::string& f) { nfe->ExportarDanfe("1", x, "", 1, f, false); };
+    const auto dacte = [cte](const std::string& x, const std::string& f) { cte->ExportarDACTEParaPDF(x, "", f, 1); };
+    const auto damdfe = [mdfe](const std::string& x, const std::string& f) { mdfe->ExportarMDFe(x, "", f, 1); };
+    const auto montaDanfe = [](const std::string& x) { return fiscal::MontaDanfe(x); };
+    const auto montaDacte = [](const std::string& x) { return fiscal::MontaDacte(x); };
+    return {
+        {"DANFE", [] { return teste::Dado(kNFe); }, montaDanfe, danfe, "26180875335849000115550010000016871192213331", 1},
+        {"DANFE of five items", [] { return teste::Dado(kNFe5Itens); }, montaDanfe, danfe,
+         "35180834128745000152550010000474281920007498", 1},
+        {"DANFE with continuation pages", [] { return NFeComItens(50); }, montaDanfe, danfe,
+         "35180834128745000152550010000474281920007498", 2},
+        {"DANFE of the reform with its delivery place", NFeReformaComEntrega, montaDanfe, danfe,
+         "15231207933914000154550010006643501427015088", 1},
+        {"DACTE", [] { return teste::CteProcessado(teste::Dado(kCTe)); }, montaDacte, dacte,
+         "43120178408960000182570010000000041000000047", 1},
+        {"DACTE multimodal", [] { return teste::Dado(kCTeMultimodal); }, montaDacte, dacte,
+         "35190611111111111111570040000222221000222222", 1},
+        {"DAMDFE", [] { return teste::Dado(kMDFeAmostra); }, [](const std::string& x) { return fiscal::MontaDamdfe(x); },
+         damdfe, "41190876676436000167580010000500001000437558", 1,
+         "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=41190876676436000167580010000500001000437558&tpAmb=2"},
+    };
+}
+
+// The key's bar code of each page keeps ten modules of blank either side
+// within its own frame, in bars no finer than a quarter millimetre; nothing
+// else of the page comes into it.
+TEST(ImpressosCodigoBarras, TheKeysBarCodeKeepsItsQuietZonesClearOfEveryOtherMark) {
+    ui::Component dono(nullptr);
+    for (const DocumentoImpresso& c : DocumentosImpressos(&dono)) {
+        SCOPED_TRACE(c.nome);
+        const report::Document d = c.monta(c.xml());
+        ASSERT_GE(d.PageCount(), c.paginas);
+        for (const report::Page& p : d.Pages()) {
+            const report::BarCodeItem* b = CodigoBarras(p);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->code.text, c.chave);
+            const double modulo = *std::min_element(b->code.elements.begin(), b->code.elements.end());
+            EXPECT_GE(modulo, 0.25);
+            EXPECT_GE(b->code.quietZone, 10 * modulo - 1e-9);
+            EXPECT_EQ(MarcasNaArea(p, AreaSimbolo(*b)), std::vector<std::string>{});
+        }
+    }
+}
+
+// Every page of the PDF each component writes, rendered at 150 dpi as a
+// plain office scan would be, gives its key to zbarimg with no margin added,
+// and so does the QR code of the query where the layout has one.
+TEST(ImpressosCodigoBarras, EveryPageOfTheWrittenPdfReadsBackItsKeyAt150Dpi) {
+    if (!report_test::HaveTool("zbarimg") || !report_test::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "zbarimg or pdftoppm not installed";
+    ui::Component dono(nullptr);
+    report_test::TempDir pasta;
+    for (const DocumentoImpresso& c : DocumentosImpressos(&dono)) {
+        SCOPED_TRACE(c.nome);
+        const std::string pdf = pasta.File("documento.pdf");
+        c.exporta(c.xml(), pdf);
+        const std::vector<std::string> lidos = report_test::ZbarPdfPages(pdf, 150, "code128");
+        EXPECT_EQ(lidos, std::vector<std::string>(c.paginas, std::string(c.chave) + "\n"));
+        if (!c.qr.empty()) {
+            EXPECT_EQ(report_test::ZbarPdfPages(pdf, 150, "qrcode").at(0), c.qr + "\n");
+        }
+    }
 }
 
 TEST(ComponentesFiscais, WriteThePdfAndRefuseWhatTheyCannotPrint) {

@@ -19,6 +19,7 @@
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/net/http.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/timezone.h"
 #include "platform/rtl/format.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
@@ -246,7 +247,7 @@ TEST_F(ServicosNFe, ALotHandedFromStepToStepSignsAndSendsAsItsTextDoes) {
         fiscal::EnviarNF(*nfe, "lote", assinado, false);
         ADD_FAILURE() << "a batch number the schema refuses was sent";
     } catch (const fiscal::EFiscalError& e) {
-        EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("linha "), std::string::npos) << e.what();
     }
     EXPECT_EQ(sefaz.Pedidos().size(), 2u);
 }
@@ -296,10 +297,10 @@ TEST_F(ServicosNFe, TheEpecEventCarriesTheNoteToTheNationalEnvironmentSigned) {
 TEST_F(ServicosNFe, TheAuthorityAnswersResendsNumbersTimesAndContingencyFromWhatItKeeps) {
     rtl::TestClock relogio(rtl::SystemClock().Now());
     rtl::ScopedClock usaRelogio(relogio);
-    const std::string agora = rtl::FormatDateTime("yyyy-mm-dd", relogio.Now()) + "T" +
-                              rtl::FormatDateTime("hh:nn:ss", relogio.Now());
-    const std::string daquiUmaHora = rtl::FormatDateTime("yyyy-mm-dd", relogio.Now() + 1.0 / 24) + "T" +
-                                     rtl::FormatDateTime("hh:nn:ss", relogio.Now() + 1.0 / 24);
+    // The clock's instant as Brasília's wall time, whatever the machine's zone.
+    const std::string agora = rtl::NowISO8601InZone("America/Sao_Paulo").substr(0, 19);
+    const std::string daquiUmaHora =
+        rtl::LocalToISO8601InZone(rtl::IncHour(relogio.Now()), "America/Sao_Paulo").substr(0, 19);
     // A key of the golden note's issuer: number and tpEmis as given, cNF
     // telling two keys of one number apart.
     auto chave = [](int numero, char tpEmis, const std::string& cNF) {

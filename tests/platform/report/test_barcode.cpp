@@ -149,6 +149,44 @@ TEST(Code128, ValuesAndDecode) {
     }
 }
 
+// Both symbologies carry at least ten narrow elements of blank either side
+// inside their width, and refuse to be made with less; a key fitted into a
+// space takes the widest module with which it fits, no finer than a quarter
+// millimetre.
+TEST(Code128, QuietZonesAndFittingIntoASpace) {
+    const std::string chave = "35200114200166000187550010000000071123456780";
+    const BarCode padrao = MakeCode128(chave);
+    EXPECT_DOUBLE_EQ(padrao.quietZone, 10 * 0.25);
+    EXPECT_DOUBLE_EQ(padrao.Bars().front().x, 10 * 0.25);
+    Code128Options curta;
+    curta.quietModules = 9;
+    EXPECT_THROW(MakeCode128(chave, curta), EReportError);
+    ItfOptions itf;
+    itf.quietZone = 9 * itf.narrow;
+    EXPECT_THROW(MakeItf(kSlipCode, itf), EReportError);
+    itf.quietZone = 10 * itf.narrow;
+    EXPECT_NO_THROW(MakeItf(kSlipCode, itf));
+
+    // The 44-digit key is 277 modules of bars and 20 of quiet zone.
+    struct Caso {
+        double largura, maximo, modulo;
+    } casos[] = {
+        {87, 0.3, 87.0 / 297},  // the DANFE's key frame: the module shrinks to fit
+        {79, 0.3, 79.0 / 297},  // the DACTE's
+        {140, 0.3, 0.3},        // room to spare: the widest module asked for
+        {74.25, 0.3, 0.25},     // just the finest module allowed
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.largura);
+        const BarCode b = FitCode128(chave, c.largura, 10, c.maximo);
+        EXPECT_NEAR(b.elements.back(), 2 * c.modulo, 1e-9);  // the stop ends in a bar of two modules
+        EXPECT_NEAR(b.quietZone, 10 * c.modulo, 1e-9);
+        EXPECT_LE(b.Width(), c.largura + 1e-9);
+        EXPECT_EQ(b.text, chave);
+    }
+    EXPECT_THROW(FitCode128(chave, 74, 10), EReportError);
+}
+
 TEST(Qr, DecodesToPayload) {
     if (!HaveTool("zbarimg")) GTEST_SKIP() << "zbarimg not installed";
     TempDir dir;

@@ -1,5 +1,5 @@
 // Helpers of the report tests: a scratch folder per test and the external
-// decoders (zbarimg, pdfinfo, pdftotext, unzip) run on files we wrote.
+// decoders (zbarimg, pdfinfo, pdftoppm, pdftotext, unzip) run on files we wrote.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace report_test {
 
@@ -88,6 +89,22 @@ public:
 private:
     std::string path_;
 };
+
+// What zbarimg reads of one symbology ("code128", "i25", "qrcode") on each
+// page of a PDF as poppler renders it at `dpi`: one text per page, "" where
+// nothing is read, each symbol read followed by a newline.
+inline std::vector<std::string> ZbarPdfPages(const std::string& pdf, int dpi, const std::string& symbology) {
+    TempDir d;
+    Shell("pdftoppm -r " + std::to_string(dpi) + " -png " + Quote(pdf) + " " + Quote(d.File("p")));
+    std::vector<std::string> pngs;
+    for (const auto& e : std::filesystem::directory_iterator(d.Path())) pngs.push_back(e.path().string());
+    // pdftoppm pads the page numbers to one width, so the names sort as the pages.
+    std::sort(pngs.begin(), pngs.end());
+    std::vector<std::string> read;
+    for (const std::string& png : pngs)
+        read.push_back(Shell("zbarimg --raw -q -Sdisable -S" + symbology + ".enable " + Quote(png)));
+    return read;
+}
 
 // Stand-ins of CUPS's lp and lpstat first on PATH while the object lives:
 // lp records its arguments ("args"), a copy of the file it was given or of
