@@ -273,6 +273,10 @@ TEST_F(ImportacaoDemo, TheImportingClerkChangesAnImportedPayablesDueDateAndSeesT
     EXPECT_EQ(estado, "editando");
     EXPECT_EQ(naLista, vencimento);
     EXPECT_EQ(naLoja, vencimento);
+    // Saved in its own dialog, it stays after the clerk leaves the invoice.
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KORVA_FIN.TITULO_PAGAR"
+                    " WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo),
+              vencimento);
     const std::string nota =
         Valor(std::string("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '") + kNFe + "'");
     // Every payable of the import is the importing clerk's.
