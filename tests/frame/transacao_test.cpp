@@ -142,7 +142,7 @@ TEST_F(Unidade, ABlocksCommitIsLeftOutOnlyInsideAnotherOwnersTransaction) {
             database->StartTransaction();
             Exec("INSERT INTO KORVA.TESTE_UNIDADE VALUES (1, 'HOST')");
             EXPECT_EQ(BlocoNaTransacao(*database, bloco),
-                      "BEGIN INSERT INTO KORVA.TESTE_UNIDADE VALUES (11, 'BLOCO');"
+                      "BEGIN INSERT INTO KORVA.TESTE_UNIDADE VALUES (11, 'BLOCO'); "
                       " INSERT INTO KORVA.TESTE_COMMIT (COMMIT_ID) VALUES (1);"
                       " INSERT INTO KORVA.TESTE_UNIDADE VALUES (12, 'BLOCO'); END;");
         }
