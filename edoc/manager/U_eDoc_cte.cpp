@@ -37,11 +37,12 @@ using gerenciador::Documento;
 std::string cteNumeroTexto(double v) { return std::to_string(static_cast<long long>(v)); }
 bool cteContem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
-// One anonymous block on the CT-e, committed in it; its error under the
-// step's text and a line break.
+// One anonymous block on the CT-e, committed in it when no transaction is
+// open (inside the host's its COMMIT is left out: the work is the host's to
+// commit); its error under the step's text and a line break.
 void cteGrava(const std::string& erro, const std::string& bloco, const Binds& binds) {
     try {
-        ExecutaComando(bloco, binds);
+        ExecutaComando(BlocoNaTransacao(db::Database::Get("Data_Base"), bloco), binds);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -539,3 +539,50 @@ TEST_F(CTeEnvio, FromALoadACTeWhoseExitNFeIsNotAuthorisedIsNotSent) {
     EXPECT_EQ(Situacao(68201), "D");
     EXPECT_EQ(Situacao(68202), "D");
 }
+
+// "Resolve" inside the host's open transaction: the CT-e blocks leave their
+// COMMIT out, so the host's transaction is still open after them with the
+// answer in it, and the host's rollback leaves the store as it was; "Envia"
+// and "Cancela" do not start there and post nothing to the manager.
+TEST_F(CTeEnvio, InsideTheHostsTransactionResolveCommitsNothingAndEnviaAndCancelaDoNotStart) {
+    const struct {
+        const char* nome;
+        bool autorizada;      // the manager holds the CT-e authorised; else its resolve fails
+        const char* durante;  // the CT-e while the host's transaction is open
+    } casos[] = {{"a failed resolve", false, "D  DO DONO"},
+                 {"authorised at the manager", true, "A 141260000068201 DO DONO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AjustaCTe(68201, "SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, OBSERVACOES_GERAIS = 'ANTES'");
+        AjustaCTe(68202, "SITUACAO = 'A'");
+        if (c.autorizada) gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+        else gerenciador.Responde("cte/resolve", "EXCEPTION|ECTeException|Erro no resolve");
+        const size_t postados = gerenciador.TextosCTeRecebidos().size();
+        const size_t cancelamentos = gerenciador.Pedidos("cte/cancela").size();
+        const std::string cte = "SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO || ' ' || OBSERVACOES_GERAIS FROM KORVA_FIS.CTE"
+                                " WHERE ID_CTE = 68201";
+        database->StartTransaction();
+        AjustaCTe(68201, "OBSERVACOES_GERAIS = 'DO DONO'");
+        std::vector<bool> aberta;
+        std::string durante;
+        NaViagem([&](TF_eDoc& e) {
+            ui::Application->UserClick(e.btnResolve);
+            aberta.push_back(database->InTransaction());
+            durante = Valor(cte);
+            Marca(e, {68201});
+            for (ui::SpeedButton* botao : {e.btnEnvia, e.btnCancela}) {
+                runner.Answer("enquanto há alterações não gravadas nesta conexão", ui::mrOk);
+                ui::Application->UserClick(botao);
+                aberta.push_back(database->InTransaction());
+            }
+        });
+        EXPECT_EQ(aberta, std::vector<bool>(3, true));
+        EXPECT_EQ(durante, c.durante);
+        EXPECT_EQ(gerenciador.TextosCTeRecebidos().size(), postados);
+        EXPECT_EQ(gerenciador.Pedidos("cte/cancela").size(), cancelamentos);
+        ASSERT_TRUE(database->InTransaction());
+        database->Rollback();
+        EXPECT_EQ(Valor(cte), "P  ANTES");
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    }
+}
