@@ -386,7 +386,8 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     // 16
     {
         const bool complemento = flag("NOTA_COMPLEMENTO") == 1;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdtNotaComplemento, DBEdtSerieComplemento, b_NF_Origem})
+        for (ui::Control* c :
+             std::initializer_list<ui::Control*>{DBEdtNotaComplemento, DBEdtSerieComplemento, b_NF_Origem})
             c->Visible = complemento;
         for (const char* r : {"lblNotaComplemento", "lblSerieComplemento"})
             if (auto* l = dynamic_cast<ui::Label*>(FindComponent(r))) l->Visible = complemento;

@@ -45,7 +45,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaAbaTransporte(db::DataSource* ds) {
 
     // The volumes, which only imports and reversals declare.
     pnVolumes = Painel(this, PnlTransporte, "pnVolumes", ui::Align::alNone, 0);
-    pnVolumes->SetBounds(0, 36, 248, 36);
+    pnVolumes->SetBounds(0, 36, 248, 34);
     lblQuantidadeVolumes = Rotulo(this, pnVolumes, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 0);
     DBEdit12 = Campo(this, pnVolumes, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 13, 80);
     lblEspecieVolumes = Rotulo(this, pnVolumes, "lblEspecieVolumes", "Espécie Volumes", 140, 0);

@@ -582,10 +582,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(ui::Component* Sender) {
     custo.Close();
     custo.Open();
     // A retained social-security contribution is declared per tax and service type.
-    if (chkPossuiContribuicao->Checked() &&
-        (Numero(Item().FieldByName("CODIGO_TIPO_IMPOSTO")) == 0 || Numero(Item().FieldByName("CODIGO_TIPO_SERVICO")) == 0)) {
-        ui::MessageDlg("Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de Entrada!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
+    if (chkPossuiContribuicao->Checked() && (Numero(Item().FieldByName("CODIGO_TIPO_IMPOSTO")) == 0 ||
+                                             Numero(Item().FieldByName("CODIGO_TIPO_SERVICO")) == 0)) {
+        ui::MessageDlg(
+            "Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de Entrada!",
+            ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
     TF_DetailGrid2::B_GravaClick(Sender);
