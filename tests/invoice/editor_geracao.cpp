@@ -229,6 +229,8 @@ TEST_F(EditorGeracao, TheFinancialTabOfAnInvoiceWithItsDistributionNamesNothingG
 }
 
 TEST_F(EditorGeracao, ADistributionTableSharesTheTotalInTheEditorsTransaction) {
+    // The distribution tables are offered on freight invoices.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
     Executa("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (5, 'RATEIO PADRAO')");
     Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (83, 'INSUMOS')");
