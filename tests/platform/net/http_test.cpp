@@ -22,8 +22,8 @@ using peers::Reply;
 
 namespace {
 
-// A loopback port with nothing listening: bound, then released.
-int ClosedPort() {
+// A socket bound to a free loopback port, and that port.
+int LoopbackSocket(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -31,8 +31,15 @@ int ClosedPort() {
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A loopback port with nothing listening: bound, then released.
+int ClosedPort() {
+    int port = 0;
+    ::close(LoopbackSocket(port));
+    return port;
 }
 
 std::string Base64(const std::string& s) { return zipx::Base64Encode(s); }
@@ -44,14 +51,7 @@ std::string Base64(const std::string& s) { return zipx::Base64Encode(s); }
 class PeerSemFim {
 public:
     explicit PeerSemFim(std::string cabecalho) : cabecalho_(std::move(cabecalho)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        porta_ = ntohs(a.sin_port);
+        fd_ = LoopbackSocket(porta_);
         ::listen(fd_, 1);
         thread_ = std::thread([this] { Serve(); });
     }
