@@ -135,6 +135,7 @@ public:
         ui::Label* rotuloCodigo = nullptr;   // names what the bar-code edit takes
         ui::Label* nomeBanco = nullptr;      // the slip bank's name
         ui::SpeedButton* pesquisaBanco = nullptr;
+        std::string aplicado;  // the code the row last took: leaving it again keeps the grid's corrections
     };
     std::vector<Boleto> Boletos;
     db::Query* Q_Grid;
@@ -269,6 +270,8 @@ public:
     void ModalidadeBancoChange(ui::Component* Sender);
     // At showing: a Banco do Brasil row's code and columns from its description.
     void TraducaoBancoBrasil();
+    // A stored row whose description is none of its list's captions shows the entry of its code.
+    void MostraFormaGuardada();
     // The captions and codes of a fixed list, in its order.
     const std::vector<std::pair<std::string, std::string>> FormasDaLista(const ui::DBComboBox* lista) const;
     // The Unibanco GPS code and document-type searches.
@@ -333,6 +336,8 @@ private:
     void MostraSofisaSicoob(bool sicoob);
     void NovaLinhaSofisaSicoob(bool sicoob);
     void NovaLinhaComum();
+    // A new row's payee type, from the payee's document (a CNPJ: "J"; a CPF or none: "F").
+    void TipoPessoaDoDocumento();
     void EsvaziaBoleto(int banco, bool rotulos);
     void LimpaParaCredito(int banco);
     void LimpaParaBoleto(const std::string& forma);

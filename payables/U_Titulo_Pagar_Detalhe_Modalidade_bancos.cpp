@@ -7,6 +7,7 @@
 // invoice opens as it is.
 #include <algorithm>
 
+#include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -181,9 +182,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBanrisul() {
     }
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoPessoaDoDocumento() {
+    db::Dataset* m = MainTable;
+    const std::string documento = SomenteDigitos(m->FieldByName("CNPJ_CPF_FAVORECIDO").AsString());
+    m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString(documento.size() == 14 ? "J" : "F");
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::NovaLinhaComum() {
     db::Dataset* m = MainTable;
-    m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+    TipoPessoaDoDocumento();
     m->FieldByName("TIPO_CONTRIBUINTE").SetAsString("2");
     db::Field& banco = m->FieldByName("CODIGO_BANCO_FORNECEDOR");
     if (!banco.IsNull() && banco.AsFloat() == 0) banco.Clear();
@@ -193,6 +200,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EsvaziaBoleto(int banco, bool rotulos) 
     Boleto* b = BoletoDoBanco(banco);
     if (!b) return;
     b->codigo->Clear();
+    b->aplicado.clear();
     if (rotulos) {
         if (b->nomeBanco) b->nomeBanco->Caption = "";
         b->rotuloTipo->Caption = "";

@@ -1,7 +1,8 @@
 // Bank slips on the modality editor: the slip controls of the fourteen
-// banks (one table), the check of a bar code or typed line when it is left,
-// the slicing by the bar-code type's layout into the row, the field grid,
-// and the bar-code type's exit, search and default.
+// banks (one table), the check of a bar code or typed line when it is left
+// and its store (on Enter and on exit alike), the slicing by the bar-code
+// type's layout into the row, the field grid, and the bar-code type's exit,
+// search and default.
 //
 // A code is checked by its digits alone (what a reader or a paste adds
 // around them is dropped) and must have exactly 44 digits as a bar code or
@@ -179,6 +180,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaBoletos() {
         if (b.limpa)
             b.limpa->OnClick = [bp](ui::Component*) {
                 bp->codigo->Clear();
+                bp->aplicado.clear();
                 FocaControle(bp->codigo);
             };
     }
@@ -244,7 +246,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(ui::Component* Sender) 
     Boleto* b = BoletoDe(Sender);
     if (!b || !MainTable || emSaida_) return;
     VerificaCodigoBoleto(*b);
-    if (b->layout->ItemIndex() == 1) EnterBoleto(*b);
+    // Tab stores what Enter stores, for a bar code as for a typed line.
+    if (b->codigo->Text() != b->aplicado) EnterBoleto(*b);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState) {
@@ -256,8 +259,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraKeyDown(ui::Component* Sende
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::EnterBoleto(Boleto& b) {
     const std::string texto = b.aparaTexto ? rtl::Trim(b.codigo->Text()) : b.codigo->Text();
+    if (texto.empty()) b.aplicado.clear();
     if (texto.empty() || texto == "!") return;
     SetarCodBarraBoleto();
+    b.aplicado = b.codigo->Text();
     db::Dataset* m = MainTable;
     if (!b.guardaCodigo || !(m && m->Editing())) return;
     m->FieldByName("LINHA_DIGITAVEL_BOLETO").Clear();

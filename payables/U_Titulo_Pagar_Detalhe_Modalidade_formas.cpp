@@ -396,7 +396,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(ui::Component* Se
         if (m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat() == 1) {
             limpaParametro();
             if (novo) {
-                m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+                TipoPessoaDoDocumento();
                 m->FieldByName("FINALIDADE_DOC").SetAsString("20");
             }
             EscrevePosicao(lista, posicao);
@@ -404,7 +404,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(ui::Component* Se
     } else if (lista == dbFormaLancamentoReal) {
         limpaParametro();
         if (novo) {
-            m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+            TipoPessoaDoDocumento();
             m->FieldByName("TIPO_CONTRIBUINTE").SetAsInteger(2);
             m->FieldByName("FINALIDADE_DOC").SetAsString("20");
         }
@@ -415,19 +415,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(ui::Component* Se
     } else if (lista == dbFormaLancamentoUnb) {
         limpaParametro();
         if (novo) {
-            m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+            TipoPessoaDoDocumento();
             m->FieldByName("CODIGO_COMPENSACAO").SetAsString("5");
         }
         EscrevePosicao(lista, posicao);
     } else if (lista == dbFormaLancamentoCtb) {
         limpaParametro();
         Limpa(*m, {"FINALIDADE_DOC", "CODIGO_COMPENSACAO"});
-        if (novo) m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+        if (novo) TipoPessoaDoDocumento();
         EscrevePosicao(lista, posicao);
     } else if (lista == dbFormaLancamentoItau || lista == DBCBFormaLancamentoBradesco) {
         const bool itau = lista == dbFormaLancamentoItau;
         if (novo) {
-            m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+            TipoPessoaDoDocumento();
             m->FieldByName("TIPO_CONTRIBUINTE").SetAsInteger(2);
             m->FieldByName("FINALIDADE_DOC").SetAsString(itau ? "20" : "01");
         }
@@ -507,6 +507,24 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ModalidadeBancoChange(ui::Component* Se
     AjustaLayoutModalidade();
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraFormaGuardada() {
+    db::Dataset* m = MainTable;
+    if (!m || m->State() != db::dsEdit) return;
+    const int banco = static_cast<int>(m->FieldByName("CODIGO_BANCO_MODALIDADE").AsFloat());
+    const std::string codigo = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
+    if (codigo.empty()) return;
+    // Only the text is shown: the list's change (and its defaults) does not run.
+    for (const Lista& l : kListas) {
+        ui::DBComboBox* c = this->*l.combo;
+        if (l.banco != banco || c->ItemIndex() >= 0) continue;
+        for (size_t i = 0; i < l.formas->size(); ++i)
+            if ((*l.formas)[i].codigo == codigo) {
+                c->ItemIndex = static_cast<int>(i);
+                break;
+            }
+    }
+}
+
 // At showing, a Banco do Brasil row takes its code and the position's
 // columns again from the entry its description names.
 void TF_Titulo_Pagar_Detalhe_Modalidade::TraducaoBancoBrasil() {
@@ -515,7 +533,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TraducaoBancoBrasil() {
     const bool novo = m->State() == db::dsInsert;
     Limpa(*m, {kCodigoPagamento[0], kCodigoPagamento[1]});
     if (novo) {
-        m->FieldByName("TIPO_PESSOA_FAVORECIDO").SetAsString("F");
+        TipoPessoaDoDocumento();
         m->FieldByName("FINALIDADE_DOC").SetAsString("20");
     }
     const std::string descricao = rtl::UpperCase(m->FieldByName("DESCRICAO_MODALIDADE").AsString());

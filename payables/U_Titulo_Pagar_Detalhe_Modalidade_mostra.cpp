@@ -152,6 +152,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(ui::Component* Sender) {
     }
     if (!semFavorecido) TravaFavorecido();
     NovoCodBanco = m->FieldByName("CODIGO_BANCO_FORNECEDOR").AsFloat();
+    MostraFormaGuardada();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::TravaFavorecido() {

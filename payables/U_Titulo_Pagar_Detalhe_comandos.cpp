@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -101,6 +102,10 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick(ui::Component*) {
         if (DBEdit7->Visible() && DBEdit7->Enabled()) DBEdit7->SetFocus();
         return;
     }
+    // The instalments split the payable's value: none of them may be negative.
+    if (valor.AsFloat() < 0)
+        Recusa("O campo \"Valor\" do título não pode ser negativo! As parcelas não foram geradas.",
+               ui::MsgDlgType::mtError, DBEdit7);
     GeraCustoTituloPagar();
     if (AtivaOuDesativa && MainTable->FieldByName("DATA_BAIXA").IsNull() &&
         MainTable->Editing())

@@ -393,7 +393,10 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::Dataset& d) {
     }
     // 2. The editor's sliced bar code into the row.
     if (F_Titulo_Pagar_Detalhe_Modalidade) F_Titulo_Pagar_Detalhe_Modalidade->SetaValorCampoBoleto(true);
-    // 3. The instructions may not cover more than the payable's net amount.
+    // 3. The instructions may not cover more than the payable's net amount,
+    //    and none of them pays a negative amount.
+    if (Numero(d.FieldByName("VALOR")) < 0)
+        Falha("O campo \"Valor\" da modalidade de pagamento não pode ser negativo!", ui::MsgDlgType::mtError, "VALOR");
     ReabreTotalModalidade();
     double total = Total(*Q_Total_Modalidade, "VALOR_TOTAL") - Total(*Q_Total_Modalidade, "VALOR_MODALIDADE_BAIXADA") +
                    Numero(d.FieldByName("VALOR"));

@@ -191,6 +191,10 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& d) {
     const rtl::Variant chave = d.FieldByName("SEQUENCIAL_TITULO_PAGAR").Value();
     // 1. The default modality.
     if (Texto(d.FieldByName("MODALIDADE_PAGAMENTO")).empty()) d.FieldByName("MODALIDADE_PAGAMENTO").SetValue(std::string("00"));
+    // 1a. A payable is money owed: its value is never below zero (a refund is a receivable).
+    if (Numero(d.FieldByName("VALOR")) < 0)
+        Recusa("O campo \"Valor\" do título não pode ser negativo! Informe o valor a pagar sem sinal.",
+               MsgDlgType::mtError, detalhe && detalhe->Visible() ? detalhe->DBEdit7 : nullptr);
     // 2. A supplier (or customer) that was found.
     if (Texto(d.FieldByName("RAZAO_SOCIAL_FORNECEDOR")).empty())
         Recusa("Fornecedor inexistente ou inativo!", MsgDlgType::mtError);

@@ -806,9 +806,13 @@ void adicionarCamposTX2(rtl::TStringList& tx2, db::Dataset& dados) {
     for (int i = 0; i + 1 < colunas; ++i) {
         db::Field& campo = dados.Fields(i);
         if (campo.IsNull()) continue;
-        // Each line of the value trimmed, the lines joined by one blank.
+        // Each line of the value trimmed, the lines joined by one blank; any
+        // other control character (a tab or vertical tab pasted into a name
+        // or a description) is a blank too: a document's text cannot hold it.
         std::string valor;
-        const std::string texto = campo.AsString();
+        std::string texto = campo.AsString();
+        for (char& c : texto)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F) c = ' ';
         size_t inicio = 0;
         while (inicio <= texto.size()) {
             size_t fim = texto.find_first_of("\r\n", inicio);

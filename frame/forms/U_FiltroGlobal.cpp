@@ -5,6 +5,7 @@
 #include "frame/forms/U_FiltroGlobal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "frame/forms/C_Global_Form.h"
@@ -31,6 +32,38 @@ const char* const kSelecioneCampo = "Selecione um campo disponível!";
 std::string MensagemDoServidor(const std::string& erro) {
     const size_t at = erro.find("\nStatement: ");
     return at == std::string::npos ? erro : erro.substr(0, at);
+}
+
+// What the clerk reads of a criterion the server refused, by the server's
+// error code: the raw text (English, with the statement) goes only to the
+// program's log.
+std::string MotivoDoServidor(const db::EDatabaseError& e) {
+    const std::string texto = MensagemDoServidor(e.Message);
+    int codigo = e.Code;
+    const size_t ora = texto.find("ORA-");
+    if (codigo == 0 && ora != std::string::npos) codigo = std::atoi(texto.c_str() + ora + 4);
+    if (codigo < 0) codigo = -codigo;
+    // The message the server's own rules raise is already the clerk's.
+    if (codigo >= 20000 && codigo <= 20999 && ora != std::string::npos) {
+        const size_t dois = texto.find(':', ora);
+        std::string m = dois == std::string::npos ? texto : rtl::Trim(texto.substr(dois + 1));
+        const size_t outra = m.find("ORA-");
+        return rtl::Trim(outra == std::string::npos ? m : m.substr(0, outra));
+    }
+    auto entre = [&](int a, int b) { return codigo >= a && codigo <= b; };
+    if (codigo == 904) {
+        const size_t a = texto.find('"', ora == std::string::npos ? 0 : ora);
+        const size_t b = a == std::string::npos ? a : texto.find('"', a + 1);
+        const std::string nome = b == std::string::npos ? std::string() : texto.substr(a + 1, b - a - 1);
+        return (nome.empty() ? std::string("Um campo citado") : "O campo \"" + nome + "\"") +
+               " não existe nesta lista. Use um dos campos disponíveis.";
+    }
+    if (codigo == 1722) return "Um texto foi comparado a um campo numérico.";
+    if (codigo == 1756) return "Um texto entre aspas não foi fechado.";
+    if (entre(1830, 1899)) return "Uma data do critério não está no formato DD/MM/AAAA.";
+    if (codigo == 1476) return "O critério tem uma divisão por zero.";
+    if (entre(900, 999) || entre(1740, 1799)) return "O critério tem um erro de escrita: confira parênteses, aspas e operadores.";
+    return "O servidor recusou o critério de seleção.";
 }
 
 std::string Literal(const std::string& texto) {
@@ -275,10 +308,10 @@ void TF_FiltroGlobal::B_OKClick(ui::Component*) {
         throw;
     } catch (const db::EDatabaseError& e) {
         Query1->Close();
-        // The clerk reads the server's own message; the statement tried,
-        // which the database layer appends, goes to the program's log.
+        // The clerk reads what is wrong in Portuguese; the server's own text
+        // and the statement tried go to the program's log.
         std::clog << "Filtro recusado pelo servidor: " << e.Message << std::endl;
-        ui::MessageDlg(kErroFiltro + MensagemDoServidor(e.Message), ui::MsgDlgType::mtError, ui::mbOK);
+        ui::MessageDlg(kErroFiltro + MotivoDoServidor(e), ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     } catch (const rtl::Exception& e) {
         Query1->Close();

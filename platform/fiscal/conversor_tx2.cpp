@@ -394,6 +394,11 @@ private:
         if (!nota_) Falha("campo " + nome + " fora de uma nota");
         const char* destino = ProcuraDestinoTX2(IdCampoTX2(nome), item_ != nullptr);
         if (!destino) Falha("campo desconhecido " + nome + (item_ ? " no item" : " na nota"));
+        // XML text holds no control character but tab, line feed and carriage return.
+        for (const char c : valor)
+            if (const auto u = static_cast<unsigned char>(c); (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F)
+                Falha("o campo " + nome + " tem um caractere de controle (código " + std::to_string(u) +
+                      "); retire-o do texto de origem");
         const std::string_view caminho = destino;
         NoTX2* no = item_ ? item_ : nota_->infNFe.get();
         size_t inicio = 0;

@@ -1,5 +1,7 @@
 // The register's search bar on the "Notas de Entrada" tab, driven as a
 // person uses it: field, operator and value, then "&Localiza".
+#include <sstream>
+
 #include "platform/ui/stdctrls.h"
 #include "tests/invoice/commands_apoio.h"
 
@@ -73,6 +75,37 @@ TEST_F(Pesquisa, TheGeneralFilterNarrowsTheListUntilTheNextSearch) {
     ui::Application->UserClick(registro->btnLocaliza);
     EXPECT_EQ(NumerosListados(), (std::vector<int>{501, 502}));
     EXPECT_EQ(registro->Q_Nota_Entrada->SQL.Text(), registro->SQLOriginalNotaEntrada);
+}
+
+// A criterion the server refuses: the clerk reads what is wrong in
+// Portuguese and stays in the filter; the server's own text goes to the log.
+TEST_F(Pesquisa, AFilterTheServerRefusesIsExplainedInPortugueseAndLoggedAsItCame) {
+    const std::string kErro = "Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r";
+    struct Caso {
+        const char* criterio;
+        std::string mensagem;
+    };
+    for (const Caso& c :
+         {Caso{"FOO = 1", kErro + "O campo \"FOO\" não existe nesta lista. Use um dos campos disponíveis."},
+          Caso{"NOTA_ENTRADA = = 1", kErro + "O critério tem um erro de escrita: confira parênteses, aspas e operadores."}}) {
+        std::ostringstream log;
+        std::streambuf* antes = std::clog.rdbuf(log.rdbuf());
+        bool abertoDepois = false;
+        runner->OnForm("TF_FiltroGlobal", [&](ui::Form& f) {
+            f.Find<ui::Memo>("MemoWhere")->Text = c.criterio;
+            ui::Application->UserClick(f.Find<ui::Control>("B_OK"));
+            abertoDepois = f.Visible();
+            ui::Application->UserClick(f.Find<ui::Control>("B_Cancela"));
+        });
+        ui::Application->UserClick(registro->B_Filtro);
+        std::clog.rdbuf(antes);
+        EXPECT_TRUE(abertoDepois) << c.criterio;
+        ASSERT_FALSE(runner->Messages().empty()) << c.criterio;
+        EXPECT_EQ(runner->Messages().back().Text, c.mensagem);
+        EXPECT_NE(log.str().find("ORA-"), std::string::npos) << log.str();
+        EXPECT_EQ(NumerosListados(), std::vector<int>{501}) << "the list as it was";
+        runner->ClearRecord();
+    }
 }
 
 TEST_F(Pesquisa, EnterInTheValueSearches) {

@@ -387,7 +387,8 @@ TEST_F(Campos, ANewBanrisulPixRowTakesTheSuppliersKeyAndThePixChannel) {
         EXPECT_EQ(Campo(modalidade.get(), "CHAVE_PIX"), "FINANCEIRO@SANTACLARA.COM.BR");
         EXPECT_TRUE(modalidade->FieldByName("CODIGO_BANCO_FORNECEDOR").IsNull());
         EXPECT_TRUE(f.pnlBanrisulPix->Enabled());
-        EXPECT_EQ(Campo(modalidade.get(), "TIPO_PESSOA_FAVORECIDO"), "F");
+        // The payee is the supplier, whose document is a CNPJ.
+        EXPECT_EQ(Campo(modalidade.get(), "TIPO_PESSOA_FAVORECIDO"), "J");
     });
 }
 

@@ -125,7 +125,11 @@ TEST_F(Boletos, ABarCodeIsVerifiedOnlyForTheBanksVerifiedPaymentForms) {
                 EXPECT_EQ(f.ActiveControl(), e);
                 Digita(e, "");  // the clerk gives up on the code
             }
-            EXPECT_TRUE(modalidade->FieldByName("NOSSO_NUMERO").IsNull()) << "leaving a bar code only checks it";
+            // Leaving a code it passes stores it as Enter does; a refused one stores nothing.
+            if (saiu)
+                EXPECT_EQ(Campo(modalidade.get(), "NOSSO_NUMERO"), "109000001234567") << c.forma;
+            else
+                EXPECT_TRUE(modalidade->FieldByName("NOSSO_NUMERO").IsNull()) << c.forma;
         });
         EXPECT_EQ(saiu, !*c.mensagem) << c.forma << " " << c.codigo;
         if (*c.mensagem) {
@@ -229,6 +233,56 @@ TEST_F(Boletos, TheSlipBankDefaultsItsBarCodeTypeAndTheTypeNeedsASlipBank) {
         EXPECT_EQ(f.ActiveControl(), Controle(f, "dbtCodBancoFornBB"));
     });
     EXPECT_EQ(runner.Messages().front().Caption, ".:: Advertência ::.");
+}
+
+// A bar code typed under "Código de Barra" and left with Tab is stored at
+// "Grava" as Enter stores it: Banco do Brasil by its layout's slices, Itaú
+// the code itself; passing through it again keeps a slice the clerk
+// corrected in the grid, and the correction is what is stored.
+TEST_F(Boletos, ABarCodeLeftWithTabIsStoredAtTheSave) {
+    struct Caso {
+        int banco;
+        ui::TabSheet* TF::*aba;
+        const char* edit;
+        const char* coluna;
+        const char* gravado;  // in the row when the code is left
+        const char* guardado;  // in the store after "Grava"
+    };
+    for (const Caso& c :
+         {Caso{1, &TF::TabDupBancariaBB, "edtCodBarBB", "NOSSO_NUMERO", "109000001234567", "999"},
+          Caso{341, &TF::TabDupBancariaItau, "edtCodBarItau", "CODIGO_BARRA_BOLETO", kBoleto, kBoleto}}) {
+        const std::string guardado = "SELECT " + std::string(c.coluna) +
+                                     " FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 1";
+        Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = " + std::to_string(c.banco) +
+                ", MODALIDADE_PAGAMENTO = '31', NOSSO_NUMERO = NULL, CODIGO_BARRA_BOLETO = NULL"
+                " WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+        ASSERT_EQ(Valor(guardado), "") << c.banco;
+        AbreTitulo();
+        TF* m = Modalidade();
+        NoEditor(m, modalidade.get(), false, [&](TF& f) {
+            // The clerk leaves the modality bank first (its exit lays the tab out again).
+            if (c.banco == 1) ui::Application->UserFocus(f.Favorecidos[2].valor);
+            MostraSubAba(f.*c.aba);
+            ui::Edit* e = Controle(f, c.edit);
+            Digita(e, kBoleto);
+            ui::Application->UserKey(ui::VK_TAB);
+            EXPECT_FALSE(e->Focused()) << c.banco;
+            EXPECT_EQ(Campo(modalidade.get(), c.coluna), c.gravado) << c.banco;
+            if (c.banco == 1) {
+                // A slice mended in the grid survives the code being passed through again.
+                ui::DBEdit* valor = Controle<ui::DBEdit>(f, "dbeCampoBoletoBB");
+                ui::Application->UserFocus(valor);
+                ASSERT_TRUE(f.Q_Grid->Locate("NOME_CAMPO", "NOSSO_NUMERO"));
+                Digita(valor, "999");
+                ui::Application->UserFocus(e);
+                ui::Application->UserKey(ui::VK_TAB);
+                EXPECT_EQ(Campo(modalidade.get(), "NOSSO_NUMERO"), "999");
+            }
+            ui::Application->UserClick(f.B_Grava);
+        });
+        EXPECT_EQ(Valor(guardado), c.guardado) << c.banco;
+        runner.ClearRecord();
+    }
 }
 
 class Contas : public Boletos {

@@ -495,6 +495,47 @@ TEST_F(Formas, AStoredBillsRowKeepsThePurposeItsUserChose) {
     });
 }
 
+// A stored PIX row whose description is not its list's caption (as other
+// programs write it) shows the entry of its code, and nothing is rewritten.
+TEST_F(Formas, AStoredPixRowShowsItsPaymentFormWhateverItsDescription) {
+    struct Caso {
+        int banco;
+        const char* forma;
+        ui::DBComboBox* TF::*lista;
+        const char* mostrado;
+    };
+    for (const Caso& c : {Caso{341, "45", &TF::dbFormaLancamentoItau, "PIX TRANSFERÊNCIA"},
+                          Caso{341, "47", &TF::dbFormaLancamentoItau, "PIX QR-CODE"},
+                          Caso{237, "45", &TF::DBCBFormaLancamentoBradesco, "Pix Transferência"}}) {
+        NaLinha(c.banco, c.forma, "Transferências via PIX", [&](TF& f) {
+            EXPECT_EQ((f.*c.lista)->Text(), c.mostrado) << c.banco << " " << c.forma;
+            EXPECT_EQ(C("DESCRICAO_MODALIDADE"), "Transferências via PIX");
+            EXPECT_EQ(C("MODALIDADE_PAGAMENTO"), c.forma);
+        });
+    }
+}
+
+// "Pagamento de Títulos de outros Bancos" on a new row: the payee's type
+// follows the payee's document, a CNPJ legal and a CPF natural, as stored.
+TEST_F(Formas, ANewRowsPayeeTypeFollowsThePayeesDocument) {
+    for (const auto& [documento, tipo] :
+         std::vector<std::pair<std::string, std::string>>{{"", "J"}, {"111.444.777-35", "F"}}) {
+        Executa("DELETE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE <> 1");
+        std::string mostrado;
+        NovaLinha(1, [&](TF& f) {
+            if (!documento.empty()) modalidade->FieldByName("CNPJ_CPF_FAVORECIDO").SetAsString(documento);
+            Escolhe(f.dbFormaLancamento, "Pagamento de Títulos de outros Bancos");
+            mostrado = C("TIPO_PESSOA_FAVORECIDO") + "|" + C("CNPJ_CPF_FAVORECIDO");
+            ui::Application->UserClick(f.B_Grava);
+        });
+        EXPECT_EQ(mostrado.substr(0, 1), tipo) << mostrado;
+        EXPECT_EQ(Valor("SELECT TIPO_PESSOA_FAVORECIDO || '|' || CNPJ_CPF_FAVORECIDO FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE"
+                        " WHERE MODALIDADE_PAGAMENTO = '31' AND CODIGO_BANCO_MODALIDADE = 1"),
+                  mostrado);
+        runner.ClearRecord();
+    }
+}
+
 TEST_F(Formas, TheBancoDoBrasilRowIsTranslatedFromItsDescriptionAtShowing) {
     NaLinha(1, "99", "cartão salário", [&](TF& f) {
         EXPECT_EQ(C("MODALIDADE_PAGAMENTO"), "04");
@@ -541,7 +582,7 @@ TEST_F(Formas, SicrediCreditFormsSetTheirClearingChannel) {
         EXPECT_EQ(C("CODIGO_COMPENSACAO"), "018");
         EXPECT_EQ(C("FINALIDADE_TED"), "5");
         EXPECT_EQ(C("COMP_TIPO_SERVICO"), "01");
-        EXPECT_EQ(C("TIPO_PESSOA_FAVORECIDO"), "F");
+        EXPECT_EQ(C("TIPO_PESSOA_FAVORECIDO"), "J") << "the supplier's CNPJ";
         modalidade->FieldByName("MODALIDADE_PAGAMENTO").SetAsString("01");
         f.AjustaLayoutModalidade();
         EXPECT_TRUE(Nulo("CODIGO_COMPENSACAO"));

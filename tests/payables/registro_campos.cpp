@@ -248,5 +248,38 @@ TEST_F(Campos, ThePayablesNumberLosesSignsAndAccents) {
     });
 }
 
+// A payable's value is money owed: a negative one typed and left is
+// refused at "Grava" naming the field, the store keeping its value, and
+// "Gerar Parcelas" makes no instalments of it.
+TEST_F(Campos, ANegativeValueIsRefusedAtTheSaveAndMakesNoInstalments) {
+    const std::string valor = "SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 5801";
+    const std::string titulos = "SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR";
+    const std::string antes = Valor(valor), quantos = Valor(titulos);
+    bool gerador = false;
+    runner.OnForm("TF_GerarParcelasContasPagar", [&](ui::Form& f) {
+        gerador = true;
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    Abre([&](Detalhe& d) {
+        EXPECT_TRUE(Digita(d.DBEdit7, "-4.200,00", d.DBEdit1));
+        EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("VALOR").AsFloat(), -4200);
+        ui::Application->UserClick(d.B_Grava);
+        EXPECT_TRUE(d.Visible());
+        EXPECT_EQ(Ultima(), "O campo \"Valor\" do título não pode ser negativo! Informe o valor a pagar sem sinal.");
+        EXPECT_TRUE(d.DBEdit7->Focused());
+        runner.ClearRecord();
+        ASSERT_TRUE(d.b_parcela->Enabled());
+        ui::Application->UserClick(d.b_parcela);
+        EXPECT_EQ(Ultima(), "O campo \"Valor\" do título não pode ser negativo! As parcelas não foram geradas.");
+        // Mended, the value is stored.
+        EXPECT_TRUE(Digita(d.DBEdit7, "4.200,00", d.DBEdit1));
+        ui::Application->UserClick(d.B_Grava);
+    });
+    EXPECT_FALSE(gerador);
+    EXPECT_EQ(Valor(titulos), quantos);
+    EXPECT_NE(antes, "4200");
+    EXPECT_EQ(Valor(valor), "4200");
+}
+
 }  // namespace
 }  // namespace registro_teste

@@ -142,6 +142,7 @@ TEST_F(Instrucoes, TheInstructedTotalMayNotPassTheNetAmount) {
     // The net amount as the charges make it (opening the rows recomputes it).
     t.FieldByName("VALOR_LIQUIDO").SetAsFloat(110);
     for (auto [valor, mensagem] : {std::pair{120.0, "O valor a pagar não pode ser maior que o valor do título!"},
+                                   {-10.0, "O campo \"Valor\" da modalidade de pagamento não pode ser negativo!"},
                                    {110.0, ""}}) {
         SCOPED_TRACE(valor);
         ASSERT_TRUE(m.Locate("ID_TITULO_PAGAR_MODALIDADE", rtl::Variant(581101)));

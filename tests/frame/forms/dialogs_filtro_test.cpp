@@ -182,10 +182,11 @@ TEST_F(Filtro, ServerErrorKeepsTheDialogOpenAndCancelLeavesTheListUntouched) {
     EXPECT_EQ(dialogo->Filtro(q, false), antes);
     EXPECT_TRUE(abertoDepoisDoErro);
     ASSERT_EQ(runner.Messages().size(), 1u);
-    EXPECT_NE(runner.Messages()[0].Text.find("ORA-"), std::string::npos) << runner.Messages()[0].Text;
-    // The server's message, not the statement the program tried.
+    // What is wrong in Portuguese, neither the server's own text nor the statement the program tried.
     const std::string& texto = runner.Messages()[0].Text;
-    EXPECT_EQ(texto.rfind("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\rORA-", 0), 0u) << texto;
+    EXPECT_EQ(texto, "Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r"
+                     "O campo \"COLUNA_QUE_NAO_EXISTE\" não existe nesta lista. Use um dos campos disponíveis.");
+    EXPECT_EQ(texto.find("ORA-"), std::string::npos) << texto;
     EXPECT_EQ(texto.find("Statement"), std::string::npos) << texto;
     EXPECT_EQ(texto.find("SELECT"), std::string::npos) << texto;
     EXPECT_EQ(lista->SQL.Text(), antes);
