@@ -474,6 +474,8 @@ public:
     // The situation of an NF-e at the authority, asked through the NF-e
     // component, as the result of the document `id_documento`.
     TRetornoManager consultarNFe(const std::string& chave, double id_documento);
+    // "Resolve" of one note by its key (see U_eDoc_Nativo_resolve.cpp).
+    void resolverNFePorChave(int id, const std::string& chave, const std::string& numero);
     bool jaAutorizadaNaSefaz(int id, const std::string& chave, const std::string& numero, const std::string& arquivoNFe);
     // A reply text in hand (the synchronous send's): read as a situation
     // reply, or, when it cannot be read, its status, protocol, key and
@@ -532,11 +534,17 @@ public:
                                             const std::string& modo, int naoUsado = 0);
     void aplicarSituacaoNFe(const TRetornoManager& resultado, bool reenvioEpec);
     TRetornoManager processarRetornoNFe(int id_nota_fiscal, const std::string& chave, const TRetornoManager& resultado);
+    // A 204 answered to a send, dealt with by key; false for any other answer.
+    bool tratarDuplicidadeNFe(const TRetornoManager& resultado);
+    void avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo);
     // Each note update commits on its own; errors carry their fixed text.
     void setarSituacaoProcessamento(double id_nota);
     void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,
                                  const std::string& situacao);
     void setarSituacaoDigitacao(double id_nota);
+    // The situation a note had before a send or a cancellation that was
+    // refused or never reached the authority.
+    void restaurarSituacaoNFe(double id_nota, const std::string& situacao);
     void setarSituacaoDenegada(double id_nota);
     void setarReciboNFe(int id_nota, const std::string& recibo);
     void gravarXmlNFe(int id_nota, const std::string& xml);
@@ -858,6 +866,7 @@ public:
     void setarSituacaoCTeCancelado(double id_cte, const std::string& chave_acesso, const std::string& tipo,
                                    const rtl::TStringList* pXmlCancelamento, const std::string& pDataCancelamento);
     void setarSituacaoCTeProcessamento(double id_cte);
+    void restaurarSituacaoCTe(double id_cte, const std::string& situacao);
     void marcarCupomCancelado(const std::string& dataHora, const std::string& justificativa,
                               const std::string& usuario, double id_cupom);
     // ---- the document facades (U_eDoc_Nativo_facades.cpp): each picks the

@@ -93,6 +93,28 @@ TransportErrorKind KindOf(CURLcode rc, const std::string& detail, bool https, bo
     }
 }
 
+// Whether curl had written any of the request (its line and headers are
+// counted once written) when the transfer failed. A connection, name or
+// handshake failure never gets that far, nor does a peer's TLS alert on the
+// first read (a client certificate refused after a TLS 1.3 handshake): the
+// peer refused the connection, not the request.
+bool RequestWritten(CURL* c, CURLcode rc, const std::string& detail, TransportErrorKind kind) {
+    switch (kind) {
+        case TransportErrorKind::Refused:
+        case TransportErrorKind::Dns: return false;
+        case TransportErrorKind::Tls:
+            if (rc != CURLE_RECV_ERROR && rc != CURLE_SEND_ERROR && rc != CURLE_GOT_NOTHING) return false;
+            if (detail.find("alert") != std::string::npos) return false;
+            break;
+        default: break;
+    }
+    long requestSize = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestSize);
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    return requestSize > 0 || uploaded > 0;
+}
+
 std::string KindText(TransportErrorKind k) {
     switch (k) {
         case TransportErrorKind::Refused: return "Connection refused";
@@ -414,7 +436,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
         std::string url = RedactUrl(request.Url);
         std::string msg = MaskSecrets(KindText(kind) + " (" + url + "): " + detail, secrets);
         log("  failed: " + msg);
-        throw ETransportError(kind, msg, url);
+        throw ETransportError(kind, msg, url, RequestWritten(c, rc, detail, kind));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -181,7 +181,8 @@ TEST_F(CancelamentoNativo, TheAuthoritysAnswerDecidesAndARefusalUndoesTheServerS
         // The situation query cannot be read: the event's 135 stands in.
         {"135", true, "C", 1, "Evento registrado e vinculado a NF-e"},
         {"155", false, "C", 1, "Cancelamento de NF-e homologado"},
-        {"218", false, "P", 0, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ"},
+        // Refused: the note stays authorised, as the authority has it.
+        {"218", false, "A", 0, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ"},
     };
     int numero = 810;
     for (const Caso& c : casos) {
@@ -323,7 +324,7 @@ TEST_F(CancelamentoNativo, InsideTheCallersTransactionNothingIsCommittedAndTheTr
         const char* status;
         const char* situacao;  // inside the caller's transaction
         int cancelamentos;
-    } casos[] = {{"135", "C", 1}, {"218", "P", 0}};
+    } casos[] = {{"135", "C", 1}, {"218", "A", 0}};
     int numero = 830;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.status);
@@ -448,7 +449,8 @@ TEST_F(CancelamentoCTeNativo, TheCTeEventDecidesItsCancellation) {
                   " DEMO " + MomentoDaResposta());
     EXPECT_NE(CTeColuna(98811, "XML_CANCELAMENTO").find("retEventoCTe"), std::string::npos);
 
-    // A refusal is raised with the authority's text; nothing is written.
+    // A refusal is raised with the authority's text; nothing is written and
+    // the CT-e stays authorised.
     CTe(98812, 812);
     sefaz->StatusEventoPorChave[ChaveNativa(812, "57")] = "218";
     std::string erro;
@@ -457,7 +459,7 @@ TEST_F(CancelamentoCTeNativo, TheCTeEventDecidesItsCancellation) {
     EXPECT_TRUE(Mensagem("Ocorreu um erro durante o cancelamento da CTe."));
     EXPECT_EQ(CTeColuna(98812, "SITUACAO || ' ' || NVL(NUMERO_PROTOCOLO_CANCELAMENTO, '-') || ' ' ||"
                                " NVL(USUARIO_CANCELAMENTO, '-')"),
-              "P - -");
+              "A - -");
 }
 
 TEST_F(CancelamentoCTeNativo, AReceivedReceivableOrAnAuthorisedMdfeKeepsTheCTeAndOneIssuedOutsideIsCancelledHere) {
