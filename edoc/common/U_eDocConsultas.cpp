@@ -6,9 +6,11 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 
 namespace korva {
@@ -38,6 +40,25 @@ double empresaCupom(db::Database& conexaoCupom, double id_cupom) {
 double empresaNota(double id_nota_fiscal) {
     return Numero(ValorConsulta("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA",
                                 {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
+}
+
+std::string protocoloAutorizacaoNota(double id_nota_fiscal) {
+    return TextoAparado(ValorConsulta("SELECT NVL(NUMERO_PROTOCOLO, PROTOCOLO_AUTORIZACAO) FROM KORVA_NFE.NOTA_FISCAL"
+                                      " WHERE ID_NOTA_FISCAL = :NOTA",
+                                      {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
+}
+
+void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :SITUACAO WHERE ID_NOTA_FISCAL = :NOTA",
+                           {{"SITUACAO", rtl::Variant(situacao)}, {"NOTA", rtl::Variant(id_nota_fiscal)}});
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao devolver a NFe à situação anterior\r") + e.what());
+    }
 }
 
 db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {

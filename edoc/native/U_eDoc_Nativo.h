@@ -542,9 +542,6 @@ public:
     void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,
                                  const std::string& situacao);
     void setarSituacaoDigitacao(double id_nota);
-    // The situation a note had before a send or a cancellation that was
-    // refused or never reached the authority.
-    void restaurarSituacaoNFe(double id_nota, const std::string& situacao);
     void setarSituacaoDenegada(double id_nota);
     void setarReciboNFe(int id_nota, const std::string& recibo);
     void gravarXmlNFe(int id_nota, const std::string& xml);

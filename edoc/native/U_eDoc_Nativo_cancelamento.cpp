@@ -294,7 +294,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         } else {
             // Refused: the authority keeps the note authorised, and so does the store.
             transacao.Desfaz();
-            if (!nfce) restaurarSituacaoNFe(id_nota_fiscal, situacaoAnterior);
+            if (!nfce) restaurarSituacaoNota(id_nota_fiscal, situacaoAnterior);
             exibirLog("", ui::clRed);
             exibirLog(evento.descricaoRetorno, ui::clRed);
         }
@@ -306,7 +306,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         // Once answered, whatever failed after it is the resolve's to sort out.
         if (!nfce) {
             if (!respondido && !fiscal::PodeTerChegadoASefaz(e)) {
-                restaurarSituacaoNFe(id_nota_fiscal, situacaoAnterior);
+                restaurarSituacaoNota(id_nota_fiscal, situacaoAnterior);
             } else {
                 exibirLog("", ui::clRed);
                 exibirLog(PendenteDeResposta("da NFe " + TextoAparado(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO"))),

@@ -133,7 +133,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
     // Each note's situation before it was taken into processing.
     std::vector<std::pair<int, std::string>> anteriores;
     auto devolveAnteriores = [&] {
-        for (const auto& [id, situacao] : anteriores) restaurarSituacaoNFe(id, situacao);
+        for (const auto& [id, situacao] : anteriores) restaurarSituacaoNota(id, situacao);
     };
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         nfe.id_nota = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
@@ -383,10 +383,7 @@ bool TF_eDoc_Nativo::tratarDuplicidadeNFe(const TRetornoManager& r) {
 
 // After a 539: which key holds the number, from the authority's reason.
 void TF_eDoc_Nativo::avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo) {
-    const std::string outra = chaveDuplicidadeSefaz(motivo);
-    exibirLog("NFe " + numero + " : a SEFAZ já autorizou este número" +
-                  (outra.empty() ? std::string() : " na chave " + outra) + "; esta nota não foi autorizada.",
-              ui::clRed);
+    exibirLog(avisoNumeroEmOutraChave("NFe", numero, motivo), ui::clRed);
 }
 
 // ---- note updates
@@ -416,12 +413,6 @@ void TF_eDoc_Nativo::setarSituacaoDigitacao(double id) {
     GravaNota("Problemas ao setar a NFe em digitação\r",
               "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
               {{"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc_Nativo::restaurarSituacaoNFe(double id, const std::string& situacao) {
-    GravaNota("Problemas ao devolver a NFe à situação anterior\r",
-              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :situacao WHERE ID_NOTA_FISCAL = :id_nota",
-              {{"situacao", rtl::Variant(situacao)}, {"id_nota", rtl::Variant(id)}});
 }
 
 void TF_eDoc_Nativo::setarSituacaoDenegada(double id) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -37,13 +38,6 @@ void GuardaXmlSeVazio(TF_eDoc_Nativo& f, int id, const std::string& chave, const
     std::ostringstream s;
     s << in.rdbuf();
     f.gravarXmlNFe(id, s.str());
-}
-
-// The authorisation protocol the note keeps ("" none).
-std::string ProtocoloDaNota(int id) {
-    return TextoAparado(ValorConsulta("SELECT NVL(NUMERO_PROTOCOLO, PROTOCOLO_AUTORIZACAO) FROM KORVA_NFE.NOTA_FISCAL"
-                                      " WHERE ID_NOTA_FISCAL = :id",
-                                      {{"id", rtl::Variant(id)}}));
 }
 
 }  // namespace
@@ -147,7 +141,7 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
                         resolverNFePorChave(id, chave, TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")));
                         GuardaXmlSeVazio(*this, id, chave, Texto(selecao.FieldByName("ARQUIVO_NFE")));
                     }
-                } else if (!ProtocoloDaNota(id).empty()) {
+                } else if (!protocoloAutorizacaoNota(id).empty()) {
                     exibirLog("NFe " + TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")) +
                                   " : a nota tem protocolo e não tem chave de acesso; foi mantida como estava.",
                               ui::clRed);
@@ -184,14 +178,14 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::resolverNFePorChave(int id, const std::string& chave, const std::string& numero) {
     const TRetornoManager r = consultarNFe(chave, id);
-    const std::string protocolo = ProtocoloDaNota(id);
+    const std::string protocolo = protocoloAutorizacaoNota(id);
     if (protocolo.empty()) {
         processarRetornoNFe(id, chave, r);
         return;
     }
     if (r.situacao == "A" && rtl::Trim(r.protocolo) == protocolo) {
         // The authorisation it already has: its protocol and date stay.
-        restaurarSituacaoNFe(id, "A");
+        restaurarSituacaoNota(id, "A");
         exibirLog("NFe " + numero + " : a SEFAZ confirma a autorização pelo protocolo " + protocolo +
                       "; a nota continua autorizada.",
                   ui::clGreen);

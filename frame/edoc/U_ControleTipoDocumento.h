@@ -215,5 +215,10 @@ std::string extrairValorTag(const std::string& texto, const std::string& abertur
 // The key a 539 names as holding the number, from its reason's
 // "[chNFe:...]" ("[chCTe:...]", "[chMDFe:...]"); "" when it names none.
 std::string chaveDuplicidadeSefaz(const std::string& motivo);
+// The log line after a 539: "NFe 901 : a SEFAZ já autorizou este número na
+// chave ...; esta nota não foi autorizada." (without the key when the
+// reason names none).
+std::string avisoNumeroEmOutraChave(const std::string& documento, const std::string& numero,
+                                    const std::string& motivo);
 
 }  // namespace korva

@@ -170,6 +170,13 @@ std::string chaveDuplicidadeSefaz(const std::string& motivo) {
     return "";
 }
 
+std::string avisoNumeroEmOutraChave(const std::string& documento, const std::string& numero,
+                                    const std::string& motivo) {
+    const std::string outra = chaveDuplicidadeSefaz(motivo);
+    return documento + " " + numero + " : a SEFAZ já autorizou este número" +
+           (outra.empty() ? std::string() : " na chave " + outra) + "; esta nota não foi autorizada.";
+}
+
 void lerRetornoStatus(const std::string& xml, TRetornoManager& retorno) {
     Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
         Copia(raiz, {{"xMotivo", &R::descricaoRetorno}, {"cStat", &R::situacao}}, out);

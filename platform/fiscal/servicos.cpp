@@ -150,10 +150,7 @@ bool JustificativaNoLeiaute(const std::string& aJustificativa) {
 }
 
 bool PodeTerChegadoASefaz(const std::exception& falha) {
-    if (const auto* t = dynamic_cast<const net::ETransportError*>(&falha)) return t->RequestSent;
-    // An answer came back, whatever it was: the request was there.
-    return dynamic_cast<const net::EHttpStatusError*>(&falha) || dynamic_cast<const net::ESoapFault*>(&falha) ||
-           dynamic_cast<const net::EResponseTooLarge*>(&falha) || dynamic_cast<const ERespostaSefazError*>(&falha);
+    return net::MayHaveReachedPeer(falha) || dynamic_cast<const ERespostaSefazError*>(&falha);
 }
 
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,

@@ -2,6 +2,7 @@
 // setting of one request leaks into the next; the client's share handle
 // keeps the cookies and the open connections between requests.
 #include "platform/net/http.h"
+#include "platform/net/soap.h"
 
 #include <curl/curl.h>
 
@@ -163,6 +164,12 @@ std::string TransportErrorKindName(TransportErrorKind kind) {
         case TransportErrorKind::Other: break;
     }
     return "other";
+}
+
+bool MayHaveReachedPeer(const std::exception& failure) {
+    if (const auto* t = dynamic_cast<const ETransportError*>(&failure)) return t->RequestSent;
+    return dynamic_cast<const EHttpStatusError*>(&failure) || dynamic_cast<const ESoapFault*>(&failure) ||
+           dynamic_cast<const EResponseTooLarge*>(&failure);
 }
 
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {

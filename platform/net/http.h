@@ -186,6 +186,13 @@ private:
     std::string basicUser_, basicPassword_, bearer_;
 };
 
+// Whether a request that failed with this error may have reached the peer
+// (and been acted on): a transport error after some of the request was
+// written, or any answer the caller refused (an HTTP error status, a SOAP
+// fault, an answer too large). False for a failure before anything went
+// out, and for errors of no request at all.
+bool MayHaveReachedPeer(const std::exception& failure);
+
 // Replaces every occurrence of each secret in text by "***".
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets);
 
