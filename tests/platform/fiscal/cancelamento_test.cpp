@@ -173,7 +173,7 @@ TEST(JustificativaCancelamento, IsCountedWithoutTheBlanksAroundIt) {
         {"\r\nErro de digit.\r\n", 14, false},
         {"Erro de digita.", 15, true},
         {"Erro na emissão", 15, true},
-        {"Erro na\r\nemissao", 17, true},
+        {"Erro na\r\nemissao", 16, true},
         {std::string(255, 'x'), 255, true},
         {"  " + std::string(255, 'x') + "  ", 255, true},
         {std::string(256, 'x'), 256, false},
