@@ -48,17 +48,31 @@ std::string protocoloAutorizacaoNota(double id_nota_fiscal) {
                                       {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
 }
 
-void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao) {
+namespace {
+
+// One document's situation written back in a unit of its own.
+void RestauraSituacao(const char* sql, const char* documento, double id, const std::string& situacao) {
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
-            ExecutaComando("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :SITUACAO WHERE ID_NOTA_FISCAL = :NOTA",
-                           {{"SITUACAO", rtl::Variant(situacao)}, {"NOTA", rtl::Variant(id_nota_fiscal)}});
+            ExecutaComando(sql, {{"SITUACAO", rtl::Variant(situacao)}, {"ID", rtl::Variant(id)}});
         });
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Problemas ao devolver a NFe à situação anterior\r") + e.what());
+        throw rtl::Exception(std::string("Problemas ao devolver a ") + documento + " à situação anterior\r" +
+                             e.what());
     }
+}
+
+}  // namespace
+
+void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao) {
+    RestauraSituacao("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :SITUACAO WHERE ID_NOTA_FISCAL = :ID", "NFe",
+                     id_nota_fiscal, situacao);
+}
+
+void restaurarSituacaoCTe(double id_cte, const std::string& situacao) {
+    RestauraSituacao("UPDATE KORVA_FIS.CTE SET SITUACAO = :SITUACAO WHERE ID_CTE = :ID", "CTe", id_cte, situacao);
 }
 
 db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {

@@ -863,7 +863,6 @@ public:
     void setarSituacaoCTeCancelado(double id_cte, const std::string& chave_acesso, const std::string& tipo,
                                    const rtl::TStringList* pXmlCancelamento, const std::string& pDataCancelamento);
     void setarSituacaoCTeProcessamento(double id_cte);
-    void restaurarSituacaoCTe(double id_cte, const std::string& situacao);
     void marcarCupomCancelado(const std::string& dataHora, const std::string& justificativa,
                               const std::string& usuario, double id_cupom);
     // ---- the document facades (U_eDoc_Nativo_facades.cpp): each picks the

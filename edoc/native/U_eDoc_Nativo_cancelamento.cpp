@@ -381,19 +381,6 @@ void TF_eDoc_Nativo::setarSituacaoCTeProcessamento(double id_cte) {
     }
 }
 
-void TF_eDoc_Nativo::restaurarSituacaoCTe(double id_cte, const std::string& situacao) {
-    try {
-        EmTransacao(db::Database::Get("Data_Base"), [&] {
-            ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = :situacao WHERE ID_CTE = :id_cte",
-                           {{"situacao", rtl::Variant(situacao)}, {"id_cte", rtl::Variant(id_cte)}});
-        });
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Problemas ao devolver a CTe à situação anterior\r") + e.what());
-    }
-}
-
 std::string TF_eDoc_Nativo::validaRetornoCancelamentoCTe(const std::string& p_numero_protocolo,
                                                          const std::string& p_codigo_retorno_sefaz,
                                                          const std::string& p_mensagem_cancelamento,
@@ -503,7 +490,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
                                          vDadosCancelamento.justificativa, id_cte, retorno.dataCancelamento);
         if (retorno.codigoRetorno != "101" && retorno.codigoRetorno != "135") {
             transacao.Desfaz();
-            restaurarSituacaoCTe(id_cte, situacaoAnterior);
+            korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
             exibirLog("", ui::clRed);
             exibirLog(retorno.situacao == "219" ? retorno.descricaoSituacao : retorno.descricaoRetorno, ui::clRed);
             return;
@@ -524,7 +511,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         // the resolve.
         const bool recusado = respondido && retorno.codigoRetorno != "101" && retorno.codigoRetorno != "135";
         if (recusado || (!respondido && !fiscal::PodeTerChegadoASefaz(e)))
-            restaurarSituacaoCTe(id_cte, situacaoAnterior);
+            korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
         else
             exibirLog(PendenteDeResposta("do CTe " + IdTextoCancelamentoNativo(id_cte)), ui::clRed);
         exibirLog(retorno.descricaoRetorno, ui::clRed);

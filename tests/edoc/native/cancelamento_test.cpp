@@ -222,19 +222,25 @@ TEST_F(CancelamentoNativo, TheAuthoritysAnswerDecidesAndARefusalUndoesTheServerS
 
 TEST_F(CancelamentoNativo, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing) {
     Nota(98802, 802);
-    bool recusou = false, aberto = false;
-    Cancela(98802, [&](TF_eDocNFeCancelamento& d) {
-        ui::Application->UserType(d.MemoJustificativaCancelamento, "Erro de digit.");  // 14
-        Ok(d);
-        recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
-        aberto = d.Visible();
-        ui::Application->UserClick(d.SpeedButton3);
-    });
-    EXPECT_TRUE(recusou);
-    EXPECT_TRUE(aberto);
-    EXPECT_TRUE(sefaz->Eventos().empty());
-    EXPECT_EQ(Coluna(98802, "SITUACAO"), "A");
-    EXPECT_EQ(Cancelamentos(98802), 0);
+    // Fourteen characters, bare or padded with blanks to pass an untrimmed
+    // count: the authority counts them without the blanks, and so does the dialog.
+    for (const char* curta : {"Erro de digit.", "Erro de digit.        "}) {
+        SCOPED_TRACE(curta);
+        bool recusou = false, aberto = false;
+        Cancela(98802, [&](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, curta);
+            Ok(d);
+            recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
+            aberto = d.Visible();
+            ui::Application->UserClick(d.SpeedButton3);
+        });
+        EXPECT_TRUE(recusou);
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        EXPECT_EQ(Coluna(98802, "SITUACAO"), "A");
+        EXPECT_EQ(Cancelamentos(98802), 0);
+        runner.ClearRecord();
+    }
 
     runner.ClearRecord();
     Cancela(98802, [](TF_eDocNFeCancelamento& d) { Confirma(d, "Erro de digita."); });
@@ -243,27 +249,13 @@ TEST_F(CancelamentoNativo, TheJustificationNeedsFifteenCharactersAndSairCancelsN
     EXPECT_EQ(Coluna(98802, "SITUACAO"), "C");
 }
 
-// A justification padded with blanks to pass an untrimmed count is counted
-// as the authority counts it: the dialog refuses it first, and the fiscal
-// layer refuses it before anything is sent; either way the note stays
-// authorised.
+// A justification padded with blanks past the dialog (the dialog refuses it
+// first, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing) is
+// refused by the fiscal layer before anything is sent, and the note, taken
+// into processing for the event, is authorised again.
 TEST_F(CancelamentoNativo, APaddedJustificationIsRefusedBeforeTheEventAndTheNoteStaysAuthorised) {
     const std::string acolchoada = "Erro de digit.        ";  // 14 characters and blanks
     Nota(98803, 803);
-    bool recusou = false, aberto = false;
-    Cancela(98803, [&](TF_eDocNFeCancelamento& d) {
-        ui::Application->UserType(d.MemoJustificativaCancelamento, acolchoada);
-        Ok(d);
-        recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
-        aberto = d.Visible();
-        ui::Application->UserClick(d.SpeedButton3);
-    });
-    EXPECT_TRUE(recusou);
-    EXPECT_TRUE(aberto);
-    EXPECT_TRUE(sefaz->Eventos().empty());
-    EXPECT_EQ(Coluna(98803, "SITUACAO"), "A");
-
-    // Past the dialog, the fiscal layer's own check: no event, still authorised.
     std::string log;
     NaTela(98803, [&](TF_eDoc_Nativo& t) {
         Aponta(t);

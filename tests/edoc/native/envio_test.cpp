@@ -848,6 +848,26 @@ TEST_F(Envio, AfterTheServiceStoppedTheNoteGoesStraightToSvcAn) {
     }
 }
 
+// A send the TLS handshake refused never reached the authority: the note
+// is back in typing at once, and the log says why.
+TEST_F(Envio, ASendTheTlsHandshakeRefusedLeavesTheNoteInTyping) {
+    Vigencia(Dia(-30));
+    {
+        // A chain that does not vouch for the authority's server.
+        rtl::TIniFile ini((pasta / "nfeConfig.ini").string());
+        ini.WriteString("NFe", "CadeiaCertificados", peers::SharedPki().RogueServerCert.string());
+    }
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D") << log;
+    EXPECT_TRUE(Sefaz().Lotes().empty());
+    EXPECT_NE(log.find("Secure connection (TLS) failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pode ter chegado"), std::string::npos) << log;
+}
+
 // A send answered 204 (the key already authorised, its answer lost to this
 // store) is asked by key: with the authority's digest equal to the note's
 // as signed here the note ends authorised under the authority's protocol
