@@ -11,6 +11,7 @@
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
@@ -75,8 +76,9 @@ void validaEntrada(const rtl::Variant& inicial, const rtl::Variant& final, const
     if (emitente && emitente->IsNullOrEmpty()) Recusa("O Emitente deve ser preenchido!", MsgDlgType::mtError);
     if (final.AsFloat() < inicial.AsFloat())
         Recusa("O campo faixa inicial não pode ser maior que o campo faixa final!", MsgDlgType::mtWarning);
-    // Fewer than 15 characters are refused; exactly 15 pass.
-    if (rtl::Length(motivo) < 15)
+    // Counted as the authority counts it (without the blanks around):
+    // fewer than 15 characters are refused; exactly 15 pass.
+    if (fiscal::TamanhoJustificativa(motivo) < 15)
         Recusa("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!", MsgDlgType::mtError);
 }
 

@@ -9,6 +9,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
@@ -148,9 +149,15 @@ TF_eDocCancelamentoBase::~TF_eDocCancelamentoBase() { cxGrid2Level1NotasFat->Dat
 void TF_eDocCancelamentoBase::validaReimpressao(const std::string&) {}
 
 void TF_eDocCancelamentoBase::validaJustificativa(const std::string& justificativa) {
-    // The whole text, line breaks included; fifteen characters are enough.
-    if (rtl::Length(justificativa) < 15) {
+    // Counted as the authority counts it (line breaks inside included, the
+    // blanks around left out), so the event is never refused for it after
+    // the dialog let it through; fifteen characters are enough.
+    if (fiscal::TamanhoJustificativa(justificativa) < 15) {
         ui::MessageDlg("A justificativa deve conter mais de 15 caracteres!", ui::MsgDlgType::mtError, ui::mbOK);
+        rtl::Abort();
+    }
+    if (!fiscal::JustificativaNoLeiaute(justificativa)) {
+        ui::MessageDlg("A justificativa deve conter no máximo 255 caracteres!", ui::MsgDlgType::mtError, ui::mbOK);
         rtl::Abort();
     }
 }

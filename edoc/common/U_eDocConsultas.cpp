@@ -10,6 +10,7 @@
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -40,6 +41,39 @@ double empresaCupom(db::Database& conexaoCupom, double id_cupom) {
 double empresaNota(double id_nota_fiscal) {
     return Numero(ValorConsulta("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA",
                                 {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
+}
+
+std::string protocoloAutorizacaoNota(double id_nota_fiscal) {
+    return TextoAparado(ValorConsulta("SELECT NVL(NUMERO_PROTOCOLO, PROTOCOLO_AUTORIZACAO) FROM KORVA_NFE.NOTA_FISCAL"
+                                      " WHERE ID_NOTA_FISCAL = :NOTA",
+                                      {{"NOTA", rtl::Variant(id_nota_fiscal)}}));
+}
+
+namespace {
+
+// One document's situation written back in a unit of its own.
+void RestauraSituacao(const char* sql, const char* documento, double id, const std::string& situacao) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            ExecutaComando(sql, {{"SITUACAO", rtl::Variant(situacao)}, {"ID", rtl::Variant(id)}});
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao devolver a ") + documento + " à situação anterior\r" +
+                             e.what());
+    }
+}
+
+}  // namespace
+
+void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao) {
+    RestauraSituacao("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :SITUACAO WHERE ID_NOTA_FISCAL = :ID", "NFe",
+                     id_nota_fiscal, situacao);
+}
+
+void restaurarSituacaoCTe(double id_cte, const std::string& situacao) {
+    RestauraSituacao("UPDATE KORVA_FIS.CTE SET SITUACAO = :SITUACAO WHERE ID_CTE = :ID", "CTe", id_cte, situacao);
 }
 
 db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {

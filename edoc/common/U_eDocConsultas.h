@@ -38,6 +38,14 @@ double empresaCupom(db::Database& conexaoCupom, double id_cupom);
 
 // The company of the NF-e; 0 when it does not exist.
 double empresaNota(double id_nota_fiscal);
+// The authorisation protocol the NF-e keeps; "" when it has none.
+std::string protocoloAutorizacaoNota(double id_nota_fiscal);
+// Puts the NF-e back in the situation it had before a send or a
+// cancellation the authority refused or never had, committed at once (in a
+// savepoint of the caller's transaction when one is open).
+void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao);
+// The same for a CT-e.
+void restaurarSituacaoCTe(double id_cte, const std::string& situacao);
 
 // The MDF-e documents (ID_MDFE, SITUACAO_MDFE, DESCRICAO_SITUACAO) of an
 // NF-e (id_cte 0) or of a CT-e (id_nota_fiscal 0), made for the screen.

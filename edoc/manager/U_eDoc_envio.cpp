@@ -6,12 +6,17 @@
 //
 // Each situation write is its own unit of work: a send is answered note by
 // note, so a note already answered keeps its state when a later one fails.
+// A batch that never reached the manager puts each note back in the
+// situation it had; one that may have reached it stays in processing for
+// "Resolve". "Resolve" never puts a note that has a protocol back in typing.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edoc/common/U_eDocCartao.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/manager/U_eDoc.h"
@@ -20,6 +25,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/net/http.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
@@ -29,6 +35,14 @@
 namespace korva {
 
 namespace {
+
+// Why "Resolve" kept a note that has a protocol as it was.
+std::string MantidaComProtocolo(double id, const std::string& motivo) {
+    return "NFe " + TextoAparado(ValorConsulta("SELECT NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL"
+                                               " WHERE ID_NOTA_FISCAL = :id",
+                                               {{"id", rtl::Variant(id)}})) +
+           " : " + motivo + "; a nota tem o protocolo " + protocoloAutorizacaoNota(id) + " e foi mantida como estava.";
+}
 
 using gerenciador::Documento;
 
@@ -189,8 +203,13 @@ TRetornoManager TF_eDoc::interpretarRetornoManager(const std::string& linhaRespo
             r.situacao = "D";
         else if ((S == "REJEITADA" || S == "RECEBIDA") && (autorizado || r.EPEC))
             r.situacao = "P";
-        if (ContemTextoRetorno(M, "INDEVIDO") || ContemTextoRetorno(M, "EXISTE CT-E JA AUTORIZADO") || ContemTextoRetorno(M, "LOTE EM PROCESSAMENTO") ||
-            ContemTextoRetorno(M, "DUPLICIDADE"))
+        // A 539 is a duplicate of the number under another key: this key is
+        // not authorised, and nothing will authorise it; the note is refused.
+        const bool outraChave = rtl::Trim(r.codigoRetorno) == "539" && !r.EPEC;
+        if (outraChave)
+            r.situacao = "D";
+        else if (ContemTextoRetorno(M, "INDEVIDO") || ContemTextoRetorno(M, "EXISTE CT-E JA AUTORIZADO") ||
+                 ContemTextoRetorno(M, "LOTE EM PROCESSAMENTO") || ContemTextoRetorno(M, "DUPLICIDADE"))
             r.situacao = "P";
         else if (ContemTextoRetorno(M, "POSTERIOR A DATA/HORA") && abaMDFeAtiva())
             r.situacao = "P";
@@ -267,6 +286,10 @@ void TF_eDoc::aplicarRetornoNFe(const TRetornoManager& r, bool reenviaEpec) {
 
 TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
     TRetornoManager retorno;
+    // Each note's situation before it was taken into processing, and
+    // whether the batch went out (or may have).
+    std::vector<std::pair<int, std::string>> anteriores;
+    bool podeTerChegado = false;
     try {
         if (NumeroAutomaticoManager("NFE", [this](const gerenciador::Requisicao& r) { return executa(r); }) == "1")
             throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
@@ -293,6 +316,7 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
             nfe = TNFe();
             nfe.id_nota = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
             if (Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) aplicarFormaEmissao(nfe);
+            anteriores.emplace_back(nfe.id_nota, TextoAparado(selecao.FieldByName("SITUACAO")));
             setarSituacaoNFeProcessamento(nfe.id_nota);
             validarRegraTransportadora(nfe.id_nota);
             atualizarNumeroNFe(selecao);
@@ -301,7 +325,21 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
             exibirLog("NFe " + Texto(selecao.FieldByName("NUMERO_DOCUMENTO")) + " adicionado ao lote.", ui::clBlack);
         }
         exibirLog("Enviando Lote...aguardando retorno da SEFAZ", ui::clBlack);
-        validaException(executa(gerenciador::enviaNFe(NumeroInteiroTexto(lote), tx2, false)));
+        std::string envio;
+        try {
+            envio = executa(gerenciador::enviaNFe(NumeroInteiroTexto(lote), tx2, false));
+        } catch (const rtl::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            podeTerChegado = net::MayHaveReachedPeer(e);
+            if (podeTerChegado)
+                exibirLog("O lote pode ter chegado ao Gerenciador e-Doc sem que a resposta voltasse: as notas ficam em "
+                          "processamento. Use \"Resolve\" para consultar a situação pela chave de acesso.",
+                          ui::clRed);
+            throw;
+        }
+        podeTerChegado = true;
+        validaException(envio);
         exibirLog("Processando retorno...", ui::clBlack);
         const std::string resposta = executa(gerenciador::consultaLoteNFe(NumeroInteiroTexto(lote)));
         const std::string forma = obterFormaEmissao().descricao;
@@ -320,10 +358,19 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
                                     false, forma, linha);
             aplicarRetornoNFe(retorno, true);
             exibirRetornoNFe(retorno, "NFe");
+            if (rtl::Trim(retorno.codigoRetorno) == "539")
+                exibirLog(avisoNumeroEmOutraChave("NFe",
+                                                  retorno.numero_documento.empty() ? rtl::Copy(chave, 26, 9)
+                                                                                   : retorno.numero_documento,
+                                                  retorno.descricaoRetorno),
+                          ui::clRed);
         }
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
+        // Nothing left: every note is as it was.
+        if (!podeTerChegado)
+            for (const auto& [id, situacao] : anteriores) restaurarSituacaoNota(id, situacao);
         throw rtl::Exception(e.what());
     }
     return retorno;
@@ -428,6 +475,7 @@ TRetornoManager TF_eDoc::resolverNFe(int id, const std::string& chave) {
                 throw;
             } catch (const std::exception& e) {
                 const std::string texto = e.what();
+                if (!protocoloAutorizacaoNota(id).empty()) throw rtl::Exception(MantidaComProtocolo(id, texto));
                 if (!ContemTextoRetorno(texto, "EspdManNFeHandleNotFoundException") &&
                     !ContemTextoRetorno(rtl::UpperCase(texto), "CERTIFICADO VENCIDO")) {
                     descartarNFe(chave);
@@ -439,6 +487,12 @@ TRetornoManager TF_eDoc::resolverNFe(int id, const std::string& chave) {
             preencherRetornoManager(id, chave, retorno, true, "", resposta);
         }
         exibirLog("Processando retorno...", ui::clBlack);
+        if (retorno.situacao == "D" && !protocoloAutorizacaoNota(id).empty()) {
+            exibirLog(MantidaComProtocolo(id, "Código " + rtl::Trim(retorno.codigoRetorno) + "  " +
+                                                  retorno.descricaoRetorno),
+                      ui::clRed);
+            return retorno;
+        }
         aplicarRetornoNFe(retorno, true);
         exibirRetornoNFe(retorno, "NFe");
     } catch (const rtl::EAbort& e) {
@@ -464,6 +518,8 @@ void TF_eDoc::resolverNFeFacade(db::Query* selecao) {
             const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
             if (!chave.empty()) {
                 resolverNFe(id, chave);
+            } else if (!protocoloAutorizacaoNota(id).empty()) {
+                exibirLog(MantidaComProtocolo(id, "a nota não tem chave de acesso"), ui::clRed);
             } else {
                 exibirLog("Resolvendo NFe...", ui::clBlack);
                 setarSituacaoNFeDigitacao(id);

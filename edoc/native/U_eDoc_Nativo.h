@@ -474,6 +474,8 @@ public:
     // The situation of an NF-e at the authority, asked through the NF-e
     // component, as the result of the document `id_documento`.
     TRetornoManager consultarNFe(const std::string& chave, double id_documento);
+    // "Resolve" of one note by its key (see U_eDoc_Nativo_resolve.cpp).
+    void resolverNFePorChave(int id, const std::string& chave, const std::string& numero);
     bool jaAutorizadaNaSefaz(int id, const std::string& chave, const std::string& numero, const std::string& arquivoNFe);
     // A reply text in hand (the synchronous send's): read as a situation
     // reply, or, when it cannot be read, its status, protocol, key and
@@ -532,6 +534,9 @@ public:
                                             const std::string& modo, int naoUsado = 0);
     void aplicarSituacaoNFe(const TRetornoManager& resultado, bool reenvioEpec);
     TRetornoManager processarRetornoNFe(int id_nota_fiscal, const std::string& chave, const TRetornoManager& resultado);
+    // A 204 answered to a send, dealt with by key; false for any other answer.
+    bool tratarDuplicidadeNFe(const TRetornoManager& resultado);
+    void avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo);
     // Each note update commits on its own; errors carry their fixed text.
     void setarSituacaoProcessamento(double id_nota);
     void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,

@@ -6,10 +6,14 @@
 // connection (a savepoint of the caller's when a transaction is open): the
 // server's cancellation of the document runs once inside it, before the
 // event, and the unit is kept only when the authority cancelled the
-// document; a refusal undoes it and the note stays in processing ("P"),
-// where the resolve command finds it. The note's cancelled state is written
-// in the same unit, so a note is cancelled with its server side or not at
-// all.
+// document; a refusal undoes it. The note is in processing ("P") while the
+// event is out; a refusal, or an event that never reached the authority (no
+// connection, TLS refused, a time-out before the request was written, a
+// message refused before the send), puts it back as it was (authorised).
+// Only an event that may have reached the authority without its answer
+// coming back leaves it in processing, for the resolve command to ask the
+// authority by its key. The note's cancelled state is written in the same
+// unit, so a note is cancelled with its server side or not at all.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +29,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/cancelamento.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -35,6 +40,13 @@ namespace korva {
 namespace {
 
 void AvisoCancelamentoNativo(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
+
+// Why a document stays in processing after its event went out unanswered.
+std::string PendenteDeResposta(const std::string& documento) {
+    return "O pedido de cancelamento " + documento +
+           " pode ter chegado à SEFAZ sem que a resposta voltasse: o documento fica em processamento. Use \"Resolve\" "
+           "para consultar a situação pela chave de acesso.";
+}
 
 void ReabreCancelamentoNativo(db::Query& q, const char* parametro, double id) {
     q.Close();
@@ -198,12 +210,14 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         return;
     }
     const bool nfce = FIs_NFCe && spdNFCe;
+    const std::string situacaoAnterior = TextoAparado(Q_cancelamento->FieldByName("SITUACAO"));
     if (!nfce) setarSituacaoProcessamento(id_nota_fiscal);
     vMensagemCancelamentoNFe.clear();
     if (!vCancelamentoConfirmado) return;
 
     exibirLog("Configurando Cancelamento...", ui::clBlack);
     const std::string chave = TextoAparado(Q_cancelamento->FieldByName("CHAVE_ACESSO"));
+    bool respondido = false;
     try {
         TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_NFE");
         exibirLog("Carregando dados Cancelamento...", ui::clBlack);
@@ -227,6 +241,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
             resposta = fiscal::CancelarNFeEvento(*spdNFe, chave, protocolo, vDadosCancelamento.justificativa, dataHora,
                                                  1, fuso, "1");
         }
+        respondido = true;
         TRetornoManager evento;
         lerRetornoEnvioEvento(resposta, evento);
 
@@ -277,7 +292,9 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
             exibirLog("", ui::clGreen);
             exibirLog(consulta.descricaoRetorno, ui::clGreen);
         } else {
+            // Refused: the authority keeps the note authorised, and so does the store.
             transacao.Desfaz();
+            if (!nfce) restaurarSituacaoNota(id_nota_fiscal, situacaoAnterior);
             exibirLog("", ui::clRed);
             exibirLog(evento.descricaoRetorno, ui::clRed);
         }
@@ -286,6 +303,16 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
         throw;
     } catch (const std::exception& e) {
         const std::string texto = e.what();
+        // Once answered, whatever failed after it is the resolve's to sort out.
+        if (!nfce) {
+            if (!respondido && !fiscal::PodeTerChegadoASefaz(e)) {
+                restaurarSituacaoNota(id_nota_fiscal, situacaoAnterior);
+            } else {
+                exibirLog("", ui::clRed);
+                exibirLog(PendenteDeResposta("da NFe " + TextoAparado(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO"))),
+                          ui::clRed);
+            }
+        }
         if (!Q_ParametrosVendas->Active()) {
             Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
                 .SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
@@ -427,6 +454,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
                                 "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
         return;
     }
+    const std::string situacaoAnterior = TextoAparado(Q_CancelamentoCTe->FieldByName("SITUACAO"));
     setarSituacaoCTeProcessamento(id_cte);
     vMensagemCancelamentoCTe.clear();
     if (!vCancelamentoConfirmado) return;
@@ -443,6 +471,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         return;
     }
     TRetornoManager retorno;
+    bool respondido = false;
     try {
         exibirLog("Carregando dados Cancelamento...", ui::clBlack);
         exibirLog("Recebendo Retorno...", ui::clBlack);
@@ -450,6 +479,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
             *spdCTe, TextoAparado(Q_CancelamentoCTe->FieldByName("CHAVE_ACESSO")),
             TextoAparado(Q_CancelamentoCTe->FieldByName("PROTOCOLO")), vDadosCancelamento.justificativa,
             momentoServidorUF(spdCTe->UF()).Completo(), "1");
+        respondido = true;
         lerRetornoEnvioEvento(resposta, retorno);
         // The CT-e event's answer is an infEvento: its status and reason are
         // where the reader puts them for that shape.
@@ -460,6 +490,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
                                          vDadosCancelamento.justificativa, id_cte, retorno.dataCancelamento);
         if (retorno.codigoRetorno != "101" && retorno.codigoRetorno != "135") {
             transacao.Desfaz();
+            korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
             exibirLog("", ui::clRed);
             exibirLog(retorno.situacao == "219" ? retorno.descricaoSituacao : retorno.descricaoRetorno, ui::clRed);
             return;
@@ -475,6 +506,14 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
                        "campo \"Progresso\" !",
                        ui::MsgDlgType::mtError, ui::mbOK);
         transacao.Desfaz();
+        // A refusal the answer's check raised, or an event that never left,
+        // puts the CT-e back; one that may have arrived unanswered waits for
+        // the resolve.
+        const bool recusado = respondido && retorno.codigoRetorno != "101" && retorno.codigoRetorno != "135";
+        if (recusado || (!respondido && !fiscal::PodeTerChegadoASefaz(e)))
+            korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
+        else
+            exibirLog(PendenteDeResposta("do CTe " + IdTextoCancelamentoNativo(id_cte)), ui::clRed);
         exibirLog(retorno.descricaoRetorno, ui::clRed);
         throw rtl::Exception(texto);
     }

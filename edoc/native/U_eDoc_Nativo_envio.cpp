@@ -4,8 +4,16 @@
 // receipt queried after a wait, or registered in EPEC; each protocol of the
 // answer becomes the note's situation. Every note update commits on its
 // own: a note is "P" before it goes out, and what the authority answered
-// stays stored when a later step fails.
+// stays stored when a later step fails. A lot the authority refused whole
+// (its service stopped, 108/109, or any refusal without protocols), or one
+// that never reached it, puts each note back in the situation it had, so it
+// can go again at once (in contingency too); only a lot that may have
+// arrived unanswered stays in processing, for "Resolve" to ask by key. A
+// 204 is resolved by the key: the note is authorised under the authority's
+// protocol when the authority holds the same signed content.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocFaturamento.h"
@@ -15,6 +23,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/fiscal/conversor_tx2.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
@@ -125,9 +134,15 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
     int notas = 0;
     double empresa = 0;
     std::string modelo = "55";
+    // Each note's situation before it was taken into processing.
+    std::vector<std::pair<int, std::string>> anteriores;
+    auto devolveAnteriores = [&] {
+        for (const auto& [id, situacao] : anteriores) restaurarSituacaoNota(id, situacao);
+    };
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         nfe.id_nota = static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
         if (Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) aplicarFormaEmissao(nfe);
+        anteriores.emplace_back(nfe.id_nota, TextoAparado(selecao.FieldByName("SITUACAO")));
         setarSituacaoProcessamento(nfe.id_nota);
         validarRegraTransportadora(nfe.id_nota);
         atualizarNumeroDocumento(selecao);
@@ -171,6 +186,19 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
     try {
         resposta = sincrono ? fiscal::EnviarNFSincrono(*spdNFe, "1", assinado, false)
                             : fiscal::EnviarNF(*spdNFe, "1", assinado, false);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (fiscal::PodeTerChegadoASefaz(e)) {
+            exibirLog("O lote pode ter chegado à SEFAZ sem que a resposta voltasse: as notas ficam em processamento. "
+                      "Use \"Resolve\" para consultar a situação pela chave de acesso.",
+                      ui::clRed);
+        } else {
+            devolveAnteriores();
+        }
+        throw rtl::Exception(e.what());
+    }
+    try {
         lerRetornoAutorizacao(resposta, envio);
         validaException(resposta);
         exibirLog("Processando retorno...", ui::clBlack);
@@ -215,7 +243,8 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
         if (rtl::FileExists(arquivo)) gravarXmlNFe(id, rtl::ReadFileBytes(arquivo));
     }
 
-    if (sincrono && (envio.situacao == "104" || envio.situacao == "100" || envio.situacao == "150")) {
+    if (sincrono && (envio.situacao == "104" || envio.situacao == "100" || envio.situacao == "150" ||
+                     envio.situacao == "204")) {
         rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
         exibirLog("Processando Retorno Sincrono NFe ...", ui::clBlack);
         selecao.Last();
@@ -239,12 +268,20 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
             if (!achou) continue;
             ultimo = interpretarProtocoloNFe(static_cast<int>(Numero(selecao.FieldByName("ID_NOTA_FISCAL"))),
                                              protocolo, modo);
+            if (tratarDuplicidadeNFe(ultimo)) continue;
             aplicarSituacaoNFe(ultimo, true);
             exibirRetorno(ultimo, "NFe");
+            if (rtl::Trim(ultimo.codigoRetorno) == "539") avisarNumeroEmOutraChave(ultimo.numero_documento, ultimo.descricaoRetorno);
         }
         resultado = ultimo;
     } else if (sincrono || loteRecusado) {
+        // Refused: no note of it is at the authority.
+        devolveAnteriores();
         exibirLog(recibo.cStat + " " + recibo.xMotivo, ui::clRed);
+        if (recibo.cStat == "539") {
+            selecao.Last();
+            avisarNumeroEmOutraChave(TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")), recibo.xMotivo);
+        }
     } else {
         exibirLog(recibo.xMotivo, ui::clBlack);
     }
@@ -299,6 +336,7 @@ TRetornoManager TF_eDoc_Nativo::processarRetornoNFe(int id_nota_fiscal, const st
                                                     const TRetornoManager& resultado) {
     TRetornoManager r = resultado;
     try {
+        if (tratarDuplicidadeNFe(r)) return r;
         const std::string& s = r.situacao;
         if (s == "P" || s.empty() || s == "REGISTRADA" || s == "ENVIADA" || s == "RECEBIDA") {
             exibirLog("Setando parâmetros ...", ui::clBlack);
@@ -315,6 +353,41 @@ TRetornoManager TF_eDoc_Nativo::processarRetornoNFe(int id_nota_fiscal, const st
         exibirLog(e.what(), ui::clRed);
     }
     return resultado;
+}
+
+// A 204 (this key is authorised already) answered to a send, asked by
+// key: the authority's protocol is taken when its digest is the one of the
+// note as signed here (jaAutorizadaNaSefaz); the note goes back to typing
+// when the authority holds another content, and stays in processing when
+// the authority cannot confirm it now. True when the answer was a 204.
+bool TF_eDoc_Nativo::tratarDuplicidadeNFe(const TRetornoManager& r) {
+    if (rtl::Trim(r.codigoRetorno) != "204" || r.chaveAcesso.empty()) return false;
+    const int id = static_cast<int>(r.id_documento);
+    const std::string& numero = r.numero_documento;
+    exibirLog("NFe: " + numero + " : Código 204  " + r.descricaoRetorno, ui::clBlack);
+    try {
+        exibirLog("Consultando a NFe " + numero + " pela chave de acesso...", ui::clBlack);
+        const bool tratada = jaAutorizadaNaSefaz(id, r.chaveAcesso, numero, "");
+        if (tratada && TextoAparado(ValorConsulta("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :id",
+                                                  {{"id", rtl::Variant(id)}})) != "A")
+            setarSituacaoDigitacao(id);
+        if (!tratada)
+            exibirLog("NFe " + numero + " : a SEFAZ não confirmou a autorização pela chave; a nota fica em "
+                      "processamento. Use \"Resolve\" para consultar de novo.",
+                      ui::clRed);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog("NFe " + numero + " : a consulta pela chave falhou (" + std::string(e.what()) +
+                      "); a nota fica em processamento. Use \"Resolve\" para consultar de novo.",
+                  ui::clRed);
+    }
+    return true;
+}
+
+// After a 539: which key holds the number, from the authority's reason.
+void TF_eDoc_Nativo::avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo) {
+    exibirLog(avisoNumeroEmOutraChave("NFe", numero, motivo), ui::clRed);
 }
 
 // ---- note updates

@@ -2,16 +2,21 @@
 // at the authority through the NF-e component. Notes that went in one batch
 // can be resolved together from the batch receipt; otherwise each is
 // consulted by its key, an EPEC note is sent in full once the screen is
-// back in Normal mode, and a note without key goes back to typing.
+// back in Normal mode, and a note without key goes back to typing. A note
+// that has a protocol never goes back to typing: it takes what the
+// authority says of its key (authorised, cancelled, denied), or stays as it
+// was with the reason in the log.
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
+#include "platform/rtl/strings.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
@@ -133,9 +138,13 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
                         exibirLog("", ui::clBlack);
                     } else {
                         exibirLog("Consultando NFe ...", ui::clBlack);
-                        processarRetornoNFe(id, chave, consultarNFe(chave, id));
+                        resolverNFePorChave(id, chave, TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")));
                         GuardaXmlSeVazio(*this, id, chave, Texto(selecao.FieldByName("ARQUIVO_NFE")));
                     }
+                } else if (!protocoloAutorizacaoNota(id).empty()) {
+                    exibirLog("NFe " + TextoAparado(selecao.FieldByName("NUMERO_DOCUMENTO")) +
+                                  " : a nota tem protocolo e não tem chave de acesso; foi mantida como estava.",
+                              ui::clRed);
                 } else {
                     exibirLog("Resolvendo NFe...", ui::clBlack);
                     setarSituacaoDigitacao(id);
@@ -165,6 +174,30 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Dataset& selecao) {
     } catch (const std::exception& e) {
         exibirLog(e.what(), ui::clRed);
     }
+}
+
+void TF_eDoc_Nativo::resolverNFePorChave(int id, const std::string& chave, const std::string& numero) {
+    const TRetornoManager r = consultarNFe(chave, id);
+    const std::string protocolo = protocoloAutorizacaoNota(id);
+    if (protocolo.empty()) {
+        processarRetornoNFe(id, chave, r);
+        return;
+    }
+    if (r.situacao == "A" && rtl::Trim(r.protocolo) == protocolo) {
+        // The authorisation it already has: its protocol and date stay.
+        restaurarSituacaoNota(id, "A");
+        exibirLog("NFe " + numero + " : a SEFAZ confirma a autorização pelo protocolo " + protocolo +
+                      "; a nota continua autorizada.",
+                  ui::clGreen);
+        return;
+    }
+    if (r.situacao == "A" || r.situacao == "C" || r.situacao == "G") {
+        processarRetornoNFe(id, chave, r);
+        return;
+    }
+    exibirLog("NFe " + numero + " : a SEFAZ respondeu Código " + rtl::Trim(r.codigoRetorno) + "  " +
+                  r.descricaoRetorno + "; a nota tem o protocolo " + protocolo + " e foi mantida como estava.",
+              ui::clRed);
 }
 
 // Before an EPEC note goes out in full, the authority is asked by its key:

@@ -212,5 +212,13 @@ std::string formatarDataHoraSefaz(const std::string& dataHora);
 std::string formatarDataHoraUTC(rtl::TDateTime dataHora, const std::string& sufixo);
 // The text after "<tag" + one character up to the closing marker.
 std::string extrairValorTag(const std::string& texto, const std::string& abertura, const std::string& fechamento);
+// The key a 539 names as holding the number, from its reason's
+// "[chNFe:...]" ("[chCTe:...]", "[chMDFe:...]"); "" when it names none.
+std::string chaveDuplicidadeSefaz(const std::string& motivo);
+// The log line after a 539: "NFe 901 : a SEFAZ já autorizou este número na
+// chave ...; esta nota não foi autorizada." (without the key when the
+// reason names none).
+std::string avisoNumeroEmOutraChave(const std::string& documento, const std::string& numero,
+                                    const std::string& motivo);
 
 }  // namespace korva

@@ -158,6 +158,25 @@ std::string extrairValorTag(const std::string& texto, const std::string& abertur
     return texto.substr(inicio, fim - inicio);
 }
 
+std::string chaveDuplicidadeSefaz(const std::string& motivo) {
+    for (const char* marca : {"[chNFe:", "[chCTe:", "[chMDFe:"}) {
+        const size_t inicio = motivo.find(marca);
+        if (inicio == std::string::npos) continue;
+        const size_t de = inicio + std::char_traits<char>::length(marca);
+        const size_t ate = motivo.find(']', de);
+        const std::string chave = rtl::Trim(motivo.substr(de, ate == std::string::npos ? std::string::npos : ate - de));
+        if (chave.size() == 44 && rtl::OnlyDigits(chave) == chave) return chave;
+    }
+    return "";
+}
+
+std::string avisoNumeroEmOutraChave(const std::string& documento, const std::string& numero,
+                                    const std::string& motivo) {
+    const std::string outra = chaveDuplicidadeSefaz(motivo);
+    return documento + " " + numero + " : a SEFAZ já autorizou este número" +
+           (outra.empty() ? std::string() : " na chave " + outra) + "; esta nota não foi autorizada.";
+}
+
 void lerRetornoStatus(const std::string& xml, TRetornoManager& retorno) {
     Le(xml, retorno, [](Node raiz, TRetornoManager& out) {
         Copia(raiz, {{"xMotivo", &R::descricaoRetorno}, {"cStat", &R::situacao}}, out);

@@ -21,10 +21,9 @@ void ExigeChaveCancelamento(const std::string& chave, const char* modelo, const 
 }
 
 void ExigeJustificativa(const std::string& justificativa) {
-    const int n = rtl::Length(justificativa);
-    if (n < 15 || n > 255)
-        throw EFiscalError("A justificativa do cancelamento deve ter de 15 a 255 caracteres (tem " + std::to_string(n) +
-                           ").");
+    if (!JustificativaNoLeiaute(justificativa))
+        throw EFiscalError("A justificativa do cancelamento deve ter de 15 a 255 caracteres (tem " +
+                           std::to_string(TamanhoJustificativa(justificativa)) + ").");
 }
 
 bool CancelamentoRegistrado(const std::string& cStat) { return cStat == "135" || cStat == "155"; }

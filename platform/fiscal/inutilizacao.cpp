@@ -66,8 +66,7 @@ xml::Document InutDocumento(const TspdNFe& nfe, const std::string& aId, const st
     if (inicial == "0" || final == "0" || std::stoll(inicial) > std::stoll(final))
         throw EFiscalError("Inutilização: faixa de números inválida (" + inicial + " a " + final + ").");
     const std::string justificativa = rtl::Trim(aJustificativa);
-    const size_t caracteres = rtl::Length(justificativa);
-    if (caracteres < 15 || caracteres > 255)
+    if (!JustificativaNoLeiaute(justificativa))
         throw EFiscalError("Inutilização: a justificativa deve ter de 15 a 255 caracteres.");
     const std::string id = rtl::Trim(aId).empty() ? "ID" + cUF + ano + cnpj + modelo + InutZeros(serie, 3) +
                                                        InutZeros(inicial, 9) + InutZeros(final, 9)

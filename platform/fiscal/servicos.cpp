@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 
 #include "platform/fiscal/mdfe.h"
@@ -115,12 +116,17 @@ std::string TrocaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
 
     net::SoapClient soap(http);
     soap.Version = net::SoapVersion::V12;
-    const net::SoapResponse resposta = soap.Call(url, std::string(servico.Wsdl) + "/" + servico.Operacao,
-                                                 net::BuildSoapEnvelope(net::SoapVersion::V12, dados));
-    const xml::Node msg = MensagemDaResposta(resposta.Body());
+    std::optional<net::SoapResponse> resposta;
+    try {
+        resposta.emplace(soap.Call(url, std::string(servico.Wsdl) + "/" + servico.Operacao,
+                                   net::BuildSoapEnvelope(net::SoapVersion::V12, dados)));
+    } catch (const xml::EXmlError& e) {
+        throw ERespostaSefazError("Resposta ilegível do serviço " + std::string(servico.Nome) + ": " + e.Message);
+    }
+    const xml::Node msg = MensagemDaResposta(resposta->Body());
     if (!msg)
-        throw EFiscalError("Resposta do serviço " + std::string(servico.Nome) +
-                           " sem a mensagem da Sefaz (HTTP " + std::to_string(resposta.Status) + ").");
+        throw ERespostaSefazError("Resposta do serviço " + std::string(servico.Nome) +
+                                  " sem a mensagem da Sefaz (HTTP " + std::to_string(resposta->Status) + ").");
     return ComoDocumento(msg);
 }
 
@@ -134,6 +140,17 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
 std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
                             const std::string& texto) {
     return TrocaSefaz(componente, servico, xml::Escape(texto));
+}
+
+int TamanhoJustificativa(const std::string& aJustificativa) { return rtl::Length(rtl::Trim(aJustificativa)); }
+
+bool JustificativaNoLeiaute(const std::string& aJustificativa) {
+    const int n = TamanhoJustificativa(aJustificativa);
+    return n >= 15 && n <= 255;
+}
+
+bool PodeTerChegadoASefaz(const std::exception& falha) {
+    return net::MayHaveReachedPeer(falha) || dynamic_cast<const ERespostaSefazError*>(&falha);
 }
 
 void ValidaEsquema(const TspdComponenteFiscal& componente, const xml::Document& mensagem,

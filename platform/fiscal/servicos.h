@@ -61,6 +61,29 @@ std::string EnviaSefaz(const TspdComponenteFiscal& componente, const ServicoSefa
 std::string EnviaSefazTexto(const TspdComponenteFiscal& componente, const ServicoSefaz& servico,
                             const std::string& texto);
 
+// The authority's service answered, but not with its message (the SOAP
+// envelope unreadable, or no element of the authority's layouts in it).
+class ERespostaSefazError : public EFiscalError {
+public:
+    using EFiscalError::EFiscalError;
+};
+
+// A justification (xJust of a cancellation, a void or an event) as the
+// authority counts it: the characters of the text without the blanks around
+// it. The layouts take 15 to 255 of them; the screens' dialogs and the
+// operations here check it the same way, so nothing a dialog let through is
+// refused before the send.
+int TamanhoJustificativa(const std::string& aJustificativa);
+bool JustificativaNoLeiaute(const std::string& aJustificativa);
+
+// Whether an exchange that failed may have reached the authority: the
+// request, or part of it, was written (a time-out or a connection lost while
+// waiting for the answer), or the authority answered something that is not
+// its message. False when nothing left (a message refused before the send,
+// no connection, the TLS handshake refused, a time-out before the request
+// was written): the document is where it was before the attempt.
+bool PodeTerChegadoASefaz(const std::exception& falha);
+
 // Checks the message against the schema file of that name, looked for in
 // the component's DiretorioEsquemas (and its sub-folders). No folder, no
 // file or an invalid message raise EFiscalError naming the errors in

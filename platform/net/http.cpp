@@ -2,6 +2,7 @@
 // setting of one request leaks into the next; the client's share handle
 // keeps the cookies and the open connections between requests.
 #include "platform/net/http.h"
+#include "platform/net/soap.h"
 
 #include <curl/curl.h>
 
@@ -95,6 +96,28 @@ TransportErrorKind KindOf(CURLcode rc, const std::string& detail, bool https, bo
     }
 }
 
+// Whether curl had written any of the request (its line and headers are
+// counted once written) when the transfer failed. A connection, name or
+// handshake failure never gets that far, nor does a peer's TLS alert on the
+// first read (a client certificate refused after a TLS 1.3 handshake): the
+// peer refused the connection, not the request.
+bool RequestWritten(CURL* c, CURLcode rc, const std::string& detail, TransportErrorKind kind) {
+    switch (kind) {
+        case TransportErrorKind::Refused:
+        case TransportErrorKind::Dns: return false;
+        case TransportErrorKind::Tls:
+            if (rc != CURLE_RECV_ERROR && rc != CURLE_SEND_ERROR && rc != CURLE_GOT_NOTHING) return false;
+            if (detail.find("alert") != std::string::npos) return false;
+            break;
+        default: break;
+    }
+    long requestSize = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestSize);
+    curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    return requestSize > 0 || uploaded > 0;
+}
+
 std::string KindText(TransportErrorKind k) {
     switch (k) {
         case TransportErrorKind::Refused: return "Connection refused";
@@ -167,6 +190,12 @@ std::string TransportErrorKindName(TransportErrorKind kind) {
         case TransportErrorKind::Other: break;
     }
     return "other";
+}
+
+bool MayHaveReachedPeer(const std::exception& failure) {
+    if (const auto* t = dynamic_cast<const ETransportError*>(&failure)) return t->RequestSent;
+    return dynamic_cast<const EHttpStatusError*>(&failure) || dynamic_cast<const ESoapFault*>(&failure) ||
+           dynamic_cast<const EResponseTooLarge*>(&failure);
 }
 
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets) {
@@ -447,7 +476,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
         std::string url = RedactUrl(request.Url);
         std::string msg = MaskSecrets(KindText(kind) + " (" + url + "): " + detail, secrets);
         log("  failed: " + msg);
-        throw ETransportError(kind, msg, url);
+        throw ETransportError(kind, msg, url, RequestWritten(c, rc, detail, kind));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

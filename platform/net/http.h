@@ -7,7 +7,8 @@
 // - Redirects are never followed: a 3xx answer comes back to the caller,
 //   and RedirectRequest builds the next request without the credentials
 //   when the target is another origin or plain HTTP.
-// - A failure to talk to the peer raises ETransportError with its kind; an
+// - A failure to talk to the peer raises ETransportError with its kind and
+//   whether the request had gone out (RequestSent); an
 //   answer, whatever its status, is returned (EnsureSuccess raises for a
 //   non-2xx one).
 // - Passwords, tokens and the Cookie/Authorization values never appear in
@@ -64,10 +65,15 @@ std::string TransportErrorKindName(TransportErrorKind kind);
 
 class ETransportError : public ENetError {
 public:
-    ETransportError(TransportErrorKind kind, std::string message, std::string url)
-        : ENetError(std::move(message)), Kind(kind), Url(std::move(url)) {}
+    ETransportError(TransportErrorKind kind, std::string message, std::string url, bool requestSent = false)
+        : ENetError(std::move(message)), Kind(kind), Url(std::move(url)), RequestSent(requestSent) {}
     TransportErrorKind Kind;
     std::string Url;  // redacted
+    // Some of the request was written to the peer before the failure (a
+    // time-out or a connection lost while the answer was awaited): the peer
+    // may have acted on it. False when the connection, the TLS handshake or
+    // the proxy failed first.
+    bool RequestSent = false;
 };
 
 class EHttpStatusError : public ENetError {
@@ -190,6 +196,13 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string basicUser_, basicPassword_, bearer_;
 };
+
+// Whether a request that failed with this error may have reached the peer
+// (and been acted on): a transport error after some of the request was
+// written, or any answer the caller refused (an HTTP error status, a SOAP
+// fault, an answer too large). False for a failure before anything went
+// out, and for errors of no request at all.
+bool MayHaveReachedPeer(const std::exception& failure);
 
 // Replaces every occurrence of each secret in text by "***".
 std::string MaskSecrets(std::string text, const std::vector<std::string>& secrets);

@@ -247,6 +247,16 @@ TEST_F(Cancelamento, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing
         }
         recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
         ficouAberto = d.Visible();
+        // Blanks around the text do not count, as the authority does not count them.
+        runner.ClearRecord();
+        d.MemoJustificativaCancelamento->Clear();
+        ui::Application->UserType(d.MemoJustificativaCancelamento, "  12345678901234     ");
+        try {
+            ui::Application->UserClick(d.B_Sair);
+        } catch (const rtl::EAbort&) {
+        }
+        recusou = recusou && Mensagem("A justificativa deve conter mais de 15 caracteres!");
+        ficouAberto = ficouAberto && d.Visible();
         d.MemoJustificativaCancelamento->Clear();
         ui::Application->UserType(d.MemoJustificativaCancelamento, "123456789012345");
         ui::Application->UserClick(d.B_Sair);

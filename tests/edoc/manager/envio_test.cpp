@@ -192,6 +192,50 @@ TEST_F(Envio, ResolveIsRefusedOutsideNormalAndANoteWithoutKeyGoesBackToTyping) {
     EXPECT_TRUE(gerenciador.Pedidos("nfe/consulta").empty());
 }
 
+// "Resolve" never puts a note that has a protocol back in typing: when the
+// manager's answer for its key would, the note stays as it was and the log
+// says why; nothing is discarded on the manager.
+TEST_F(Envio, ResolveNeverPutsANoteWithAProtocolBackInTyping) {
+    Carga(4793, 1, 747201);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', NUMERO_PROTOCOLO = '141260000055555'"
+            " WHERE ID_NOTA_FISCAL = 747201");
+    gerenciador.DefineNFe(Chave(5000), {"", "217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "REJEITADA"});
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnResolve);
+        log = Log(f);
+    });
+    EXPECT_EQ(Situacao(747201), "P") << log;
+    EXPECT_NE(log.find("Código 217  Rejeicao: NF-e nao consta na base de dados da SEFAZ; a nota tem o protocolo "
+                       "141260000055555 e foi mantida como estava."),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(gerenciador.Pedidos("nfe/descarta").empty());
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 747201"),
+              "141260000055555");
+}
+
+// A 539 (the number authorised under another key) refuses the note: it is
+// back in typing and the log names the key that holds the number.
+TEST_F(Envio, A539NamesTheKeyThatHoldsTheNumber) {
+    Carga(4794, 1, 747301);
+    const std::string outra = "41261212345678000195550010000049991000049998";
+    gerenciador.DefineNFe(Chave(5000), {"", "539",
+                                        "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
+                                            outra + "][nProt:141260000012399]",
+                                        "REJEITADA"});
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnEnvia);
+        log = Log(f);
+    });
+    EXPECT_EQ(Situacao(747301), "D") << log;
+    EXPECT_NE(log.find("NFe 000005000 : a SEFAZ já autorizou este número na chave " + outra +
+                       "; esta nota não foi autorizada."),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(Envio, ReenviaMailsEachInvoicingAddressAndAnEntityWithoutOneIsToldInRed) {
     Romaneio(4720, 2, 748001);
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 987601, NOME_DEST = 'CLIENTE A',"

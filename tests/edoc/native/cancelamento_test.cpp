@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "host/sandbox/peers.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
 #include "logistics/U_ExportacaoProdutosExpedidos.h"
@@ -107,6 +109,19 @@ protected:
             if (log) *log = t.RichProgresso->Text();
         });
     }
+    // The NF-e events go to `url`, with a short wait for their answer.
+    void EventoEm(const std::string& url) {
+        const fs::path ini = pasta / "NFe.ini";
+        std::ifstream in(ini);
+        std::string linha, texto;
+        while (std::getline(in, linha)) {
+            if (linha.rfind("AN.NFeRecepcaoEvento=", 0) == 0) linha = "AN.NFeRecepcaoEvento=" + url;
+            if (linha.rfind("TimeOut=", 0) == 0) linha = "TimeOut=1500";
+            texto += linha + "\n";
+        }
+        in.close();
+        std::ofstream(ini, std::ios::trunc) << texto;
+    }
     static void Confirma(TF_eDocNFeCancelamento& d, const std::string& texto = kJustificativaNativa) {
         ui::Application->UserType(d.MemoJustificativaCancelamento, texto);
         ui::Application->UserClick(d.B_Sair);
@@ -181,7 +196,8 @@ TEST_F(CancelamentoNativo, TheAuthoritysAnswerDecidesAndARefusalUndoesTheServerS
         // The situation query cannot be read: the event's 135 stands in.
         {"135", true, "C", 1, "Evento registrado e vinculado a NF-e"},
         {"155", false, "C", 1, "Cancelamento de NF-e homologado"},
-        {"218", false, "P", 0, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ"},
+        // Refused: the note stays authorised, as the authority has it.
+        {"218", false, "A", 0, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ"},
     };
     int numero = 810;
     for (const Caso& c : casos) {
@@ -206,25 +222,134 @@ TEST_F(CancelamentoNativo, TheAuthoritysAnswerDecidesAndARefusalUndoesTheServerS
 
 TEST_F(CancelamentoNativo, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing) {
     Nota(98802, 802);
-    bool recusou = false, aberto = false;
-    Cancela(98802, [&](TF_eDocNFeCancelamento& d) {
-        ui::Application->UserType(d.MemoJustificativaCancelamento, "Erro de digit.");  // 14
-        Ok(d);
-        recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
-        aberto = d.Visible();
-        ui::Application->UserClick(d.SpeedButton3);
-    });
-    EXPECT_TRUE(recusou);
-    EXPECT_TRUE(aberto);
-    EXPECT_TRUE(sefaz->Eventos().empty());
-    EXPECT_EQ(Coluna(98802, "SITUACAO"), "A");
-    EXPECT_EQ(Cancelamentos(98802), 0);
+    // Fourteen characters, bare or padded with blanks to pass an untrimmed
+    // count: the authority counts them without the blanks, and so does the dialog.
+    for (const char* curta : {"Erro de digit.", "Erro de digit.        "}) {
+        SCOPED_TRACE(curta);
+        bool recusou = false, aberto = false;
+        Cancela(98802, [&](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, curta);
+            Ok(d);
+            recusou = Mensagem("A justificativa deve conter mais de 15 caracteres!");
+            aberto = d.Visible();
+            ui::Application->UserClick(d.SpeedButton3);
+        });
+        EXPECT_TRUE(recusou);
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(sefaz->Eventos().empty());
+        EXPECT_EQ(Coluna(98802, "SITUACAO"), "A");
+        EXPECT_EQ(Cancelamentos(98802), 0);
+        runner.ClearRecord();
+    }
 
     runner.ClearRecord();
     Cancela(98802, [](TF_eDocNFeCancelamento& d) { Confirma(d, "Erro de digita."); });
     ASSERT_EQ(sefaz->Eventos().size(), 1u);
     EXPECT_EQ(sefaz->Eventos()[0].Justificativa, "Erro de digita.");
     EXPECT_EQ(Coluna(98802, "SITUACAO"), "C");
+}
+
+// A justification padded with blanks past the dialog (the dialog refuses it
+// first, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing) is
+// refused by the fiscal layer before anything is sent, and the note, taken
+// into processing for the event, is authorised again.
+TEST_F(CancelamentoNativo, APaddedJustificationIsRefusedBeforeTheEventAndTheNoteStaysAuthorised) {
+    const std::string acolchoada = "Erro de digit.        ";  // 14 characters and blanks
+    Nota(98803, 803);
+    std::string log;
+    NaTela(98803, [&](TF_eDoc_Nativo& t) {
+        Aponta(t);
+        t.vCancelamentoConfirmado = true;
+        t.vDadosCancelamento.justificativa = acolchoada;
+        EXPECT_THROW(t.cancelarNFe(98803), rtl::Exception);
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+    EXPECT_EQ(Coluna(98803, "SITUACAO"), "A") << log;
+    EXPECT_EQ(Cancelamentos(98803), 0);
+    EXPECT_EQ(Coluna(98803, "NUMERO_PROTOCOLO"), "142260000000803");
+}
+
+// An event that never reached the authority (no connection, the TLS
+// handshake refused) leaves the note authorised; one that went out and
+// whose answer never came stays in processing, says so, and "Resolve" asks
+// the authority by key: the authorisation it confirms keeps the note's own
+// protocol and date, and an answer that knows nothing of a note with a
+// protocol keeps it as it was, saying why.
+TEST_F(CancelamentoNativo, AnEventThatNeverLeftKeepsTheNoteAuthorisedAndOneLeftUnansweredIsResolvedByKey) {
+    const int fechada = [] {
+        peers::LoopbackPeer p;
+        p.Start();
+        const std::string url = p.BaseUrl();
+        return std::stoi(url.substr(url.rfind(':') + 1));
+    }();
+    const auto& pki = peers::SharedPki();
+    peers::LoopbackPeer impostor(peers::TlsOptions{pki.RogueServerCert.string(), pki.RogueServerKey.string(), ""});
+    impostor.Start();
+    peers::LoopbackPeer calado;  // takes the request and never answers
+    calado.SetScript([&calado](const peers::RecordedRequest&) {
+        calado.Hold().Wait();
+        return peers::Reply{500, ""};
+    });
+    calado.Start();
+    struct Caso {
+        const char* oQue;
+        std::string url;
+        const char* situacao;
+        bool pendente;  // the log says it may have arrived
+    } casos[] = {
+        {"no connection", "https://127.0.0.1:" + std::to_string(fechada) + "/NFeRecepcaoEvento", "A", false},
+        {"the TLS handshake refused", impostor.BaseUrl() + "/NFeRecepcaoEvento", "A", false},
+        {"a time-out after the request went out", calado.BaseUrl() + "/NFeRecepcaoEvento", "P", true},
+    };
+    int numero = 840;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        const int id = 98000 + ++numero;
+        Nota(id, numero);
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_AUTORIZACAO = TRUNC(SYSDATE) - 1 + 10 / 24"
+                " WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        EventoEm(c.url);
+        std::string log;
+        Cancela(id, [](TF_eDocNFeCancelamento& d) { Confirma(d); }, &log);
+        EXPECT_EQ(Coluna(id, "SITUACAO"), c.situacao) << log;
+        EXPECT_EQ(Cancelamentos(id), 0);
+        EXPECT_EQ(log.find("pode ter chegado à SEFAZ") != std::string::npos, c.pendente) << log;
+        EXPECT_TRUE(Mensagem("Ocorreu um erro durante o cancelamento da NFe."));
+        runner.ClearRecord();
+    }
+    EXPECT_EQ(calado.RequestCount(), 1u);
+    EXPECT_EQ(impostor.RequestCount(), 0u);
+    calado.Hold().Release();
+
+    // "Resolve" on the note left in processing: the authority confirms its
+    // authorisation under the note's own protocol.
+    const int pendente = 98843;
+    const std::string data = Coluna(pendente, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')");
+    sefaz->ProtocoloNFe = "142260000000843";
+    relogio.SetNow(rtl::IncHour(relogio.Now(), 1));
+    std::string log;
+    NaTela(pendente, [&](TF_eDoc_Nativo& t) {
+        Aponta(t);
+        ui::Application->UserClick(t.btnResolve);
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(pendente, "SITUACAO"), "A") << log;
+    EXPECT_EQ(Coluna(pendente, "NUMERO_PROTOCOLO"), "142260000000843");
+    EXPECT_EQ(Coluna(pendente, "TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), data);
+    EXPECT_NE(log.find("a nota continua autorizada"), std::string::npos) << log;
+
+    // An authority that does not know it (217) leaves it as it was.
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = " + std::to_string(pendente));
+    sefaz->StatusNFe = "217";
+    NaTela(pendente, [&](TF_eDoc_Nativo& t) {
+        Aponta(t);
+        ui::Application->UserClick(t.btnResolve);
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(pendente, "SITUACAO || ' ' || NUMERO_PROTOCOLO"), "P 142260000000843") << log;
+    EXPECT_NE(log.find("Código 217"), std::string::npos) << log;
+    EXPECT_NE(log.find("tem o protocolo 142260000000843 e foi mantida como estava"), std::string::npos) << log;
 }
 
 TEST_F(CancelamentoNativo, TheCheckRefusesTheSelectionOrLeavesANoteWithAReturnOccurrenceOut) {
@@ -323,7 +448,7 @@ TEST_F(CancelamentoNativo, InsideTheCallersTransactionNothingIsCommittedAndTheTr
         const char* status;
         const char* situacao;  // inside the caller's transaction
         int cancelamentos;
-    } casos[] = {{"135", "C", 1}, {"218", "P", 0}};
+    } casos[] = {{"135", "C", 1}, {"218", "A", 0}};
     int numero = 830;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.status);
@@ -448,7 +573,8 @@ TEST_F(CancelamentoCTeNativo, TheCTeEventDecidesItsCancellation) {
                   " DEMO " + MomentoDaResposta());
     EXPECT_NE(CTeColuna(98811, "XML_CANCELAMENTO").find("retEventoCTe"), std::string::npos);
 
-    // A refusal is raised with the authority's text; nothing is written.
+    // A refusal is raised with the authority's text; nothing is written and
+    // the CT-e stays authorised.
     CTe(98812, 812);
     sefaz->StatusEventoPorChave[ChaveNativa(812, "57")] = "218";
     std::string erro;
@@ -457,7 +583,7 @@ TEST_F(CancelamentoCTeNativo, TheCTeEventDecidesItsCancellation) {
     EXPECT_TRUE(Mensagem("Ocorreu um erro durante o cancelamento da CTe."));
     EXPECT_EQ(CTeColuna(98812, "SITUACAO || ' ' || NVL(NUMERO_PROTOCOLO_CANCELAMENTO, '-') || ' ' ||"
                                " NVL(USUARIO_CANCELAMENTO, '-')"),
-              "P - -");
+              "A - -");
 }
 
 TEST_F(CancelamentoCTeNativo, AReceivedReceivableOrAnAuthorisedMdfeKeepsTheCTeAndOneIssuedOutsideIsCancelledHere) {

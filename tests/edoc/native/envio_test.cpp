@@ -254,13 +254,14 @@ TEST_F(Envio, AStillProcessingReceiptIsTheAuthoritysTextInBlackAndASynchronousRe
             }
         EXPECT_TRUE(achou) << t.RichProgresso->Text();
     });
-    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "P");
+    // Refused: back in typing, as it was before the send.
+    EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "D");
 }
 
 // Without the force date of the synchronous rule the screen sends a single
 // note asynchronously; an authority that applies the rule refuses the lot,
 // its code and text reach a red line and no receipt is asked for (the note
-// stays in processing, as after any refusal, for "Resolve"). With the date
+// is back in typing, as after any refusal, and can go again). With the date
 // it goes at once.
 TEST_F(Envio, AnAuthorityThatWantsSingleNotesSynchronouslyRefusesTheAsynchronousLot) {
     Parametros("700", "0");
@@ -279,11 +280,10 @@ TEST_F(Envio, AnAuthorityThatWantsSingleNotesSynchronouslyRefusesTheAsynchronous
     ASSERT_EQ(Sefaz().Lotes().size(), 1u);
     EXPECT_EQ(Sefaz().Lotes()[0].IndSinc, "0");
     EXPECT_TRUE(Sefaz().ConsultasRecibo().empty());
-    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D");
     EXPECT_TRUE(Sefaz().NotasRegistradas().empty());
 
     Vigencia(Dia(-30));
-    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
     NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
         TRetornoManager r;
         t.enviarLoteNFe(*Selecao(t, {kNotas[0]}), r);
@@ -781,23 +781,15 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
              NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
              ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
          },
-         98704, "539 Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + kChaves[0] + "]", "P"},
+         98704, "539 Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + kChaves[0] + "]", "D"},
         {"an issue date ahead of the authority's clock",
          [&] {
              Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_NOTA_FISCAL = " +
                        std::to_string(kNotas[0]));
          },
-         kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "P"},
+         kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "D"},
         {"the state's service stopped", [&] { Sefaz().ParalisaServico("SC"); }, kNotas[0],
-         "108 Serviço Paralisado Momentaneamente (curto prazo)", "P"},
-        {"the same note again after it was authorised and put back in typing",
-         [&] {
-             NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
-             ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
-             Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL WHERE ID_NOTA_FISCAL = " +
-                     std::to_string(kNotas[0]));
-         },
-         kNotas[0], "204 Rejeicao: Duplicidade de NF-e [nRec:", "P"},
+         "108 Serviço Paralisado Momentaneamente (curto prazo)", "D"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oQue);
@@ -820,6 +812,115 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
         EXPECT_TRUE(vermelha) << log;
         EXPECT_EQ(Coluna(c.nota, "SITUACAO"), c.situacao);
         EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), "<null>");
+        // A 539 says which key holds the number.
+        if (c.linha.rfind("539", 0) == 0)
+            EXPECT_NE(log.find("a SEFAZ já autorizou este número na chave " + kChaves[0]), std::string::npos) << log;
+    }
+}
+
+// A lot the state's stopped service refused (108, 109) leaves no note at
+// the authority: each goes back to typing at once, so "Envia" in SVC-AN
+// sends it straight away, without a "Resolve" in between.
+TEST_F(Envio, AfterTheServiceStoppedTheNoteGoesStraightToSvcAn) {
+    for (const char* status : {"108", "109"}) {
+        SCOPED_TRACE(status);
+        TearDown();
+        SetUp();
+        Vigencia(Dia(-30));
+        Sefaz().ParalisaServico("SC", status);
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        EXPECT_NE(log.find(std::string(status) + " "), std::string::npos) << log;
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D");
+        EXPECT_TRUE(Sefaz().NotasRegistradas().empty());
+
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            runner.Answer("Deseja realmente mudar o Modo de Transmissão?", ui::mrYes);
+            runner.Answer("Modo de Emissão alterado", ui::mrOk);
+            int svc = -1;
+            for (int i = 0; i < t.comboModo->Items.Count(); ++i)
+                if (t.comboModo->Items[i] == "SVC-AN") svc = i;
+            ASSERT_GE(svc, 0);
+            ui::Application->UserAct(t.comboModo, [&] { t.comboModo->Select(svc); });
+            t.carregarMotivosContingencia("Sefaz do estado paralisada");
+            t.ComboBoxMotivoContingencia->ItemIndex = 0;
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        for (const auto& m : runner.Messages())
+            EXPECT_EQ(m.Text.find("Somente é permitido enviar NFe em Digitação"), std::string::npos) << m.Text;
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+        EXPECT_EQ(Coluna(kNotas[0], "FORMA_EMISSAO"), "6");
+        const auto notas = Sefaz().NotasRegistradas();
+        ASSERT_EQ(notas.size(), 1u) << log;
+        EXPECT_EQ(notas[0].Chave, Coluna(kNotas[0], "CHAVE_ACESSO"));
+        EXPECT_EQ(notas[0].Autorizador, "SVCAN");
+        EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), notas[0].Protocolo);
+        runner.ClearRecord();
+    }
+}
+
+// A send the TLS handshake refused never reached the authority: the note
+// is back in typing at once, and the log says why.
+TEST_F(Envio, ASendTheTlsHandshakeRefusedLeavesTheNoteInTyping) {
+    Vigencia(Dia(-30));
+    {
+        // A chain that does not vouch for the authority's server.
+        rtl::TIniFile ini((pasta / "nfeConfig.ini").string());
+        ini.WriteString("NFe", "CadeiaCertificados", peers::SharedPki().RogueServerCert.string());
+    }
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->Click();
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D") << log;
+    EXPECT_TRUE(Sefaz().Lotes().empty());
+    EXPECT_NE(log.find("Secure connection (TLS) failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pode ter chegado"), std::string::npos) << log;
+}
+
+// A send answered 204 (the key already authorised, its answer lost to this
+// store) is asked by key: with the authority's digest equal to the note's
+// as signed here the note ends authorised under the authority's protocol
+// and one authorisation exists; with another content at the authority it
+// goes back to typing and the log says why.
+TEST_F(Envio, A204EndsAuthorisedUnderTheAuthoritysProtocolWhenItHoldsTheSameNote) {
+    struct Caso {
+        const char* oQue;
+        bool alteraNota;
+        const char* situacao;
+        const char* linha;
+    } casos[] = {
+        {"the same note", false, "A", "NFe: 000000901 : Autorizado o uso da NF-e"},
+        {"the note changed since", true, "D", "com outro conteúdo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        TearDown();
+        SetUp();
+        Vigencia(Dia(-30));
+        NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+        const std::string protocolo = Sefaz().ProtocoloDe(kChaves[0]);
+        ASSERT_FALSE(protocolo.empty());
+        // The store lost the answer: the note is in typing with no protocol.
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL, PROTOCOLO_AUTORIZACAO = NULL,"
+                " DATA_AUTORIZACAO = NULL" + std::string(c.alteraNota ? ", DATA_EMISSAO = DATA_EMISSAO - 1 / 1440" : "") +
+                " WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[0]));
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        EXPECT_NE(log.find("Código 204  Rejeicao: Duplicidade de NF-e [nRec:"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.linha), std::string::npos) << log;
+        EXPECT_EQ(Sefaz().NotasRegistradas().size(), 1u);
+        EXPECT_EQ(Sefaz().peer.LastRequest().Path, "/NFeConsultaProtocolo4");
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), c.situacao) << log;
+        EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), c.alteraNota ? std::string("<null>") : protocolo);
     }
 }
 
@@ -1212,7 +1313,8 @@ TEST_F(BoletosEnvio, ASentNoteHasItsSlipsSentByTheRemittanceTypeOfItsAccount) {
         const int antes = Notificacoes();
         const auto linhas = Envia(c.autorizacao);
         const bool autorizada = std::string(c.autorizacao) == "100";
-        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), autorizada ? "A" : "P");
+        // A refused note is back in typing.
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), autorizada ? "A" : "D");
         EXPECT_EQ(Tem(linhas, inicio, ui::clBlack), c.iniciou);
         // Without an authorised note the slip screen is never reached, not
         // even for its homologation check.

@@ -159,8 +159,36 @@ TEST_F(CancelamentoEvento, ACTeCancellationGoesInItsOwnEventLayout) {
     EXPECT_EQ(consulta.Value("//cte:retConsSitCTe/cte:cStat", kNsCanc), "101");
 }
 
+// One count of a justification, the one the dialogs use too: the
+// characters of the text without the blanks around it (accented letters
+// one each, line breaks inside counted).
+TEST(JustificativaCancelamento, IsCountedWithoutTheBlanksAroundIt) {
+    struct Caso {
+        std::string texto;
+        int tamanho;
+        bool aceita;
+    } casos[] = {
+        {"Erro de digit.", 14, false},
+        {"   Erro de digit.      ", 14, false},
+        {"\r\nErro de digit.\r\n", 14, false},
+        {"Erro de digita.", 15, true},
+        {"Erro na emissão", 15, true},
+        {"Erro na\r\nemissao", 16, true},
+        {std::string(255, 'x'), 255, true},
+        {"  " + std::string(255, 'x') + "  ", 255, true},
+        {std::string(256, 'x'), 256, false},
+        {"", 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(fiscal::TamanhoJustificativa(c.texto), c.tamanho);
+        EXPECT_EQ(fiscal::JustificativaNoLeiaute(c.texto), c.aceita);
+    }
+}
+
 TEST_F(CancelamentoEvento, AShortJustificationOrAnotherModelsKeyNeverLeaves) {
     EXPECT_THROW(CancelaNFe("Erro de digit."), fiscal::EFiscalError);  // 14 characters
+    EXPECT_THROW(CancelaNFe("Erro de digit.       "), fiscal::EFiscalError);  // the same, padded
     EXPECT_THROW(fiscal::CancelarNFeEvento(*nfe, kChaveCTeCanc, "1", kJustificativaCanc, "2026-12-18T09:59:00", 1, "-03:00", "1"),
                  fiscal::EFiscalError);
     EXPECT_THROW(fiscal::CancelarCTEvento(*cte, kChaveNFeCanc, "1", kJustificativaCanc, "2026-12-18T09:59:00-03:00", "1"),

@@ -460,6 +460,7 @@ TEST(HttpFailures, RefusedConnection) {
     } catch (const ETransportError& e) {
         EXPECT_EQ(e.Kind, TransportErrorKind::Refused) << e.Message;
         EXPECT_NE(e.Message.find("Connection refused"), std::string::npos);
+        EXPECT_FALSE(e.RequestSent);
     }
 }
 
@@ -478,8 +479,47 @@ TEST(HttpFailures, SlowPeerTimesOut) {
     } catch (const ETransportError& e) {
         EXPECT_EQ(e.Kind, TransportErrorKind::Timeout) << e.Message;
         EXPECT_EQ(e.Url, peer.BaseUrl() + "/slow");
+        // The peer had the request when the wait ran out.
+        EXPECT_TRUE(e.RequestSent);
     }
     peer.Hold().Release();
+}
+
+// Whether the request had gone out when the exchange failed: a peer that
+// never completes the TLS handshake times out before anything of the
+// request is written; one that reads the request and hangs up has had it.
+TEST(HttpFailures, TheErrorSaysWhetherTheRequestHadGoneOut) {
+    // Accepted by the kernel's backlog, never served: the handshake waits.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(mudo, 4), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&a), &len);
+    HttpClient http;
+    http.TimeoutMs = 300;
+    try {
+        http.Post("https://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ws", "<x/>", "text/xml");
+        FAIL() << "no time-out";
+    } catch (const ETransportError& e) {
+        EXPECT_EQ(e.Kind, TransportErrorKind::Timeout) << e.Message;
+        EXPECT_FALSE(e.RequestSent) << e.Message;
+    }
+    ::close(mudo);
+
+    RawPeer desliga("");  // reads the whole request, answers nothing
+    desliga.Start();
+    try {
+        http.Post(desliga.BaseUrl() + "/ws", "<x/>", "text/xml");
+        FAIL() << "no error";
+    } catch (const ETransportError& e) {
+        EXPECT_EQ(e.Kind, TransportErrorKind::Connection) << e.Message;
+        EXPECT_TRUE(e.RequestSent) << e.Message;
+    }
+    ASSERT_EQ(desliga.RawRequests().size(), 1u);
+    EXPECT_NE(desliga.RawRequests()[0].find("<x/>"), std::string::npos);
 }
 
 TEST(HttpFailures, SecretsStayOutOfErrorsAndLogs) {

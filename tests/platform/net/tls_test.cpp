@@ -58,6 +58,7 @@ TEST(Tls, UntrustedServerIsRefused) {
         FAIL() << "an untrusted server was accepted";
     } catch (const ETransportError& e) {
         EXPECT_EQ(e.Kind, TransportErrorKind::Tls) << e.Message;
+        EXPECT_FALSE(e.RequestSent);  // refused in the handshake: nothing of the request left
     }
     HttpClient systemCas;  // the test CA is in no system bundle either
     LoopbackPeer peer(ServerOnly());
@@ -118,6 +119,7 @@ TEST(Tls, ClientCertificateIsRefused) {
         } catch (const ETransportError& e) {
             EXPECT_EQ(e.Kind, TransportErrorKind::Tls) << e.Message;
             EXPECT_EQ(e.Message.find("not-the-password"), std::string::npos);
+            EXPECT_FALSE(e.RequestSent) << e.Message;
         }
     }
     EXPECT_EQ(peer.RequestCount(), 0u);
