@@ -308,6 +308,8 @@ CREATE TABLE KORVA_MAT.FORNECEDOR (
 );
 -- The issuer of a document found by its CNPJ or CPF.
 CREATE INDEX KORVA_MAT.IX_FORNECEDOR_CGC ON KORVA_MAT.FORNECEDOR (CGC);
+-- The supplier of an entity (the payee of a payable's current account).
+CREATE INDEX KORVA_MAT.IX_FORNECEDOR_ENTIDADE ON KORVA_MAT.FORNECEDOR (ID_ENTIDADE);
 
 -- Invoices whose freight another incoming invoice (SEQUENCIAL_NOTA_FRETE) carries.
 CREATE TABLE KORVA_MAT.FRETE_NOTA_ENTRADA (

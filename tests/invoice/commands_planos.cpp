@@ -9,15 +9,6 @@
 namespace comandos_teste {
 namespace {
 
-// The tables that grow with the company's work, by their SQLite names.
-const std::set<std::string> kGrandes = {
-    "KORVA_MAT$NOTA_ENTRADA",        "KORVA_MAT$ITEM_ENTRADA",           "KORVA_FIS$MDE_CONSULTARETORNO",
-    "KORVA_NFE$HISTORICO_MANIFESTO", "KORVA_VEN$ITEM_MULTICTE",          "KORVA_VEN$MULTICTE_COMPLEMENTAR",
-    "KORVA_MAT$ENTRADA_TRANSFERENCIA", "KORVA_VEN$DEVOLUCAO_CLIENTE",    "KORVA_MAT$FORNECEDOR",
-    "KORVA_FIN$CLIENTE",             "KORVA_VEN$ENTIDADE",               "KORVA_NFE$NOTA_FISCAL",
-    "KORVA_FIN$TITULO_PAGAR",        "KORVA_FIN$TITULO_PAGAR_OCORRENCIA", "KORVA_MAT$ORDEM_COMPRA",
-};
-
 class PlanosRegistro : public RegistroTeste {
 protected:
     void SetUp() override {
@@ -38,7 +29,7 @@ protected:
         for (const std::string& sql : planos.Textos()) {
             if (sql.rfind("SELECT", 0) != 0 && sql.rfind("WITH", 0) != 0) continue;
             ++consultas;
-            for (const std::string& r : planos.LeiturasPorLinha(sql, kGrandes))
+            for (const std::string& r : planos.LeiturasPorLinha(sql, teste::TabelasGrandes()))
                 ADD_FAILURE() << onde << ": " << r << "\n  em: " << sql.substr(0, 400);
         }
         EXPECT_GT(consultas, 0) << onde;

@@ -19,6 +19,22 @@
 
 namespace teste {
 
+// The tables that grow with the company's work, by their SQLite names.
+inline const std::set<std::string>& TabelasGrandes() {
+    static const std::set<std::string> t = {
+        "KORVA_MAT$NOTA_ENTRADA",          "KORVA_MAT$ITEM_ENTRADA",        "KORVA_FIS$MDE_CONSULTARETORNO",
+        "KORVA_NFE$HISTORICO_MANIFESTO",   "KORVA_VEN$ITEM_MULTICTE",       "KORVA_VEN$MULTICTE_COMPLEMENTAR",
+        "KORVA_MAT$ENTRADA_TRANSFERENCIA", "KORVA_VEN$DEVOLUCAO_CLIENTE",   "KORVA_MAT$FORNECEDOR",
+        "KORVA_FIN$CLIENTE",               "KORVA_VEN$ENTIDADE",            "KORVA_NFE$NOTA_FISCAL",
+        "KORVA_NFE$ITEM_NOTA_FISCAL",      "KORVA_FIN$TITULO_PAGAR",        "KORVA_FIN$HISTORICO_OCORRENCIA",
+        "KORVA_FIN$TITULO_PAGAR_ANEXO",    "KORVA_FIN$TITULO_RECEBER",      "KORVA_MAT$NOTA_ENTRADA_CUSTO",
+        "KORVA_FIN$TITULO_PAGAR_CUSTO",    "KORVA_MAT$ORDEM_COMPRA",        "KORVA_VEN$ROMANEIO",
+        "KORVA_VEN$PEDIDO",                "KORVA_NFE$CTE",                 "KORVA_NFE$MDFE",
+        "KORVA_NFE$NFSE",                  "KORVA_NFE$EVENTO_NFE",
+    };
+    return t;
+}
+
 class Planos {
 public:
     explicit Planos(ora::OracleConnection& conn) : conn_(static_cast<ora::Conn&>(conn.GetSession())) {
