@@ -13,8 +13,8 @@ class PlanosRegistro : public RegistroTeste {
 protected:
     void SetUp() override {
         RegistroTeste::SetUp();
-        // Rows in every list the register shows: invoices with keys, their
-        // documents in the queue and a manifestation history.
+        // Twenty invoices with access keys in the list; the demo store
+        // brings the queue's documents and the MultiCT-e.
         for (int i = 0; i < 20; ++i) {
             NotaTeste n = Nota(9500 + i, 700 + i);
             n.chave = "4226114598732100010655001000009" + std::to_string(100 + i) + "1000099015";
@@ -23,17 +23,6 @@ protected:
         ASSERT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "20");
     }
 
-    // Every query recorded, with the reads its plan makes per row.
-    void ConfereLeituras(const teste::Planos& planos, const std::string& onde) {
-        int consultas = 0;
-        for (const std::string& sql : planos.Textos()) {
-            if (sql.rfind("SELECT", 0) != 0 && sql.rfind("WITH", 0) != 0) continue;
-            ++consultas;
-            for (const std::string& r : planos.LeiturasPorLinha(sql, teste::TabelasGrandes()))
-                ADD_FAILURE() << onde << ": " << r << "\n  em: " << sql.substr(0, 400);
-        }
-        EXPECT_GT(consultas, 0) << onde;
-    }
 };
 
 TEST_F(PlanosRegistro, TheListItsSearchesTheQueueAndTheMultiCteTabReadEveryLargeTableThroughAnIndex) {
@@ -41,7 +30,7 @@ TEST_F(PlanosRegistro, TheListItsSearchesTheQueueAndTheMultiCteTabReadEveryLarge
     ASSERT_NE(Abre(), nullptr);
     ASSERT_TRUE(falhas.empty()) << falhas.front();
     EXPECT_EQ(NumerosListados().size(), 20u);
-    ConfereLeituras(planos, "lista ao abrir");
+    planos.ConfereLeituras("lista ao abrir");
 
     // Each field of the search bar, as typed by the clerk.
     const std::pair<int, std::string> buscas[] = {
@@ -55,7 +44,7 @@ TEST_F(PlanosRegistro, TheListItsSearchesTheQueueAndTheMultiCteTabReadEveryLarge
         planos.Esquece();
         Localiza(campo, valor);
         ASSERT_TRUE(falhas.empty()) << falhas.front();
-        ConfereLeituras(planos, "busca pelo campo " + std::to_string(campo));
+        planos.ConfereLeituras("busca pelo campo " + std::to_string(campo));
     }
     planos.Esquece();
     Localiza(1, "42261145987321000106550010000091051000099015");
@@ -65,16 +54,16 @@ TEST_F(PlanosRegistro, TheListItsSearchesTheQueueAndTheMultiCteTabReadEveryLarge
     ui::Application->UserAct(registro->pgPrincipal,
                              [&] { registro->pgPrincipal->SelectPage(registro->tsImportacaoXML); });
     ASSERT_TRUE(falhas.empty()) << falhas.front();
-    ConfereLeituras(planos, "fila de documentos");
+    planos.ConfereLeituras("fila de documentos");
     planos.Esquece();
     registro->cbExibiDocumentosImportacaoXmllgnorada->Checked = true;
     ui::Application->UserClick(registro->btnLocaliza);
-    ConfereLeituras(planos, "fila de documentos ignorados");
+    planos.ConfereLeituras("fila de documentos ignorados");
 
     planos.Esquece();
     ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
     ASSERT_TRUE(falhas.empty()) << falhas.front();
-    ConfereLeituras(planos, "aba MultiCT-e");
+    planos.ConfereLeituras("aba MultiCT-e");
 }
 
 }  // namespace

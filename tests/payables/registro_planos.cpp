@@ -8,32 +8,20 @@
 namespace registro_teste {
 namespace {
 
-class PlanosTitulos : public RegistroTitulos {
-protected:
-    void ConfereLeituras(const teste::Planos& planos, const std::string& onde) {
-        int consultas = 0;
-        for (const std::string& sql : planos.Textos()) {
-            if (sql.rfind("SELECT", 0) != 0 && sql.rfind("WITH", 0) != 0) continue;
-            ++consultas;
-            for (const std::string& r : planos.LeiturasPorLinha(sql, teste::TabelasGrandes()))
-                ADD_FAILURE() << onde << ": " << r << "\n  em: " << sql.substr(0, 400);
-        }
-        EXPECT_GT(consultas, 0) << onde;
-    }
-};
+using PlanosTitulos = RegistroTitulos;
 
 TEST_F(PlanosTitulos, TheListOnEveryStatusAndSearchAndOnOnePayableReadsLargeTablesThroughIndexes) {
     for (int chave = 5200; chave < 5210; ++chave) Titulo(chave);
     teste::Planos planos(*conn);
     korva::TF_Titulo_Pagar* f = Form(1);
-    ConfereLeituras(planos, "lista ao abrir");
+    planos.ConfereLeituras("lista ao abrir");
     for (int caso = 0; caso < 8; ++caso) {
         planos.Esquece();
         f->CheckBox1->Checked = caso & 1;
         f->CheckBox2->Checked = caso & 2;
         f->CheckBox3->Checked = caso & 4;
         f->B_PesquisaClick(f->B_Pesquisa);
-        ConfereLeituras(planos, "situações " + std::to_string(caso));
+        planos.ConfereLeituras("situações " + std::to_string(caso));
     }
     f->CheckBox1->Checked = true;
     f->CheckBox3->Checked = true;
@@ -57,7 +45,7 @@ TEST_F(PlanosTitulos, TheListOnEveryStatusAndSearchAndOnOnePayableReadsLargeTabl
                 std::cerr << f->ComboBox1->Items[campo] << ": " << e.what() << "\n";
             }
         }
-        ConfereLeituras(planos, "busca por " + f->ComboBox1->Items[campo]);
+        planos.ConfereLeituras("busca por " + f->ComboBox1->Items[campo]);
     }
     f->Free();
     korva::F_Titulo_Pagar = nullptr;
@@ -65,7 +53,7 @@ TEST_F(PlanosTitulos, TheListOnEveryStatusAndSearchAndOnOnePayableReadsLargeTabl
     planos.Esquece();
     korva::TF_Titulo_Pagar* um = Form(5204);
     ASSERT_FALSE(um->Q_TituloPagar->IsEmpty());
-    ConfereLeituras(planos, "um título");
+    planos.ConfereLeituras("um título");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // table as a large one, as it does on a company's store in production.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <map>
@@ -114,6 +115,20 @@ public:
             else if (ordem > 0) ruins.push_back(p.texto + " (laço interno)");
         }
         return ruins;
+    }
+
+    // Each query recorded whose plan reads a large table once per row is a
+    // failure of the running test, named by `onde`; a screen that ran no
+    // query at all is one too.
+    void ConfereLeituras(const std::string& onde) const {
+        int consultas = 0;
+        for (const std::string& sql : textos_) {
+            if (sql.rfind("SELECT", 0) != 0 && sql.rfind("WITH", 0) != 0) continue;
+            ++consultas;
+            for (const std::string& r : LeiturasPorLinha(sql, TabelasGrandes()))
+                ADD_FAILURE() << onde << ": " << r << "\n  em: " << sql.substr(0, 400);
+        }
+        EXPECT_GT(consultas, 0) << onde;
     }
 
 private:

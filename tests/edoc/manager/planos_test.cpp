@@ -9,16 +9,6 @@ namespace {
 
 class PlanosGerenciador : public gerenciador_teste::TelaGerenciador {
 protected:
-    void ConfereLeituras(const teste::Planos& planos, const std::string& onde) {
-        int consultas = 0;
-        for (const std::string& sql : planos.Textos()) {
-            if (sql.rfind("SELECT", 0) != 0 && sql.rfind("WITH", 0) != 0) continue;
-            ++consultas;
-            for (const std::string& r : planos.LeiturasPorLinha(sql, teste::TabelasGrandes()))
-                ADD_FAILURE() << onde << ": " << r << "\n  em: " << sql.substr(0, 400);
-        }
-        EXPECT_GT(consultas, 0) << onde;
-    }
     // Every tab of the screen shown in turn while it is up.
     void PorTodasAsAbas(korva::TF_eDoc& f) {
         for (ui::TabSheet* aba : {f.TabSheetNFe, f.TabSheetCTe, f.TabSheetNFSe, f.TabSheetRomaneio,
@@ -42,11 +32,11 @@ TEST_F(PlanosGerenciador, AnNFeAndALoadThroughEveryTabReadLargeTablesThroughInde
     };
     percorre();
     tela->gerenciarNFe(893101);
-    ConfereLeituras(planos, "NF-e");
+    planos.ConfereLeituras("NF-e");
     planos.Esquece();
     percorre();
     tela->gerenciarRomaneio();
-    ConfereLeituras(planos, "romaneio");
+    planos.ConfereLeituras("romaneio");
 }
 
 }  // namespace
