@@ -658,12 +658,13 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
     auto it = cacheByText_.find(sql);
-    if (it != cacheByText_.end()) {
+    // The text's entry stays while its statement is out, so that handing
+    // it back copies no text.
+    if (it != cacheByText_.end() && !it->second.empty()) {
         auto at = it->second.back();
         it->second.pop_back();
         sqlite3_stmt* st = at->st;
         cacheOrder_.erase(at);
-        if (it->second.empty()) cacheByText_.erase(it);
         return st;
     }
     sqlite3_stmt* st = nullptr;
@@ -681,24 +682,27 @@ void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
     // by the step that met it.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    std::vector<std::list<Cached>::iterator>& copies = cacheByText_[sql];
+    auto it = cacheByText_.try_emplace(sql).first;
+    std::vector<std::list<Cached>::iterator>& copies = it->second;
     if (copies.size() >= kCopiesPerText || cacheLimit_ == 0) {
-        if (copies.empty()) cacheByText_.erase(sql);
+        if (copies.empty()) cacheByText_.erase(it);
         sqlite3_finalize(st);
         return;
     }
-    cacheOrder_.push_front({sql, st});
+    cacheOrder_.push_front({&it->first, st});
     copies.push_back(cacheOrder_.begin());
     while (cacheOrder_.size() > cacheLimit_) EvictLeastUsed();
 }
 
+// The text's entry goes with its last statement, unless a copy of it is
+// out (a cursor holds it), whose return finds the entry again.
 void Conn::EvictLeastUsed() {
     auto last = std::prev(cacheOrder_.end());
-    auto it = cacheByText_.find(last->sql);
+    auto it = cacheByText_.find(*last->sql);
     std::erase(it->second, last);
-    if (it->second.empty()) cacheByText_.erase(it);
     sqlite3_finalize(last->st);
     cacheOrder_.erase(last);
+    if (it->second.empty()) cacheByText_.erase(it);
 }
 
 void Conn::SetStatementCacheLimit(size_t limit) {

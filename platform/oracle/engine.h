@@ -248,7 +248,7 @@ private:
     // The statements nobody holds, most recently used first, and where each
     // text's copies stand in that order.
     struct Cached {
-        std::string sql;
+        const std::string* sql;  // the key of its text in cacheByText_
         sqlite3_stmt* st;
     };
     std::list<Cached> cacheOrder_;
