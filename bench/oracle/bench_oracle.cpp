@@ -2,7 +2,10 @@
 // cached), a new session on the application's store against SQLite's own
 // opening of the file, and a register-shaped list query (joins, DECODE, NVL, a
 // correlated subquery) over 100,000 invoices through the driver beside the
-// same query written directly for SQLite on the same file.
+// same query written directly for SQLite on the same file; and an import's
+// statements on a session that has run the demo's load, with the session's
+// statement cache against every statement prepared anew (as when the cache
+// was full).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,6 +16,8 @@
 #include "bench/support/measure.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/engine.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "server/store.h"
 
 namespace {
@@ -256,5 +261,84 @@ void BM_RegisterDirectSqlite(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_RegisterDirectSqlite)->Unit(benchmark::kMillisecond);
+
+// The statements of an import of 990 items of distinct products, on a
+// session that ran the demo's load first (which alone uses some 500 texts):
+// 18 texts per item, an INSERT of 45 columns bound by name among them, run
+// through the dataset layer as the screens run them. "cached" keeps the
+// session's statements (its bound, least recently used out); "uncached"
+// prepares every statement anew, as a cache that stopped filling did.
+// prepared_per_item is what the cached run prepared per item.
+void BM_ImportStatementsAfterTheDemo(benchmark::State& state) {
+    auto conn = server::OpenStore(":memory:");
+    server::LoadDemoData(*conn);
+    auto run = [&](const std::string& s) { conn->Prepare(s)->Execute(); };
+    std::string cols, defs, vals;
+    for (int c = 0; c < 45; ++c) {
+        const std::string n = "COLUNA_" + std::to_string(c);
+        defs += (c ? ", " : "") + n + (c % 3 ? " NUMBER(15,4)" : " VARCHAR2(60)");
+        cols += (c ? ", " : "") + n;
+        vals += (c ? ", :" : ":") + n;
+    }
+    run("CREATE TABLE KORVA_MAT.BENCH_ITEM (ITEM NUMBER(6), PRODUTO NUMBER(9), " + defs + ")");
+    run("CREATE TABLE KORVA_MAT.BENCH_PRODUTO (PRODUTO NUMBER(9) PRIMARY KEY, NOME VARCHAR2(60), UNIDADE VARCHAR2(6))");
+    conn->StartTransaction();
+    for (int p = 1; p <= 990; ++p)
+        run("INSERT INTO KORVA_MAT.BENCH_PRODUTO VALUES (" + std::to_string(p) + ", 'PRODUTO " + std::to_string(p) + "', 'KG')");
+    conn->Commit();
+    db::Database database("Bench_Import", "ORACLE");
+    database.Adopt(conn.get());
+    auto& session = static_cast<ora::Conn&>(conn->GetSession());
+    std::vector<std::unique_ptr<db::Query>> lookups;
+    for (int k = 0; k < 17; ++k) {
+        auto q = std::make_unique<db::Query>("Bench_Import");
+        q->SQL.SetText("SELECT NOME, UNIDADE, " + std::to_string(k) + " PASSO FROM KORVA_MAT.BENCH_PRODUTO WHERE PRODUTO = :PRODUTO");
+        lookups.push_back(std::move(q));
+    }
+    db::Query insert("Bench_Import");
+    insert.SQL.SetText("INSERT INTO KORVA_MAT.BENCH_ITEM (ITEM, PRODUTO, " + cols + ") VALUES (:ITEM, :PRODUTO, " + vals + ")");
+    auto import = [&] {
+        conn->StartTransaction();
+        for (int item = 1; item <= 990; ++item) {
+            for (auto& q : lookups) {
+                q->ParamByName("produto").SetAsInteger(item);
+                q->Open();
+                benchmark::DoNotOptimize(q->Fields(0).AsString());
+                q->Close();
+            }
+            insert.ParamByName("item").SetAsInteger(item);
+            insert.ParamByName("produto").SetAsInteger(item);
+            for (int c = 0; c < 45; ++c) {
+                db::Param& p = insert.ParamByName("coluna_" + std::to_string(c));
+                if (c % 3) p.SetAsFloat(item * 0.5 + c);
+                else p.SetAsString("VALOR " + std::to_string(c));
+            }
+            insert.ExecSQL();
+        }
+        conn->Rollback();
+    };
+    double cached = 0, uncached = 0;
+    uint64_t prepared = 0;
+    for (auto _ : state) {
+        session.SetStatementCacheLimit(ora::Conn::kStatementCacheLimit);
+        const uint64_t before = session.StatementCacheStats().prepared;
+        const double t0 = bench::CpuSeconds();
+        import();
+        const double t1 = bench::CpuSeconds();
+        prepared += session.StatementCacheStats().prepared - before;
+        session.SetStatementCacheLimit(0);
+        import();
+        const double t2 = bench::CpuSeconds();
+        cached += t1 - t0;
+        uncached += t2 - t1;
+    }
+    session.SetStatementCacheLimit(ora::Conn::kStatementCacheLimit);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cached_ms"] = cached * 1e3 / n;
+    state.counters["uncached_ms"] = uncached * 1e3 / n;
+    state.counters["ratio"] = cached / uncached;
+    state.counters["prepared_per_item"] = static_cast<double>(prepared) / n / 990;
+}
+BENCHMARK(BM_ImportStatementsAfterTheDemo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

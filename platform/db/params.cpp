@@ -138,14 +138,33 @@ void Param::SetValue(const rtl::Variant& v) {
 
 ParamList& ParamList::operator=(const ParamList& other) {
     if (this == &other) return *this;
-    items_.clear();
-    for (const auto& p : other.items_) items_.push_back(std::make_unique<Param>(*p));
+    Clear();
+    for (const auto& p : other.items_) {
+        items_.push_back(std::make_unique<Param>(*p));
+        Index(items_.back().get());
+    }
     return *this;
 }
 
+// Names differ without case exactly when their upper cases differ.
+void ParamList::Index(Param* p) { byName_.try_emplace(rtl::UpperCase(p->Name), p); }
+
+void ParamList::Reindex() const {
+    byName_.clear();
+    for (const auto& p : items_) byName_.try_emplace(rtl::UpperCase(p->Name), p.get());
+}
+
 Param* ParamList::FindParam(const std::string& name) const {
+    auto it = byName_.find(rtl::UpperCase(name));
+    if (it != byName_.end() && rtl::SameText(it->second->Name, name)) return it->second;
+    // Not indexed under that name: a caller may have renamed a parameter
+    // through the items (copying another list's names), so the list itself
+    // answers, and the index follows it when it knew better.
     for (const auto& p : items_)
-        if (rtl::SameText(p->Name, name)) return p.get();
+        if (rtl::SameText(p->Name, name)) {
+            Reindex();
+            return p.get();
+        }
     return nullptr;
 }
 
@@ -157,6 +176,7 @@ Param& ParamList::ParamByName(const std::string& name) const {
 
 Param& ParamList::CreateParam(FieldType type, const std::string& name, ParamDir dir) {
     items_.push_back(std::make_unique<Param>(name, type, dir));
+    Index(items_.back().get());
     return *items_.back();
 }
 
@@ -172,24 +192,23 @@ void ParamList::AssignValues(const ParamList& other) {
 void ParamList::ParseSQL(const std::string& sql, bool keepValues) {
     std::vector<std::unique_ptr<Param>> old;
     old.swap(items_);
+    byName_.clear();
+    // The old parameters by name, for those whose names remain.
+    std::unordered_map<std::string, std::unique_ptr<Param>*> before;
+    if (keepValues)
+        for (auto& o : old) before.try_emplace(rtl::UpperCase(o->Name), &o);
     const auto names = BindNamesOf(sql);
-    // The spellings met so far: a name repeated as written needs no
-    // comparison without case.
-    std::vector<const std::string*> met;
     for (const std::string& name : *names) {
-        if (std::any_of(met.begin(), met.end(), [&](const std::string* m) { return *m == name; })) continue;
-        met.push_back(&name);
-        if (FindParam(name)) continue;  // the same name twice is one parameter
+        const std::string key = rtl::UpperCase(name);
+        if (byName_.count(key)) continue;  // the same name twice is one parameter
         std::unique_ptr<Param> p;
-        if (keepValues)
-            for (auto& o : old)
-                if (o && rtl::SameText(o->Name, name)) {
-                    p = std::move(o);
-                    p->Name = name;
-                    break;
-                }
+        if (auto o = before.find(key); o != before.end() && *o->second) {
+            p = std::move(*o->second);
+            p->Name = name;
+        }
         if (!p) p = std::make_unique<Param>(name, FieldType::Unknown, ParamDir::Input);
         items_.push_back(std::move(p));
+        Index(items_.back().get());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/driver.h"
@@ -104,10 +105,16 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     Param& operator[](int i) const { return *items_.at(i); }
     Param& Items(int i) const { return *items_.at(i); }
-    Param* FindParam(const std::string& name) const;   // any letter case
+    // Any letter case; the first of a name given twice. Found through an
+    // index of upper-cased names, so that binding every column of a long
+    // INSERT costs no search through the others.
+    Param* FindParam(const std::string& name) const;
     Param& ParamByName(const std::string& name) const; // raises "Parameter 'X' not found"
     Param& CreateParam(FieldType type, const std::string& name, ParamDir dir = ParamDir::Input);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        byName_.clear();
+    }
     // Copies the values and types of parameters with the same names.
     void AssignValues(const ParamList& other);
     // Rebuilds the list from a statement's binds; with keepValues, the
@@ -115,7 +122,12 @@ public:
     void ParseSQL(const std::string& sql, bool keepValues);
 
 private:
+    void Index(Param* p);
+    // Built again from the items when a name was changed through them.
+    void Reindex() const;
     std::vector<std::unique_ptr<Param>> items_;
+    // The first parameter of each name, by its upper case.
+    mutable std::unordered_map<std::string, Param*> byName_;
 };
 
 // Raises the layer's error for a failed statement: the server's text and the

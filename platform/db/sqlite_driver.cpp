@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/db/internal.h"
 #include "platform/rtl/strings.h"
@@ -32,7 +33,8 @@ struct Handle {
 // takes SQLite's next free number, so numbered markers could collide.
 std::string Marker(size_t index) { return ":kv_bind_" + std::to_string(index + 1); }
 
-std::string Rewrite(const std::string& sql, std::vector<std::string>& names) {
+std::string Rewrite(const std::string& sql, std::vector<std::string>& names,
+                    std::unordered_map<std::string, size_t>& places) {
     auto binds = ScanSql(sql, nullptr);
     // Build the text: copy the original, replacing "::" by ":" and binds by ?N.
     std::string out;
@@ -47,11 +49,10 @@ std::string Rewrite(const std::string& sql, std::vector<std::string>& names) {
     };
     for (const auto& b : binds) {
         copyPlain(pos, b.offset);
-        size_t index = 0;
-        for (; index < names.size(); ++index)
-            if (rtl::SameText(names[index], b.name)) break;
-        if (index == names.size()) names.push_back(b.name);
-        out += Marker(index);
+        // Bind names are case-blind: one place per upper-cased name.
+        auto [at, fresh] = places.try_emplace(rtl::UpperCase(b.name), names.size());
+        if (fresh) names.push_back(b.name);
+        out += Marker(at->second);
         pos = b.offset + b.length;
     }
     copyPlain(pos, sql.size());
@@ -61,7 +62,7 @@ std::string Rewrite(const std::string& sql, std::vector<std::string>& names) {
 class SqliteStatement : public Statement {
 public:
     SqliteStatement(std::shared_ptr<Handle> h, const std::string& sql) : h_(std::move(h)), text_(sql) {
-        sql_ = Rewrite(sql, names_);
+        sql_ = Rewrite(sql, names_, places_);
         PrepareNext(0);
         values_.resize(names_.size());
         types_.resize(names_.size(), FieldType::Unknown);
@@ -71,12 +72,9 @@ public:
     std::vector<std::string> BindNames() const override { return names_; }
 
     void Bind(const std::string& name, const rtl::Variant& value, FieldType type, ParamDir dir) override {
-        for (size_t i = 0; i < names_.size(); ++i)
-            if (rtl::SameText(names_[i], name)) {
-                Bind(static_cast<int>(i), value, type, dir);
-                return;
-            }
-        throw EDatabaseError("Parameter '" + name + "' not found");
+        auto at = places_.find(rtl::UpperCase(name));
+        if (at == places_.end()) throw EDatabaseError("Parameter '" + name + "' not found");
+        Bind(static_cast<int>(at->second), value, type, dir);
     }
 
     void Bind(int position, const rtl::Variant& value, FieldType type, ParamDir dir) override {
@@ -381,6 +379,7 @@ private:
     std::vector<sqlite3_stmt*> stmts_;
     std::vector<size_t> tails_;  // where the text after each statement starts
     std::vector<std::string> names_;
+    std::unordered_map<std::string, size_t> places_;  // upper-cased name -> its place in names_
     std::vector<rtl::Variant> values_;
     std::vector<FieldType> types_;
     std::vector<ColumnInfo> columns_;

@@ -507,9 +507,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
 
 Conn::~Conn() {
     HoldLobs();
-    for (auto& [k, st] : stmts_) sqlite3_finalize(st);
-    for (auto& [k, idle] : idleQueries_)
-        for (sqlite3_stmt* st : idle) sqlite3_finalize(st);
+    for (Cached& c : cacheOrder_) sqlite3_finalize(c.st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -657,31 +655,16 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
     return tr;
 }
 
-sqlite3_stmt* Conn::Prepare(const std::string& sql) {
-    auto it = stmts_.find(sql);
-    if (it != stmts_.end() && !sqlite3_stmt_busy(it->second)) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
-    }
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
-    if (it == stmts_.end() && stmts_.size() < 500) {
-        stmts_.emplace(sql, st);
-        return st;
-    }
-    // Busy (nested use) or cache full: a private statement, finalized by
-    // the caller through ReleaseStmt.
-    return st;
-}
-
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
-    auto it = idleQueries_.find(sql);
-    if (it != idleQueries_.end() && !it->second.empty()) {
-        sqlite3_stmt* st = it->second.back();
+    if (store_->watch) store_->watch(sql);
+    auto it = cacheByText_.find(sql);
+    // The text's entry stays while its statement is out, so that handing
+    // it back copies no text.
+    if (it != cacheByText_.end() && !it->second.empty()) {
+        auto at = it->second.back();
         it->second.pop_back();
-        --idleCount_;
+        sqlite3_stmt* st = at->st;
+        cacheOrder_.erase(at);
         return st;
     }
     sqlite3_stmt* st = nullptr;
@@ -690,6 +673,7 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
         sqlite3_finalize(st);
         ThrowSqlite(db_, rc, sql);
     }
+    ++prepared_;
     return st;
 }
 
@@ -698,33 +682,40 @@ void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
     // by the step that met it.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    std::vector<sqlite3_stmt*>& idle = idleQueries_[sql];
-    if (idleCount_ < 500 && idle.size() < 4) {
-        idle.push_back(st);
-        ++idleCount_;
+    auto it = cacheByText_.try_emplace(sql).first;
+    std::vector<std::list<Cached>::iterator>& copies = it->second;
+    if (copies.size() >= kCopiesPerText || cacheLimit_ == 0) {
+        if (copies.empty()) cacheByText_.erase(it);
+        sqlite3_finalize(st);
         return;
     }
-    sqlite3_finalize(st);
+    cacheOrder_.push_front({&it->first, st});
+    copies.push_back(cacheOrder_.begin());
+    while (cacheOrder_.size() > cacheLimit_) EvictLeastUsed();
+}
+
+// The text's entry goes with its last statement, unless a copy of it is
+// out (a cursor holds it), whose return finds the entry again.
+void Conn::EvictLeastUsed() {
+    auto last = std::prev(cacheOrder_.end());
+    auto it = cacheByText_.find(*last->sql);
+    std::erase(it->second, last);
+    sqlite3_finalize(last->st);
+    cacheOrder_.erase(last);
+    if (it->second.empty()) cacheByText_.erase(it);
+}
+
+void Conn::SetStatementCacheLimit(size_t limit) {
+    cacheLimit_ = limit;
+    while (cacheOrder_.size() > cacheLimit_) EvictLeastUsed();
 }
 
 int64_t Conn::Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind, const RowFn& row) {
     if (tr.forUpdate) TakeWriteLock(tr.lockWait < 0 ? kLockWaitMs : tr.lockWait * 1000);
     int64_t changes = 0;
     for (const std::string& sql : tr.sql) {
-        sqlite3_stmt* st = Prepare(sql);
-        bool cached = false;
-        {
-            auto it = stmts_.find(sql);
-            cached = it != stmts_.end() && it->second == st;
-        }
-        struct Finish {
-            sqlite3_stmt* st;
-            bool cached;
-            ~Finish() {
-                if (cached) sqlite3_reset(st);
-                else sqlite3_finalize(st);
-            }
-        } fin{st, cached};
+        Lease lease(*this, sql);
+        sqlite3_stmt* st = lease.get();
         int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n && i <= static_cast<int>(tr.binds.size()); ++i) BindValue(st, i, bind(tr.binds[i - 1]));
         for (;;) {

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,9 @@ public:
     // (lob.cpp), read out before a session changes one of those rows.
     std::mutex lobMu;
     std::vector<class StoredLob*> lobs;
+    // Told the text of every SQLite statement a session of the store runs
+    // (a tool reading the plans of what screens run); empty: nobody.
+    std::function<void(const std::string&)> watch;
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
     // Reads again only what one DDL statement changed (mu held): a script
@@ -104,13 +108,38 @@ public:
     const Catalog& Cat() const { return store_->catalog; }
     void Sync();
 
-    // Prepared SQLite statements, cached by text.
-    sqlite3_stmt* Prepare(const std::string& sql);
-    // A query's statement for a cursor of its own: one that no cursor holds
-    // (reset, binds cleared) when the text ran before, else prepared anew;
-    // the cursor hands it back when it closes.
+    // A statement for the caller's own use: one that nobody holds (reset,
+    // binds cleared) when the text ran before, else prepared anew; handed
+    // back with ReturnQuery when done. The session keeps the statements
+    // handed back, most recently used first, up to its limit: past it the
+    // least recently used goes. A statement in use is never in the cache,
+    // so no eviction can reach it.
     sqlite3_stmt* CheckoutQuery(const std::string& sql);
     void ReturnQuery(const std::string& sql, sqlite3_stmt* st);
+    // A statement checked out for a scope and handed back when it ends.
+    class Lease {
+    public:
+        Lease(Conn& c, const std::string& sql) : c_(c), sql_(sql), st_(c.CheckoutQuery(sql)) {}
+        ~Lease() { c_.ReturnQuery(sql_, st_); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        sqlite3_stmt* get() const { return st_; }
+    private:
+        Conn& c_;
+        const std::string& sql_;
+        sqlite3_stmt* st_;
+    };
+    struct CacheStats {
+        size_t held = 0;      // statements kept for reuse
+        size_t limit = 0;     // the most it keeps
+        uint64_t prepared = 0;  // statements prepared since the session opened
+    };
+    CacheStats StatementCacheStats() const { return {cacheOrder_.size(), cacheLimit_, prepared_}; }
+    // Fewer statements kept finalizes the least recently used at once.
+    void SetStatementCacheLimit(size_t limit);
+    static constexpr size_t kStatementCacheLimit = 2000;
+    // The copies of one text kept (nested cursors on one text each need one).
+    static constexpr size_t kCopiesPerText = 4;
     void Exec(const std::string& sql);  // runs a statement without results
 
     // Runs a translated statement with bind values by name; for queries the
@@ -216,10 +245,17 @@ private:
     std::map<std::string, rtl::Variant> vars_;
     std::map<std::string, std::string> nls_;
     std::map<std::string, double> currval_;
-    std::unordered_map<std::string, sqlite3_stmt*> stmts_;
-    // Queries' statements no cursor holds, by text (a few per text).
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idleQueries_;
-    size_t idleCount_ = 0;
+    // The statements nobody holds, most recently used first, and where each
+    // text's copies stand in that order.
+    struct Cached {
+        const std::string* sql;  // the key of its text in cacheByText_
+        sqlite3_stmt* st;
+    };
+    std::list<Cached> cacheOrder_;
+    std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cacheByText_;
+    size_t cacheLimit_ = kStatementCacheLimit;
+    uint64_t prepared_ = 0;
+    void EvictLeastUsed();
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;

@@ -201,8 +201,9 @@ std::shared_ptr<db::LobSource> Conn::StoredBlob(const std::string& table, const 
     auto& index = lobColumnIndex_[table + "." + column];
     if (index == 0) {
         // The column's place in the table, for the pre-update hook's old values.
-        sqlite3_stmt* st = Prepare("SELECT cid FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
-        rtl::ScopeExit reset([st] { sqlite3_reset(st); });
+        static const std::string kPlace = "SELECT cid FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE";
+        Lease lease(*this, kPlace);
+        sqlite3_stmt* st = lease.get();
         sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, column.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) != SQLITE_ROW) ThrowOra("ORA-22922: nonexistent LOB value");
@@ -262,16 +263,9 @@ int64_t Conn::RunWithFiles(const std::string& sql, const std::map<std::string, r
     });
     Atomic atomic(*this);
     std::vector<LobWritten> written;
-    sqlite3_stmt* st = Prepare(tr->sql[0]);
-    const bool cached = [&] {
-        auto it = stmts_.find(tr->sql[0]);
-        return it != stmts_.end() && it->second == st;
-    }();
-    rtl::ScopeExit finish([&] {
-        sqlite3_update_hook(db_, nullptr, nullptr);
-        if (cached) sqlite3_reset(st);
-        else sqlite3_finalize(st);
-    });
+    Lease lease(*this, tr->sql[0]);
+    sqlite3_stmt* st = lease.get();
+    rtl::ScopeExit finish([&] { sqlite3_update_hook(db_, nullptr, nullptr); });
     const int n = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i) {
         const std::string& name = tr->binds[i - 1];

@@ -18,6 +18,9 @@ CREATE TABLE KORVA_NFE.HISTORICO_MANIFESTO (
   WEBSERVICE_RETORNO      CLOB,
   CONSTRAINT PK_HISTORICO_MANIFESTO PRIMARY KEY (ID_HISTORICO_MANIFESTO)
 );
+-- The latest manifestation of a key, read for every invoice and document listed.
+CREATE INDEX KORVA_NFE.IX_HISTORICO_MANIFESTO_CHAVE ON KORVA_NFE.HISTORICO_MANIFESTO
+  (CHAVE_ACESSO, ID_HISTORICO_MANIFESTO);
 
 -- The items of an electronic document the company issues, as the server's
 -- generation writes them from the invoice: product, quantities and values,

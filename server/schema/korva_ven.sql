@@ -203,6 +203,8 @@ CREATE TABLE KORVA_VEN.DEVOLUCAO_CLIENTE (
   SEQUENCIAL_NOTA_ENTRADA  NUMBER(12),
   CONSTRAINT PK_DEVOLUCAO_CLIENTE PRIMARY KEY (ID_DEVOLUCAO_CLIENTE)
 );
+-- Whether an invoice is a customer's return, asked for every invoice listed.
+CREATE INDEX KORVA_VEN.IX_DEVOLUCAO_CLIENTE_NOTA ON KORVA_VEN.DEVOLUCAO_CLIENTE (SEQUENCIAL_NOTA_ENTRADA);
 
 -- Settlements of the current account of an entity: TIPO CG purchase commission,
 -- FG purchase freight; an invoice bills one whose species generates no payable.
@@ -372,6 +374,8 @@ CREATE TABLE KORVA_VEN.ITEM_MULTICTE (
   TOKEN_NF                    VARCHAR2(100),
   CONSTRAINT PK_ITEM_MULTICTE PRIMARY KEY (ID_ITEM_MULTICTE)
 );
+-- Whether a key is a MultiCT-e's, asked for every invoice and document listed.
+CREATE INDEX KORVA_VEN.IX_ITEM_MULTICTE_CHAVE ON KORVA_VEN.ITEM_MULTICTE (CTE_CHAVE_ACESSO);
 
 -- Complementary CT-e of the Multi-CTe integration.
 CREATE TABLE KORVA_VEN.MULTICTE_COMPLEMENTAR (

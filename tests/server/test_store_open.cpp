@@ -108,17 +108,27 @@ TEST_F(StoreBeside, AStoreUpToDateOpensAndReadsWhileAnotherSessionHoldsAWriteTra
 }
 
 // A store that other scripts brought up to date (an older build's) gets the
-// objects and seed rows of these scripts when it opens, once.
+// objects, indexes and seed rows of these scripts when it opens, once; the
+// indexes it already has stay as they are.
 TEST_F(StoreBeside, AStoreMarkedByOtherScriptsIsBroughtUpToDateWhenItOpens) {
+    const std::string indice =
+        "CREATE INDEX KORVA_MAT.IX_NOTA_ENTRADA_CHAVE_ACESSO ON KORVA_MAT.NOTA_ENTRADA (CHAVE_ACESSO_NFE)";
     {
         auto c = server::OpenStore(path);
         c->ExecuteDirect("DROP TABLE KORVA.MENSAGEM_ERRO");
+        c->ExecuteDirect("DROP INDEX KORVA_MAT.IX_NOTA_ENTRADA_CHAVE_ACESSO");
         ora::SetSetupMark(*c, "SCHEMA", "older scripts");
     }
     {
         auto c = server::OpenStore(path);
         EXPECT_EQ(One(*c, "SELECT COUNT(*) FROM KORVA.MENSAGEM_ERRO WHERE CODIGO_ERRO = 1").AsInteger(), 1);
         EXPECT_NE(ora::SetupMark(*c, "SCHEMA"), "older scripts");
+        try {
+            c->ExecuteDirect(indice);
+            ADD_FAILURE() << "the index was not made again";
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_EQ(e.Code, 955) << e.Message;
+        }
     }
 }
 

@@ -1,0 +1,74 @@
+// A session's statement cache: the statements used most recently stay
+// prepared, the least recently used go past the bound, and a statement
+// prepared again after it went gives the rows it gave before. A statement a
+// cursor holds is never the one that goes.
+#include "oracle_test_util.h"
+
+#include "platform/oracle/engine.h"
+
+namespace oratest {
+namespace {
+
+class StatementCache : public OracleTest {
+protected:
+    void SetUp() override {
+        OracleTest::SetUp();
+        Exec("CREATE TABLE T (N NUMBER(5), S VARCHAR2(20))");
+        for (int i = 1; i <= 5; ++i) Exec("INSERT INTO T VALUES (:n, :s)", {{"n", i}, {"s", "linha " + std::to_string(i)}});
+        session().SetStatementCacheLimit(8);
+    }
+    ora::Conn& session() { return static_cast<ora::Conn&>(conn->GetSession()); }
+    uint64_t Prepared() { return session().StatementCacheStats().prepared; }
+    static std::string Cold(int i) { return "SELECT S FROM T WHERE N = :n AND " + std::to_string(i) + " = " + std::to_string(i); }
+    const std::string hot = "SELECT S FROM T WHERE N = :n";
+};
+
+TEST_F(StatementCache, TheHotStatementStaysWhileColdOnesComeAndGoWithinTheBound) {
+    const Rows first = Query(Cold(0), {{"n", 2}});
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_EQ(One(hot, {{"n", 3}}), "linha 3");
+        One(Cold(i), {{"n", 1}});
+        EXPECT_LE(session().StatementCacheStats().held, 8u);
+    }
+    // The hot one runs again without being prepared.
+    uint64_t before = Prepared();
+    EXPECT_EQ(One(hot, {{"n", 4}}), "linha 4");
+    EXPECT_EQ(Prepared(), before);
+    // The first cold one went long ago: prepared again, the same rows.
+    before = Prepared();
+    EXPECT_EQ(Query(Cold(0), {{"n", 2}}), first);
+    EXPECT_EQ(Prepared(), before + 1);
+    // A write evicted and prepared again writes as it did.
+    const std::string insert = "INSERT INTO T (N, S) VALUES (:n, :s)";
+    Exec(insert, {{"n", 6}, {"s", "seis"}});
+    for (int i = 100; i < 120; ++i) One(Cold(i), {{"n", 1}});
+    before = Prepared();
+    Exec(insert, {{"n", 7}, {"s", "sete"}});
+    EXPECT_EQ(Prepared(), before + 1);
+    EXPECT_EQ(Query("SELECT N, S FROM T WHERE N > 5 ORDER BY N"), (Rows{{"6", "seis"}, {"7", "sete"}}));
+}
+
+TEST_F(StatementCache, ACursorKeepsItsStatementWhileOthersFillTheCacheAndTheBoundShrinks) {
+    auto cursor = conn->Prepare("SELECT N FROM T ORDER BY N");
+    cursor->Execute();
+    ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(Show(cursor->Value(0)), "1");
+    // The same text once more while the cursor holds it, and many others.
+    EXPECT_EQ(Query("SELECT N FROM T ORDER BY N").size(), 5u);
+    for (int i = 0; i < 30; ++i) One(Cold(i), {{"n", 2}});
+    session().SetStatementCacheLimit(1);
+    EXPECT_LE(session().StatementCacheStats().held, 1u);
+    std::string rest;
+    while (cursor->Fetch()) rest += Show(cursor->Value(0));
+    EXPECT_EQ(rest, "2345");
+    // No cache at all: every statement is prepared, every one still runs.
+    session().SetStatementCacheLimit(0);
+    const uint64_t before = Prepared();
+    EXPECT_EQ(One(hot, {{"n", 5}}), "linha 5");
+    EXPECT_EQ(One(hot, {{"n", 5}}), "linha 5");
+    EXPECT_EQ(Prepared(), before + 2);
+    EXPECT_EQ(session().StatementCacheStats().held, 0u);
+}
+
+}  // namespace
+}  // namespace oratest
