@@ -210,9 +210,9 @@ std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::stri
 // library wrote itself are handed over: those of its private temporary folder
 // and those marked with RegistraArquivoGerado and unchanged since; true when
 // the file existed and was handed over. A PDF opens in the desktop's viewer,
-// or in the program's own preview window where the desktop has none; a print
-// with no printer configured, or refused by the queue, says so and offers to
-// save the file.
+// or in the program's own preview window where the desktop has none. A print
+// with no printer configured, or refused by the queue, says so, offers to
+// save the file, and ImprimeArquivo is false: nothing was printed.
 bool AbreArquivo(const std::string& arquivo);
 bool ImprimeArquivo(const std::string& arquivo);
 // The same hand-over to the office suite's spreadsheet ("calc").

@@ -261,9 +261,8 @@ void SalvaCopia(const std::string& arquivo) {
 // Sends the file to the queue (empty: the current printer, else CUPS's
 // default). Without any printer, or when the queue refuses the job, the
 // clerk is told so and may keep the file to print it elsewhere; lp's own
-// words go to the detail log only. Then the command stops silently: nothing
-// was printed, so no caller may go on to say it was.
-void ImprimeOuOfereceSalvar(const std::string& arquivo, const std::string& fila, int copias) {
+// words go to the detail log only. True when the queue took the job.
+bool ImprimeOuOfereceSalvar(const std::string& arquivo, const std::string& fila, int copias) {
     const std::string destino = fila.empty() ? report::CurrentPrinter() : fila;
     std::string falha;
     if (destino.empty() && report::DefaultPrinter().empty()) {
@@ -274,7 +273,7 @@ void ImprimeOuOfereceSalvar(const std::string& arquivo, const std::string& fila,
             opcoes.queue = fila;
             opcoes.copies = std::max(1, copias);
             report::PrintFile(arquivo, opcoes);
-            return;
+            return true;
         } catch (const std::exception& e) {
             std::clog << "impressão de " << arquivo << ": " << e.what() << std::endl;
             falha = destino.empty() ? std::string("A impressora padrão não aceitou a impressão.")
@@ -284,7 +283,7 @@ void ImprimeOuOfereceSalvar(const std::string& arquivo, const std::string& fila,
     if (ui::MessageDlg(falha + "\r\nDeseja salvar o arquivo para imprimir depois?", ui::MsgDlgType::mtWarning,
                        ui::mbYesNo) == ui::mrYes)
         SalvaCopia(arquivo);
-    throw rtl::EAbort();
+    return false;
 }
 
 // The desktop names an application for PDFs (xdg-utils installed and one
@@ -299,13 +298,18 @@ bool DesktopTemVisualizadorPdf() {
 void MostraPdf(const std::string& arquivo) {
     auto* f = ui::Create<report::PreviewForm>(ui::Application);
     rtl::ScopeExit libera([f] { f->Free(); });
-    f->OnPrintFile = ImprimeOuOfereceSalvar;
+    f->OnPrintFile = [](const std::string& pdf, const std::string& fila, int copias) {
+        ImprimeOuOfereceSalvar(pdf, fila, copias);
+    };
     f->ExecutePdf(arquivo, rtl::ExtractFileName(arquivo));
 }
 
+// Tells EntregaArquivo that the print verb printed nothing.
+struct NaoImpresso {};
+
 void ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
     if (verbo == "print") {
-        ImprimeOuOfereceSalvar(arquivo, "", 1);
+        if (!ImprimeOuOfereceSalvar(arquivo, "", 1)) throw NaoImpresso{};
     } else if (verbo == "calc") {
         Dispara({"soffice", "--calc", arquivo});
     } else if (rtl::UpperCase(rtl::ExtractFileExt(arquivo)) == ".PDF" && !DesktopTemVisualizadorPdf()) {
@@ -385,8 +389,15 @@ bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
         std::lock_guard lock(MutexExecutor());
         executor = Executor();
     }
-    if (executor) executor(verbo, rtl::ExpandFileName(arquivo));
-    else ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    if (executor) {
+        executor(verbo, rtl::ExpandFileName(arquivo));
+        return true;
+    }
+    try {
+        ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    } catch (const NaoImpresso&) {
+        return false;
+    }
     return true;
 }
 
