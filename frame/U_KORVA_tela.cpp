@@ -304,19 +304,13 @@ void MostraPdf(const std::string& arquivo) {
     f->ExecutePdf(arquivo, rtl::ExtractFileName(arquivo));
 }
 
-// Tells EntregaArquivo that the print verb printed nothing.
-struct NaoImpresso {};
-
-void ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
-    if (verbo == "print") {
-        if (!ImprimeOuOfereceSalvar(arquivo, "", 1)) throw NaoImpresso{};
-    } else if (verbo == "calc") {
-        Dispara({"soffice", "--calc", arquivo});
-    } else if (rtl::UpperCase(rtl::ExtractFileExt(arquivo)) == ".PDF" && !DesktopTemVisualizadorPdf()) {
-        MostraPdf(arquivo);
-    } else {
-        Dispara({"xdg-open", arquivo});
-    }
+// False when the print verb printed nothing.
+bool ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
+    if (verbo == "print") return ImprimeOuOfereceSalvar(arquivo, "", 1);
+    if (verbo == "calc") Dispara({"soffice", "--calc", arquivo});
+    else if (rtl::UpperCase(rtl::ExtractFileExt(arquivo)) == ".PDF" && !DesktopTemVisualizadorPdf()) MostraPdf(arquivo);
+    else Dispara({"xdg-open", arquivo});
+    return true;
 }
 
 std::mutex& MutexExecutor() {
@@ -389,15 +383,8 @@ bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
         std::lock_guard lock(MutexExecutor());
         executor = Executor();
     }
-    if (executor) {
-        executor(verbo, rtl::ExpandFileName(arquivo));
-        return true;
-    }
-    try {
-        ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
-    } catch (const NaoImpresso&) {
-        return false;
-    }
+    if (!executor) return ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    executor(verbo, rtl::ExpandFileName(arquivo));
     return true;
 }
 
