@@ -209,7 +209,10 @@ std::string MesclaPDFs(const std::vector<std::string>& arquivos, const std::stri
 // Hands a file to the desktop to open / to the print spooler. Only files the
 // library wrote itself are handed over: those of its private temporary folder
 // and those marked with RegistraArquivoGerado and unchanged since; true when
-// the file existed and was handed over.
+// the file existed and was handed over. A PDF opens in the desktop's viewer,
+// or in the program's own preview window where the desktop has none. A print
+// with no printer configured, or refused by the queue, says so, offers to
+// save the file, and ImprimeArquivo is false: nothing was printed.
 bool AbreArquivo(const std::string& arquivo);
 bool ImprimeArquivo(const std::string& arquivo);
 // The same hand-over to the office suite's spreadsheet ("calc").
@@ -220,8 +223,8 @@ bool AbreArquivoPlanilha(const std::string& arquivo);
 void RegistraArquivoGerado(const std::string& arquivo);
 // How AbreArquivo, ImprimeArquivo and AbreArquivoPlanilha hand a file over
 // ("open", "print" or "calc"); replaceable (tests, batch runs). Returns the
-// one it replaces; an empty function puts back the default (xdg-open, CUPS
-// lp, soffice --calc; no shell involved).
+// one it replaces; an empty function puts back the default (xdg-open or the
+// preview, CUPS lp, soffice --calc; no shell involved).
 using ExecutorArquivo = std::function<void(const std::string& verbo, const std::string& arquivo)>;
 __attribute__((visibility("default"))) ExecutorArquivo DefineExecutorArquivo(ExecutorArquivo executor);
 // There is no elevation to ask for here: always false (not started).

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -20,10 +22,12 @@
 #include "platform/net/url.h"
 #include "platform/pdf/merge.h"
 #include "platform/report/grid_export.h"
+#include "platform/report/preview.h"
 #include "platform/report/printer.h"
 #include "platform/report/spreadsheet.h"
 #include "platform/report/xml_spreadsheet.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/comctrls.h"
@@ -238,18 +242,75 @@ bool Dispara(const std::vector<std::string>& argumentos) {
     return true;
 }
 
-void ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
-    if (verbo == "print") {
-        // As with the desktop's print verb, the outcome is not waited for.
-        try {
-            report::PrintFile(arquivo);
-        } catch (const std::exception&) {
-        }
-    } else if (verbo == "calc") {
-        Dispara({"soffice", "--calc", arquivo});
-    } else {
-        Dispara({"xdg-open", arquivo});
+// A copy of the file where the clerk chooses in the save dialog.
+void SalvaCopia(const std::string& arquivo) {
+    const std::string extensao = rtl::ExtractFileExt(arquivo);
+    ui::SaveDialog dialogo(nullptr);
+    dialogo.Title = "Salvar arquivo";
+    dialogo.FileName = rtl::ExtractFileName(arquivo);
+    if (rtl::UpperCase(extensao) == ".PDF") {
+        dialogo.Filter = "Arquivo PDF (*.pdf)|*.pdf";
+        dialogo.DefaultExt = "pdf";
     }
+    dialogo.Options = ui::ofOverwritePrompt;
+    if (!dialogo.Execute()) return;
+    report::CopyPdf(arquivo, dialogo.FileName);
+    RegistraArquivoGerado(dialogo.FileName);
+}
+
+// Sends the file to the queue (empty: the current printer, else CUPS's
+// default). Without any printer, or when the queue refuses the job, the
+// clerk is told so and may keep the file to print it elsewhere; lp's own
+// words go to the detail log only. True when the queue took the job.
+bool ImprimeOuOfereceSalvar(const std::string& arquivo, const std::string& fila, int copias) {
+    const std::string destino = fila.empty() ? report::CurrentPrinter() : fila;
+    std::string falha;
+    if (destino.empty() && report::DefaultPrinter().empty()) {
+        falha = "Nenhuma impressora configurada neste computador.";
+    } else {
+        try {
+            report::PrintOptions opcoes;
+            opcoes.queue = fila;
+            opcoes.copies = std::max(1, copias);
+            report::PrintFile(arquivo, opcoes);
+            return true;
+        } catch (const std::exception& e) {
+            std::clog << "impressão de " << arquivo << ": " << e.what() << std::endl;
+            falha = destino.empty() ? std::string("A impressora padrão não aceitou a impressão.")
+                                    : "A impressora \"" + destino + "\" não aceitou a impressão.";
+        }
+    }
+    if (ui::MessageDlg(falha + "\r\nDeseja salvar o arquivo para imprimir depois?", ui::MsgDlgType::mtWarning,
+                       ui::mbYesNo) == ui::mrYes)
+        SalvaCopia(arquivo);
+    return false;
+}
+
+// The desktop names an application for PDFs (xdg-utils installed and one
+// chosen): the file goes to it.
+bool DesktopTemVisualizadorPdf() {
+    const report::ProcessResult r = report::RunProgram({"xdg-mime", "query", "default", "application/pdf"});
+    return r.exitCode == 0 && !rtl::Trim(r.out).empty();
+}
+
+// The program's own preview, on a machine with no PDF viewer: the pages,
+// printed or saved from there as any report.
+void MostraPdf(const std::string& arquivo) {
+    auto* f = ui::Create<report::PreviewForm>(ui::Application);
+    rtl::ScopeExit libera([f] { f->Free(); });
+    f->OnPrintFile = [](const std::string& pdf, const std::string& fila, int copias) {
+        ImprimeOuOfereceSalvar(pdf, fila, copias);
+    };
+    f->ExecutePdf(arquivo, rtl::ExtractFileName(arquivo));
+}
+
+// False when the print verb printed nothing.
+bool ExecutorPadrao(const std::string& verbo, const std::string& arquivo) {
+    if (verbo == "print") return ImprimeOuOfereceSalvar(arquivo, "", 1);
+    if (verbo == "calc") Dispara({"soffice", "--calc", arquivo});
+    else if (rtl::UpperCase(rtl::ExtractFileExt(arquivo)) == ".PDF" && !DesktopTemVisualizadorPdf()) MostraPdf(arquivo);
+    else Dispara({"xdg-open", arquivo});
+    return true;
 }
 
 std::mutex& MutexExecutor() {
@@ -322,8 +383,8 @@ bool EntregaArquivo(const std::string& verbo, const std::string& arquivo) {
         std::lock_guard lock(MutexExecutor());
         executor = Executor();
     }
-    if (executor) executor(verbo, rtl::ExpandFileName(arquivo));
-    else ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    if (!executor) return ExecutorPadrao(verbo, rtl::ExpandFileName(arquivo));
+    executor(verbo, rtl::ExpandFileName(arquivo));
     return true;
 }
 

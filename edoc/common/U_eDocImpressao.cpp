@@ -54,10 +54,13 @@ std::string NomeArquivoChave(const std::string& chave, const std::string& extens
 std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir) {
     const std::string mesclado =
         MesclaPDFs(arquivos, prefixo + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf");
-    if (imprimir)
-        ImprimeArquivo(mesclado);
-    else
+    // Nothing printed (the clerk has been told why and offered the file):
+    // the screen stops there rather than report a print.
+    if (imprimir) {
+        if (!ImprimeArquivo(mesclado)) throw rtl::EAbort();
+    } else {
         AbreArquivo(mesclado);
+    }
     return mesclado;
 }
 

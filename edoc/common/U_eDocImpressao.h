@@ -42,7 +42,7 @@ std::string NomeArquivoChave(const std::string& chave, const std::string& extens
 // Merges the PDF files, in order, into prefixo + the current date and time
 // as ddmmyyyyhhnnss + ".pdf" of the temporary folder and hands the merged
 // file by path to the printer (imprimir) or to the PDF viewer; returns its
-// path.
+// path. A print that did not happen (the clerk was told why) raises EAbort.
 std::string EntregaPdfsMesclados(const std::vector<std::string>& arquivos, const std::string& prefixo, bool imprimir);
 
 // The logo of a report, put in the first time the report prints in the

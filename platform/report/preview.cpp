@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <type_traits>
 
 #include "platform/report/dotmatrix.h"
+#include "platform/report/file_util.h"
+#include "platform/report/pdf_pages.h"
 #include "platform/report/printer.h"
 #include "platform/report/render.h"
 #include "platform/rtl/scope.h"
@@ -132,10 +135,17 @@ PreviewForm::PreviewForm(ui::Component* owner) : ui::Form(owner) {
         o.copies = copies;
         PrintDocument(doc, o);
     };
+    OnPrintFile = [](const std::string& pdf, const std::string& printer, int copies) {
+        PrintOptions o;
+        o.queue = printer;
+        o.copies = copies;
+        PrintFile(pdf, o);
+    };
 }
 
 void PreviewForm::SetDocument(const Document& doc) {
     doc_ = doc;
+    pdf_.reset();
     Caption = doc_.Title.empty() ? std::string("Visualização") : doc_.Title;
     page_ = 0;
     SelectZoom(0);
@@ -146,8 +156,36 @@ void PreviewForm::Execute(const Document& doc) {
     ShowModal();
 }
 
+void PreviewForm::SetPdf(const std::string& path, const std::string& title) {
+    auto pdf = std::make_shared<PdfPages>(path);
+    doc_ = Document();
+    pdf_ = std::move(pdf);
+    Caption = title.empty() ? std::string("Visualização") : title;
+    page_ = 0;
+    SelectZoom(0);
+}
+
+void PreviewForm::ExecutePdf(const std::string& path, const std::string& title) {
+    SetPdf(path, title);
+    ShowModal();
+}
+
+std::string PreviewForm::PdfFile() const { return pdf_ ? pdf_->Path() : std::string(); }
+
+int PreviewForm::PageCount() const { return pdf_ ? pdf_->PageCount() : static_cast<int>(doc_.PageCount()); }
+
+double PreviewForm::PageWidthMm() const {
+    if (PageCount() == 0) return 0;
+    return pdf_ ? pdf_->WidthMm(page_) : doc_.GetPage(static_cast<size_t>(page_)).Width();
+}
+
+double PreviewForm::PageHeightMm() const {
+    if (PageCount() == 0) return 0;
+    return pdf_ ? pdf_->HeightMm(page_) : doc_.GetPage(static_cast<size_t>(page_)).Height();
+}
+
 void PreviewForm::GoToPage(int pageNo) {
-    if (doc_.PageCount() == 0) return;
+    if (PageCount() == 0) return;
     page_ = std::clamp(pageNo, 1, PageCount()) - 1;
     Render();
 }
@@ -158,9 +196,9 @@ void PreviewForm::SelectZoom(int itemIndex) {
     double availW = std::max(50, Viewer->Width() - 2 * kDeadSpace);
     double availH = std::max(50, Viewer->Height() - 2 * kDeadSpace);
     double pageW = 210, pageH = 297;
-    if (doc_.PageCount()) {
-        pageW = doc_.GetPage(static_cast<size_t>(page_)).Width();
-        pageH = doc_.GetPage(static_cast<size_t>(page_)).Height();
+    if (PageCount()) {
+        pageW = PageWidthMm();
+        pageH = PageHeightMm();
     }
     const double wPx = MmToPx(pageW), hPx = MmToPx(pageH);
     switch (itemIndex) {
@@ -176,13 +214,13 @@ void PreviewForm::SelectZoom(int itemIndex) {
 }
 
 void PreviewForm::Render() {
-    if (doc_.PageCount() == 0) {
+    if (PageCount() == 0) {
         PageImage->ClearPicture();
         UpdateStatus();
         return;
     }
-    const Page& page = doc_.GetPage(static_cast<size_t>(page_));
-    Image img = RenderPage(page, 96.0 * zoom_);
+    const Image img = pdf_ ? pdf_->Render(page_, 96.0 * zoom_)
+                           : RenderPage(doc_.GetPage(static_cast<size_t>(page_)), 96.0 * zoom_);
     PageImage->Width = img.Width();
     PageImage->Height = img.Height();
     PageImage->LoadFromBytes(img.ToPng());
@@ -191,21 +229,35 @@ void PreviewForm::Render() {
 }
 
 void PreviewForm::UpdateStatus() {
-    L_Status->Caption = doc_.PageCount() == 0 ? std::string("Nenhuma página")
+    L_Status->Caption = PageCount() == 0 ? std::string("Nenhuma página")
                                               : "Página " + std::to_string(PageNo()) + " de " +
                                                     std::to_string(PageCount());
 }
 
 void PreviewForm::Print() {
-    if (doc_.PageCount() == 0) return;
+    if (PageCount() == 0) return;
     if (!PrintDialog1->Execute()) return;
-    if (OnPrint) OnPrint(doc_, PrintDialog1->Printer, std::max(1, PrintDialog1->Copies()));
+    const int copies = std::max(1, PrintDialog1->Copies());
+    if (pdf_) {
+        if (OnPrintFile) OnPrintFile(pdf_->Path(), PrintDialog1->Printer, copies);
+    } else if (OnPrint) {
+        OnPrint(doc_, PrintDialog1->Printer, copies);
+    }
 }
 
 void PreviewForm::SaveAsPdf() {
-    if (doc_.PageCount() == 0) return;
+    if (PageCount() == 0) return;
     if (!SaveDialog1->Execute()) return;
-    SavePdf(doc_, SaveDialog1->FileName);
+    if (pdf_) CopyPdf(pdf_->Path(), SaveDialog1->FileName);
+    else SavePdf(doc_, SaveDialog1->FileName);
+}
+
+void CopyPdf(const std::string& pdf, const std::string& path) {
+    PendingFile out(path);
+    std::error_code ec;
+    std::filesystem::copy_file(pdf, out.TempPath(), std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) throw EReportError("Não foi possível salvar o PDF em " + path);
+    out.Commit();
 }
 
 void ShowPreview(const Document& doc) {

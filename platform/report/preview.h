@@ -1,12 +1,13 @@
 // The print preview of every report: a form of the component model showing
-// one page of a page-model Document at a time, with page navigation, zoom
-// (page width, whole page, normal size and percentages), print and save as
-// PDF. Its caption is the document's title. The page is rendered to a
-// picture at the zoom's resolution; the renderer (headless or Qt) only
-// shows that picture.
+// one page at a time of a page-model Document or of a PDF file, with page
+// navigation, zoom (page width, whole page, normal size and percentages),
+// print and save as PDF. Its caption is the document's title. The page is
+// rendered to a picture at the zoom's resolution; the renderer (headless or
+// Qt) only shows that picture.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/report/page.h"
@@ -20,6 +21,7 @@
 namespace report {
 
 class TRDprint;
+class PdfPages;
 
 class PreviewForm : public ui::Form {
 public:
@@ -50,9 +52,18 @@ public:
     // Loads the document without showing the form (first page, page width).
     void SetDocument(const Document& doc);
     const Document& GetDocument() const { return doc_; }
+    // The same for the pages of a PDF file (an unreadable one raises
+    // EReportError); the caption is the title given.
+    void ExecutePdf(const std::string& path, const std::string& title);
+    void SetPdf(const std::string& path, const std::string& title);
+    // The PDF shown, empty while a Document is.
+    std::string PdfFile() const;
 
     int PageNo() const { return page_ + 1; }  // 1-based, 0 without pages
-    int PageCount() const { return static_cast<int>(doc_.PageCount()); }
+    int PageCount() const;
+    // The current page's size in millimetres (0 without pages).
+    double PageWidthMm() const;
+    double PageHeightMm() const;
     void GoToPage(int pageNo);  // clamped to the document
     void FirstPage() { GoToPage(1); }
     void PriorPage() { GoToPage(PageNo() - 1); }
@@ -64,16 +75,19 @@ public:
     void SelectZoom(int itemIndex);
     double Zoom() const { return zoom_; }  // 1.0 = 100%, 96 pixels per inch
 
-    // Print: the print dialog, then the document to the chosen queue (the
-    // handler can be replaced). Save: the save dialog, then the PDF.
+    // Print: the print dialog, then the document (or the PDF file) to the
+    // chosen queue (the handlers can be replaced). Save: the save dialog,
+    // then the PDF.
     void Print();
     void SaveAsPdf();
     std::function<void(const Document&, const std::string& printer, int copies)> OnPrint;
+    std::function<void(const std::string& pdf, const std::string& printer, int copies)> OnPrintFile;
 
 private:
     void Render();
     void UpdateStatus();
     Document doc_;
+    std::shared_ptr<PdfPages> pdf_;
     int page_ = 0;
     double zoom_ = 1.0;
 };
@@ -97,6 +111,8 @@ public:
     bool Execute(TRDprint& rd);
 };
 
+// Writes a copy of the PDF file at `path`, whole or not at all.
+void CopyPdf(const std::string& pdf, const std::string& path);
 // Creates a preview owned by the Application, runs it and frees it (also on
 // error).
 void ShowPreview(const Document& doc);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frame/U_KORVA.h"
+#include "platform/rtl/paths.h"
 #include "platform/zip/zip.h"
 #include "support/documentos.h"
 #include "tests/invoice/commands_apoio.h"
@@ -436,8 +438,15 @@ TEST_F(ComandosFila, OneAuthorisedDocumentIsWrittenToTheChosenFolderADacteLikewi
     const fs::path destino = pasta / "um";
     fs::create_directories(destino);
     runner->AnswerFile("", {destino.string()});
+    // The one document is also opened, as a merged copy of the temporary folder.
+    std::vector<std::string> abertos;
+    korva::ExecutorArquivo anterior = korva::DefineExecutorArquivo(
+        [&](const std::string& verbo, const std::string& arquivo) { abertos.push_back(verbo + " " + arquivo); });
     ui::Application->UserClick(registro->btnArquivoRTM);
+    korva::DefineExecutorArquivo(std::move(anterior));
     ASSERT_TRUE(falhas.empty()) << falhas.front();
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(abertos[0].rfind("open " + rtl::TempFolder() + "Danfe", 0), 0u) << abertos[0];
     std::vector<std::string> nomes;
     for (const auto& e : fs::directory_iterator(destino)) nomes.push_back(e.path().filename().string());
     EXPECT_EQ(nomes, std::vector<std::string>{kChaveCTe + "-CTE.pdf"});

@@ -21,6 +21,7 @@
 #include "host/sandbox/monitoramento_demo.h"
 #include "host/sandbox/smtp.h"
 #include "platform/db/database.h"
+#include "platform/report/test_support.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -69,7 +70,8 @@ protected:
     }
 
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
-    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
+    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;    // The slips the send prints go to a printer of the machine's.
+    report_test::CupsStandIn impressora;
 };
 
 TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
@@ -98,6 +100,9 @@ TEST_F(EnvioCadeiaDemo, EnviaOnLoad8010RunsTheWholeChainOnTheDemosServices) {
         "801 - Viagem importada com sucesso",
     };
     ASSERT_EQ(base_nativa::PassoFaltando(linhas, passos), "") << log;
+    // Note 801's slips, merged into one print job.
+    EXPECT_EQ(impressora.Jobs(), 1);
+    EXPECT_EQ(impressora.Data().substr(0, 5), "%PDF-");
     // Supplier Pay heard of the invoice three times, in that order.
     EXPECT_EQ(Chamadas(), (std::vector<std::string>{"REVALIDARPREAUTORIZACAO", "ENVIARFATURAMENTO", "SOLICITARBOLETOS"}));
     // The authority holds the authorised note under its key.

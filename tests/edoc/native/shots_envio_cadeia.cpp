@@ -18,6 +18,7 @@
 #include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/monitoramento_demo.h"
 #include "platform/db/database.h"
+#include "platform/report/test_support.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -47,7 +48,8 @@ protected:
     rtl::TestClock relogio{rtl::SystemClock().Now()};
     rtl::ScopedClock usaRelogio{relogio};
     std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
-    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
+    std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;    // The slips the send prints go to a printer of the machine's.
+    report_test::CupsStandIn impressora;
 };
 
 TEST_F(TelaEnvioCadeia, TheLogAfterTheDemoLoadIsSentThroughTheWholeChain) {

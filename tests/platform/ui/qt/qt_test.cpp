@@ -36,6 +36,8 @@
 #include <vector>
 
 #include "platform/db/memtable.h"
+#include "platform/report/preview.h"
+#include "platform/report/render.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/comctrls.h"
@@ -1326,4 +1328,37 @@ TEST_F(QtFront, TheSaveDialogSpeaksPortugueseAndGivesTheChosenFiltersExtension) 
         EXPECT_EQ(tipoPasta, QStringLiteral("Pasta"));
         EXPECT_EQ(tipoArquivo, QStringLiteral("Desconhecido"));
     }
+}
+
+// A PDF file is drawn by the preview from the file itself: the page's
+// picture on the window's label has the black bar and the text of the page.
+TEST_F(QtFront, ThePreviewDrawsThePagesOfAPdfFile) {
+    report::Document documento;
+    report::Page& folha = documento.AddPage();
+    folha.AddRect({25, 25, 105, 14}, 0).fill = report::Color::Black();
+    report::Font fonte;
+    fonte.Size = 24;
+    folha.AddText({25, 50, 150, 12}, "DANFE 303", fonte);
+    const std::string arquivo = ::testing::TempDir() + "preview_qt.pdf";
+    report::SavePdf(documento, arquivo);
+
+    Owned<report::PreviewForm> f(new report::PreviewForm(nullptr));
+    f->WindowState = ui::WindowState::wsNormal;
+    f->SetPdf(arquivo, "DANFE 303");
+    f->Show();
+    qt::ProcessEvents();
+    EXPECT_EQ(f->PageCount(), 1);
+    EXPECT_NEAR(f->PageWidthMm(), 209.9, 0.2);
+    auto* rotulo = qobject_cast<QLabel*>(qt::WidgetOf(f->PageImage));
+    ASSERT_NE(rotulo, nullptr);
+    const QImage pagina = rotulo->grab().toImage();
+    ASSERT_GT(pagina.width(), 500);
+    int escuros = 0, claros = 0;
+    for (int y = 0; y < pagina.height(); ++y)
+        for (int x = 0; x < pagina.width(); ++x) (qGray(pagina.pixel(x, y)) < 96 ? escuros : claros)++;
+    // The bar alone covers some 2% of the page; the rest is white paper.
+    EXPECT_GT(escuros, pagina.width() * pagina.height() / 60);
+    EXPECT_GT(claros, escuros * 5);
+    teste::SalvaTela(*f, "preview_pdf.png");
+    std::filesystem::remove(arquivo);
 }
