@@ -276,8 +276,9 @@ void TF_eDoc_Nativo::imprimirNFSe() {
             }
         }
         if (!pdfs.empty()) {
-            ImprimeArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf"));
-            impresso = true;
+            // Without a printer the clerk was told and offered the file: not printed.
+            if (ImprimeArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf")))
+                impresso = true;
         }
     } catch (const rtl::EAbort&) {
         throw;

@@ -813,8 +813,9 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
         EXPECT_EQ(Coluna(c.nota, "SITUACAO"), c.situacao);
         EXPECT_EQ(Coluna(c.nota, "NUMERO_PROTOCOLO"), "<null>");
         // A 539 says which key holds the number.
-        if (c.linha.rfind("539", 0) == 0)
+        if (c.linha.rfind("539", 0) == 0) {
             EXPECT_NE(log.find("a SEFAZ já autorizou este número na chave " + kChaves[0]), std::string::npos) << log;
+        }
     }
 }
 
