@@ -2,10 +2,11 @@
 // (creating the store with the server's DDL and demo data when missing),
 // writes its "*BDE*" login rows, loads the library with dlopen, hands it the
 // open connection through DBSync, opens the incoming-invoice workspace and
-// calls LibExit at the end, as the real host does. Its window is the
-// host's menu (host/menu.h): "Notas de Entrada" opens the incoming-invoice
-// register and the list the e-document screens of the store's loads,
-// trips, CT-e, MDF-e and service invoices, through the library's exports.
+// calls LibExit at the end, as the real host does. Beside the register it
+// shows the host's menu (host/menu.h): "Notas de Entrada" brings the
+// register back, and its list opens the e-document screens of the store's
+// loads, trips, CT-e, MDF-e and service invoices through the library's
+// exports. The program ends when the clerk has closed both.
 //
 //   korva_host [STORE] [--language N] [--modeless] [--screenshot FILE]
 //              [--library FILE] [--sefaz-demo FOLDER]
@@ -263,14 +264,16 @@ int main(int argc, char** argv) {
         if (shot.Requested()) ticker = ui::qt::Every(100, [&shot] { shot.Tick(); });
 
         {
-            auto* menu = ui::Create<korva_host::MenuHost>(ui::Application, lib, *session.connection,
-                                                          [&] { open(nullptr, !opt.modeless); });
-            if (opt.modeless) {
-                menu->Show();
-                ui::qt::Run();
-            } else {
-                menu->ShowModal();
-            }
+            // The menu beside the register, both open until the clerk closes
+            // them; "Notas de Entrada" brings the register back, one at a time.
+            auto abreRegistro = [&] {
+                if (ui::Form* registro = ui::Application->FindForm("F_Nota_Entrada_Novo")) registro->Show();
+                else open(nullptr, !opt.modeless);
+            };
+            auto* menu = ui::Create<korva_host::MenuHost>(ui::Application, lib, *session.connection, abreRegistro);
+            open(nullptr, false);
+            menu->Show();
+            ui::qt::Run();
             menu->Free();
         }
 

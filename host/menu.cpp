@@ -144,25 +144,27 @@ MenuHost::MenuHost(ui::Component* owner, void* biblioteca, db::Connection& loja,
     : ui::Form(owner), biblioteca_(biblioteca), loja_(loja), entradas_(EntradasMenu(loja)) {
     Name = "MenuHost";
     Caption = "Korva - Menu";
-    Position = ui::FormPosition::poDesktopCenter;
-    SetBounds(0, 0, 620, 170);
+    // Low on the right, over the register's empty rows, so that it leaves
+    // the register's commands and filters in view.
+    Position = ui::FormPosition::poDesigned;
+    SetBounds(856, 520, 500, 200);
     auto cria = [this](auto* c, const char* nome, int l, int t, int w, int h) {
         c->Name = nome;
         c->Parent = this;
         c->SetBounds(l, t, w, h);
         return c;
     };
-    btnNotasEntrada = cria(new ui::Button(this), "btnNotasEntrada", 16, 16, 180, 28);
+    btnNotasEntrada = cria(new ui::Button(this), "btnNotasEntrada", 12, 12, 180, 28);
     btnNotasEntrada->Caption = "&Notas de Entrada";
     btnNotasEntrada->OnClick = [abreRegistro](ui::Component*) { abreRegistro(); };
-    auto* rotulo = cria(new ui::Label(this), "lblDocumentos", 16, 60, 580, 16);
-    rotulo->Caption = "Documentos eletrônicos (romaneios, viagens, CT-e, MDF-e e NFS-e):";
-    cbDocumentos = cria(new ui::ComboBox(this), "cbDocumentos", 16, 80, 480, 24);
+    auto* rotulo = cria(new ui::Label(this), "lblDocumentos", 12, 52, 456, 16);
+    rotulo->Caption = "Romaneios, viagens, CT-e, MDF-e e NFS-e:";
+    cbDocumentos = cria(new ui::ComboBox(this), "cbDocumentos", 12, 72, 456, 24);
     cbDocumentos->Style = ui::ComboBoxStyle::csDropDownList;
     cbDocumentos->DropDownCount = 20;
     for (const EntradaMenu& e : entradas_) cbDocumentos->Items.Add(e.titulo);
     if (!entradas_.empty()) cbDocumentos->ItemIndex = 0;
-    btnAbrir = cria(new ui::Button(this), "btnAbrir", 504, 80, 96, 26);
+    btnAbrir = cria(new ui::Button(this), "btnAbrir", 372, 106, 96, 26);
     btnAbrir->Caption = "&Abrir";
     btnAbrir->OnClick = [this](ui::Component*) {
         const int i = cbDocumentos->ItemIndex();

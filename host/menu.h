@@ -38,7 +38,7 @@ std::vector<EntradaMenu> EntradasMenu(db::Connection& loja);
 // screen in the loaded library; an export the library lacks raises.
 void AbreEntrada(void* biblioteca, db::Connection& loja, const EntradaMenu& entrada);
 
-// The menu window: "Notas de Entrada" opens the register (abreRegistro),
+// The menu window: "Notas de Entrada" runs abreRegistro,
 // the list and "Abrir" an e-document screen.
 class MenuHost : public ui::Form {
 public:
