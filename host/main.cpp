@@ -271,8 +271,11 @@ int main(int argc, char** argv) {
                 else open(nullptr, !opt.modeless);
             };
             auto* menu = ui::Create<korva_host::MenuHost>(ui::Application, lib, *session.connection, abreRegistro);
+            // The menu comes up last, over the register, unless the picture
+            // asked for is the register's.
+            if (shot.Requested()) menu->Show();
             open(nullptr, false);
-            menu->Show();
+            if (!shot.Requested()) menu->Show();
             ui::qt::Run();
             menu->Free();
         }

@@ -86,29 +86,34 @@ F Exportada(void* biblioteca, const char* nome) {
 }  // namespace
 
 std::vector<EntradaMenu> EntradasMenu(db::Connection& loja) {
+    // Each list's statement: company, id and number, in the list's order.
+    const struct {
+        const char* sql;
+        TelaEdoc tela;
+        const char* nome;
+        bool porEmpresa;  // one entry per company; else one per row
+    } listas[] = {
+        {"SELECT CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, NVL(NUMERO_ROMANEIO, SEQUENCIAL_ROMANEIO)"
+         "  FROM KORVA_VEN.ROMANEIO WHERE CODIGO_EMPRESA IS NOT NULL"
+         " ORDER BY CODIGO_EMPRESA, NVL(NUMERO_ROMANEIO, SEQUENCIAL_ROMANEIO), SEQUENCIAL_ROMANEIO",
+         TelaEdoc::Romaneio, "Romaneio", false},
+        {"SELECT CODIGO_EMPRESA, ID_CTE_VIAGEM, ID_CTE_VIAGEM FROM KORVA_FIS.CTE_VIAGEM"
+         " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, ID_CTE_VIAGEM",
+         TelaEdoc::Viagem, "Viagem", false},
+        {"SELECT CODIGO_EMPRESA, ID_CTE, NUMERO_DOCUMENTO FROM KORVA_FIS.CTE"
+         " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, NUMERO_DOCUMENTO",
+         TelaEdoc::CTe, "CT-e", true},
+        {"SELECT CODIGO_EMPRESA, ID_MDFE, NUMERO_MDFE FROM KORVA_FIS.MDFE"
+         " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, NUMERO_MDFE",
+         TelaEdoc::MDFe, "MDF-e", true},
+        {"SELECT NF.CODIGO_EMPRESA, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_SAIDA NS"
+         "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
+         " WHERE NS.ESPECIE = 'NFSE' ORDER BY NF.CODIGO_EMPRESA, NF.NUMERO_DOCUMENTO",
+         TelaEdoc::NFSe, "NFS-e", true},
+    };
     std::vector<EntradaMenu> r;
-    UmaPorLinha(loja,
-                "SELECT CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, NVL(NUMERO_ROMANEIO, SEQUENCIAL_ROMANEIO)"
-                "  FROM KORVA_VEN.ROMANEIO WHERE CODIGO_EMPRESA IS NOT NULL"
-                " ORDER BY CODIGO_EMPRESA, NVL(NUMERO_ROMANEIO, SEQUENCIAL_ROMANEIO), SEQUENCIAL_ROMANEIO",
-                TelaEdoc::Romaneio, "Romaneio", r);
-    UmaPorLinha(loja,
-                "SELECT CODIGO_EMPRESA, ID_CTE_VIAGEM, ID_CTE_VIAGEM FROM KORVA_FIS.CTE_VIAGEM"
-                " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, ID_CTE_VIAGEM",
-                TelaEdoc::Viagem, "Viagem", r);
-    UmaPorEmpresa(loja,
-                  "SELECT CODIGO_EMPRESA, ID_CTE, NUMERO_DOCUMENTO FROM KORVA_FIS.CTE"
-                  " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, NUMERO_DOCUMENTO",
-                  TelaEdoc::CTe, "CT-e", r);
-    UmaPorEmpresa(loja,
-                  "SELECT CODIGO_EMPRESA, ID_MDFE, NUMERO_MDFE FROM KORVA_FIS.MDFE"
-                  " WHERE CODIGO_EMPRESA IS NOT NULL ORDER BY CODIGO_EMPRESA, NUMERO_MDFE",
-                  TelaEdoc::MDFe, "MDF-e", r);
-    UmaPorEmpresa(loja,
-                  "SELECT NF.CODIGO_EMPRESA, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_SAIDA NS"
-                  "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-                  " WHERE NS.ESPECIE = 'NFSE' ORDER BY NF.CODIGO_EMPRESA, NF.NUMERO_DOCUMENTO",
-                  TelaEdoc::NFSe, "NFS-e", r);
+    for (const auto& l : listas)
+        (l.porEmpresa ? UmaPorEmpresa : UmaPorLinha)(loja, l.sql, l.tela, l.nome, r);
     std::map<int, std::string> telas;
     for (EntradaMenu& e : r) {
         auto it = telas.find(e.empresa);
