@@ -2,7 +2,11 @@
 // (creating the store with the server's DDL and demo data when missing),
 // writes its "*BDE*" login rows, loads the library with dlopen, hands it the
 // open connection through DBSync, opens the incoming-invoice workspace and
-// calls LibExit at the end, as the real host does.
+// calls LibExit at the end, as the real host does. Beside the register it
+// shows the host's menu (host/menu.h): "Notas de Entrada" brings the
+// register back, and its list opens the e-document screens of the store's
+// loads, trips, CT-e, MDF-e and service invoices through the library's
+// exports. The program ends when the clerk has closed both.
 //
 //   korva_host [STORE] [--language N] [--modeless] [--screenshot FILE]
 //              [--library FILE] [--sefaz-demo FOLDER]
@@ -13,6 +17,9 @@
 // certificates made in FOLDER (see host/sandbox/autoridade_demo.h), and
 // the e-document manager of the companies that work through one
 // (MENSAGEIRO "M"), on another loopback port under the same certificates.
+// The components' settings files and logs of that demo are kept in FOLDER
+// too, never beside the program, so that two demos started from one build
+// each talk to their own authority.
 //
 // With --print, the host calls the library's print export EXPORT on the
 // invoice KEY with a report component of its own and writes the pages to
@@ -29,6 +36,7 @@
 #include <memory>
 #include <string>
 
+#include "host/menu.h"
 #include "host/print.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/cartao_demo.h"
@@ -119,6 +127,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 using DBSyncFn = void (*)(void*, void*, void*);
 using OpenFn = void (*)(void*, bool);
 using LibExitFn = void (*)();
+using DefinePastaFn = void (*)(const char*);
 
 // Once a window is on screen, takes its picture and closes what is shown so
 // that the program ends by its normal path (LibExit included).
@@ -199,8 +208,10 @@ int main(int argc, char** argv) {
         auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
         auto open = reinterpret_cast<OpenFn>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
         auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
-        if (!dbSync || !open || !libExit) {
-            std::fprintf(stderr, "korva_host: %s lacks DBSync, Ex_F_Nota_Entrada_Novo or LibExit\n",
+        auto definePasta = reinterpret_cast<DefinePastaFn>(dlsym(lib, "DefinePastaConfiguracao"));
+        if (!dbSync || !open || !libExit || !definePasta) {
+            std::fprintf(stderr,
+                         "korva_host: %s lacks DBSync, Ex_F_Nota_Entrada_Novo, LibExit or DefinePastaConfiguracao\n",
                          opt.library.c_str());
             dlclose(lib);
             ui::qt::Stop();
@@ -216,7 +227,11 @@ int main(int argc, char** argv) {
         std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
         std::unique_ptr<sandbox::RegistroBoletosDemo> registroBoletos;
         if (!opt.sefazDemo.empty()) {
-            autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, opt.sefazDemo, rtl::ExeFolder());
+            // The demo's settings and logs live in its own folder.
+            const std::string pastaDemo = rtl::IncludeTrailingPathDelimiter(rtl::ExpandFileName(opt.sefazDemo));
+            rtl::ForceDirectories(pastaDemo);
+            definePasta(pastaDemo.c_str());
+            autoridade = std::make_unique<sandbox::AutoridadeDemo>(*session.connection, pastaDemo, pastaDemo);
             autoridade->Start();
             std::fprintf(stderr, "korva_host: simulated tax authority (homologation) on %s\n",
                          autoridade->Sefaz().peer.BaseUrl().c_str());
@@ -248,8 +263,22 @@ int main(int argc, char** argv) {
         std::unique_ptr<ui::qt::Ticker> ticker;
         if (shot.Requested()) ticker = ui::qt::Every(100, [&shot] { shot.Tick(); });
 
-        open(nullptr, !opt.modeless);
-        if (opt.modeless) ui::qt::Run();
+        {
+            // The menu beside the register, both open until the clerk closes
+            // them; "Notas de Entrada" brings the register back, one at a time.
+            auto abreRegistro = [&] {
+                if (ui::Form* registro = ui::Application->FindForm("F_Nota_Entrada_Novo")) registro->Show();
+                else open(nullptr, !opt.modeless);
+            };
+            auto* menu = ui::Create<korva_host::MenuHost>(ui::Application, lib, *session.connection, abreRegistro);
+            // The menu comes up last, over the register, unless the picture
+            // asked for is the register's.
+            if (shot.Requested()) menu->Show();
+            open(nullptr, false);
+            if (!shot.Requested()) menu->Show();
+            ui::qt::Run();
+            menu->Free();
+        }
 
         ticker.reset();
         libExit();

@@ -140,6 +140,28 @@ extern "C" KORVA_EXPORT void LibExit() {
     korva::limpaParametrosEdoc();
 }
 
+extern "C" KORVA_EXPORT void DefinePastaConfiguracao(const char* pasta) {
+    korva::definePastaConfiguracaoEdoc(pasta ? pasta : "");
+}
+
+namespace {
+
+// The company's engine, as the register obtains it; the form stays the application's.
+korva::IImplementsEdoc& MotorDaEmpresa(int codigoEmpresa) {
+    korva::StartUp();
+    return *korva::obterImplementacaoEdoc(0, codigoEmpresa);
+}
+
+}  // namespace
+
+extern "C" KORVA_EXPORT void Ex_GerenciarRomaneio(int codigoEmpresa) { MotorDaEmpresa(codigoEmpresa).gerenciarRomaneio(); }
+extern "C" KORVA_EXPORT void Ex_GerenciarViagem(int codigoEmpresa) { MotorDaEmpresa(codigoEmpresa).gerenciarViagem(); }
+extern "C" KORVA_EXPORT void Ex_GerenciarCTe(int codigoEmpresa) { MotorDaEmpresa(codigoEmpresa).gerenciarCTe(); }
+extern "C" KORVA_EXPORT void Ex_GerenciarMDFe(int codigoEmpresa) { MotorDaEmpresa(codigoEmpresa).gerenciarMDFe(); }
+extern "C" KORVA_EXPORT void Ex_GerenciarNFSe(int codigoEmpresa, int chaveClausula) {
+    MotorDaEmpresa(codigoEmpresa).gerenciarNFSe(chaveClausula);
+}
+
 // The print exports: each hands its three arguments unchanged to the
 // customer's layout; a layout's failure reaches the caller as an exception.
 #define KORVA_PRINT_EXPORT(exportName, layout)                                                      \

@@ -19,6 +19,20 @@ extern "C" KORVA_EXPORT void DBSync(void* unused1, void* connection, void* unuse
 extern "C" KORVA_EXPORT void Ex_F_Nota_Entrada_Novo(void* unused, bool modal);
 // Frees the library's shared instances; no export may be called afterwards.
 extern "C" KORVA_EXPORT void LibExit();
+// The folder of the e-document components' settings files (nfeConfig.ini,
+// cteConfig.ini, mdfeConfig.ini); null or empty: the executable's folder.
+extern "C" KORVA_EXPORT void DefinePastaConfiguracao(const char* pasta);
+
+// The e-document screens the application's menus open, on the engine of
+// the company (its MENSAGEIRO picks the manager or the in-process screen),
+// for the documents the caller listed in KORVA.CLAUSULA_IN: loads and trips
+// under key 14, CT-e under 15, MDF-e under 16, the service invoices under
+// the key handed to Ex_GerenciarNFSe. Each shows its screen modally.
+extern "C" KORVA_EXPORT void Ex_GerenciarRomaneio(int codigoEmpresa);
+extern "C" KORVA_EXPORT void Ex_GerenciarViagem(int codigoEmpresa);
+extern "C" KORVA_EXPORT void Ex_GerenciarCTe(int codigoEmpresa);
+extern "C" KORVA_EXPORT void Ex_GerenciarMDFe(int codigoEmpresa);
+extern "C" KORVA_EXPORT void Ex_GerenciarNFSe(int codigoEmpresa, int chaveClausula);
 
 // The print exports (owner ui::Component*, RDprint report::TRDprint*, invoice key),
 // each forwarding to its customer layout of printing/U_ImpressaoNotaEntrada.h.

@@ -25,12 +25,13 @@ void TF_eDoc_Nativo::btnGerarBoletoClick(ui::Component*) {
         notas.push_back(selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     bool pendentes = false;
     for (const rtl::Variant& id : notas) {
-        // The collection receivables of the invoice without an issued slip.
+        // The collection receivables of the invoice (whatever their installment
+        // numbering) without an issued slip.
         const double faltam = Numero(ValorConsulta(
             "SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA NS"
             "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL"
-            "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.NUMERO_TITULO = TO_CHAR(NS.NOTA_SAIDA)"
-            "   AND T.CODIGO_EMPRESA = NS.CODIGO_EMPRESA"
+            "  JOIN KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+            "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER"
             "  JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
             " WHERE NS.ID_NOTA_FISCAL = :id AND NF.SITUACAO NOT IN ('C', 'G') AND EC.TIPO = 'CO'"
             "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.TITULO_RECEBER_BOLETO B"

@@ -38,7 +38,7 @@ class AutoridadeDemo {
 public:
     // pasta: the demo's folder for the PKI ("pki/") and the sample files
     // ("xml/"); pastaConfiguracao: where the library reads the components'
-    // settings files (the host program's folder).
+    // settings files (the demo's own folder, which the host hands to the library).
     AutoridadeDemo(db::Connection& loja, std::filesystem::path pasta, std::filesystem::path pastaConfiguracao,
                    std::string pastaEsquemas = PastaEsquemasDoProjeto());
     ~AutoridadeDemo();

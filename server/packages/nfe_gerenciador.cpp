@@ -4,7 +4,7 @@
 // table of force dates), and the database side of an NF-e and a CT-e
 // cancellation, which record the call with its arguments and write the
 // cancellation's data on the document (the situation letter is the
-// manager's answer to write); the early-slaughter map number of a cattle
+// manager's answer to write) and cancel the entry invoice behind an NF-e; the early-slaughter map number of a cattle
 // settlement; the state of a fleet plate; the transmission steps of an NF-e (denial,
 // carrier rule, emission form) and the regeneration of its data.
 #include <string>
@@ -89,6 +89,8 @@ void RegisterNFeGerenciador() {
             s.Execute("UPDATE KORVA_NFE.NOTA_FISCAL SET JUSTIFICATIVA_CANCELAMENTO = :j, DATA_CANCELAMENTO_NFE = :d,"
                       " USUARIO_CANCELAMENTO = :u WHERE ID_NOTA_FISCAL = :id",
                       {{"j", a[2]}, {"d", a[3]}, {"u", usuario}, {"id", a[0]}});
+            // The register's invoice the NF-e was issued for is cancelled with it.
+            s.Execute("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = :id", {{"id", a[0]}});
             return Variant();
         });
 

@@ -383,6 +383,8 @@ TEST_F(NotaAutorizadaDemo, CancelaANotaAutorizadaNaAutoridadeDaDemo) {
                   .find("Nota emitida em duplicidade"),
               std::string::npos);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL = 9303"), "1");
+    // The register's invoice 303 is cancelled with its NF-e, no longer open.
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"), "C");
     const auto eventos = autoridade->Sefaz().Eventos();
     ASSERT_EQ(eventos.size(), 1u) << log;
     EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;

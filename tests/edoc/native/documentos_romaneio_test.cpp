@@ -51,6 +51,30 @@ TEST_F(DocumentosRomaneio, GerarBoletoRunsTheSlipStepPerInvoiceWithPendingSlipsO
     }
 }
 
+// The demo's load 8010: invoice 801's receivable is numbered by installment
+// ("801/1") and related to the invoice; once 801 is authorised with its slip
+// still to make (a send that ended before its slip step), the load tab counts
+// it pending and "Gerar Boleto" makes it; 802, paid by card, has none.
+TEST_F(DocumentosRomaneio, GerarBoletoMakesTheDemoInvoicesPendingSlipWhateverItsInstallmentNumber) {
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN"
+            " (SELECT ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_ROMANEIO = 8010)");
+    std::vector<std::string> pendentes;
+    int passos = -1;
+    NoRomaneio(8010, [&](TF_eDoc_Nativo& t) {
+        for (t.Q_Romaneio->First(); !t.Q_Romaneio->Eof(); t.Q_Romaneio->Next())
+            pendentes.push_back(t.Q_Romaneio->FieldByName("NUMERO_DOCUMENTO").AsString() + ":" +
+                                t.Q_Romaneio->FieldByName("QUANTIDADE_BOLETOS_PENDENTES").AsString());
+        ui::Application->UserClick(t.b_SelecionarTodos);
+        t.PassosExecutados.clear();
+        ui::Application->UserClick(t.btnGerarBoleto);
+        passos = static_cast<int>(
+            std::count(t.PassosExecutados.begin(), t.PassosExecutados.end(), std::string("processarPosEnvio")));
+    });
+    EXPECT_EQ(pendentes, (std::vector<std::string>{"801:1", "802:0"}));
+    EXPECT_EQ(passos, 1);
+    EXPECT_FALSE(Mensagem("Operação permitida somente para notas que possuem Boletos Pendentes!"));
+}
+
 TEST_F(DocumentosRomaneio, GerarBoletoRefusesANoteNotAuthorisedBeforeAnySlip) {
     Romaneio(64, {2});
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_NOTA_FISCAL = 6400");
