@@ -555,7 +555,7 @@ TEST_F(CTeEnvio, InsideTheHostsTransactionResolveCommitsNothingAndEnviaAndCancel
         SCOPED_TRACE(c.nome);
         AjustaCTe(68201, "SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, OBSERVACOES_GERAIS = 'ANTES'");
         AjustaCTe(68202, "SITUACAO = 'A'");
-        if (c.autorizada) gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+        if (c.autorizada) gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"3.00\"/>"));
         else gerenciador.Responde("cte/resolve", "EXCEPTION|ECTeException|Erro no resolve");
         const size_t postados = gerenciador.TextosCTeRecebidos().size();
         const size_t cancelamentos = gerenciador.Pedidos("cte/cancela").size();
