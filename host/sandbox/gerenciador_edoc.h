@@ -24,6 +24,13 @@
 
 namespace peers {
 
+// The parts of a text between separators ("a,b" -> {"a", "b"}).
+std::vector<std::string> SeparaTexto(const std::string& texto, char sep);
+// An ISO moment ("2026-12-19T09:00:00-03:00") in the manager's form of its
+// answers ("19/12/2026 09:00:00", the wall time the moment carries); any
+// other text as it is.
+std::string DataHoraGerenciador(const std::string& iso);
+
 class GerenciadorEdocTeste {
 public:
     // HTTPS with the shared test PKI, or the given one; plain HTTP when `tls` is false.

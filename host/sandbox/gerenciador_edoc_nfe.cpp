@@ -35,21 +35,9 @@ std::string MinusculasNFe(std::string s) {
     return s;
 }
 
-std::vector<std::string> SeparaNFe(const std::string& texto, char sep) {
-    std::vector<std::string> partes;
-    size_t inicio = 0;
-    for (;;) {
-        const size_t p = texto.find(sep, inicio);
-        partes.push_back(texto.substr(inicio, p == std::string::npos ? std::string::npos : p - inicio));
-        if (p == std::string::npos) break;
-        inicio = p + 1;
-    }
-    return partes;
-}
-
 std::vector<std::string> LinhasNFe(const std::string& texto) {
     std::vector<std::string> linhas;
-    for (std::string l : SeparaNFe(texto, '\n')) {
+    for (std::string l : SeparaTexto(texto, '\n')) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         linhas.push_back(l);
     }
@@ -98,12 +86,6 @@ std::string ZonaDoEstado(const std::string& uf) {
         {"AL", "America/Maceio"},      {"SE", "America/Maceio"},     {"BA", "America/Bahia"}};
     auto it = zonas.find(uf);
     return it == zonas.end() ? "America/Sao_Paulo" : it->second;
-}
-
-// "2026-12-18T10:00:00-03:00" -> "18/12/2026 10:00:00", the manager's form.
-std::string DataHoraManager(const std::string& d) {
-    if (d.size() < 19 || d[4] != '-' || d[10] != 'T') return d;
-    return d.substr(8, 2) + "/" + d.substr(5, 2) + "/" + d.substr(0, 4) + " " + d.substr(11, 8);
 }
 
 std::string SemZerosAEsquerda(std::string s) {
@@ -229,7 +211,7 @@ void GerenciadorNFeDemo::LeProtocolos(const std::string& resposta, const std::ve
         nfe.xmotivo = n.ChildText("xMotivo");
         nfe.nprotenvio = n.ChildText("nProt");
         nfe.situacao = SituacaoNFe(nfe.cstat);
-        if (nfe.situacao == "AUTORIZADA") nfe.dtAutorizacao = DataHoraManager(n.ChildText("dhRecbto"));
+        if (nfe.situacao == "AUTORIZADA") nfe.dtAutorizacao = DataHoraGerenciador(n.ChildText("dhRecbto"));
     });
     if (algum) return;
     for (const std::string& chave : chaves) {
@@ -358,7 +340,7 @@ std::string GerenciadorNFeDemo::Cancela(const RecordedRequest& r) {
             NFe& atual = nfes_[chave];
             atual.situacao = "CANCELADA";
             atual.nprotcanc = protocolo;
-            atual.dtCancelamento = DataHoraManager(info.ChildText("dhRegEvento"));
+            atual.dtCancelamento = DataHoraGerenciador(info.ChildText("dhRegEvento"));
             atual.xmlCancelamento = LeArquivoNFe(fiscal::ArquivoCancelamento(c->nfe, chave));
         }
         return protocolo + d + cstat + d + motivo;
@@ -466,7 +448,7 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
 // By batch ("lote=N": its notes in their order) or by key ("chave=K",
 // "and situacao=AUTORIZADA" for the authorised one only).
 std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r) const {
-    const std::vector<std::string> campos = SeparaNFe(r.QueryValue("Campos"), ',');
+    const std::vector<std::string> campos = SeparaTexto(r.QueryValue("Campos"), ',');
     std::string filtro = r.QueryValue("Filtro");
     std::vector<std::pair<std::string, NFe>> achadas;
     std::lock_guard<std::mutex> l(m_);
