@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_Inutilizacao_eDoc.h"
 #include "edoc/common/U_eDocCancelamentoDialogo.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -196,4 +197,29 @@ TEST_F(GerenciadorDemo, EnviaWritesTheAuthoritysProtocolAndXmlOnTheNote) {
     const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(xml::Document::Parse(xml), "NFe");
     EXPECT_TRUE(a.Autorizada()) << a.Motivo();
     EXPECT_EQ(a.nProt, held.nprotenvio);
+}
+
+TEST_F(GerenciadorDemo, InutilizaVoidsARangeAtTheAuthorityAndRecordsItsProtocol) {
+    runner.Answer("Deseja realmente Inutilizar essa faixa de numeração?", ui::mrYes);
+    std::string retorno;
+    runner.OnForm("TF_Inutilizacao_eDoc", [&](ui::Form& f) {
+        auto& d = static_cast<TF_Inutilizacao_eDoc&>(f);
+        ui::Application->UserType(d.SERIE, "1");
+        ui::Application->UserType(d.NUMERO_INICIAL, "150");
+        ui::Application->UserType(d.NUMERO_FINAL, "152");
+        ui::Application->UserType(d.MOTIVO, "Numeracao pulada na emissao");
+        try {
+            ui::Application->UserClick(d.B_Grava);
+        } catch (const rtl::EAbort&) {
+        }
+        f.Close();
+    });
+    NaNota([&](TF_eDoc& e) { ui::Application->UserClick(e.btnInutiliza); });
+    const std::string protocolo =
+        Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_MAT.INUTILIZACAO_NFE WHERE CODIGO_EMPRESA = 2");
+    std::string mensagens;
+    for (const auto& m : runner.Messages()) mensagens += m.Text + "\n";
+    ASSERT_NE(protocolo, "<nenhuma linha>") << mensagens;
+    EXPECT_NE(protocolo, "<null>") << mensagens;
+    EXPECT_EQ(protocolo.size(), 15u) << protocolo;
 }
