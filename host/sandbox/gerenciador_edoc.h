@@ -142,6 +142,10 @@ public:
     // The outcome of an RPS the test described not: authorised at once.
     std::string SituacaoNFSePadrao = "AUTORIZADA";
     std::string VencimentoCertificado;
+    // When set, the certificate query of any kind answers this for the CNPJ
+    // it names, in place of VencimentoCertificado (a manager that serves
+    // several companies, each with its own certificate).
+    std::function<std::string(const std::string& cnpj)> VencimentoDoCertificado;
     // The PDF of an NFS-e print and the XML of an export.
     std::string PdfNFSe = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [] "
                           "/Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";

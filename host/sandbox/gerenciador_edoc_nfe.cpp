@@ -160,6 +160,7 @@ GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const 
     fs::create_directories(pasta_ / "xml");
     configuracao_ = pasta_ / "nfeConfig.ini";
     sefaz.EscreveConfiguracao(configuracao_.string(), "NFe", "PR");
+    g_.VencimentoDoCertificado = [this](const std::string& cnpj) { return VencimentoCertificado(DigitosNFeDemo(cnpj)); };
     g_.Atribui("nfe/", [this](const RecordedRequest& r, const std::string& operacao,
                               const GerenciadorEdocTeste::Roteiro& script) { return Atende(r, operacao, script); });
 }
@@ -411,8 +412,27 @@ std::string GerenciadorNFeDemo::Status(const RecordedRequest& r) {
     }
     const std::string modo = g_.ModoNFe;
     return "[Status]\r\nAMBIENTE=" + Ambiente + "\r\nMODOATUAL=" + modo +
-           "\r\nSCAN=Desativado    |Contingencia SVC inativa\r\nNORMAL=" + normal + "\r\n[Estatística]\r\nDocumentos=" +
+           "\r\nSCAN=000 - Contingência SVC inativa\r\nNORMAL=" + normal + "\r\n[Estatística]\r\nDocumentos=" +
            std::to_string(Documentos());
+}
+
+// The last moment of the company's certificate, in its state's zone; ""
+// for a company the manager does not serve.
+std::string GerenciadorNFeDemo::VencimentoCertificado(const std::string& cnpj) const {
+    std::string uf;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        auto it = ufs_.find(cnpj);
+        if (it == ufs_.end()) return std::string();
+        uf = it->second;
+    }
+    try {
+        auto c = Configura(cnpj, uf);
+        return DataHoraGerenciador(
+            rtl::ISO8601InZone(rtl::LocalToUTC(c->nfe.VencimentoCertificado()), ZonaDoEstado(uf)));
+    } catch (const std::exception& e) {
+        return ExcecaoNFe(g_.Delimitador, e.what());
+    }
 }
 
 // A consult line: the fields asked, in their order.

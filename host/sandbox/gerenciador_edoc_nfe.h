@@ -54,6 +54,9 @@ public:
     // range and the service status ask the company's authority).
     void Empresa(const std::string& cnpj, const std::string& uf);
     std::string Ambiente = "Homologação";
+    // What the certificate query answers for a company: its certificate's
+    // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
+    std::string VencimentoCertificado(const std::string& cnpj) const;
 
 private:
     Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);

@@ -128,8 +128,10 @@ TEST_F(GerenciadorDemo, Company2sNoteIsAuthorisedShownPreviewedAndCancelledThrou
         ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida com valor incorreto");
         ui::Application->UserClick(d.B_Sair);
     });
-    std::string envio, status, preview, cancelamento, ambiente, sefaz;
+    std::string envio, status, preview, cancelamento, ambiente, sefaz, scan, vencimento, aviso;
     NaNota([&](TF_eDoc& e) {
+        vencimento = e.lblInfoDataCertificado->Caption();
+        aviso = e.lblInfoCertificado->Caption();
         ui::Application->UserClick(e.b_SelecionarTodos);
         envio = Clica(e, e.btnEnvia);
         // The status command waits for its timer after the screen's own query.
@@ -138,6 +140,7 @@ TEST_F(GerenciadorDemo, Company2sNoteIsAuthorisedShownPreviewedAndCancelledThrou
         status = Clica(e, e.btnAtualizaStatus);
         ambiente = e.lblAmbiente->Caption();
         sefaz = e.lblStatusSefaz->Caption();
+        scan = e.lblStatusScan->Caption();
         preview = Clica(e, e.btnPreview);
         cancelamento = Clica(e, e.btnCancela);
     });
@@ -159,7 +162,11 @@ TEST_F(GerenciadorDemo, Company2sNoteIsAuthorisedShownPreviewedAndCancelledThrou
     ASSERT_FALSE(protocolo.empty()) << envio;
     EXPECT_EQ(envio.find("NFe:  : Código"), std::string::npos) << envio;
 
+    // As the screen opens: the company's certificate's last day, from the manager.
+    EXPECT_EQ(vencimento.size(), 19u) << vencimento << " / " << aviso;
+    EXPECT_NE(aviso, "Data de Validade do Certificado não encontrada!");
     // "Atualiza": the environment and the authority's status.
+    EXPECT_NE(scan.find("Contingência SVC inativa"), std::string::npos) << scan;
     EXPECT_EQ(ambiente, "Homologação") << status;
     EXPECT_NE(sefaz.find("Serviço em Operação"), std::string::npos) << sefaz << "\n" << status;
 
