@@ -74,20 +74,6 @@ std::string UFDaChave(const std::string& chave) {
     return std::string();
 }
 
-// The zone of the issuer's state, in which its documents and answers write
-// their moments.
-std::string ZonaDoEstado(const std::string& uf) {
-    static const std::map<std::string, std::string> zonas = {
-        {"AC", "America/Rio_Branco"}, {"AM", "America/Manaus"},      {"RR", "America/Boa_Vista"},
-        {"RO", "America/Porto_Velho"}, {"MT", "America/Cuiaba"},     {"MS", "America/Campo_Grande"},
-        {"PA", "America/Belem"},       {"AP", "America/Belem"},      {"TO", "America/Araguaina"},
-        {"MA", "America/Fortaleza"},   {"PI", "America/Fortaleza"},  {"CE", "America/Fortaleza"},
-        {"RN", "America/Fortaleza"},   {"PB", "America/Fortaleza"},  {"PE", "America/Recife"},
-        {"AL", "America/Maceio"},      {"SE", "America/Maceio"},     {"BA", "America/Bahia"}};
-    auto it = zonas.find(uf);
-    return it == zonas.end() ? "America/Sao_Paulo" : it->second;
-}
-
 std::string SemZerosAEsquerda(std::string s) {
     const size_t p = s.find_first_not_of('0');
     return p == std::string::npos ? "0" : s.substr(p);
@@ -326,7 +312,7 @@ std::string GerenciadorNFeDemo::Cancela(const RecordedRequest& r) {
         return ExcecaoNFe(d, "Rejeição: a NF-e não está autorizada (" + nfe.situacao + ")");
     try {
         auto c = Configura(nfe.cnpj, nfe.uf);
-        const std::string agora = rtl::NowISO8601InZone(ZonaDoEstado(nfe.uf));
+        const std::string agora = rtl::NowISO8601InZone(Zona(nfe.cnpj));
         const std::string resposta =
             fiscal::CancelarNFeEvento(c->nfe, chave, nfe.nprotenvio, r.FormValue("Justificativa"), agora.substr(0, 19),
                                       1, agora.substr(19), nfe.lote.empty() ? "1" : nfe.lote);
@@ -357,8 +343,8 @@ std::string GerenciadorNFeDemo::Inutiliza(const RecordedRequest& r) {
     std::string uf;
     {
         std::lock_guard<std::mutex> l(m_);
-        auto it = ufs_.find(cnpj);
-        if (it != ufs_.end()) uf = it->second;
+        auto it = empresas_.find(cnpj);
+        if (it != empresas_.end()) uf = it->second.uf;
     }
     if (uf.empty()) return ExcecaoNFe(d, "Empresa não cadastrada no Manager: CNPJ " + cnpj);
     try {
@@ -382,9 +368,17 @@ size_t GerenciadorNFeDemo::Documentos() const {
     return nfes_.size();
 }
 
-void GerenciadorNFeDemo::Empresa(const std::string& cnpj, const std::string& uf) {
+void GerenciadorNFeDemo::Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona) {
     std::lock_guard<std::mutex> l(m_);
-    ufs_[cnpj] = uf;
+    empresas_[cnpj] = {uf, zona};
+}
+
+// The zone the company writes its moments in; the authority's for one the
+// manager does not serve.
+std::string GerenciadorNFeDemo::Zona(const std::string& cnpj) const {
+    std::lock_guard<std::mutex> l(m_);
+    auto it = empresas_.find(cnpj);
+    return it == empresas_.end() || it->second.zona.empty() ? std::string(kFusoAutoridade) : it->second.zona;
 }
 
 // The authority's service status in the manager's status layout.
@@ -397,8 +391,8 @@ std::string GerenciadorNFeDemo::Status(const RecordedRequest& r) {
     std::string uf;
     {
         std::lock_guard<std::mutex> l(m_);
-        auto it = ufs_.find(cnpj);
-        if (it != ufs_.end()) uf = it->second;
+        auto it = empresas_.find(cnpj);
+        if (it != empresas_.end()) uf = it->second.uf;
     }
     std::string normal;
     try {
@@ -422,14 +416,14 @@ std::string GerenciadorNFeDemo::VencimentoCertificado(const std::string& cnpj) c
     std::string uf;
     {
         std::lock_guard<std::mutex> l(m_);
-        auto it = ufs_.find(cnpj);
-        if (it == ufs_.end()) return std::string();
-        uf = it->second;
+        auto it = empresas_.find(cnpj);
+        if (it == empresas_.end()) return std::string();
+        uf = it->second.uf;
     }
     try {
         auto c = Configura(cnpj, uf);
         return DataHoraGerenciador(
-            rtl::ISO8601InZone(rtl::LocalToUTC(c->nfe.VencimentoCertificado()), ZonaDoEstado(uf)));
+            rtl::ISO8601InZone(rtl::LocalToUTC(c->nfe.VencimentoCertificado()), Zona(cnpj)));
     } catch (const std::exception& e) {
         return ExcecaoNFe(g_.Delimitador, e.what());
     }
@@ -572,11 +566,12 @@ std::unique_ptr<peers::GerenciadorNFeDemo> IniciaGerenciadorNFeDemo(db::Connecti
         gerenciador, autoridade.Sefaz(), pasta,
         [&autoridade](const std::string& cnpj) { return autoridade.CertificadoDe(cnpj); },
         autoridade.Pki().P12Password);
-    auto st = loja.Prepare("SELECT CGC, UF FROM KORVA_FIS.EMPRESA WHERE CGC IS NOT NULL AND UF IS NOT NULL");
+    auto st = loja.Prepare("SELECT CGC, UF, KORVA_MAT.ZONA_HORARIA_UF(UF) FROM KORVA_FIS.EMPRESA"
+                           " WHERE CGC IS NOT NULL AND UF IS NOT NULL");
     st->Execute();
-    while (st->Fetch()) {
-        nfe->Empresa(DigitosNFeDemo(st->Value(0).AsString()), st->Value(1).AsString().substr(0, 2));
-    }
+    while (st->Fetch())
+        nfe->Empresa(DigitosNFeDemo(st->Value(0).AsString()), st->Value(1).AsString().substr(0, 2),
+                     st->Value(2).IsNullOrEmpty() ? std::string() : st->Value(2).AsString());
     return nfe;
 }
 

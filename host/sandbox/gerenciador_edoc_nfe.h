@@ -50,9 +50,10 @@ public:
     NFe Consulta(const std::string& chave) const;
     // The decoded `arquivo` of every batch received, in order.
     std::vector<std::string> Lotes() const;
-    // A company the manager serves, by CNPJ, and its state (the void of a
-    // range and the service status ask the company's authority).
-    void Empresa(const std::string& cnpj, const std::string& uf);
+    // A company the manager serves, by CNPJ, its state (the void of a range
+    // and the service status ask the company's authority) and the zone of
+    // its moments.
+    void Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona);
     std::string Ambiente = "Homologação";
     // What the certificate query answers for a company: its certificate's
     // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
@@ -80,7 +81,11 @@ private:
     mutable std::mutex m_;
     std::map<std::string, NFe> nfes_;
     std::vector<std::string> lotes_;
-    std::map<std::string, std::string> ufs_;
+    struct Emitente {
+        std::string uf, zona;
+    };
+    std::map<std::string, Emitente> empresas_;
+    std::string Zona(const std::string& cnpj) const;
 };
 
 }  // namespace peers
