@@ -42,6 +42,7 @@
 #include "host/sandbox/cartao_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
+#include "host/sandbox/gerenciador_edoc_nfe.h"
 #include "host/sandbox/monitoramento_demo.h"
 #include "host/sandbox/registro_boletos_demo.h"
 #include "host/session.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
         // The manager's MDF-e operations outlive the manager that calls them.
         std::unique_ptr<peers::GerenciadorMDFeTeste> gerenciadorMDFe;
+        std::unique_ptr<peers::GerenciadorNFeDemo> gerenciadorNFe;
         std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
         std::unique_ptr<sandbox::MonitoramentoViagemDemo> monitoramento;
         std::unique_ptr<sandbox::CheckoutCartaoDemo> checkout;
@@ -241,6 +243,9 @@ int main(int argc, char** argv) {
             // certificate the library trusts through the demo's CA.
             gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
             gerenciadorMDFe = std::make_unique<peers::GerenciadorMDFeTeste>(*gerenciador);
+            // Its NF-e go to the demo's authority, signed by each company.
+            gerenciadorNFe = sandbox::IniciaGerenciadorNFeDemo(*session.connection, *gerenciador, *autoridade,
+                                                               std::filesystem::path(opt.sefazDemo) / "gerenciador");
             gerenciador->Start();
             auto aponta = session.connection->Prepare(
                 "UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :porta WHERE MENSAGEIRO = 'M'");

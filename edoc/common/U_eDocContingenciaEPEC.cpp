@@ -74,9 +74,11 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(ui::Component* owner, DonoConti
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NF.ID_ENTIDADE_DEST"
         " WHERE NF.FORMA_EMISSAO = 4"
+        "   AND NF.CODIGO_EMPRESA = :CODIGO_EMPRESA"
         "   AND (NF.SITUACAO IN ('P', 'R')"
         "        OR NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 2))"
         " ORDER BY NF.NUMERO_DOCUMENTO");
+    Q_Nota->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(dono_.codigoEmpresa));
     DS_Nota = std::make_unique<db::DataSource>(Q_Nota);
     DS_Nota->Name = "DS_Nota";
     Q_Nota->AfterOpen = [this](db::Dataset& d) { Q_NotaAfterOpen(d); };
@@ -181,9 +183,14 @@ void TF_eDocContingenciaEPEC::Q_NotaAfterOpen(db::Dataset& DataSet) {
     lblErrosQTD->Caption = std::to_string(linhas ? static_cast<int>(Numero(DataSet.FieldByName("QTD_ERROS"))) : 0);
 }
 
+// While the resolve walks the marked notes, each note it reaches counts
+// once, however often the walk passes it.
 void TF_eDocContingenciaEPEC::Q_NotaAfterScroll(db::Dataset& DataSet) {
-    if (vEnviandoSefaz && !DataSet.IsEmpty())
-        qtdEnvio = std::min(qtdEnvio + 1, static_cast<int>(Numero(DataSet.FieldByName("QTD_TOTAL"))));
+    if (vEnviandoSefaz && !DataSet.IsEmpty() && !DataSet.Eof()) {
+        alcancadas_.insert(static_cast<int>(Numero(DataSet.FieldByName("ID_NOTA_FISCAL"))));
+        qtdEnvio = std::min(static_cast<int>(alcancadas_.size()),
+                            static_cast<int>(Numero(DataSet.FieldByName("QTD_TOTAL"))));
+    }
     mostraContador();
 }
 
@@ -264,6 +271,7 @@ void TF_eDocContingenciaEPEC::processarNotas(bool regerar) {
     }
 
     qtdEnvio = 0;
+    alcancadas_.clear();
     RichProgresso->Clear();
     adicionarProgresso("Aguarde o processamento em vermelho", ui::clRed);
 
@@ -276,9 +284,17 @@ void TF_eDocContingenciaEPEC::processarNotas(bool regerar) {
     Q_Nota->SetFilter("SEL = 1");
     Q_Nota->SetFiltered(true);
     Q_Nota->First();
+    alcancadas_.clear();
+    qtdEnvio = 0;
     mostraContador();
     if (dono_.resolverNFeFacade) dono_.resolverNFeFacade(*Q_Nota);
     copiarProgressoTela();
+    // The list read again: the authorised and the refused counted as they
+    // now stand (the notes handled here stay listed, key 2).
+    vEnviandoSefaz = false;
+    Q_Nota->SetFiltered(false);
+    Q_Nota->Close();
+    Q_Nota->Open();
     adicionarProgresso("Processo Concluído", ui::clBlack);
 }
 

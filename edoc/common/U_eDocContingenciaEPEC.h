@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/db/query.h"
@@ -28,6 +29,9 @@ struct DonoContingenciaEPEC {
     db::Query* Q_NFeSelecionada = nullptr;
     // The screen's progress log, copied into the dialog after the run.
     ui::ColorLog* RichProgresso = nullptr;
+    // The screen's company: the dialog lists and sends only its notes, as
+    // the screen sends with that company's data and certificate.
+    double codigoEmpresa = 0;
 };
 
 class TF_eDocContingenciaEPEC : public TF_DetailGrid5 {
@@ -53,7 +57,8 @@ public:
     ui::Button* btnExportaRomaneioExcel;
     ui::ColorLog* RichProgresso;
 
-    // True while a run is in progress; the number shown as sent.
+    // True while a run is in progress; the number shown as sent: the marked
+    // notes the screen's resolve reached in the last run.
     bool vEnviandoSefaz = false;
     int qtdEnvio = 0;
 
@@ -83,6 +88,8 @@ private:
     void mostraContador();
 
     DonoContingenciaEPEC dono_;
+    // The notes the resolve reached while a run is in progress.
+    std::set<int> alcancadas_;
 };
 
 extern TF_eDocContingenciaEPEC* F_eDocContingenciaEPEC;

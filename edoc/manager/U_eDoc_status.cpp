@@ -512,7 +512,8 @@ void TF_eDoc::btnContingenciaClick(ui::Component*) {
         Recusa("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique",
                ui::MsgDlgType::mtWarning);
     mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(&notas); }, Q_NFeSelecionada,
-                                   RichProgresso});
+                                   RichProgresso,
+                                   Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))});
 }
 
 }  // namespace korva

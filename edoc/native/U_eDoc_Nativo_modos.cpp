@@ -252,7 +252,8 @@ void TF_eDoc_Nativo::btnContingenciaClick(ui::Component*) {
         throw rtl::EAbort();
     }
     mostrarContingenciaEPEC(this, {[this](db::Query& notas) { resolverNFeFacade(notas); }, Q_NFeSelecionada,
-                                   RichProgresso});
+                                   RichProgresso,
+                                   Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))});
 }
 
 // ---- communication-failure panel

@@ -30,6 +30,23 @@ std::string Minusculas(std::string s) {
 
 }  // namespace
 
+std::vector<std::string> SeparaTexto(const std::string& texto, char sep) {
+    std::vector<std::string> partes;
+    size_t inicio = 0;
+    for (;;) {
+        const size_t p = texto.find(sep, inicio);
+        partes.push_back(texto.substr(inicio, p == std::string::npos ? std::string::npos : p - inicio));
+        if (p == std::string::npos) break;
+        inicio = p + 1;
+    }
+    return partes;
+}
+
+std::string DataHoraGerenciador(const std::string& d) {
+    if (d.size() < 19 || d[4] != '-' || d[10] != 'T') return d;
+    return d.substr(8, 2) + "/" + d.substr(5, 2) + "/" + d.substr(0, 4) + " " + d.substr(11, 8);
+}
+
 GerenciadorEdocTeste::GerenciadorEdocTeste(bool tls) : GerenciadorEdocTeste(SharedPki(), tls) {}
 
 GerenciadorEdocTeste::GerenciadorEdocTeste(const TestPki& pki, bool tls)

@@ -24,6 +24,13 @@
 
 namespace peers {
 
+// The parts of a text between separators ("a,b" -> {"a", "b"}).
+std::vector<std::string> SeparaTexto(const std::string& texto, char sep);
+// An ISO moment ("2026-12-19T09:00:00-03:00") in the manager's form of its
+// answers ("19/12/2026 09:00:00", the wall time the moment carries); any
+// other text as it is.
+std::string DataHoraGerenciador(const std::string& iso);
+
 class GerenciadorEdocTeste {
 public:
     // HTTPS with the shared test PKI, or the given one; plain HTTP when `tls` is false.
@@ -135,6 +142,10 @@ public:
     // The outcome of an RPS the test described not: authorised at once.
     std::string SituacaoNFSePadrao = "AUTORIZADA";
     std::string VencimentoCertificado;
+    // When set, the certificate query of any kind answers this for the CNPJ
+    // it names, in place of VencimentoCertificado (a manager that serves
+    // several companies, each with its own certificate).
+    std::function<std::string(const std::string& cnpj)> VencimentoDoCertificado;
     // The PDF of an NFS-e print and the XML of an export.
     std::string PdfNFSe = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [] "
                           "/Count 0 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";

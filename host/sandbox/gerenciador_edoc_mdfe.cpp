@@ -43,18 +43,6 @@ bool ValorLinhaMDFe(const std::string& linha, const std::string& nome, std::stri
     return true;
 }
 
-std::vector<std::string> SeparaMDFe(const std::string& texto, char sep) {
-    std::vector<std::string> partes;
-    size_t inicio = 0;
-    for (;;) {
-        const size_t p = texto.find(sep, inicio);
-        partes.push_back(texto.substr(inicio, p == std::string::npos ? std::string::npos : p - inicio));
-        if (p == std::string::npos) break;
-        inicio = p + 1;
-    }
-    return partes;
-}
-
 // "18/12/2026 10:00:00" -> "2026-12-18T10:00:00-03:00"; without a
 // moment, the clock's.
 std::string DataHoraXmlMDFe(const std::string& d) {
@@ -62,12 +50,9 @@ std::string DataHoraXmlMDFe(const std::string& d) {
     return d.substr(6, 4) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2) + "T" + d.substr(11, 8) + "-03:00";
 }
 
-// "2026-12-19T09:00:00-03:00" -> "19/12/2026 09:00:00", as the DAMDFE
-// prints it: the zone does not fit its box and the reader wants the local hour.
-std::string DataHoraImpressaMDFe(const std::string& d) {
-    if (d.size() < 19 || d[4] != '-' || d[10] != 'T') return d;
-    return d.substr(8, 2) + "/" + d.substr(5, 2) + "/" + d.substr(0, 4) + " " + d.substr(11, 8);
-}
+// As the DAMDFE prints a moment: the zone does not fit its box and the
+// reader wants the local hour.
+std::string DataHoraImpressaMDFe(const std::string& d) { return DataHoraGerenciador(d); }
 
 const char* const kCabecalhoXmlMDFe = "XMLPROC: ";
 
@@ -347,7 +332,7 @@ std::string GerenciadorMDFeTeste::ConsultaCampos(const RecordedRequest& r) const
         if (it == mdfes_.end()) return std::string();
         m = it->second;
     }
-    const std::vector<std::string> campos = SeparaMDFe(MinusculasMDFe(r.QueryValue("Campos")), ',');
+    const std::vector<std::string> campos = SeparaTexto(MinusculasMDFe(r.QueryValue("Campos")), ',');
     if (campos.size() == 1 && campos[0] == "xml") return m.tx2.empty() ? m.xml : Proc(chave, m);
     if (campos.size() == 1 && campos[0] == "xmlcancdestinatario")
         return m.xmlCancelamento.empty() ? std::string() : kCabecalhoXmlMDFe + m.xmlCancelamento;

@@ -145,7 +145,9 @@ bool GerenciadorEdocTeste::AtendeNFSe(const RecordedRequest& r, const std::strin
             auto it = scripts_.find(operacao);
             if (it != scripts_.end()) script = it->second;
         }
-        resposta = Reply(200, script ? script(r) : VencimentoCertificado);
+        resposta = Reply(200, script                    ? script(r)
+                              : VencimentoDoCertificado ? VencimentoDoCertificado(r.QueryValue("CNPJ"))
+                                                        : VencimentoCertificado);
         return true;
     }
     if (operacao.rfind("nfse/", 0) != 0) return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -22,10 +23,19 @@
 #include "host/sandbox/sefaz.h"
 #include "platform/db/database.h"
 #include "platform/ui/application.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
 
 namespace base_nativa {
+
+// The notes the EPEC dialog lists, in the grid's order.
+inline std::vector<int> NotasListadasEPEC(korva::TF_eDocContingenciaEPEC& d) {
+    std::vector<int> ids;
+    ui::GridColumn* id = d.cxGridNFeTB->ColumnByFieldName("ID_NOTA_FISCAL");
+    for (const ui::ViewRow& r : d.cxGridNFeTB->ViewRows()) ids.push_back(d.cxGridNFeTB->Value(r.Record, id).AsInteger());
+    return ids;
+}
 
 // Frees the screens a test left open, after the messages they posted.
 inline void FechaTelasNativas() {

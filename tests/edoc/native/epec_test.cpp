@@ -42,13 +42,7 @@ protected:
     std::string Situacao(int id) {
         return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
     }
-    static std::vector<int> Listadas(TF_eDocContingenciaEPEC& d) {
-        std::vector<int> ids;
-        ui::GridColumn* id = d.cxGridNFeTB->ColumnByFieldName("ID_NOTA_FISCAL");
-        for (const ui::ViewRow& r : d.cxGridNFeTB->ViewRows())
-            ids.push_back(d.cxGridNFeTB->Value(r.Record, id).AsInteger());
-        return ids;
-    }
+    static std::vector<int> Listadas(TF_eDocContingenciaEPEC& d) { return base_nativa::NotasListadasEPEC(d); }
     // The clerk ticks or unticks the note's box.
     static void Clica(TF_eDocContingenciaEPEC& d, int nota) {
         ui::GridColumn* id = d.cxGridNFeTB->ColumnByFieldName("ID_NOTA_FISCAL");

@@ -1,0 +1,109 @@
+// The NF-e operations of the demo's e-document manager: attached to a
+// GerenciadorEdocTeste, it does what the real manager does with the notes a
+// company's screen hands it, through the demo's tax authority in its SOAP
+// protocol. `envia` turns each batch's TX2 into the enviNFe layout, signs
+// every note with its issuer's certificate and sends it (synchronously for
+// one note, by receipt for more), keeping each key's protocol, status,
+// authorisation moment and nfeProc. `consulta` answers by batch or key with
+// the fields `Campos` lists, in their order (the XML fields behind the
+// manager's nine-character header); a key it never received has no line.
+// `resolve` asks the authority again for a pending batch; `descarta`
+// forgets a key not authorised; `xml` gives the nfeProc; `imprime` the
+// address, on this manager's host, of the DANFE rendered from it;
+// `cancela` registers the cancellation event and `inutiliza` the void of a
+// range, both signed by the company; `status` reports the authority's
+// service status in the manager's layout.
+//
+// A script a test sets for an operation still takes precedence.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/sandbox/gerenciador_edoc.h"
+
+namespace peers {
+
+class SefazTeste;
+
+class GerenciadorNFeDemo {
+public:
+    // The PKCS#12 bundle of an issuer (by CNPJ) and its password.
+    using Certificado = std::function<std::filesystem::path(const std::string& cnpj)>;
+    // pasta: the manager's own folder (its settings file, the notes it
+    // keeps, the DANFE it renders); the authority's settings and schemas
+    // come from `sefaz`.
+    GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const SefazTeste& sefaz, std::filesystem::path pasta,
+                       Certificado certificado, std::string senhaCertificado);
+    ~GerenciadorNFeDemo();
+
+    // What the manager holds of one note, by its query field names.
+    struct NFe {
+        std::string nprotenvio, cstat, xmotivo, situacao, envemail, email, dtCancelamento, dtAutorizacao, nnf,
+            serie, nprotcanc, recibo, lote, uf, cnpj, xml, xmlCancelamento;
+    };
+    NFe Consulta(const std::string& chave) const;
+    // The decoded `arquivo` of every batch received, in order.
+    std::vector<std::string> Lotes() const;
+    // A company the manager serves, by CNPJ, its state (the void of a range
+    // and the service status ask the company's authority) and the zone of
+    // its moments.
+    void Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona);
+    std::string Ambiente = "Homologação";
+    // What the certificate query answers for a company: its certificate's
+    // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
+    std::string VencimentoCertificado(const std::string& cnpj) const;
+
+private:
+    Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
+    std::string Envia(const std::string& arquivo);
+    std::string Campos(const RecordedRequest& r) const;
+    std::string Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos) const;
+    std::string Resolve(const std::string& chave);
+    std::string Cancela(const RecordedRequest& r);
+    std::string Inutiliza(const RecordedRequest& r);
+    std::string Status(const RecordedRequest& r);
+    size_t Documentos() const;
+    Reply Danfe(const std::string& chave) const;
+    void LeProtocolos(const std::string& resposta, const std::vector<std::string>& chaves);
+    struct Componente;
+    std::unique_ptr<Componente> Configura(const std::string& cnpj, const std::string& uf) const;
+
+    GerenciadorEdocTeste& g_;
+    std::filesystem::path pasta_, configuracao_;
+    Certificado certificado_;
+    std::string senha_;
+    mutable std::mutex m_;
+    std::map<std::string, NFe> nfes_;
+    std::vector<std::string> lotes_;
+    struct Emitente {
+        std::string uf, zona;
+    };
+    std::map<std::string, Emitente> empresas_;
+    std::string Zona(const std::string& cnpj) const;
+};
+
+}  // namespace peers
+
+namespace db {
+class Connection;
+}
+
+namespace sandbox {
+
+class AutoridadeDemo;
+
+// The demo's manager working for the store's companies: their CNPJ and
+// states from the store, each one's certificate from the demo's PKI, its
+// own files in `pasta`.
+std::unique_ptr<peers::GerenciadorNFeDemo> IniciaGerenciadorNFeDemo(db::Connection& loja,
+                                                                    peers::GerenciadorEdocTeste& gerenciador,
+                                                                    AutoridadeDemo& autoridade,
+                                                                    const std::filesystem::path& pasta);
+
+}  // namespace sandbox

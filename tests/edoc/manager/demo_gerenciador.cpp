@@ -1,0 +1,232 @@
+// Company 2 of the demo through the manager screen's own buttons, against
+// the demo's manager as the host starts it and the demo's tax authority:
+// "Envia" authorises note 101 with the authority's protocol, signed by the
+// company's own certificate; "Atualiza" shows the authority's service
+// status; "Preview" opens the manager's DANFE; "Cancela" registers the
+// cancellation event and stores it on the note.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edoc/common/U_Inutilizacao_eDoc.h"
+#include "edoc/common/U_eDocCancelamentoDialogo.h"
+#include "edoc/manager/U_eDoc.h"
+#include "edoc/manager/U_eDocCancelamento.h"
+#include "frame/U_KORVA.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/gerenciador_edoc.h"
+#include "host/sandbox/gerenciador_edoc_nfe.h"
+#include "platform/db/database.h"
+#include "platform/fiscal/autorizacao.h"
+#include "platform/pdf/merge.h"
+#include "platform/rtl/exception.h"
+#include "platform/ui/headless.h"
+#include "platform/xml/xml.h"
+#include "support/loja.h"
+
+using namespace korva;
+
+namespace {
+
+class GerenciadorDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modelo = (std::filesystem::temp_directory_path() / "korva-demo-gerenciador-XXXXXX").string();
+        pasta = ::mkdtemp(modelo.data());
+        korva::definePastaConfiguracaoEdoc(pasta.string());
+        setenv("KORVA_ROLE_PASSWORD", "KORVADEMO", 1);
+        loja = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        autoridade = std::make_unique<sandbox::AutoridadeDemo>(*loja, pasta, pasta);
+        autoridade->Start();
+        // As the host starts the demo's manager.
+        gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
+        nfe = sandbox::IniciaGerenciadorNFeDemo(*loja, *gerenciador, *autoridade, pasta / "gerenciador");
+        gerenciador->Start();
+        Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+                std::to_string(gerenciador->Porta()) + " WHERE MENSAGEIRO = 'M'");
+        korva::CaBundleManagerEDoc() = autoridade->Pki().CaCert.string();
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(loja.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;");
+        anterior = DefineExecutorArquivo(
+            [this](const std::string& verbo, const std::string& arquivo) { entregues.push_back({verbo, arquivo}); });
+    }
+    void TearDown() override {
+        DefineExecutorArquivo(anterior);
+        std::vector<ui::Component*> telas;
+        for (ui::Component* c : ui::Application->ComponentList())
+            if (dynamic_cast<TF_eDoc*>(c)) telas.push_back(c);
+        for (ui::Component* c : telas) c->Free();
+        gerenciador->Stop();
+        nfe.reset();
+        gerenciador.reset();
+        korva::CaBundleManagerEDoc().clear();
+        korva::limpaParametrosEdoc();
+        database.reset();
+        autoridade.reset();
+        loja.reset();
+        korva::definePastaConfiguracaoEdoc("");
+        unsetenv("KORVA_ROLE_PASSWORD");
+        std::error_code ec;
+        std::filesystem::remove_all(pasta, ec);
+    }
+    void Executa(const std::string& sql) { loja->Prepare(sql)->Execute(); }
+    std::string Valor(const std::string& sql) {
+        auto st = loja->Prepare(sql);
+        st->Execute();
+        if (!st->Fetch()) return "<nenhuma linha>";
+        const rtl::Variant v = st->Value(0);
+        return v.IsNullOrEmpty() ? "<null>" : v.AsString();
+    }
+    // The screen on note 9201 with `acao` run while it is shown.
+    void NaNota(const std::function<void(TF_eDoc&)>& acao) {
+        IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+        ASSERT_NE(dynamic_cast<TF_eDoc*>(motor), nullptr);
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            acao(static_cast<TF_eDoc&>(f));
+            f.Close();
+        });
+        motor->gerenciarNFe(9201);
+    }
+    static std::string Clica(TF_eDoc& e, ui::SpeedButton* botao) {
+        e.RichProgresso->Clear();
+        try {
+            ui::Application->UserClick(botao);
+        } catch (const rtl::EAbort&) {
+        }
+        return e.RichProgresso->Text();
+    }
+
+    std::filesystem::path pasta;
+    std::unique_ptr<ora::OracleConnection> loja;
+    std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
+    std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
+    std::unique_ptr<peers::GerenciadorNFeDemo> nfe;
+    std::unique_ptr<db::Database> database;
+    struct Entrega {
+        std::string verbo, arquivo;
+    };
+    std::vector<Entrega> entregues;
+    ExecutorArquivo anterior;
+    // The note's key, as the send wrote it (its month is the emission's).
+    std::string Chave() { return Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9201"); }
+    ui::HeadlessRunner runner;
+};
+
+}  // namespace
+
+TEST_F(GerenciadorDemo, Company2sNoteIsAuthorisedShownPreviewedAndCancelledThroughTheAuthority) {
+    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+    runner.OnForm("TF_eDocCancelamento", [](ui::Form& f) {
+        auto& d = static_cast<TF_eDocCancelamento&>(f);
+        ui::Application->UserType(d.MemoJustificativaCancelamento, "Nota emitida com valor incorreto");
+        ui::Application->UserClick(d.B_Sair);
+    });
+    std::string envio, status, preview, cancelamento, ambiente, sefaz, scan, vencimento, aviso;
+    NaNota([&](TF_eDoc& e) {
+        vencimento = e.lblInfoDataCertificado->Caption();
+        aviso = e.lblInfoCertificado->Caption();
+        ui::Application->UserClick(e.b_SelecionarTodos);
+        envio = Clica(e, e.btnEnvia);
+        // The status command waits for its timer after the screen's own query.
+        e.btnAtualizaStatus->Enabled = true;
+        e.lblStatusSefaz->Caption = "";
+        status = Clica(e, e.btnAtualizaStatus);
+        ambiente = e.lblAmbiente->Caption();
+        sefaz = e.lblStatusSefaz->Caption();
+        scan = e.lblStatusScan->Caption();
+        preview = Clica(e, e.btnPreview);
+        cancelamento = Clica(e, e.btnCancela);
+    });
+
+    // Authorised by the authority, in one batch signed by company 2's certificate.
+    const std::string kChave101 = Chave();
+    const auto lotes = autoridade->Sefaz().Lotes();
+    ASSERT_EQ(lotes.size(), 1u) << envio;
+    EXPECT_TRUE(lotes[0].ErrosEsquema.empty()) << lotes[0].ErrosEsquema.front();
+    EXPECT_TRUE(lotes[0].AssinaturaValida) << lotes[0].ErroAssinatura;
+    EXPECT_EQ(lotes[0].Chaves, (std::vector<std::string>{kChave101}));
+    const xml::Document enviado = xml::Document::Parse(lotes[0].Xml);
+    std::string certificado;
+    enviado.Root().Walk([&](xml::Node n) {
+        if (n.IsElement() && n.Name() == "X509Certificate") certificado = n.Text();
+    });
+    EXPECT_EQ(peers::CnpjDoCertificado(certificado), "11222333000262");
+    const std::string protocolo = nfe->Consulta(kChave101).nprotenvio;
+    ASSERT_FALSE(protocolo.empty()) << envio;
+    EXPECT_EQ(envio.find("NFe:  : Código"), std::string::npos) << envio;
+
+    // As the screen opens: the company's certificate's last day, from the manager.
+    EXPECT_EQ(vencimento.size(), 19u) << vencimento << " / " << aviso;
+    EXPECT_NE(aviso, "Data de Validade do Certificado não encontrada!");
+    // "Atualiza": the environment and the authority's status.
+    EXPECT_NE(scan.find("Contingência SVC inativa"), std::string::npos) << scan;
+    EXPECT_EQ(ambiente, "Homologação") << status;
+    EXPECT_NE(sefaz.find("Serviço em Operação"), std::string::npos) << sefaz << "\n" << status;
+
+    // "Preview": the DANFE the manager rendered from the authorised note.
+    ASSERT_EQ(entregues.size(), 1u) << preview;
+    EXPECT_EQ(entregues[0].verbo, "open");
+    EXPECT_EQ(pdf::PageCount(entregues[0].arquivo), 1);
+
+    // "Cancela": the event registered by the authority, stored on the note.
+    const auto cancelada = nfe->Consulta(kChave101);
+    EXPECT_EQ(cancelada.situacao, "CANCELADA") << cancelamento;
+    ASSERT_FALSE(cancelada.nprotcanc.empty()) << cancelamento;
+    EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL"
+                    " WHERE ID_NOTA_FISCAL = 9201"),
+              "C " + cancelada.nprotcanc)
+        << cancelamento;
+    EXPECT_NE(Valor("SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9201").find(kChave101),
+              std::string::npos);
+}
+
+TEST_F(GerenciadorDemo, EnviaWritesTheAuthoritysProtocolAndXmlOnTheNote) {
+    std::string envio;
+    NaNota([&](TF_eDoc& e) {
+        ui::Application->UserClick(e.b_SelecionarTodos);
+        envio = Clica(e, e.btnEnvia);
+    });
+    const auto held = nfe->Consulta(Chave());
+    ASSERT_EQ(held.situacao, "AUTORIZADA") << held.cstat << " " << held.xmotivo << "\n" << envio;
+    EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9201"),
+              "A " + held.nprotenvio)
+        << envio;
+    const std::string xml = Valor("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9201");
+    EXPECT_NE(xml.find("<nProt>" + held.nprotenvio + "</nProt>"), std::string::npos) << held.nprotenvio;
+    // The note the consult line carried reads back signed and authorised.
+    const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(xml::Document::Parse(xml), "NFe");
+    EXPECT_TRUE(a.Autorizada()) << a.Motivo();
+    EXPECT_EQ(a.nProt, held.nprotenvio);
+}
+
+TEST_F(GerenciadorDemo, InutilizaVoidsARangeAtTheAuthorityAndRecordsItsProtocol) {
+    runner.Answer("Deseja realmente Inutilizar essa faixa de numeração?", ui::mrYes);
+    std::string retorno;
+    runner.OnForm("TF_Inutilizacao_eDoc", [&](ui::Form& f) {
+        auto& d = static_cast<TF_Inutilizacao_eDoc&>(f);
+        ui::Application->UserType(d.SERIE, "1");
+        ui::Application->UserType(d.NUMERO_INICIAL, "150");
+        ui::Application->UserType(d.NUMERO_FINAL, "152");
+        ui::Application->UserType(d.MOTIVO, "Numeracao pulada na emissao");
+        try {
+            ui::Application->UserClick(d.B_Grava);
+        } catch (const rtl::EAbort&) {
+        }
+        f.Close();
+    });
+    NaNota([&](TF_eDoc& e) { ui::Application->UserClick(e.btnInutiliza); });
+    const std::string protocolo =
+        Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_MAT.INUTILIZACAO_NFE WHERE CODIGO_EMPRESA = 2");
+    std::string mensagens;
+    for (const auto& m : runner.Messages()) mensagens += m.Text + "\n";
+    ASSERT_NE(protocolo, "<nenhuma linha>") << mensagens;
+    EXPECT_NE(protocolo, "<null>") << mensagens;
+    EXPECT_EQ(protocolo.size(), 15u) << protocolo;
+}
