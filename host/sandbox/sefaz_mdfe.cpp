@@ -145,7 +145,22 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         nota.Ambiente = doc.Value("//m:ide/m:tpAmb", nsAssinatura);
         CamposDaChave(nota);
         nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", nsAssinatura);
+        nota.Emissao = doc.Value("//m:ide/m:dhEmi", nsAssinatura);
     }
+    CamposDocumento campos;
+    campos.Chave = r.Chave;
+    campos.cUF = doc.Value("//m:ide/m:cUF", ns);
+    campos.Emissao = nota.Emissao;
+    campos.CNPJ = doc.Value("//m:emit/m:CNPJ", ns) + doc.Value("//m:emit/m:CPF", ns);
+    campos.Modelo = doc.Value("//m:ide/m:mod", ns);
+    campos.Serie = doc.Value("//m:ide/m:serie", ns);
+    campos.Numero = doc.Value("//m:ide/m:nMDF", ns);
+    campos.TpEmis = doc.Value("//m:ide/m:tpEmis", ns);
+    campos.Codigo = doc.Value("//m:ide/m:cMDF", ns);
+    campos.DV = doc.Value("//m:ide/m:cDV", ns);
+    campos.CNPJCertificado = r.ErrosEsquema.empty() ? CnpjDoAssinante(doc) : std::string();
+    std::string statusDoc, motivoDoc;
+    const bool recusadoPeloDocumento = r.ErrosEsquema.empty() && RecusaDocumento("MDF-e", campos, statusDoc, motivoDoc);
     {
         std::lock_guard<std::mutex> trava(m_);
         mdfes_.push_back(r);
@@ -167,6 +182,9 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (recusadoPeloDocumento) {
+        status = statusDoc;
+        motivo = motivoDoc;
     } else if (MDFe.StatusServico == "108" || MDFe.StatusServico == "109") {
         // The national reception stopped: the lot's status, no protocol.
         status = MDFe.StatusServico;
@@ -182,11 +200,8 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
                  "][nProt:" + mesmoNumero->Protocolo + "]";
     }
     if (status == "100") {
-        // The scripted protocol for the first, one of its own for each further manifest.
-        if (!mdfesRegistrados_.empty()) {
-            const std::string n = std::to_string(mdfesRegistrados_.size());
-            protocolo = "9411" + std::string(11 - std::min<size_t>(11, n.size()), '0') + n;
-        }
+        // The scripted protocol for the first, the next number for each further manifest.
+        if (porChave == MDFe.StatusPorChave.end()) protocolo = ProtocoloSeguinte(MDFe.Protocolo);
         nota.Protocolo = protocolo;
         nota.Status = status;
         nota.DataHora = AgoraAutoridade();
@@ -255,11 +270,14 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
     } else if ((status == "135" || status == "136") &&
+               RecusaEvento("MDF-e", r.Chave, r.CNPJ, r.CNPJCertificado, r.DataHora, true, status, motivo)) {
+    } else if ((status == "135" || status == "136") &&
                EventoRepetido(r.Chave, r.TipoEvento, doc.Value("//m:infEvento/m:nSeqEvento", ns))) {
         status = "573";
         motivo = "Rejeição: Duplicidade de evento";
     }
     const bool registrado = status == "135" || status == "136";
+    const std::string protocoloEvento = registrado ? ProtocoloSeguinte(MDFe.ProtocoloEvento) : std::string();
     const std::string ret =
         std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
         "\"><infEvento><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cOrgao>" +
@@ -267,7 +285,7 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         xml::Escape(motivo) + "</xMotivo>" +
         (registrado ? "<chMDFe>" + r.Chave + "</chMDFe><tpEvento>" + r.TipoEvento +
                           "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
-                          "<nProt>" + MDFe.ProtocoloEvento + "</nProt>"
+                          "<nProt>" + protocoloEvento + "</nProt>"
                     : std::string()) +
         "</infEvento></retEventoMDFe>";
     return Reply(200, EnvelopeMDFe("MDFeRecepcaoEvento", ret), "application/soap+xml; charset=utf-8");

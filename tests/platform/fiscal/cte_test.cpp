@@ -188,12 +188,20 @@ TEST_F(ComponenteCTe, TheAuthorisersTakeOnlyTheCTeTheirServiceAndFormAllow) {
         if (c.parado) sefaz.ParalisaServico("PR");
         else sefaz.RetomaServico("PR");
         cte->ModoOperacao = c.modo;
-        const std::string assinado =
-            fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, Troca("tpEmis_15=1", std::string("tpEmis_15=") + c.tpEmis)));
+        // The key carries the form of emission: made again with its check digit.
+        std::string chave = kChaveCTe.substr(0, 34) + c.tpEmis + kChaveCTe.substr(35, 8);
+        int soma = 0, peso = 2;
+        for (auto d = chave.rbegin(); d != chave.rend(); ++d, peso = peso == 9 ? 2 : peso + 1) soma += (*d - '0') * peso;
+        const std::string dv = std::to_string(soma % 11 < 2 ? 0 : 11 - soma % 11);
+        chave += dv;
+        std::string texto = Troca("tpEmis_15=1", std::string("tpEmis_15=") + c.tpEmis);
+        texto.replace(texto.find("CTe" + kChaveCTe), 47, "CTe" + chave);
+        texto.replace(texto.find("cDV_16=0"), 8, "cDV_16=" + dv);
+        const std::string assinado = fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, texto));
         const xml::Document resposta = xml::Document::Parse(fiscal::EnviarCTSincrono(*cte, assinado));
         EXPECT_EQ(resposta.Root().ChildText("cStat"), c.status) << resposta.Root().ChildText("xMotivo");
         EXPECT_EQ(static_cast<bool>(resposta.SelectFirst("//c:protCTe", kNsCTeTeste)), c.protocolo);
-        EXPECT_EQ(fs::exists(Arquivo()), std::string(c.status) == "100");
+        EXPECT_EQ(fs::exists(pasta / "xml" / (chave + "-cte.xml")), std::string(c.status) == "100");
     }
     ASSERT_EQ(sefaz.CTesRegistrados().size(), 1u);
     EXPECT_EQ(sefaz.CTesRegistrados()[0].Autorizador, "SVCSP");

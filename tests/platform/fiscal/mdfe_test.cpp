@@ -134,12 +134,14 @@ TEST_F(ComponenteMDFe, CancellationAndClosingArriveSignedAndValidAndComeBackRegi
                                          "2026-12-18", "41", "4106902", "-03:00", "");
          }},
     };
+    // Each registered event its own protocol, the test's first, then the next.
+    long long protocolo = 941190000077777;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const xml::Document resposta = xml::Document::Parse(c.envia());
         EXPECT_EQ(resposta.Root().Name(), "retEventoMDFe");
         EXPECT_EQ(resposta.Value("//m:infEvento/m:cStat", kNsMDFeTeste), "135");
-        EXPECT_EQ(resposta.Value("//m:infEvento/m:nProt", kNsMDFeTeste), "941190000077777");
+        EXPECT_EQ(resposta.Value("//m:infEvento/m:nProt", kNsMDFeTeste), std::to_string(protocolo++));
         const auto eventos = sefaz.EventosMDFe();
         ASSERT_FALSE(eventos.empty());
         const auto& e = eventos.back();
@@ -240,6 +242,9 @@ TEST_F(ComponenteMDFe, TheAuthorityAnswersAResendAnotherKeyAndARepeatedEventFrom
     const std::string outraChave = "41190876676436000167580010000500001000437566";
     for (auto i = outra.find(kChaveMDFe); i != std::string::npos; i = outra.find(kChaveMDFe, i))
         outra.replace(i, kChaveMDFe.size(), outraChave);
+    // The fields the other key is made of: its code and check digit.
+    outra.replace(outra.find("<cMDF>00043755</cMDF>"), 21, "<cMDF>00043756</cMDF>");
+    outra.replace(outra.find("<cDV>8</cDV>"), 12, "<cDV>6</cDV>");
     struct Caso {
         const char* oQue;
         const std::string* manifesto;
