@@ -95,6 +95,9 @@ public:
     // suites built on a published sample whose key names another issuer or
     // month than its fields.
     bool ConfereChave = true;
+    // Whether an NF-e in contingency must carry dhCont and xJust (557) and
+    // a normal one neither (556).
+    bool ConfereContingencia = true;
 
     // Documents the authority knows, set before Start. While
     // DocumentoDistribuicao is empty and this is not, the distributions

@@ -384,10 +384,10 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
             const bool entradaCompleta = !nfe.Value("nfe:infNFe/nfe:ide/nfe:dhCont", ns).empty() &&
                                          !nfe.Value("nfe:infNFe/nfe:ide/nfe:xJust", ns).empty();
             if (RecusaDocumento("NF-e", c, n.StatusRecusa, n.MotivoRecusa)) {
-            } else if (contingencia && !entradaCompleta) {
+            } else if (ConfereContingencia && contingencia && !entradaCompleta) {
                 n.StatusRecusa = "557";
                 n.MotivoRecusa = "Rejeição: A Justificativa de entrada em contingência deve ser informada";
-            } else if (!contingencia && entrada) {
+            } else if (ConfereContingencia && !contingencia && entrada) {
                 n.StatusRecusa = "556";
                 n.MotivoRecusa =
                     "Rejeição: Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal";

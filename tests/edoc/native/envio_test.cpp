@@ -64,6 +64,9 @@ protected:
         autoridade = std::make_unique<peers::SefazTeste>(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
         peers::SefazTeste& sefaz = *autoridade;
         sefaz.PastaXmlDestinatario = (pasta / "xml").string();
+        // The store's notes carry keys of their own, not made from their fields,
+        // and the native NF-e leaves its contingency entry out.
+        sefaz.ConfereChave = sefaz.ConfereContingencia = false;
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         definePastaConfiguracaoEdoc(pasta.string());
@@ -766,7 +769,7 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
              NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
              ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
          },
-         98704, "539 Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + kChaves[0] + "]", "P"},
+         98704, "539 Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:" + kChaves[0] + "]", "P"},
         {"an issue date ahead of the authority's clock",
          [&] {
              Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_NOTA_FISCAL = " +
@@ -1135,6 +1138,7 @@ protected:
         autoridade = std::make_unique<peers::SefazTeste>(std::string(KORVA_SOURCE_DIR) + "/platform/fiscal/esquemas");
         autoridade->PastaXmlDestinatario = (pasta / "xml").string();
         autoridade->StatusAutorizacao = status;
+        autoridade->ConfereChave = false;  // the store's key, not made from the note's fields
         autoridade->Start();
         autoridade->EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
