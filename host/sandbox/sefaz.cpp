@@ -568,7 +568,10 @@ void SefazTeste::ConheceAutorizada(const std::string& especie, const NotaRegistr
     NotaRegistrada n = nota;
     if (n.CNPJ.empty()) CamposDaChave(n);
     if (n.Status.empty()) n.Status = "100";
-    if (n.Autorizador.empty()) n.Autorizador = SiglaUF(n.Chave.substr(0, 2));
+    if (n.Autorizador.empty() && n.Chave.size() >= 2) n.Autorizador = SiglaUF(n.Chave.substr(0, 2));
+    // One whose answer was lost: authorised now under a protocol of its own.
+    if (n.Protocolo.empty()) n.Protocolo = NovoProtocolo("1", n.Chave);
+    if (n.DataHora.empty()) n.DataHora = AgoraAutoridade();
     std::lock_guard<std::mutex> trava(m_);
     if (especie == "CTE") {
         ctesRegistrados_.push_back(n);

@@ -1,8 +1,11 @@
 -- Demo data of the in-process e-document screen: company 1 issues its own
 -- entry NF-e through the fiscal components (MENSAGEIRO is not "M"), with
--- contingency reasons, and the register holds four of them, in typing,
--- processing, authorised and cancelled. 45001 and 45002 (30_register.sql)
--- are the NF-e and the CT-e it imported from suppliers' XML.
+-- contingency reasons, and the register holds five of them, in typing,
+-- processing, authorised, cancelled, and one (306) the authority
+-- authorised whose answer never came back: still in processing with its
+-- receipt and no protocol, so a resend is answered 204 with the protocol the
+-- authority holds. 45001 and 45002 (30_register.sql) are the NF-e and the
+-- CT-e it imported from suppliers' XML.
 
 UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = 'Falha de comunicação com a SEFAZ;Queda de energia'
  WHERE CODIGO_EMPRESA = 1;
@@ -30,6 +33,11 @@ INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA,
   VALUES (9304, '42261111222333000181550010000003041100003042', 1, 1, 1, 'C', 'DEMO', TRUNC(SYSDATE) - 6 + 14/24,
     0, 304, '1', 510, 'METALURGICA SANTA CLARA S.A.', TRUNC(SYSDATE) - 6, 590.00, 'M', '141260000223470',
     TRUNC(SYSDATE) - 6 + 14.2/24, '141260000224001', TRUNC(SYSDATE) - 5 + 9/24, 'DEMO');
+INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, EMITENTE, FORMA_EMISSAO, SITUACAO,
+    USUARIO_CRIACAO, DATA_CRIACAO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE_DEST, NOME_DEST,
+    DATA_EMISSAO, VALOR_TOTAL, ORIGEM, NUMERO_RECIBO)
+  VALUES (9306, '42261111222333000181550010000003061100003068', 1, 1, 1, 'P', 'DEMO', TRUNC(SYSDATE) - 1 + 15/24,
+    0, 306, '1', 512, 'EMBALAGENS PIONEIRA ME', TRUNC(SYSDATE) - 1 + 15/24, 2415.60, 'M', '421260000009306');
 
 -- The register's invoices behind them, with the text printed on each.
 INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, ESPECIE, SERIE,
@@ -52,6 +60,11 @@ INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIG
     CHAVE_ACESSO_NFE, ID_NOTA_FISCAL, IMPORTADA, ID_MODELO_DOCUMENTO_EFD, CONFERIDA, USUARIO)
   VALUES (47304, 304, 1, 310, 'NFE', '1', TRUNC(SYSDATE) - 6, TRUNC(SYSDATE) - 6, 590, 590, 30, 'C', 'M', 1,
     '42261111222333000181550010000003041100003042', 9304, 0, 1, 'N', 'DEMO');
+INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, ESPECIE, SERIE,
+    DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, VALOR_TOTAL, SEQUENCIAL_CATEGORIA_ENTRADA, SITUACAO, ORIGEM, CODIGO_INDICE,
+    CHAVE_ACESSO_NFE, ID_NOTA_FISCAL, IMPORTADA, ID_MODELO_DOCUMENTO_EFD, CONFERIDA, USUARIO)
+  VALUES (47306, 306, 1, 312, 'NFE', '1', TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) - 1, 2415.6, 2415.6, 30, 'A', 'M', 1,
+    '42261111222333000181550010000003061100003068', 9306, 0, 1, 'N', 'DEMO');
 
 -- The accountant's office may fetch the XML of the typed note 9301 (its
 -- AUTXML group when the note is sent).
