@@ -776,6 +776,10 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
                        std::to_string(kNotas[0]));
          },
          kNotas[0], "703 Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento", "P"},
+        {"a key that is not the concatenation of the note's fields",
+         [&] { Sefaz().ConfereChave = true; }, kNotas[0],
+         "502 Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes",
+         "P"},
         {"the state's service stopped", [&] { Sefaz().ParalisaServico("SC"); }, kNotas[0],
          "108 Serviço Paralisado Momentaneamente (curto prazo)", "P"},
         {"the same note again after it was authorised and put back in typing",
