@@ -99,17 +99,6 @@ std::string CodigoUF(const std::string& uf) {
     return i == kCodigos.end() ? std::string() : i->second;
 }
 
-// The access key's check digit (modulo 11 over the first 43 digits).
-int DigitoChave(const std::string& chave43) {
-    int soma = 0, peso = 2;
-    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
-        soma += (*i - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 std::string Zeros(const std::string& texto, size_t largura) {
     return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
 }
@@ -313,7 +302,7 @@ void AutoridadeDemo::NotasProprias() {
         const std::string cNF = n.ChaveAntiga.size() == 44 ? n.ChaveAntiga.substr(35, 8) : Zeros(numero, 8);
         const std::string chave43 = cUF + rtl::FormatDateTime("yymm", emissao.AsDateTime()) + cnpj + "55" +
                                     Zeros(serie, 3) + Zeros(numero, 9) + tpEmis + cNF;
-        const std::string cDV = std::to_string(DigitoChave(chave43));
+        const std::string cDV = std::to_string(peers::DigitoDaChave(chave43));
         n.Chave = chave43 + cDV;
         const std::string total = Valor2(st->Value(8).IsNullOrEmpty() ? 0.0 : st->Value(8).AsFloat());
         const bool interna = uf == ufDest;

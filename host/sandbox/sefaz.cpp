@@ -473,10 +473,6 @@ std::string SefazTeste::ProtocoloSeguinte(const std::string& configurado) {
     return std::string(configurado.size() > t.size() ? configurado.size() - t.size() : 0, '0') + t;
 }
 
-namespace {
-
-// The access key's check digit: modulo 11 over its first 43 digits,
-// weights 2 to 9 from the right; a rest of 0 or 1 gives 0.
 int DigitoDaChave(const std::string& chave43) {
     int soma = 0, peso = 2;
     for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
@@ -486,6 +482,8 @@ int DigitoDaChave(const std::string& chave43) {
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }
+
+namespace {
 
 std::string Zeros(const std::string& texto, size_t largura) {
     return texto.size() >= largura ? texto : std::string(largura - texto.size(), '0') + texto;
@@ -526,6 +524,28 @@ bool SefazTeste::RecusaDocumento(const std::string& documento, const CamposDocum
         return true;
     }
     return false;
+}
+
+SefazTeste::CamposDocumento SefazTeste::CamposDe(const xml::Node& inf, const std::string& chave, const char* numero,
+                                                 const char* codigo, const xml::Document& assinado) {
+    auto texto = [&](const char* grupo, const char* nome) {
+        const xml::Node g = inf ? inf.Child(grupo) : xml::Node();
+        const xml::Node n = g ? g.Child(nome) : xml::Node();
+        return n ? n.Text() : std::string();
+    };
+    CamposDocumento c;
+    c.Chave = chave;
+    c.cUF = texto("ide", "cUF");
+    c.Emissao = texto("ide", "dhEmi");
+    c.CNPJ = texto("emit", "CNPJ") + texto("emit", "CPF");
+    c.Modelo = texto("ide", "mod");
+    c.Serie = texto("ide", "serie");
+    c.Numero = texto("ide", numero);
+    c.TpEmis = texto("ide", "tpEmis");
+    c.Codigo = texto("ide", codigo);
+    c.DV = texto("ide", "cDV");
+    c.CNPJCertificado = CnpjDoAssinante(assinado);
+    return c;
 }
 
 bool SefazTeste::RecusaEvento(const std::string& documento, const std::string& chave, const std::string& autor,

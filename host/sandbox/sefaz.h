@@ -381,6 +381,11 @@ private:
     };
     bool RecusaDocumento(const std::string& documento, const CamposDocumento& c, std::string& status,
                          std::string& motivo) const;
+    // Those fields as the document's infNFe, infCte or infMDFe gives them
+    // (numero, codigo: its number's and code's elements, "nNF" and "cNF"...),
+    // under its key, with its signer's CNPJ.
+    static CamposDocumento CamposDe(const xml::Node& inf, const std::string& chave, const char* numero,
+                                    const char* codigo, const xml::Document& assinado);
     // The refusal of an event by its author (autorEmitente: only the
     // issuer may register it), its signer's CNPJ root, and its moment
     // against the document's emission (when known) and the clock; false
@@ -494,6 +499,10 @@ private:
     // The moment the authority authorised the key ("" none).
     std::string MomentoAutorizacao(const std::string& chave) const;
 };
+
+// The access key's check digit: modulo 11 over its first 43 digits,
+// weights 2 to 9 from the right; a rest of 0 or 1 gives 0.
+int DigitoDaChave(const std::string& chave43);
 
 // The CNPJ the certificate of the document's first signature carries in
 // its subjectAltName's otherName 2.16.76.1.3.3, as ICP-Brasil's e-CNPJ

@@ -92,18 +92,7 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
     CamposDaChave(nota);
     nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
     nota.Emissao = emissao;
-    CamposDocumento campos;
-    campos.Chave = r.Chave;
-    campos.cUF = doc.Value("//c:ide/c:cUF", ns);
-    campos.Emissao = emissao;
-    campos.CNPJ = doc.Value("//c:emit/c:CNPJ", ns) + doc.Value("//c:emit/c:CPF", ns);
-    campos.Modelo = doc.Value("//c:ide/c:mod", ns);
-    campos.Serie = doc.Value("//c:ide/c:serie", ns);
-    campos.Numero = doc.Value("//c:ide/c:nCT", ns);
-    campos.TpEmis = r.TpEmis;
-    campos.Codigo = doc.Value("//c:ide/c:cCT", ns);
-    campos.DV = doc.Value("//c:ide/c:cDV", ns);
-    campos.CNPJCertificado = r.ErrosEsquema.empty() ? CnpjDoAssinante(doc) : std::string();
+    const CamposDocumento campos = CamposDe(doc.SelectFirst("//c:infCte", ns), r.Chave, "nCT", "cCT", doc);
     std::string statusDoc, motivoDoc;
     const bool recusadoPeloDocumento = r.ErrosEsquema.empty() && RecusaDocumento("CT-e", campos, statusDoc, motivoDoc);
 

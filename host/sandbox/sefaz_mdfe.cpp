@@ -147,18 +147,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", nsAssinatura);
         nota.Emissao = doc.Value("//m:ide/m:dhEmi", nsAssinatura);
     }
-    CamposDocumento campos;
-    campos.Chave = r.Chave;
-    campos.cUF = doc.Value("//m:ide/m:cUF", ns);
-    campos.Emissao = nota.Emissao;
-    campos.CNPJ = doc.Value("//m:emit/m:CNPJ", ns) + doc.Value("//m:emit/m:CPF", ns);
-    campos.Modelo = doc.Value("//m:ide/m:mod", ns);
-    campos.Serie = doc.Value("//m:ide/m:serie", ns);
-    campos.Numero = doc.Value("//m:ide/m:nMDF", ns);
-    campos.TpEmis = doc.Value("//m:ide/m:tpEmis", ns);
-    campos.Codigo = doc.Value("//m:ide/m:cMDF", ns);
-    campos.DV = doc.Value("//m:ide/m:cDV", ns);
-    campos.CNPJCertificado = r.ErrosEsquema.empty() ? CnpjDoAssinante(doc) : std::string();
+    const CamposDocumento campos = CamposDe(doc.SelectFirst("//m:infMDFe", ns), r.Chave, "nMDF", "cMDF", doc);
     std::string statusDoc, motivoDoc;
     const bool recusadoPeloDocumento = r.ErrosEsquema.empty() && RecusaDocumento("MDF-e", campos, statusDoc, motivoDoc);
     {

@@ -366,18 +366,8 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
             n.Digest = nfe.Value("ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
             n.Emissao = n.DataHora;
             // What the note carries against its own key, its contingency entry and its signer.
-            CamposDocumento c;
-            c.Chave = n.Chave;
-            c.cUF = nfe.Value("nfe:infNFe/nfe:ide/nfe:cUF", ns);
-            c.Emissao = n.DataHora;
-            c.CNPJ = nfe.Value("nfe:infNFe/nfe:emit/nfe:CNPJ", ns) + nfe.Value("nfe:infNFe/nfe:emit/nfe:CPF", ns);
-            c.Modelo = nfe.Value("nfe:infNFe/nfe:ide/nfe:mod", ns);
-            c.Serie = nfe.Value("nfe:infNFe/nfe:ide/nfe:serie", ns);
-            c.Numero = nfe.Value("nfe:infNFe/nfe:ide/nfe:nNF", ns);
-            c.TpEmis = n.Autorizador;
-            c.Codigo = nfe.Value("nfe:infNFe/nfe:ide/nfe:cNF", ns);
-            c.DV = nfe.Value("nfe:infNFe/nfe:ide/nfe:cDV", ns);
-            c.CNPJCertificado = CnpjDoAssinante(xml::Document::Parse(nfe.ToString()));
+            const CamposDocumento c =
+                CamposDe(nfe.SelectFirst("nfe:infNFe", ns), n.Chave, "nNF", "cNF", xml::Document::Parse(nfe.ToString()));
             const bool contingencia = !c.TpEmis.empty() && c.TpEmis != "1";
             const bool entrada = !nfe.Value("nfe:infNFe/nfe:ide/nfe:dhCont", ns).empty() ||
                                  !nfe.Value("nfe:infNFe/nfe:ide/nfe:xJust", ns).empty();

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/sandbox/pki.h"
@@ -22,6 +21,7 @@
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 
@@ -33,13 +33,6 @@ const std::string kEsquemas = KORVA_TEST_DATA "/../../platform/fiscal/esquemas";
 const std::string kChaveAmostra = "15231207933914000154550010006643501427015088";
 const std::string kEmitente = "11222333000181";
 const xml::Namespaces kNs{{"nfe", xml::kNFeNamespace}};
-
-std::string Le(const fs::path& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int Digito(const std::string& chave43) {
     int soma = 0, peso = 2;
@@ -72,7 +65,7 @@ protected:
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "PA");
         nfe = Componente(kEmitente);
-        tx2 = Le(KORVA_TEST_DATA "/fiscal/tx2/nfe_reforma.tx2");
+        tx2 = rtl::ReadFileBytes(KORVA_TEST_DATA "/fiscal/tx2/nfe_reforma.tx2");
     }
     void TearDown() override {
         std::error_code ec;
@@ -80,7 +73,7 @@ protected:
     }
     // The NF-e component of the settings, naming `cnpj` as its issuer.
     std::unique_ptr<fiscal::TspdNFe> Componente(const std::string& cnpj) {
-        std::string ini = Le(pasta / "nfeConfig.ini");
+        std::string ini = rtl::ReadFileBytes((pasta / "nfeConfig.ini").string());
         ini.replace(ini.find("CNPJ=" + kEmitente), 5 + kEmitente.size(), "CNPJ=" + cnpj);
         const fs::path arquivo = pasta / ("nfeConfig-" + cnpj + ".ini");
         std::ofstream(arquivo, std::ios::binary) << ini;
