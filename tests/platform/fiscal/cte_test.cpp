@@ -147,6 +147,28 @@ TEST_F(ComponenteCTe, ARejectionOrAReplyOfAnotherKeyLeavesNoFile) {
     EXPECT_FALSE(fs::exists(Arquivo()));
 }
 
+// The authority takes a CT-e whose key is made of its fields and which its
+// issuer's certificate signs: another code under the same key is refused
+// 227, a signer of another CNPJ root 213, and the CT-e as it is authorised.
+TEST_F(ComponenteCTe, TheAuthorityRefusesAKeyNotMadeOfTheFieldsAndASignerOfAnotherRoot) {
+    auto envia = [&](const std::string& texto) {
+        return xml::Document::Parse(fiscal::EnviarCTSincrono(*cte, fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, texto))));
+    };
+    const xml::Document outroCodigo = envia(Troca("cCT_6=00001234", "cCT_6=00001235"));
+    EXPECT_EQ(outroCodigo.Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "227");
+    EXPECT_EQ(outroCodigo.Value("//c:protCTe/c:infProt/c:xMotivo", kNsCTeTeste), "Rejeição: Erro na composição do Campo ID");
+    const std::string proprio = cte->CaminhoCertificado;
+    cte->CaminhoCertificado = peers::CertificadoEmpresa(peers::SharedPki(), "99888777000166", "OUTRA EMPRESA").P12.string();
+    const xml::Document outraRaiz = envia(tx2);
+    EXPECT_EQ(outraRaiz.Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "213");
+    EXPECT_EQ(outraRaiz.Value("//c:protCTe/c:infProt/c:xMotivo", kNsCTeTeste),
+              "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital");
+    EXPECT_TRUE(sefaz.CTesRegistrados().empty());
+    cte->CaminhoCertificado = peers::CertificadoEmpresa(peers::SharedPki(), "11222333000181", "KORVA").P12.string();
+    EXPECT_EQ(envia(tx2).Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "100");
+    cte->CaminhoCertificado = proprio;
+}
+
 TEST_F(ComponenteCTe, AnUnsignedOrTamperedCTeNeverLeavesTheMachineOrIsRefusedByTheAuthority) {
     const std::string xml = fiscal::GerarXMLporTX2(*cte, tx2);
     EXPECT_THROW(fiscal::EnviarCTSincrono(*cte, xml), fiscal::EFiscalError);
