@@ -26,10 +26,11 @@ std::string EnvelopeMDFe(const std::string& servico, const std::string& conteudo
            servico + "\">" + conteudo + "</mdfeRetorno></soap12:Body></soap12:Envelope>";
 }
 
+// dhRecbto: the moment it was authorised ("" now).
 std::string ProtocoloMDFe(const std::string& chave, const std::string& status, const std::string& motivo,
-                          const std::string& protocolo) {
+                          const std::string& protocolo, const std::string& dhRecbto = {}) {
     return "<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chMDFe>" + chave +
-           "</chMDFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>" +
+           "</chMDFe><dhRecbto>" + (dhRecbto.empty() ? AgoraAutoridade() : dhRecbto) + "</dhRecbto>" +
            (status == "100" ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
            "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protMDFe>";
 }
@@ -83,12 +84,15 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             consultasMDFe_.push_back(chave);
         }
         ConfiguracaoMDFe::Situacao s;
-        std::string protocolo = MDFe.Protocolo;
+        std::string protocolo = MDFe.Protocolo, autorizadoEm;
         if (auto i = MDFe.SituacaoPorChave.find(chave); i != MDFe.SituacaoPorChave.end()) s = i->second;
         {
             std::lock_guard<std::mutex> trava(m_);
             for (const NotaRegistrada& n : mdfesRegistrados_)
-                if (n.Chave == chave) protocolo = n.Protocolo;
+                if (n.Chave == chave) {
+                    protocolo = n.Protocolo;
+                    autorizadoEm = n.DataHora;
+                }
         }
         std::string eventos;
         int n = 0;
@@ -106,7 +110,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + s.Status + "</cStat><xMotivo>" +
             xml::Escape(s.Motivo) + "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF>" +
             (s.Status == "100" || s.Status == "101" || s.Status == "132"
-                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", protocolo)
+                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", protocolo, autorizadoEm)
                  : std::string()) +
             eventos + "</retConsSitMDFe>";
         return Reply(200, EnvelopeMDFe("MDFeConsulta", ret), "application/soap+xml; charset=utf-8");
