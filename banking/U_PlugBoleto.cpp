@@ -222,6 +222,7 @@ void PreparaCliente(net::HttpClient& http, const db::Dataset& titulos) {
     ExigeCredenciais();
     const TConfiguracaoPlugBoleto& c = ConfiguracaoPlugBoleto();
     http.Tls.CaBundleFile = c.CaBundleFile;
+    http.ServiceName = "PlugBoleto";
     http.TimeoutMs = c.TimeoutMs;
     http.ConnectTimeoutMs = std::min<long>(30000, c.TimeoutMs);
     http.CustomHeaders = {{"cnpj-sh", c.CnpjSoftwareHouse},

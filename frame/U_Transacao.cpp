@@ -1,6 +1,7 @@
 #include "frame/U_Transacao.h"
 
 #include <atomic>
+#include <regex>
 
 namespace korva {
 
@@ -47,6 +48,13 @@ void TransacaoPontoSalvo::Desfaz() {
     if (!base_.InTransaction()) return;
     if (propria_) base_.Rollback();
     else base_.Execute("ROLLBACK TO SAVEPOINT " + ponto_);
+}
+
+std::string BlocoNaTransacao(const db::Database& base, const std::string& bloco) {
+    if (!base.InTransaction()) return bloco;
+    // The statement, not a name that merely begins with it (COMMIT_DATE).
+    static const std::regex commit(R"((^|[^A-Za-z0-9_$#])COMMIT\s*;)", std::regex::icase);
+    return std::regex_replace(bloco, commit, "$1");
 }
 
 }  // namespace korva

@@ -43,6 +43,13 @@ public:
     explicit TransacaoComando(db::Database& base) : TransacaoPontoSalvo(base, "COMANDO") {}
 };
 
+// An anonymous block as the unit of work it runs in: alone, the block as
+// written, its COMMIT statements ending its own work; inside a transaction
+// someone else holds, the same block without them (the rest of the text
+// as it stands), so that its work stays in that transaction for the owner
+// to commit or roll back.
+std::string BlocoNaTransacao(const db::Database& base, const std::string& bloco);
+
 // Runs `passos` as one such unit: committed when it returns (alone), kept in
 // the caller's transaction, or undone when it raises.
 template <class F>

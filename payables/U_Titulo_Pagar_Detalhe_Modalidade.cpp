@@ -471,7 +471,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaEventos() {
         p.chave->OnExit = [this](ui::Component* s) { DBM_chave_pixExit(s); };
     }
     ckb_Banrisul_tipo_chave_pix->OnClick = [this](ui::Component* s) { ckb_Banrisul_tipo_chave_pixClick(s); };
-    DBM_pix_qrcode->OnExit = [this](ui::Component* s) { DBM_pix_qrcode_Exit(s); };
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(ui::Component* Sender) { TF_DetailGrid2::FormCreate(Sender); }

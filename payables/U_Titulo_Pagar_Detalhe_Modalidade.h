@@ -216,9 +216,8 @@ public:
 
     // PIX keys: the key check of every tab, run on leaving its key memo.
     // Refuses (error box, silent abort) a malformed e-mail or CPF/CNPJ key,
-    // else puts the key into upper case.
+    // else keeps the key (upper case only for phone, CPF/CNPJ and bank data).
     void DBM_chave_pixExit(ui::Component* Sender);
-    void DBM_pix_qrcode_Exit(ui::Component* Sender);
     void ckb_Banrisul_tipo_chave_pixClick(ui::Component* Sender);
 
     // Slips: the text of the shown bank's bar-code edit sliced into the row

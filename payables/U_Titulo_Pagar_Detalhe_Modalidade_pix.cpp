@@ -1,8 +1,10 @@
 // PIX keys on the modality editor: the key's longest length by its type,
 // digits only and the country prefix for phone keys as they are typed,
-// the e-mail and CPF/CNPJ checks when the key is left, upper case for key
-// and QR code, and the Banrisul rule that only "Dados Bancários" (or no
-// key type) leaves the payee's bank data open.
+// the e-mail and CPF/CNPJ checks when the key is left, and the Banrisul rule that only "Dados Bancários" (or no
+// key type) leaves the payee's bank data open. E-mail and random keys and
+// the QR code keep the exact text typed: the bank matches a random key
+// (lower-case hexadecimal) as it stands, and a QR code carries the
+// lower-case "br.gov.bcb.pix" and ends in a checksum over its own text.
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -55,17 +57,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(ui::Component* Sender
         Recusa("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.", ui::MsgDlgType::mtError);
     if (tipo == "03" && !chave.empty() && rtl::Length(chave) != 11 && rtl::Length(chave) != 14)
         Recusa("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.", ui::MsgDlgType::mtError);
+    // Phone, CPF/CNPJ and bank-data keys are digits and signs: upper case
+    // only evens out a stray letter there.
+    if (tipo != "01" && tipo != "03" && tipo != "05") return;
     const std::string maiuscula = rtl::UpperCase(p->chave->Text());
     if (maiuscula == p->chave->Text()) return;
     p->chave->Text = maiuscula;
     p->chave->DataLink().UpdateRecord();
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_pix_qrcode_Exit(ui::Component*) {
-    const std::string maiuscula = rtl::UpperCase(DBM_pix_qrcode->Text());
-    if (maiuscula == DBM_pix_qrcode->Text()) return;
-    DBM_pix_qrcode->Text = maiuscula;
-    DBM_pix_qrcode->DataLink().UpdateRecord();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ckb_Banrisul_tipo_chave_pixClick(ui::Component*) {

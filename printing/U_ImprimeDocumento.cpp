@@ -8,6 +8,8 @@
 #include "printing/U_ImprimeDocumento.h"
 #include "printing/U_ModeloDocumento.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -166,6 +168,112 @@ std::vector<std::string> ArgumentosConversor(const std::string& comando, const s
         args.push_back(p);
     }
     return args;
+}
+
+std::string& ProgramaEscritorio() {
+    static std::string programa = "soffice";
+    return programa;
+}
+
+std::string EscritorioInstalado() {
+    const std::string programa = ProgramaEscritorio();
+    if (programa.empty()) return {};
+    std::error_code ec;
+    if (programa.find('/') != std::string::npos)
+        return ::access(programa.c_str(), X_OK) == 0 ? programa : std::string();
+    const char* path = std::getenv("PATH");
+    std::istringstream pastas(path ? path : "");
+    for (std::string pasta; std::getline(pastas, pasta, ':');) {
+        if (pasta.empty()) continue;
+        const std::string candidato = rtl::IncludeTrailingPathDelimiter(pasta) + programa;
+        if (std::filesystem::is_regular_file(candidato, ec) && ::access(candidato.c_str(), X_OK) == 0) return candidato;
+    }
+    return {};
+}
+
+bool DocumentoWordBinario(const std::string& conteudo) {
+    return conteudo.size() >= 8 && conteudo.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") == 0;
+}
+
+namespace {
+constexpr int kLimiteConversaoS = 120;
+
+// A file URL for the profile folder: its own characters, blanks and the
+// URL's reserved ones escaped.
+std::string UrlArquivo(const std::string& caminho) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : caminho) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+}  // namespace
+
+std::string ConverteComEscritorio(const std::string& arquivo, const std::string& formato) {
+    namespace fs = std::filesystem;
+    const std::string programa = EscritorioInstalado();
+    const std::string nome = rtl::ExtractFileName(arquivo);
+    if (programa.empty())
+        throw rtl::Exception("O LibreOffice não está instalado: o documento \"" + nome + "\" não pode ser convertido.");
+    const std::string pasta = rtl::ExcludeTrailingPathDelimiter(rtl::ExtractFilePath(arquivo));
+    const std::string saida = rtl::ChangeFileExt(arquivo, "." + formato);
+    std::error_code ec;
+    // The new file takes the source's name with the format's extension: a
+    // source that already bears it (a .doc stored as "x.docx") steps aside.
+    std::string origem = arquivo;
+    if (rtl::SameText(rtl::ExtractFileExt(arquivo), "." + formato)) {
+        origem = rtl::ChangeFileExt(arquivo, ".origem");
+        fs::rename(arquivo, origem, ec);
+        if (ec) throw rtl::Exception("Não foi possível preparar o documento \"" + nome + "\" para a conversão.");
+    }
+    fs::remove(saida, ec);
+    // A profile of its own: two conversions at once never share one, and
+    // the clerk's own office settings are never touched.
+    static int seq = 0;
+    const std::string perfil =
+        rtl::TempFolder() + "perfil-escritorio-" + std::to_string(::getpid()) + "-" + std::to_string(++seq);
+    rtl::ScopeExit apaga([&] { fs::remove_all(perfil, ec); });
+    const report::ProcessResult r = report::RunProgram(
+        {"timeout", "--kill-after=10", std::to_string(kLimiteConversaoS), programa,
+         "-env:UserInstallation=" + UrlArquivo(perfil), "--headless", "--norestore", "--convert-to", formato,
+         "--outdir", pasta, origem});
+    if (r.exitCode == 124 || r.exitCode == 137)
+        throw rtl::Exception("O LibreOffice não terminou a conversão do documento \"" + nome + "\" em " +
+                             std::to_string(kLimiteConversaoS) + " segundos.");
+    // It answers 0 even when it could not read the file: only the new file tells.
+    if (!fs::is_regular_file(saida, ec) || fs::file_size(saida, ec) == 0)
+        throw rtl::Exception("O LibreOffice não conseguiu converter o documento \"" + nome +
+                             "\". Verifique se o arquivo do modelo está íntegro.");
+    return saida;
+}
+
+std::string ArquivoParaImpressao(const std::string& arquivo) {
+    const std::string comando = Texto(BuscaConfiguracao("CONVERSOR_IMPRESSAO_DOCUMENTO"));
+    if (rtl::Trim(comando).empty()) return ConverteComEscritorio(arquivo, "pdf");
+    const report::ProcessResult r = report::RunProgram(ArgumentosConversor(comando, arquivo));
+    const std::string pdf = rtl::ChangeFileExt(arquivo, ".pdf");
+    std::error_code ec;
+    if (r.exitCode != 0 || !std::filesystem::is_regular_file(pdf, ec))
+        throw rtl::Exception("Não foi possível converter o documento \"" + rtl::ExtractFileName(arquivo) +
+                             "\" para impressão: " + rtl::Trim(r.err.empty() ? r.out : r.err));
+    return pdf;
+}
+
+bool ConversorImpressaoDisponivel(std::string& mensagem) {
+    if (!rtl::Trim(Texto(BuscaConfiguracao("CONVERSOR_IMPRESSAO_DOCUMENTO"))).empty() || !EscritorioInstalado().empty())
+        return true;
+    mensagem =
+        "Não há conversor instalado para imprimir documentos do editor de texto.\r\n"
+        "Instale o LibreOffice (pacote libreoffice-writer-nogui) ou informe o conversor de impressão "
+        "(CONVERSOR_IMPRESSAO_DOCUMENTO) na configuração do sistema.";
+    return false;
 }
 
 }  // namespace modelo
@@ -635,10 +743,13 @@ void TF_ImprimeDocumento::VisualizaDocumentoSemTela(double ID, const db::ParamLi
 
 std::string TF_ImprimeDocumento::DetectaEditorTexto() {
     if (!Q_Reports->Active() || Q_Reports->Eof()) return "NENHUM";
-    switch (report::DetectWordFormat(BytesTexto(Q_Reports->FieldByName("MODELO").AsBytes()))) {
+    const std::string conteudo = BytesTexto(Q_Reports->FieldByName("MODELO").AsBytes());
+    switch (report::DetectWordFormat(conteudo)) {
         case report::WordFormat::Docx: return "WORD";
         case report::WordFormat::Odt: return "OPENOFFICE";
-        default: return "NENHUM";
+        default:
+            // A binary .doc is merged as the DOCX the office suite makes of it.
+            return modelo::DocumentoWordBinario(conteudo) && !modelo::EscritorioInstalado().empty() ? "WORD" : "NENHUM";
     }
 }
 
@@ -660,18 +771,25 @@ bool TF_ImprimeDocumento::PreparaDocumentos(ui::Component* Sender, const std::st
         LiberaConsultas(codigo);
         CriaConsultas("D", codigo);
         AtribuiParametros(codigo);
-        const std::string caminho = CaminhoModelo();
+        std::string caminho = CaminhoModelo();
         const rtl::Bytes modelo = Q_Reports->FieldByName("MODELO").AsBytes();
         {
             std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(modelo.data()), static_cast<std::streamsize>(modelo.size()));
             if (!out) throw rtl::Exception("não foi possível gravar " + caminho);
         }
+        if (korva::modelo::DocumentoWordBinario(BytesTexto(modelo))) {
+            try {
+                caminho = korva::modelo::ConverteComEscritorio(caminho, "docx");
+            } catch (const rtl::Exception& e) {
+                ui::MessageDlgCaption(kAdvertencia, e.Message, ui::MsgDlgType::mtWarning, ui::mbOK);
+                return false;
+            }
+        }
         MesclaDocumento(caminho, editor, Sender, rtl::StrToFloatDef(codigo, 0));
         return true;
     } catch (const rtl::EAbort&) {
         throw;
-    } catch (const std::exception&) {
         ui::MessageDlgCaption(kAdvertencia,
                               std::string(editor == "WORD" ? "Não foi possível acessar o modelo do Microsoft Word."
                                                            : "Não foi possível acessar o modelo do OpenOffice.") +
@@ -743,18 +861,6 @@ bool TF_ImprimeDocumento::EsperaFila(const std::string&) {
     return true;
 }
 
-std::string TF_ImprimeDocumento::ArquivoParaFila(const std::string& copia) {
-    const std::string comando = Texto(BuscaConfiguracao("CONVERSOR_IMPRESSAO_DOCUMENTO"));
-    if (rtl::Trim(comando).empty()) return copia;
-    const report::ProcessResult r = report::RunProgram(ArgumentosConversor(comando, copia));
-    const std::string pdf = rtl::ChangeFileExt(copia, ".pdf");
-    std::error_code ec;
-    if (r.exitCode != 0 || !std::filesystem::is_regular_file(pdf, ec))
-        throw rtl::Exception("Não foi possível converter o documento \"" + rtl::ExtractFileName(copia) +
-                             "\" para impressão: " + rtl::Trim(r.err.empty() ? r.out : r.err));
-    return pdf;
-}
-
 void TF_ImprimeDocumento::ImprimeDocumentoEditor(ui::Component* Sender, double) {
     const std::string editor = DetectaEditorTexto();
     if (editor == "NENHUM") {
@@ -762,6 +868,11 @@ void TF_ImprimeDocumento::ImprimeDocumentoEditor(ui::Component* Sender, double) 
                               "Não existe nenhum Software necessário para visualizar o documento!\r"
                               "Verifique a instalação do Microsoft Office ou OpenOffice",
                               ui::MsgDlgType::mtError, ui::mbOK);
+        return;
+    }
+    std::string semConversor;
+    if (!modelo::ConversorImpressaoDisponivel(semConversor)) {
+        ui::MessageDlgCaption(kAdvertencia, semConversor, ui::MsgDlgType::mtError, ui::mbOK);
         return;
     }
     rtl::ScopeExit fecha([this] { FechaEditorTexto(); });
@@ -776,7 +887,7 @@ void TF_ImprimeDocumento::ImprimeDocumentoEditor(ui::Component* Sender, double) 
             opcoes.queue = fila;
             opcoes.copies = copias;
             opcoes.jobName = rtl::ExtractFileName(copia);
-            report::PrintFile(ArquivoParaFila(copia), opcoes);
+            report::PrintFile(modelo::ArquivoParaImpressao(copia), opcoes);
             ++enviados;
             if (!EsperaFila(fila)) {
                 if (enviados < DocumentosGerados.size())

@@ -106,7 +106,6 @@ private:
     std::string CaminhoModelo() const;
     bool PreparaDocumentos(ui::Component* Sender, const std::string& editor);
     bool EsperaFila(const std::string& fila);
-    std::string ArquivoParaFila(const std::string& copia);
 
     std::map<std::string, std::unique_ptr<db::Query>> consultas_;
     std::map<std::string, std::unique_ptr<db::DataSource>> fontes_;

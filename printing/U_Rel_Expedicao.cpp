@@ -582,49 +582,84 @@ std::string TF_Rel_Expedicao::ResumoEmbalagem(bool porDataProducao) {
     q.ParamByName("ORDENAR").SetValue(rtl::Variant(chkOrdenarResumo->Checked() ? 1 : 0));
     q.Open();
     std::string t = "Resumo por Produto - Tipo Embalagem\n";
-    std::string tipo, notas;
-    double totalQtde = 0, totalPeso = 0;
-    auto fechaTipo = [&] {
-        if (tipo.empty()) return;
-        t += Coluna("", 52) + Direita("Total:", 10) + Direita(rtl::FormatFloat("#,0.##", totalQtde), 12) +
-             Direita(rtl::FormatFloat("#,0.000", totalPeso), 14) + "\n";
+    // The production-date summary repeats a product's row once per date of
+    // its batches: its totals add the boxes and weight printed per date,
+    // never the product's or the kind's sums carried on each row.
+    const bool validade = grupoPeps_ == 2;
+    auto total = [&](const char* rotulo, double qtde, double peso) {
+        if (porDataProducao)
+            t += Direita(rotulo, 48) + Direita(rtl::FormatFloat("#,0.##;-#,0.##", qtde), 10) +
+                 Direita(rtl::FormatFloat("#,0.000;-#,0.000", peso), 14) + "\n";
+        else
+            t += Direita(rotulo, 62) + Direita(rtl::FormatFloat("#,0.##", qtde), 12) +
+                 Direita(rtl::FormatFloat("#,0.000", peso), 14) + "\n";
     };
-    double geralQtde = 0, geralPeso = 0;
+    std::string tipo, conservacao, produto, notas;
+    bool primeira = true;
+    double produtoQtde = 0, produtoPeso = 0, tipoQtde = 0, tipoPeso = 0, geralQtde = 0, geralPeso = 0;
+    auto fechaProduto = [&] {
+        if (porDataProducao && !produto.empty()) total("Total:", produtoQtde, produtoPeso);
+        produto.clear();
+        produtoQtde = produtoPeso = 0;
+    };
+    auto fechaTipo = [&] {
+        if (primeira) return;
+        fechaProduto();
+        total(porDataProducao ? "Total Geral:" : "Total:", tipoQtde, tipoPeso);
+    };
     for (q.First(); !q.Eof(); q.Next()) {
         const std::string kind = Texto(q.FieldByName("TIPO_RESUMO"));
-        if (kind != tipo) {
+        if (primeira || kind != tipo) {
             fechaTipo();
+            primeira = false;
             tipo = kind;
-            totalQtde = Numero(q.FieldByName("QUANTIDADE_ACUMULADA"));
-            totalPeso = Numero(q.FieldByName("PESO_ACUMULADO"));
+            conservacao.clear();
+            tipoQtde = tipoPeso = 0;
+            if (!porDataProducao) {
+                tipoQtde = Numero(q.FieldByName("QUANTIDADE_ACUMULADA"));
+                tipoPeso = Numero(q.FieldByName("PESO_ACUMULADO"));
+            }
             t += kind + "\n";
-            if (porDataProducao) {
-                const bool validade = grupoPeps_ == 2;
+            if (porDataProducao)
                 t += Coluna("Código", 8) + Coluna("Descrição", 40) + Direita("Caixas", 10) + Direita("Peso", 14) +
                      Direita(validade ? "Data Validade" : "Data Produção", 16) + "\n";
-            } else {
+            else
                 t += Coluna("Código", 8) + Coluna("Descrição", 44) + Direita("Quantidade", 22) + Direita("Peso", 14) +
                      "\n";
-            }
         }
+        double qtde, peso;
         if (porDataProducao) {
-            const bool validade = grupoPeps_ == 2;
-            t += Coluna(Texto(q.FieldByName("CODIGO_PRODUTO")), 8) + Coluna(Texto(q.FieldByName("DESCRICAO_PRODUTO")), 40) +
-                 Direita(rtl::FormatFloat("#,0.##;-#,0.##", Numero(q.FieldByName("TOTAL_CAIXAS"))), 10) +
-                 Direita(rtl::FormatFloat("#,0.000;-#,0.000", Numero(q.FieldByName("PESO_DATA_PRODUCAO"))), 14) +
+            const std::string cons = Texto(q.FieldByName("CONSERVACAO"));
+            const std::string codigo = Texto(q.FieldByName("CODIGO_PRODUTO"));
+            if (cons != conservacao) {
+                fechaProduto();
+                conservacao = cons;
+                if (!rtl::Trim(cons).empty()) t += cons + "\n";
+            }
+            if (codigo != produto) fechaProduto();
+            produto = codigo;
+            qtde = Numero(q.FieldByName("TOTAL_CAIXAS"));
+            peso = Numero(q.FieldByName("PESO_DATA_PRODUCAO"));
+            t += Coluna(codigo, 8) + Coluna(Texto(q.FieldByName("DESCRICAO_PRODUTO")), 40) +
+                 Direita(rtl::FormatFloat("#,0.##;-#,0.##", qtde), 10) +
+                 Direita(rtl::FormatFloat("#,0.000;-#,0.000", peso), 14) +
                  Direita(DataTexto(q.FieldByName(validade ? "DATA_VALIDADE" : "DATA_PRODUCAO")), 16) + "\n";
+            produtoQtde += qtde;
+            produtoPeso += peso;
+            tipoQtde += qtde;
+            tipoPeso += peso;
         } else {
+            qtde = Numero(q.FieldByName("QUANTIDADE"));
+            peso = Numero(q.FieldByName("PESO"));
             t += Coluna(Texto(q.FieldByName("CODIGO_PRODUTO")), 8) + Coluna(Texto(q.FieldByName("DESCRICAO_PRODUTO")), 44) +
-                 Direita(rtl::FormatFloat("#,0.##", Numero(q.FieldByName("QUANTIDADE"))), 22) +
-                 Direita(rtl::FormatFloat("#,0.000", Numero(q.FieldByName("PESO"))), 14) + "\n";
+                 Direita(rtl::FormatFloat("#,0.##", qtde), 22) + Direita(rtl::FormatFloat("#,0.000", peso), 14) + "\n";
         }
-        geralQtde += Numero(q.FieldByName("QUANTIDADE"));
-        geralPeso += Numero(q.FieldByName("PESO"));
+        geralQtde += qtde;
+        geralPeso += peso;
         notas = Texto(q.FieldByName("OBSERVACOES"));
     }
     fechaTipo();
-    t += Coluna("", 40) + Direita("Total - Tipo Embalagem:", 22) + Direita(rtl::FormatFloat("#,0.##", geralQtde), 12) +
-         Direita(rtl::FormatFloat("#,0.000", geralPeso), 14) + "\n";
+    total("Total - Tipo Embalagem:", geralQtde, geralPeso);
     if (!grupoInvoice_.empty())
         t += "Invoice: " + grupoInvoice_ + "   Ordem Venda: " + grupoOrdemVenda_ + "   Container: " + grupoContainer_ +
              "\n";

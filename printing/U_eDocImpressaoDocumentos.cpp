@@ -407,6 +407,11 @@ void TF_eDocImpressaoDocumentos::RotaDocumento(const Linha& linha, bool imprime)
         ui::MessageDlgCaption(kAdvertenciaCte, kSemSoftware, ui::MsgDlgType::mtError, ui::mbOK);
         return;
     }
+    std::string semConversor;
+    if (imprime && !modelo::ConversorImpressaoDisponivel(semConversor)) {
+        ui::MessageDlgCaption(kAdvertenciaCte, semConversor, ui::MsgDlgType::mtError, ui::mbOK);
+        return;
+    }
     std::vector<std::string> copias;
     try {
         LiberaConsultas(linha.modelo);
@@ -461,19 +466,12 @@ void TF_eDocImpressaoDocumentos::RotaDocumento(const Linha& linha, bool imprime)
     }
 }
 
-// Sent to the current printer without a dialog, through the configured
-// converter when there is one; then the queue is waited for. A failing
+// Sent to the current printer without a dialog, as the PDF of the
+// configured converter or of the office suite; then the queue is waited for. A failing
 // print is passed over: the next document follows.
 void TF_eDocImpressaoDocumentos::ImprimeDocumento(const std::string& arquivo) {
     try {
-        std::string fila = arquivo;
-        const std::string comando = Texto(BuscaConfiguracao("CONVERSOR_IMPRESSAO_DOCUMENTO"));
-        if (!rtl::Trim(comando).empty()) {
-            const report::ProcessResult r = report::RunProgram(modelo::ArgumentosConversor(comando, arquivo));
-            fila = rtl::ChangeFileExt(arquivo, ".pdf");
-            std::error_code ec;
-            if (r.exitCode != 0 || !std::filesystem::is_regular_file(fila, ec)) return;
-        }
+        const std::string fila = modelo::ArquivoParaImpressao(arquivo);
         report::PrintOptions opcoes;
         opcoes.queue = report::CurrentPrinter();
         opcoes.copies = 1;

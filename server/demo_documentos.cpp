@@ -282,8 +282,8 @@ std::string NFeDaNota(db::Connection& conn, const NotaImportada& n) {
     const double pPIS = AliquotaDaNota(conn, n.Sequencial, 3), pCOFINS = AliquotaDaNota(conn, n.Sequencial, 4);
     auto itens = conn.Prepare(
         "SELECT I.CODIGO_MATERIAL, M.DESCRICAO, C.CODIGO_NCM, I.CODIGO_NATUREZA_OPERACAO, I.QUANTIDADE_UND,"
-        "       I.UNIDADE_ENTRADA, I.VALOR_UNITARIO, I.VALOR_MERCADORIA, I.BASE_CALCULO_ICMS, I.ICMS, I.VALOR_ICMS,"
-        "       I.VALOR_TOTAL, I.VALOR_PIS, I.VALOR_COFINS,"
+        "       I.UNIDADE_ENTRADA, I.VALOR_UNITARIO, I.VALOR_MERCADORIA, I.BASE_CALCULO_ICMS, I.ICMS, I.VALOR_ICMS_NFE,"
+        "       I.VALOR_TOTAL, I.VALOR_PIS_NFE, I.VALOR_COFINS_NFE,"
         "       (SELECT MIN(F.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR F"
         "         WHERE F.CODIGO_FORNECEDOR = :fornecedor AND F.CODIGO_MATERIAL = I.CODIGO_MATERIAL)"
         "  FROM KORVA_MAT.ITEM_ENTRADA I"
@@ -340,7 +340,7 @@ std::string NFeDaNota(db::Connection& conn, const NotaImportada& n) {
     std::string parcelas;
     int dup = 0;
     while (dups->Fetch()) {
-        char numero[8];
+        char numero[16];
         std::snprintf(numero, sizeof numero, "%03d", ++dup);
         parcelas += std::string("<dup>") + Tag("nDup", numero) +
                     Tag("dVenc", rtl::FormatDateTime("yyyy-mm-dd", dups->Value(0).AsDateTime())) +

@@ -69,6 +69,8 @@ void RegisterSupplierPay();
 void RegisterRomaneio();
 // The access key, state codes and registrations of the NF-e TXT import file.
 void RegisterNFeTexto();
+// The access keys of the documents the companies issue.
+void RegisterChaveAcesso();
 // The technical notes' force dates and the cancellations of the e-document manager.
 void RegisterNFeGerenciador();
 // The undoing of a load's order billing and of a CT-e's.
@@ -126,6 +128,7 @@ void RegisterPackages() {
     packages::RegisterDifalItem();
     packages::RegisterTributosReforma();
     packages::RegisterNFeTexto();
+    packages::RegisterChaveAcesso();
     packages::RegisterNFeGerenciador();
     packages::RegisterDesfaturamento();
     packages::RegisterCartaFrete();

@@ -269,9 +269,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
                 d.FieldByName("ValorIPI").SetAsFloat(ipi);
                 d.FieldByName("ProdutoValorLiquido")
                     .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("ProdutoValorLiquido").AsFloat() + ipi, -2));
-                if (d.FieldByName("BaseCalculoPIS").AsFloat() != 0)
-                    d.FieldByName("BaseCalculoPIS")
-                        .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("BaseCalculoPIS").AsFloat() + ipi, -2));
+                // The IPI the company pays enters its PIS and COFINS credit
+                // alike: the item's COFINS base is its PIS base.
+                for (const char* base : {"BaseCalculoPIS", "BaseCalculoCofins"})
+                    if (d.FieldByName(base).AsFloat() != 0)
+                        d.FieldByName(base).SetAsFloat(rtl::SimpleRoundTo(d.FieldByName(base).AsFloat() + ipi, -2));
             }
             btnVisualizaRegrasImpostos->Visible = false;
         }

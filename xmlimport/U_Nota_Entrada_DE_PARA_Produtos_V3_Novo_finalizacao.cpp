@@ -291,9 +291,9 @@ void gravacao::InsereTituloNota(const TituloNota& t) {
                    "         DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO,\n"
                    "         CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, CODIGO_INDICE, MULTA, MORA_DIARIA,\n"
                    "         DESCONTO, VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA, ORIGEM,\n"
-                   "         NUMERO_TITULO_BANCO)\n"
+                   "         NUMERO_TITULO_BANCO, USUARIO_CRIACAO)\n"
                    "  SELECT :T, :F, :EMISSAO, :VENCIMENTO, :VENCIMENTO, :VALOR, :NUMERO, :ESPECIE, :EMPRESA, :N, :LOCAL,\n"
-                   "         N.CODIGO_INDICE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'M', '.'\n"
+                   "         N.CODIGO_INDICE, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'M', '.', USER\n"
                    "    FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N;\n"
                    "END;",
                    {{"T", t.titulo},

@@ -100,6 +100,7 @@ rtl::Variant CidadeIbge(const std::string& ibge);
 
 // One payable of an instalment: its KORVA_FIN.TITULO_PAGAR row under the
 // invoice's index, every charge zeroed, origin 'M', due date as first set.
+// Its creator is the clerk who saves it, who may then change it.
 struct TituloNota {
     rtl::Variant titulo, fornecedor, emissao, vencimento, valor, numero, especie, empresa, nota, local;
 };

@@ -1,7 +1,8 @@
 // Slip rules of bank 104 (Caixa Econ. Federal) and its collection files: the
 // remittance in CNAB 240 (file version "030", batch "020") or CNAB 400, as
 // the collection's LayoutArquivo says, and the return in either layout,
-// known by the length of its first line.
+// known by the length of its first line. A CNAB 240 remittance larger than
+// one lot's numbering holds is split into lots (LotesCnab240).
 #include "banking/slip/gbRegras.h"
 #include "platform/rtl/format.h"
 
@@ -253,6 +254,8 @@ public:
         if (titulos.Count() == 0) throw rtl::Exception("Não há títulos para gerar remessa");
         const TgbTitulo& primeiro = titulos[0];
         ConferirBanco240(primeiro);
+        const std::vector<TLoteCnab240> lotes = LotesCnab240(titulos.Count(), 2);
+        Remessa.reserve(static_cast<std::size_t>(RegistrosCnab240(titulos.Count(), 2)));
         const TgbCedente& ced = primeiro.Cedente;
         const TgbContaBancaria& c = ced.ContaBancaria;
 
@@ -284,63 +287,67 @@ public:
                               .Brancos(212, 29)
                               .Texto());
 
-        Remessa.push_back(TRegistro(240)
-                              .Campo(1, "104")
-                              .Campo(4, "0001")
-                              .Campo(8, "1")
-                              .Campo(9, "R")
-                              .Campo(10, "01")
-                              .Campo(12, "00")
-                              .Campo(14, "020")
-                              .Brancos(17, 1)
-                              .Campo(18, InscricaoCedente240(ced.TipoInscricao))
-                              .Campo(19, Num(ced.NumeroCPFCGC, 15))
-                              .Campo(34, Num(ced.CodigoCedente, 16))
-                              .Brancos(50, 4)
-                              .Campo(54, Num(c.CodigoAgencia, 5))
-                              .Campo(59, Num(c.DigitoAgencia, 1))
-                              .Campo(60, Num(c.NumeroConta, 12))
-                              .Campo(72, Num(c.DigitoConta, 1))
-                              .Campo(73, DigitoAgenciaConta(c))
-                              .Campo(74, Alfa(ced.Nome, 30))
-                              .Brancos(104, 40)
-                              .Brancos(144, 40)
-                              .Campo(184, Num(std::to_string(ACobranca.NumeroArquivo), 8))
-                              .Campo(192, DDMMAAAA(ACobranca.DataArquivo))
-                              .Brancos(200, 8)
-                              .Brancos(208, 33)
-                              .Texto());
+        for (const TLoteCnab240& lote : lotes) {
+            const std::string numero = Inteiro(lote.Numero, 4);
+            Remessa.push_back(TRegistro(240)
+                                  .Campo(1, "104")
+                                  .Campo(4, numero)
+                                  .Campo(8, "1")
+                                  .Campo(9, "R")
+                                  .Campo(10, "01")
+                                  .Campo(12, "00")
+                                  .Campo(14, "020")
+                                  .Brancos(17, 1)
+                                  .Campo(18, InscricaoCedente240(ced.TipoInscricao))
+                                  .Campo(19, Num(ced.NumeroCPFCGC, 15))
+                                  .Campo(34, Num(ced.CodigoCedente, 16))
+                                  .Brancos(50, 4)
+                                  .Campo(54, Num(c.CodigoAgencia, 5))
+                                  .Campo(59, Num(c.DigitoAgencia, 1))
+                                  .Campo(60, Num(c.NumeroConta, 12))
+                                  .Campo(72, Num(c.DigitoConta, 1))
+                                  .Campo(73, DigitoAgenciaConta(c))
+                                  .Campo(74, Alfa(ced.Nome, 30))
+                                  .Brancos(104, 40)
+                                  .Brancos(144, 40)
+                                  .Campo(184, Num(std::to_string(ACobranca.NumeroArquivo), 8))
+                                  .Campo(192, DDMMAAAA(ACobranca.DataArquivo))
+                                  .Brancos(200, 8)
+                                  .Brancos(208, 33)
+                                  .Texto());
 
-        for (int n = 0; n < titulos.Count(); ++n) {
-            const TgbTitulo& t = titulos[n];
-            ConferirBanco240(t);
-            std::string movimento = Movimento240(t);
-            Remessa.push_back(SegmentoP(t, n, movimento));
-            Remessa.push_back(SegmentoQ(t, n, movimento));
+            // Each lot numbers its detail records from 1.
+            for (int k = 0; k < lote.Titulos; ++k) {
+                const TgbTitulo& t = titulos[lote.Primeiro + k];
+                ConferirBanco240(t);
+                std::string movimento = Movimento240(t);
+                Remessa.push_back(SegmentoP(t, numero, 2 * k + 1, movimento));
+                Remessa.push_back(SegmentoQ(t, numero, 2 * k + 2, movimento));
+            }
+
+            // The lot's records: its header, its P and Q records and this trailer.
+            Remessa.push_back(TRegistro(240)
+                                  .Campo(1, "104")
+                                  .Campo(4, numero)
+                                  .Campo(8, "5")
+                                  .Brancos(9, 9)
+                                  .Campo(18, Inteiro(2LL * lote.Titulos + 2, 6))
+                                  .Zeros(24, 6)
+                                  .Zeros(30, 17)
+                                  .Brancos(47, 23)
+                                  .Zeros(70, 6)
+                                  .Zeros(76, 17)
+                                  .Brancos(93, 31)
+                                  .Brancos(124, 117)
+                                  .Texto());
         }
-
-        long long linhas = static_cast<long long>(titulos.Count()) * 2;
-        Remessa.push_back(TRegistro(240)
-                              .Campo(1, "104")
-                              .Campo(4, "0001")
-                              .Campo(8, "5")
-                              .Brancos(9, 9)
-                              .Campo(18, Inteiro(linhas + 2, 6))
-                              .Zeros(24, 6)
-                              .Zeros(30, 17)
-                              .Brancos(47, 23)
-                              .Zeros(70, 6)
-                              .Zeros(76, 17)
-                              .Brancos(93, 31)
-                              .Brancos(124, 117)
-                              .Texto());
         Remessa.push_back(TRegistro(240)
                               .Campo(1, "104")
                               .Campo(4, "9999")
                               .Campo(8, "9")
                               .Brancos(9, 9)
-                              .Campo(18, "000001")
-                              .Campo(24, Inteiro(linhas + 4, 6))
+                              .Campo(18, Inteiro(static_cast<long long>(lotes.size()), 6))
+                              .Campo(24, Inteiro(static_cast<long long>(Remessa.size()) + 1, 6))
                               .Brancos(30, 6)
                               .Brancos(36, 205)
                               .Texto());
@@ -537,7 +544,9 @@ public:
     }
 
 private:
-    std::string SegmentoP(const TgbTitulo& t, int n, const std::string& movimento) {
+    // A title's segments in lot `lote`, numbered `sequencia` within it.
+    std::string SegmentoP(const TgbTitulo& t, const std::string& lote, long long sequencia,
+                          const std::string& movimento) {
         const TgbContaBancaria& c = Conta(t);
         bool juros = t.ValorMoraJuros.scaled > 0;
         bool desconto = t.ValorDesconto.scaled > 0;
@@ -545,9 +554,9 @@ private:
         long long diasBaixa = DiasAposVencimento(t, t.DataBaixa);
         return TRegistro(240)
             .Campo(1, "104")
-            .Campo(4, "0001")
+            .Campo(4, lote)
             .Campo(8, "3")
-            .Campo(9, Inteiro(2LL * n + 1, 5))
+            .Campo(9, Inteiro(sequencia, 5))
             .Campo(14, "P")
             .Brancos(15, 1)
             .Campo(16, movimento)
@@ -598,13 +607,14 @@ private:
         return std::string(static_cast<std::size_t>(n) - texto.size(), '0') + texto;
     }
 
-    std::string SegmentoQ(const TgbTitulo& t, int n, const std::string& movimento) {
+    std::string SegmentoQ(const TgbTitulo& t, const std::string& lote, long long sequencia,
+                          const std::string& movimento) {
         const TgbPessoa& s = t.Sacado;
         return TRegistro(240)
             .Campo(1, "104")
-            .Campo(4, "0001")
+            .Campo(4, lote)
             .Campo(8, "3")
-            .Campo(9, Inteiro(2LL * n + 2, 5))
+            .Campo(9, Inteiro(sequencia, 5))
             .Campo(14, "Q")
             .Brancos(15, 1)
             .Campo(16, movimento)

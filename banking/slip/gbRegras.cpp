@@ -2,6 +2,7 @@
 // the fixed-width records of the collection files.
 #include "banking/slip/gbRegras.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/clock.h"
@@ -84,6 +85,48 @@ std::string Inteiro(long long v, int n) {
         throw rtl::Exception("O número " + std::to_string(v) + " não cabe no campo de " +
                              std::to_string(n) + " posições do arquivo");
     return std::string(static_cast<std::size_t>(n) - digitos.size(), '0') + digitos;
+}
+
+namespace {
+
+// The FEBRABAN CNAB 240 limits: a lot's detail sequence (5 digits), a lot's
+// and the file's record counts (6 digits), the lot numbers (4 digits, 9999
+// being the file trailer's).
+constexpr long long kSequenciaLote = 99999;
+constexpr long long kRegistrosArquivo = 999999;
+constexpr long long kLotes = 9998;
+
+long long TitulosPorLote(int segmentos) { return kSequenciaLote / segmentos; }
+
+long long QuantidadeLotes(long long titulos, int segmentos) {
+    const long long porLote = TitulosPorLote(segmentos);
+    return (titulos + porLote - 1) / porLote;
+}
+
+std::string Milhar(long long n) { return rtl::FormatFloat("#,##0", static_cast<double>(n)); }
+
+}  // namespace
+
+long long RegistrosCnab240(long long titulos, int segmentos) {
+    return 2 + 2 * QuantidadeLotes(titulos, segmentos) + titulos * segmentos;
+}
+
+std::vector<TLoteCnab240> LotesCnab240(long long titulos, int segmentos) {
+    if (RegistrosCnab240(titulos, segmentos) > kRegistrosArquivo ||
+        QuantidadeLotes(titulos, segmentos) > kLotes) {
+        long long maximo = (kRegistrosArquivo - 2) / segmentos;
+        while (RegistrosCnab240(maximo, segmentos) > kRegistrosArquivo) --maximo;
+        throw rtl::Exception("A remessa tem " + Milhar(titulos) + " títulos e um arquivo CNAB 240 comporta no máximo " +
+                             Milhar(maximo) + " (" + Milhar(kRegistrosArquivo) +
+                             " registros). Gere os títulos em mais de uma remessa.");
+    }
+    std::vector<TLoteCnab240> lotes;
+    const long long porLote = TitulosPorLote(segmentos);
+    for (long long primeiro = 0; primeiro < titulos; primeiro += porLote) {
+        const long long n = std::min(porLote, titulos - primeiro);
+        lotes.push_back({static_cast<int>(lotes.size() + 1), static_cast<int>(primeiro), static_cast<int>(n)});
+    }
+    return lotes;
 }
 
 std::string DDMMAA(TDateTime d) { return rtl::FormatDateTime("ddmmyy", d); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "banking/slip/gbCobranca.h"
 
@@ -162,6 +163,30 @@ std::string HHMMSS(TDateTime d);
 std::string TextoInstrucoes(const TgbTitulo& t);
 // Payer address of the files: street, number and complement.
 std::string EnderecoSacado(const TgbTitulo& t);
+
+// ---------------------------------------------------------------------------
+// CNAB 240 lots.
+
+// One lot of a CNAB 240 remittance: its number (positions 4-7 of each of its
+// records) and the titles it carries.
+struct TLoteCnab240 {
+    int Numero;
+    int Primeiro;  // index of its first title
+    int Titulos;
+};
+
+// The lots a CNAB 240 remittance of `titulos` titles, each written as
+// `segmentos` detail records, is split into, as the FEBRABAN layout counts
+// them: each lot numbers its detail records from 1 in five digits (9-13) and
+// counts its records, header and trailer included, in six (18-23 of its
+// trailer); lots are numbered in four digits (9999 is the file trailer's);
+// the file trailer counts the file's lots and records in six digits each.
+// Lots are filled to the most the detail numbering holds. Raises, before a
+// line is written, when the file cannot hold that many titles.
+std::vector<TLoteCnab240> LotesCnab240(long long titulos, int segmentos);
+// The records of such a file: the file's header and trailer, each lot's
+// header and trailer and the titles' detail records.
+long long RegistrosCnab240(long long titulos, int segmentos);
 
 // The first n bytes from a 1-based position, shorter (or empty) where the
 // line ends first: for telling what kind of line a return holds.

@@ -1,8 +1,13 @@
 // Remittance and return files of a large collection: a CNAB 240 remittance
 // of 10,000 titles written, and a return of 10,000 titles read back. A user
 // waits for these files, so each should take well under half a second.
+// BM_RemessaCnab240Linear writes remittances of 10,000 and 100,000 titles
+// (the larger one split into lots) in one run and reports the time per
+// title of the larger over that of the smaller: 1 when the writer is linear.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -23,7 +28,7 @@ fs::path Pasta() {
     return p;
 }
 
-void Preencher(TgbCobranca& cob) {
+void Preencher(TgbCobranca& cob, int titulos = kTitulos) {
     cob.LayoutArquivo = laCNAB240;
     cob.DataArquivo = rtl::EncodeDateTime(2025, 3, 1, 8, 0, 0, 0);
     cob.NumeroArquivo = 1;
@@ -44,7 +49,7 @@ void Preencher(TgbCobranca& cob) {
     t.Sacado.Endereco.CEP = "01234567";
     t.DataDocumento = rtl::EncodeDate(2025, 3, 1);
     t.DataVencimento = rtl::EncodeDate(2025, 4, 1);
-    for (int i = 0; i < kTitulos; ++i) {
+    for (int i = 0; i < titulos; ++i) {
         t.NossoNumero = std::to_string(100000 + i);
         t.SeuNumero = "NF" + std::to_string(i);
         t.ValorDocumento.scaled = (1000 + i) * 10000LL;
@@ -85,6 +90,42 @@ void BM_RemessaCnab240(benchmark::State& state) {
     fs::remove(cob.NomeArquivo);
 }
 BENCHMARK(BM_RemessaCnab240)->Unit(benchmark::kMillisecond);
+
+double SegundosCpu() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void BM_RemessaCnab240Linear(benchmark::State& state) {
+    constexpr int kMaior = 100000;
+    TgbCobranca menor, maior;
+    Preencher(menor, kTitulos);
+    Preencher(maior, kMaior);
+    menor.NomeArquivo = (Pasta() / "remessa_10k.rem").string();
+    maior.NomeArquivo = (Pasta() / "remessa_100k.rem").string();
+    // The two sizes in turns, each the best of its rounds, so a burst of
+    // the machine's other work weighs on neither side alone.
+    double melhorMenor = 1e9, melhorMaior = 1e9;
+    for (auto _ : state) {
+        for (int volta = 0; volta < 3; ++volta) {
+            double t0 = SegundosCpu();
+            if (!menor.GerarRemessa()) state.SkipWithError("10,000-title remittance not written");
+            double t1 = SegundosCpu();
+            if (!maior.GerarRemessa()) state.SkipWithError("100,000-title remittance not written");
+            double t2 = SegundosCpu();
+            melhorMenor = std::min(melhorMenor, t1 - t0);
+            melhorMaior = std::min(melhorMaior, t2 - t1);
+        }
+    }
+    const double porTituloMenor = melhorMenor / kTitulos, porTituloMaior = melhorMaior / kMaior;
+    state.counters["us_per_title_10k"] = porTituloMenor * 1e6;
+    state.counters["us_per_title_100k"] = porTituloMaior * 1e6;
+    state.counters["ratio"] = porTituloMaior / porTituloMenor;
+    fs::remove(menor.NomeArquivo);
+    fs::remove(maior.NomeArquivo);
+}
+BENCHMARK(BM_RemessaCnab240Linear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RetornoCnab240(benchmark::State& state) {
     TgbCobranca cob;

@@ -182,7 +182,7 @@ struct Store {
                         std::to_string(static_cast<long long>(itemsInvoice)));
         auto item = c.Prepare(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
-            "QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, ICMS, VALOR_ICMS, "
+            "QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, ICMS, VALOR_ICMS_NFE, "
             "BASE_CALCULO_ICMS, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, DETALHES) "
             "VALUES (:S, :N, :M, :Q, 'UN', :U, :V, :V, 17, :I, :V, 1102, '000', :D)");
         for (int i = 0; i < kItems; ++i) {

@@ -1,8 +1,10 @@
 #include "edoc/common/U_eDocChaveAcesso.h"
 
+#include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
@@ -34,6 +36,55 @@ void copiarChaveAcesso(const ui::PopupMenu& menu) {
         campo = edicao->Field();
     if (!campo || !ComLinha(campo->DataSet())) return;
     ui::Clipboard().SetAsText(TextoAparado(campo));
+}
+
+std::string atualizarChaveAcesso(const std::string& documento, double id) {
+    ExecutaComando("BEGIN KORVA.PKG_CHAVE_ACESSO.ATUALIZAR_CHAVE(:DOCUMENTO, :ID); END;",
+                   {{"DOCUMENTO", rtl::Variant(documento)}, {"ID", rtl::Variant(id)}});
+    const rtl::Variant chave =
+        ValorConsulta(documento == "CTE"    ? "SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID"
+                      : documento == "MDFE" ? "SELECT CHAVE_ACESSO FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID"
+                                            : "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID",
+                      {{"ID", rtl::Variant(id)}});
+    return chave.IsNullOrEmpty() ? std::string() : rtl::Trim(chave.AsString());
+}
+
+namespace {
+
+// The table, id and situation column of a transport document.
+struct TabelaTransporte {
+    const char* tabela;
+    const char* id;
+    const char* situacao;
+};
+
+TabelaTransporte TabelaDeTransporte(const std::string& documento) {
+    return documento == "MDFE" ? TabelaTransporte{"KORVA_FIS.MDFE", "ID_MDFE", "SITUACAO_MDFE"}
+                               : TabelaTransporte{"KORVA_FIS.CTE", "ID_CTE", "SITUACAO"};
+}
+
+}  // namespace
+
+std::string gravarFormaEmissaoTransporte(const std::string& documento, double id, int forma,
+                                         const std::string& motivo) {
+    const TabelaTransporte t = TabelaDeTransporte(documento);
+    ExecutaComando(std::string("UPDATE ") + t.tabela +
+                       " SET CONTINGENCIA_DATA = CASE WHEN :FORMA = 1 THEN NULL"
+                       "   WHEN NVL(FORMA_EMISSAO, 1) = :FORMA AND CONTINGENCIA_DATA IS NOT NULL THEN CONTINGENCIA_DATA"
+                       "   ELSE SYSDATE END,"
+                       " CONTINGENCIA_JUSTIFICATIVA = CASE WHEN :FORMA = 1 THEN NULL ELSE :MOTIVO END,"
+                       " FORMA_EMISSAO = :FORMA WHERE " + t.id + " = :ID",
+                   {{"FORMA", rtl::Variant(forma)},
+                    {"MOTIVO", motivo.empty() ? rtl::Null() : rtl::Variant(motivo)},
+                    {"ID", rtl::Variant(id)}});
+    return atualizarChaveAcesso(documento, id);
+}
+
+void voltarDigitacaoTransporte(const std::string& documento, double id) {
+    const TabelaTransporte t = TabelaDeTransporte(documento);
+    ExecutaComando(std::string("UPDATE ") + t.tabela + " SET " + t.situacao + " = 'D' WHERE " + t.id + " = :ID",
+                   {{"ID", rtl::Variant(id)}});
+    gravarFormaEmissaoTransporte(documento, id, 1, "");
 }
 
 }  // namespace korva

@@ -6,10 +6,12 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
 
 namespace korva {
 
@@ -94,22 +96,33 @@ std::string perfilIntermediadorNota(double id_nota_fiscal) {
     return IntermediadorNota("IDENTIFICACAO_PERFIL", id_nota_fiscal);
 }
 
+bool semTransacaoAbertaParaEnvio(const std::string& operacao) {
+    const db::Database* base = db::Database::Find("Data_Base");
+    if (!base || !base->InTransaction()) return true;
+    ui::MessageDlg("Não é possível " + operacao +
+                       " enquanto há alterações não gravadas nesta conexão: grave-as ou desfaça-as e repita a"
+                       " operação. Nada foi enviado.",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+    return false;
+}
+
 void registrarLogRetorno(const std::string& form, const std::string& action, const std::string& obs) {
     db::Query q("Data_Base");
     // Inside a transaction someone else owns, the block's commit would end
     // that owner's work too.
     db::Database* base = q.GetDatabase();
-    const bool alheia = base && base->InTransaction();
-    q.SQL.SetText(std::string("BEGIN\n"
-                              " BEGIN\n"
-                              "  INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
-                              "    VALUES (USER, SYSDATE, :form, :action, :obs);\n") +
-                  (alheia ? "" : "  COMMIT;\n") +
-                  // The log never stops the operation it records.
-                  " EXCEPTION WHEN OTHERS THEN\n"
-                  "   NULL;\n"
-                  " END;\n"
-                  "END;");
+    const std::string bloco =
+        "BEGIN\n"
+        " BEGIN\n"
+        "  INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
+        "    VALUES (USER, SYSDATE, :form, :action, :obs);\n"
+        "  COMMIT;\n"
+        // The log never stops the operation it records.
+        " EXCEPTION WHEN OTHERS THEN\n"
+        "   NULL;\n"
+        " END;\n"
+        "END;";
+    q.SQL.SetText(base ? BlocoNaTransacao(*base, bloco) : bloco);
     q.ParamByName("form").SetAsString(form);
     q.ParamByName("action").SetAsString(action);
     q.ParamByName("obs").SetAsString(obs);

@@ -62,6 +62,16 @@ std::string perfilIntermediadorNota(double id_nota_fiscal);
 // One row of KORVA.LOG_KORVA (database user, server time, the three texts
 // bound). Inside a transaction someone else owns it does not commit; it
 // never raises.
+// A send, cancellation, void or event reaches the authority for good and
+// stores what it did as it goes, each step committed at once (the
+// "processing" mark before, the answer after). Inside a transaction the
+// host holds, that record would go with the host's rollback, and on the
+// embedded store, which has one writer, a session of its own would wait
+// for the host's lock and fail after the authority answered: so the
+// command does not start there. Says so to the clerk and returns false;
+// true when it may go (`operacao`: "transmitir", "cancelar"...).
+bool semTransacaoAbertaParaEnvio(const std::string& operacao);
+
 void registrarLogRetorno(const std::string& form, const std::string& action, const std::string& obs);
 
 // True when the manager's answer carries its error marker "EXCEPTION" (any case).

@@ -6,10 +6,12 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/C_Global_Form.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_Selecao_Grade.h"
+#include "platform/db/database.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 
@@ -280,8 +282,11 @@ void TF_eDocContingenciaEPEC::processarNotas(bool regerar) {
     adicionarProgresso("Processo Concluído", ui::clBlack);
 }
 
+// Each note regenerated is committed on its own when no transaction is open;
+// inside the host's the block's COMMIT is left out and the work stays the
+// host's to commit or roll back.
 void TF_eDocContingenciaEPEC::regerarNFe(int id_nota_fiscal) {
-    ExecutaComando(
+    ExecutaComando(BlocoNaTransacao(db::Database::Get("Data_Base"),
         "DECLARE"
         "  v_origem VARCHAR2(3);"
         "BEGIN"
@@ -342,7 +347,7 @@ void TF_eDocContingenciaEPEC::regerarNFe(int id_nota_fiscal) {
         "EXCEPTION WHEN OTHERS THEN"
         "  KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
         "  RAISE;"
-        "END;",
+        "END;"),
         {{"p_id_nota_fiscal", rtl::Variant(id_nota_fiscal)}});
 }
 

@@ -182,15 +182,13 @@ void TExpedicaoLayout::gravarArquivoLayout(db::Dataset& dados, const std::string
                 linha += valorCampoExpedicao(f, mascara, false, 0, true);
                 continue;
             }
+            // The comma-separated kind reads every column, the first too, by
+            // its own rules: the value as it stands, its commas as points.
             if (i == 0) {
-                linha += rtl::Trim(valorCampoExpedicao(f, mascara, false, 0, formato != "T"));
+                linha += rtl::Trim(valorCampoExpedicao(f, mascara, formato == "T", 0, formato != "T"));
                 continue;
             }
-            std::string v;
-            if (NumericaExpedicao(f) && formato == "T" && f.IsNull())
-                v = formatarNumeroSQL(mascara, rtl::Variant(0.0));
-            else
-                v = valorCampoExpedicao(f, mascara, true, formato == "T" ? 0 : separador, formato != "T");
+            std::string v = valorCampoExpedicao(f, mascara, true, formato == "T" ? 0 : separador, formato != "T");
             if (formato == "T") v = SubstituiExpedicao(v, ',', '.');
             linha += separador + rtl::Trim(v);
         }

@@ -139,10 +139,13 @@ std::vector<CampoCTe> CamposCTe() {
     auto colunas = [&](std::initializer_list<std::pair<const char*, const char*>> lista) {
         for (const auto& [nome, coluna] : lista) c.push_back(cteTodos(nome, std::string("V.") + coluna));
     };
-    // The layout's moment with the zone, as the issue moment is written.
-    c.push_back(cteTodos("dhCont_602", cteQuando("V.CONTINGENCIA_DATA IS NOT NULL", "V.DATA_HORA_CONTINGENCIA")));
-    colunas({{"xJust_603", "CONTINGENCIA_JUSTIFICATIVA"},
-             {"xObs_87", "OBSERVACOES_GERAIS"}, {"cnpj_95", "EMITENTE_CNPJ"}, {"ie_96", "EMITENTE_INSCRICAO_ESTADUAL"}});
+    // The layout's moment with the zone, as the issue moment is written;
+    // moment and reason go out in every contingency form, never in normal
+    // emission.
+    const std::string contingencia = "NVL(V.FORMA_EMISSAO, 1) <> 1 AND V.CONTINGENCIA_DATA IS NOT NULL";
+    c.push_back(cteTodos("dhCont_602", cteQuando(contingencia, "V.DATA_HORA_CONTINGENCIA")));
+    c.push_back(cteTodos("xJust_603", cteQuando(contingencia, "V.CONTINGENCIA_JUSTIFICATIVA")));
+    colunas({{"xObs_87", "OBSERVACOES_GERAIS"}, {"cnpj_95", "EMITENTE_CNPJ"}, {"ie_96", "EMITENTE_INSCRICAO_ESTADUAL"}});
     c.push_back(cteNome("xNome_97", "EMITENTE_RAZAO_SOCIAL"));
     colunas({{"xFant_98", "EMITENTE_NOME_FANTASIA"}, {"xLgr_100", "EMITENTE_LOGRADOURO"}, {"nro_101", "EMITENTE_NUMERO"},
              {"xCpl_102", "EMITENTE_COMPLEMENTO"}, {"xBairro_103", "EMITENTE_BAIRRO"},

@@ -93,8 +93,9 @@ const CampoTX2 kCamposNFe[] = {
      nullptr},
     {"procEmi_B26", "'0'", nullptr},
     {"verProc_B27", "pv.VERSAO_PROCESSO_EMISSAO_NFE", nullptr},
-    {"dhCont_B28", "NULL", nullptr},
-    {"xJust_B29", "NULL", nullptr},
+    // Every contingency form tells when it began and why; normal emission neither.
+    {"dhCont_B28", "CASE WHEN NVL(n.FORMA_EMISSAO, 1) <> 1 THEN n.DH_CONTINGENCIA END", nullptr},
+    {"xJust_B29", "CASE WHEN NVL(n.FORMA_EMISSAO, 1) <> 1 THEN TRIM(n.JUSTIFICATIVA_CONTINGENCIA) END", nullptr},
     {"CNPJ_C02", "CASE WHEN n.TIPO_PESSOA_EMITENTE = 'F' THEN NULL ELSE n.CNPJ_EMIT END", nullptr},
     {"CPF_C02a", "CASE WHEN n.TIPO_PESSOA_EMITENTE = 'F' THEN n.CNPJ_EMIT END", nullptr},
     {"xNome_C03", "n.RAZAO_SOCIAL_EMITENTE", nullptr},

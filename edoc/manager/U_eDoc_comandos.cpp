@@ -5,6 +5,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_KORVA.h"
@@ -34,6 +35,7 @@ void TF_eDoc::verificaControle(const std::string& operacao) {
 }
 
 void TF_eDoc::btnEnviaClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("transmitir")) return;
     verificaControle("Não poder ser efetuado o Envio do Documento Fiscal");
     if (abaNFSeAtiva()) {
         // The NFS-e send refreshes the tab's status first, so the commands
@@ -87,6 +89,7 @@ void TF_eDoc::btnResolveClick(ui::Component*) {
 }
 
 void TF_eDoc::btnCancelaClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("cancelar")) return;
     verificaControle("Não poder ser efetuado o Cancelamento do Documento Fiscal");
     cancelarFacade();
 }
@@ -98,6 +101,7 @@ void TF_eDoc::btnReenviaClick(ui::Component*) {
 }
 
 void TF_eDoc::btnInutilizaClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("inutilizar")) return;
     RichProgresso->Clear();
     inutilizarFacade();
 }

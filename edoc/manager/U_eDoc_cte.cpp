@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocAverbacaoCTe.h"
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/manager/U_eDoc.h"
@@ -36,11 +37,12 @@ using gerenciador::Documento;
 std::string cteNumeroTexto(double v) { return std::to_string(static_cast<long long>(v)); }
 bool cteContem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
-// One anonymous block on the CT-e, committed in it; its error under the
-// step's text and a line break.
+// One anonymous block on the CT-e, committed in it when no transaction is
+// open (inside the host's its COMMIT is left out: the work is the host's to
+// commit); its error under the step's text and a line break.
 void cteGrava(const std::string& erro, const std::string& bloco, const Binds& binds) {
     try {
-        ExecutaComando(bloco, binds);
+        ExecutaComando(BlocoNaTransacao(db::Database::Get("Data_Base"), bloco), binds);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -459,24 +461,32 @@ void TF_eDoc::exibirRetornoCTe(const TRetornoManager& r, const std::string& nume
 
 // ---- service status and emission form
 
+// Every contingency form keeps its entry moment and reason for the
+// document; the key follows the form.
 void TF_eDoc::setarFormaEmissaoCTe(TCTe& cte) {
     const TFormaEmissao f = obterFormaEmissaoCTe();
-    cteGrava("Problemas ao setar a forma de Emissão do CTe! ",
-             "BEGIN UPDATE KORVA_FIS.CTE SET CONTINGENCIA_DATA = DECODE(:FORMA, 5, SYSDATE, NULL),"
-             " CONTINGENCIA_JUSTIFICATIVA = DECODE(:FORMA, 5, :MOTIVO, NULL), FORMA_EMISSAO = :FORMA"
-             " WHERE ID_CTE = :ID_CTE; COMMIT; END;",
-             {{"FORMA", rtl::Variant(f.codigo)},
-              {"MOTIVO", rtl::Variant(f.MotivoContingencia)},
-              {"ID_CTE", rtl::Variant(cte.id_cte)}});
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] {
+            cte.chave_acesso = gravarFormaEmissaoTransporte("CTE", cte.id_cte, f.codigo, f.MotivoContingencia);
+        });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a forma de Emissão do CTe! \r") + e.what());
+    }
     cte.descricaoFormaEmissao = f.descricao;
 }
 
 // ---- situation setters
 
 void TF_eDoc::setarSituacaoCTeDigitacao(double idCte) {
-    cteGrava("Problemas ao setar a CTe em digitação",
-             "BEGIN UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_CTE = :ID_CTE; COMMIT; END;",
-             {{"ID_CTE", rtl::Variant(idCte)}});
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { voltarDigitacaoTransporte("CTE", idCte); });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a CTe em digitação\r") + e.what());
+    }
 }
 
 void TF_eDoc::setarSituacaoCTeProcessamento(double idCte) {

@@ -8,8 +8,10 @@
 // Each situation write is its own unit of work, so a manifest already
 // answered keeps its state when a later one fails.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "edoc/manager/U_eDoc.h"
@@ -129,25 +131,22 @@ void TF_eDoc::setarSituacaoMDFeDenegado(double id) {
 }
 
 void TF_eDoc::setarSituacaoMDFeDigitacao(double id) {
-    mdfe_Grava("Problemas ao setar a MDFe em digitação",
-               "UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D', FORMA_EMISSAO = 1 WHERE ID_MDFE = :ID_MDFE",
-               {{"ID_MDFE", rtl::Variant(id)}});
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { voltarDigitacaoTransporte("MDFE", id); });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao setar a MDFe em digitação\r") + e.what());
+    }
 }
 
 void TF_eDoc::gravarFormaEmissaoMDFe(TMDFe& mdfe) {
     const TFormaEmissao forma = obterFormaEmissaoMDFe();
     mdfe.descricaoFormaEmissao = forma.descricao;
-    const bool contingencia = forma.codigo == 2;
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
-            ExecutaComando(
-                "UPDATE KORVA_FIS.MDFE SET FORMA_EMISSAO = :P_FORMA_EMISSAO,"
-                " CONTINGENCIA_DATA = :P_DATA_CONTINGENCIA, CONTINGENCIA_JUSTIFICATIVA = :P_JUSTIFICATIVA"
-                " WHERE ID_MDFE = :P_ID_MDFE",
-                {{"P_FORMA_EMISSAO", rtl::Variant(forma.codigo)},
-                 {"P_DATA_CONTINGENCIA", contingencia ? rtl::Variant::FromDateTime(DataHoraServidor()) : rtl::Null()},
-                 {"P_JUSTIFICATIVA", contingencia ? rtl::Variant(obterMotivoContingencia()) : rtl::Null()},
-                 {"P_ID_MDFE", rtl::Variant(mdfe.id_mdfe)}});
+            mdfe.chave_acesso = gravarFormaEmissaoTransporte("MDFE", mdfe.id_mdfe, forma.codigo,
+                                                             forma.codigo == 2 ? obterMotivoContingencia() : "");
         });
     } catch (const rtl::EAbort&) {
         throw;
@@ -347,9 +346,12 @@ TRetornoManager TF_eDoc::enviarLoteMDFe(db::Dataset& selecao) {
                                        [this](const std::string& l) { exibirLog(l, ui::clRed); }};
         TMDFe mdfe;
         std::string numero;
+        // Each manifest with the key it goes out under (its form's key).
+        std::vector<std::pair<double, std::string>> enviados;
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
             mdfe.id_mdfe = static_cast<int>(Numero(selecao.FieldByName("ID_MDFE")));
             gravarFormaEmissaoMDFe(mdfe);
+            enviados.emplace_back(mdfe.id_mdfe, mdfe.chave_acesso);
             setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
             montarTX2MDFe(mdfe, lote, contexto);
             for (int i = 0; i < mdfe.MDFe.Count(); ++i) tx2.push_back(mdfe.MDFe[i]);
@@ -380,14 +382,10 @@ TRetornoManager TF_eDoc::enviarLoteMDFe(db::Dataset& selecao) {
             std::string resto = linha;
             mdfe_Campo(resto, delimitador);
             const std::string chave = rtl::Trim(mdfe_Campo(resto, delimitador));
-            bool achou = false;
-            for (selecao.First(); !selecao.Eof() && !chave.empty(); selecao.Next())
-                if (TextoAparado(selecao.FieldByName("CHAVE_ACESSO")) == chave) {
-                    achou = true;
-                    break;
-                }
-            if (!achou) continue;
-            const double id = Numero(selecao.FieldByName("ID_MDFE"));
+            double id = 0;
+            for (const auto& [enviado, chaveEnviada] : enviados)
+                if (!chave.empty() && chaveEnviada == chave) id = enviado;
+            if (id == 0) continue;
             try {
                 retorno = processarRetornoMDFe(id, chave, false, forma, linha);
                 tratarRetornoMDFe(retorno, false);

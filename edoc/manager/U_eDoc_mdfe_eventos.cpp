@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocCondutorMDFe.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocObservacao.h"
@@ -243,7 +244,9 @@ std::string TF_eDoc::validaRetornoCancelamentoMDFe(const std::string& resposta, 
 
 // ---- closing
 
-void TF_eDoc::btnEncerraClick(ui::Component*) { encerrarFacade(); }
+void TF_eDoc::btnEncerraClick(ui::Component*) {
+    if (semTransacaoAbertaParaEnvio("encerrar")) encerrarFacade();
+}
 
 void TF_eDoc::encerrarFacade() {
     if (!abaMDFeAtiva()) return;
@@ -311,6 +314,7 @@ void TF_eDoc::encerrarMDFe(double id) {
 // ---- driver inclusion
 
 void TF_eDoc::btnInserirCondutorClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("incluir o condutor")) return;
     db::Query* selecao = selecionarMDFe();
     CondutorMDFeTela tela;
     tela.log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };

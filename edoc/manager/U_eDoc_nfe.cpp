@@ -8,9 +8,11 @@
 #include <string>
 
 #include "edoc/common/U_eDocCancelamentoBanco.h"
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
@@ -108,6 +110,8 @@ void TF_eDoc::exibirRetornoNFe(const TRetornoManager& r, const std::string& text
 
 void TF_eDoc::atualizarNumeroNFe(db::Dataset& selecao) {
     const rtl::Variant id(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+    // The key follows the number, series, date and form the note goes out with.
+    EmTransacao(db::Database::Get("Data_Base"), [&] { atualizarChaveAcesso("NFE", id.AsFloat()); });
     auto proprio = std::make_unique<db::Query>("Data_Base");
     db::Query* q = proprio.get();
     q->SQL.SetText("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID");

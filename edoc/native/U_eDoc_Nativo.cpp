@@ -7,6 +7,7 @@
 #include "edoc/native/U_eDoc_Nativo.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_LogEdoc.h"
@@ -727,6 +728,7 @@ TFormaEmissao TF_eDoc_Nativo::obterFormaEmissao() {
 std::string TF_eDoc_Nativo::obterMotivoContingencia() { return ComboBoxMotivoContingencia->Text(); }
 
 void TF_eDoc_Nativo::btnInutilizaClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("inutilizar")) return;
     RichProgresso->Clear();
     inutilizarFacade();
 }

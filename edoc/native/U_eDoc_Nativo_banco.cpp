@@ -5,9 +5,11 @@
 // storage of the TX2 text and the company's presumed-credit switch.
 #include <string>
 
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocFaturamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/ui/application.h"
 
@@ -28,6 +30,8 @@ void TF_eDoc_Nativo::cancelarCTeBanco(int id_cte, const std::string& dataCancela
 
 void TF_eDoc_Nativo::atualizarNumeroDocumento(db::Dataset& lista) {
     const rtl::Variant id = lista.FieldByName("ID_NOTA_FISCAL").Value();
+    // The key follows the number, series, date and form the note goes out with.
+    EmTransacao(db::Database::Get("Data_Base"), [&] { atualizarChaveAcesso("NFE", id.AsFloat()); });
     db::Query q("Data_Base");
     q.SQL.SetText("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID");
     q.ParamByName("ID").SetValue(id);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "edoc/common/U_eDocAverbacaoCTe.h"
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTX2CTe.h"
 #include "edoc/common/U_eDocVerificacoes.h"
@@ -239,21 +240,15 @@ void TF_eDoc_Nativo::enviarCTeSelecionados(db::Query* selecao) {
     }
 }
 
+// Every contingency form (FS-DA, SVC-RS, SVC-SP) keeps its entry moment and
+// reason for the document; the key follows the form.
 void TF_eDoc_Nativo::setarFormaEmissaoCTe(TCTe& cte) {
     const TFormaEmissao forma = obterFormaEmissaoCTe();
     cte.descricaoFormaEmissao = forma.descricao;
-    const bool fsda = forma.codigo == 5;
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
-            ExecutaComando(
-                "UPDATE KORVA_FIS.CTE SET FORMA_EMISSAO = :FORMA_EMISSAO,"
-                " CONTINGENCIA_DATA = :CONTINGENCIA_DATA, CONTINGENCIA_JUSTIFICATIVA = :CONTINGENCIA_JUSTIFICATIVA"
-                " WHERE ID_CTE = :ID_CTE",
-                {{"FORMA_EMISSAO", rtl::Variant(static_cast<int>(forma.codigo))},
-                 {"CONTINGENCIA_DATA", fsda ? rtl::Variant::FromDateTime(DataHoraServidor()) : rtl::Null()},
-                 {"CONTINGENCIA_JUSTIFICATIVA",
-                  fsda ? rtl::Variant(rtl::Trim(ComboBoxMotivoContingencia->Text())) : rtl::Null()},
-                 {"ID_CTE", rtl::Variant(cte.id_cte)}});
+            cte.chave_acesso = gravarFormaEmissaoTransporte("CTE", cte.id_cte, forma.codigo,
+                                                            rtl::Trim(ComboBoxMotivoContingencia->Text()));
         });
     } catch (const rtl::Exception& e) {
         throw rtl::Exception("Problemas ao setar a forma de Emissão do CTe! " + e.Message);
@@ -449,8 +444,11 @@ void TF_eDoc_Nativo::setarSituacaoCTeAutorizado(const TRetornoManager& r) {
 }
 
 void TF_eDoc_Nativo::setarSituacaoCTeDigitacao(double id_cte) {
-    SetterCTe("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_CTE = :ID_CTE",
-              {{"ID_CTE", rtl::Variant(id_cte)}}, "Problemas ao setar a CTe em digitação");
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { voltarDigitacaoTransporte("CTE", id_cte); });
+    } catch (const rtl::Exception& e) {
+        throw rtl::Exception("Problemas ao setar a CTe em digitação\r" + e.Message);
+    }
 }
 
 void TF_eDoc_Nativo::setarSituacaoCTeDenegado(double id_cte) {

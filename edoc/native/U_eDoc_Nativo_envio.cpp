@@ -36,8 +36,11 @@ constexpr int64_t kEsperaPrimeiraConsulta = 5000;
 bool AbaVisivel(TF_eDoc_Nativo&, ui::TabSheet* aba) { return aba->TabVisible(); }
 
 // One note update: its own statement in a transaction of its own, committed
-// at once (a savepoint of the caller's when one is open, whose commit stays
-// the caller's); the error carries the update's text.
+// at once. "Envia" does not start inside a transaction the host holds
+// (semTransacaoAbertaParaEnvio), so the "processing" mark and the answer are
+// stored for good whatever the host does next; a caller that runs these
+// steps inside its own transaction gets a savepoint, whose commit stays
+// the caller's. The error carries the update's text.
 void GravaNota(const std::string& erro, const std::string& sql, const Binds& binds) {
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
@@ -63,6 +66,7 @@ void TF_eDoc_Nativo::btnEnviaClick(ui::Component*) {
                        ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
+    if (!semTransacaoAbertaParaEnvio("transmitir")) return;
     validarDataFaturamentoRomaneio();
     habilitarBotoes(false, false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });

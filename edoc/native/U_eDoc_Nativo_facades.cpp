@@ -7,6 +7,7 @@
 // the dialog's answers come back through InformacoesDoCancelamento.
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
@@ -43,6 +44,7 @@ void LiberaDialogoCancelamentoNativo() {
 }  // namespace
 
 void TF_eDoc_Nativo::btnCancelaClick(ui::Component*) {
+    if (!semTransacaoAbertaParaEnvio("cancelar")) return;
     validarDataFaturamentoRomaneio();
     cancelarFacade();
 }

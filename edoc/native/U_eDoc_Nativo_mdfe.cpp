@@ -8,6 +8,7 @@
 #include <utility>
 #include <string>
 
+#include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
@@ -201,8 +202,9 @@ void TF_eDoc_Nativo::enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retor
             if (!selecao.Locate("ID_MDFE", id)) continue;
             mdfe.id_mdfe = static_cast<int>(Numero(selecao.FieldByName("ID_MDFE")));
             const std::string numero = Texto(selecao.FieldByName("NUMERO_MDFE"));
-            const std::string chaveSelecao = TextoAparado(selecao.FieldByName("CHAVE_ACESSO"));
+            // The key follows the emission form stored now.
             gravarFormaEmissaoMDFe(mdfe);
+            const std::string chaveSelecao = mdfe.chave_acesso;
             setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
             montarTX2MDFe(mdfe, lote, ctx);
             const std::string tx2 = "Formato=tx2\r\n" + TextoLinhasMDFe(mdfe.MDFe);
@@ -253,24 +255,15 @@ void TF_eDoc_Nativo::enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retor
 void TF_eDoc_Nativo::gravarFormaEmissaoMDFe(TMDFe& mdfe) {
     TFormaEmissao forma;
     formaEmissaoMDFe(forma);
-    const bool contingencia = forma.codigo == 2;
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
-            ExecutaComando(
-                "UPDATE KORVA_FIS.MDFE SET FORMA_EMISSAO = :FORMA_EMISSAO,"
-                " CONTINGENCIA_DATA = CASE WHEN :FORMA_EMISSAO = 2 THEN :CONTINGENCIA_DATA END,"
-                " CONTINGENCIA_JUSTIFICATIVA = CASE WHEN :FORMA_EMISSAO = 2 THEN :CONTINGENCIA_JUSTIFICATIVA END"
-                " WHERE ID_MDFE = :ID_MDFE",
-                {{"FORMA_EMISSAO", rtl::Variant(static_cast<int>(forma.codigo))},
-                 {"CONTINGENCIA_DATA", contingencia ? rtl::Variant::FromDateTime(DataHoraServidor()) : rtl::Null()},
-                 {"CONTINGENCIA_JUSTIFICATIVA",
-                  contingencia ? rtl::Variant(forma.MotivoContingencia) : rtl::Null()},
-                 {"ID_MDFE", rtl::Variant(mdfe.id_mdfe)}});
+            mdfe.chave_acesso =
+                gravarFormaEmissaoTransporte("MDFE", mdfe.id_mdfe, forma.codigo, forma.MotivoContingencia);
         });
     } catch (const rtl::Exception& e) {
         throw rtl::Exception("Problemas ao setar a forma de Emissão do MDFe! " + e.Message);
     }
-    mdfe.descricaoFormaEmissao = contingencia ? "CONTINGENCIA" : "NORMAL";
+    mdfe.descricaoFormaEmissao = forma.codigo == 2 ? "CONTINGENCIA" : "NORMAL";
 }
 
 void TF_eDoc_Nativo::setarSituacaoMDFe(const TRetornoManager& retorno, bool permiteDigitacao) {
@@ -322,8 +315,11 @@ void TF_eDoc_Nativo::setarSituacaoMDFeDenegado(int id_mdfe) {
 }
 
 void TF_eDoc_Nativo::setarSituacaoMDFeDigitacao(int id_mdfe) {
-    SetterMDFe("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D', FORMA_EMISSAO = 1 WHERE ID_MDFE = :ID_MDFE",
-               {{"ID_MDFE", IdMDFe(id_mdfe)}}, "Problemas ao setar a MDFe em digitação");
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { voltarDigitacaoTransporte("MDFE", id_mdfe); });
+    } catch (const rtl::Exception& e) {
+        throw rtl::Exception("Problemas ao setar a MDFe em digitação\r" + e.Message);
+    }
 }
 
 void TF_eDoc_Nativo::setarSituacaoMDFeEncerrado(const TRetornoManager& retorno) {

@@ -135,7 +135,9 @@ std::string TF_eDoc_Nativo::validaRetornoCancelamentoMDFe(const std::string& p_n
 
 // ---- closing
 
-void TF_eDoc_Nativo::btnEncerraClick(ui::Component*) { encerrarFacade(); }
+void TF_eDoc_Nativo::btnEncerraClick(ui::Component*) {
+    if (semTransacaoAbertaParaEnvio("encerrar")) encerrarFacade();
+}
 
 void TF_eDoc_Nativo::encerrarFacade() {
     if (!abaMDFeAtiva()) return;
@@ -201,7 +203,9 @@ void TF_eDoc_Nativo::encerrarMDFe(double id_mdfe) {
 
 // ---- driver inclusion
 
-void TF_eDoc_Nativo::btnInserirCondutorClick(ui::Component*) { inserirCondutorMDFe(*selecionarMDFe()); }
+void TF_eDoc_Nativo::btnInserirCondutorClick(ui::Component*) {
+    if (semTransacaoAbertaParaEnvio("incluir o condutor")) inserirCondutorMDFe(*selecionarMDFe());
+}
 
 void TF_eDoc_Nativo::inserirCondutorMDFe(db::Dataset& selecao) {
     CondutorMDFeTela tela;

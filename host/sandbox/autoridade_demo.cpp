@@ -88,21 +88,6 @@ std::string Digitos(const std::string& texto) {
     return d;
 }
 
-// The state's code in the national tables (the key's and the ide's cUF).
-std::string CodigoUF(const std::string& uf) {
-    static const std::map<std::string, std::string> kCodigos = {
-        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
-        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
-        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
-        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
-    auto i = kCodigos.find(uf);
-    return i == kCodigos.end() ? std::string() : i->second;
-}
-
-std::string Zeros(const std::string& texto, size_t largura) {
-    return texto.size() >= largura ? texto.substr(texto.size() - largura) : std::string(largura - texto.size(), '0') + texto;
-}
-
 // A date of the store (the machine's wall time) as the authority writes it.
 std::string DataHora(const rtl::Variant& v) { return peers::MomentoAutoridade(v.AsDateTime()); }
 
@@ -246,10 +231,11 @@ void AutoridadeDemo::CarregaDocumentos() {
 // own entry notes) as the authority handed them back: each built from its
 // row, signed by the NF-e component with the PKI's certificate, checked
 // against the official schema and wrapped with the row's protocol, then
-// stored where the screens read it. The key is built again from the row
-// (state, month of issue, CNPJ, model, series, number, form of issue and
-// the row's own random part): a row whose key does not match gets it
-// corrected, with its invoice, so the document and the register agree.
+// stored where the screens read it. The key is the one the store's rule
+// gives the row (KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO: state, month of
+// issue, CNPJ, model, series, number, form of issue and the row's own
+// code): a row whose key does not match gets it, with its invoice, so the
+// document and the register agree.
 // The store may outlive the run while the PKI is made anew at each start:
 // a protocol of this authority's own is made again with the new PKI.
 void AutoridadeDemo::NotasProprias() {
@@ -257,7 +243,7 @@ void AutoridadeDemo::NotasProprias() {
         "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.FORMA_EMISSAO, N.DATA_EMISSAO,"
         "       N.DATA_AUTORIZACAO, N.PROTOCOLO_AUTORIZACAO, N.VALOR_TOTAL, N.NOME_DEST, E.RAZAO_SOCIAL, E.CGC, E.UF,"
         "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE, N.SITUACAO, N.PROTOCOLO_CANCELAMENTO, N.DATA_CANCELAMENTO_NFE,"
-        "       N.NUMERO_RECIBO"
+        "       N.NUMERO_RECIBO, KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO('NFE', N.ID_NOTA_FISCAL)"
         "  FROM KORVA_NFE.NOTA_FISCAL N"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
@@ -290,20 +276,19 @@ void AutoridadeDemo::NotasProprias() {
         Nota n;
         n.Id = Texto(*st, 0);
         n.ChaveAntiga = Texto(*st, 1);
-        const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12), cUF = CodigoUF(uf);
+        const std::string cnpj = Digitos(Texto(*st, 11)), uf = Texto(*st, 12);
         const std::string cnpjDest = Digitos(Texto(*st, 13)), ufDest = Texto(*st, 14);
         const std::string numero = Texto(*st, 2), serie = Texto(*st, 3).empty() ? "1" : Texto(*st, 3);
-        const std::string tpEmis = Texto(*st, 4).empty() ? "1" : Texto(*st, 4);
         const rtl::Variant emissao = st->Value(5), autorizacao = st->Value(6);
-        if (cUF.empty() || cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty()) {
+        // The key of the row's fields, as the store's rule builds it.
+        n.Chave = Texto(*st, 20);
+        if (cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty() || n.Chave.size() != 44) {
             std::cerr << "korva_host: the demo NF-e " << n.Id << " lacks what its XML needs: it stays without one\n";
             continue;
         }
-        const std::string cNF = n.ChaveAntiga.size() == 44 ? n.ChaveAntiga.substr(35, 8) : Zeros(numero, 8);
-        const std::string chave43 = cUF + rtl::FormatDateTime("yymm", emissao.AsDateTime()) + cnpj + "55" +
-                                    Zeros(serie, 3) + Zeros(numero, 9) + tpEmis + cNF;
-        const std::string cDV = std::to_string(peers::DigitoDaChave(chave43));
-        n.Chave = chave43 + cDV;
+        // The ide's state, form, code and digit are the key's.
+        const std::string cUF = n.Chave.substr(0, 2), tpEmis = n.Chave.substr(34, 1), cNF = n.Chave.substr(35, 8),
+                          cDV = n.Chave.substr(43);
         const std::string total = Valor2(st->Value(8).IsNullOrEmpty() ? 0.0 : st->Value(8).AsFloat());
         const bool interna = uf == ufDest;
         const std::string dhEmi = DataHora(emissao);
@@ -473,6 +458,9 @@ void PreparaMunicipios(db::Connection& loja) {
 void AutoridadeDemo::EscreveConfiguracoes() {
     const std::pair<const char*, const char*> arquivos[] = {
         {"nfeConfig.ini", "NFe"}, {"cteConfig.ini", "CTe"}, {"mdfeConfig.ini", "MDFe"}};
+    // The components' detail log (what the schema refused, in libxml2's
+    // words) beside the settings, in the demo's own folder.
+    sefaz_->PastaLog = (pastaConfiguracao_ / "log").string();
     for (const auto& [nome, secao] : arquivos) {
         const fs::path arquivo = pastaConfiguracao_ / nome;
         std::error_code ec;

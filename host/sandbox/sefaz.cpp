@@ -93,6 +93,7 @@ void SefazTeste::EscreveConfiguracao(const std::string& arquivo, const std::stri
       << (PastaXmlDestinatario.empty() || secao != "CTe"
               ? std::string()
               : "DiretorioXmlTomadorServico=" + PastaXmlDestinatario + "\n")
+      << (PastaLog.empty() ? std::string() : "DiretorioLog=" + PastaLog + "\n")
       << "TimeOut=" << TimeOutMs << "\nTimeOutConexao=5000\n"
       << "[Servidores.Homologacao]\n"
       << "AN.NFeDistribuicaoDFe=" << Url("NFeDistribuicaoDFe") << "\n"

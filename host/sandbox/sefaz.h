@@ -141,6 +141,9 @@ public:
     // DiretorioXmlDestinatario written by EscreveConfiguracao ("" none); the
     // CT-e's settings take it as DiretorioXmlTomadorServico too.
     std::string PastaXmlDestinatario;
+    // DiretorioLog written by EscreveConfiguracao ("" none): where the
+    // components keep the detail of what they refused.
+    std::string PastaLog;
     struct LoteRecebido {
         std::string Xml;                        // the enviNFe as sent
         std::vector<std::string> ErrosEsquema;  // empty: valid

@@ -143,7 +143,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho() {
     lblA = Rotulo(this, pnDocumento, "lblA", "a", 312, 24);
     lblA->Width = 4;
     DBEdtNumeroComplemento = Campo(this, pnDocumento, "DBEdtNumeroComplemento", ds, "NUMERO_COMPLEMENTO", 316, 20, 72);
-    Rotulo(this, pnDocumento, "lblNotaComplemento", "Nota Origem", 92, 6);
+    Rotulo(this, pnDocumento, "lblNotaComplemento", "NF Origem", 92, 6);
+    Rotulo(this, pnDocumento, "lblSerieComplemento", "Série NF Origem", 184, 6);
     DBEdtNotaComplemento = Campo(this, pnDocumento, "DBEdtNotaComplemento", ds, "NOTA_COMPLEMENTO", 92, 20, 90);
     DBEdtSerieComplemento = Campo(this, pnDocumento, "DBEdtSerieComplemento", ds, "SERIE_COMPLEMENTO", 184, 20, 40);
     CamposRotulados(this, pnDocumento, ds,
@@ -229,7 +230,23 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
     txtValor = Texto(this, grbContratoDespesas, "txtValor", ds, "VALOR_TITULO", 130, 65, 100);
     Rotulo(this, grbContratoDespesas, "lblVencimentoParcela", "Vencimento", 240, 50);
     edtDataVencimento = Campo(this, grbContratoDespesas, "edtDataVencimento", ds, "VENCIMENTO_PARCELA", 240, 62, 92);
-    grpCartaFrete = Grupo(this, pnTopoDireito, "grpCartaFrete", " Carta Frete ", ui::Align::alTop, 40);
+    grpCartaFrete = Grupo(this, pnTopoDireito, "grpCartaFrete", "Carta Frete", ui::Align::alTop, 116);
+    fontes.push_back(std::make_unique<db::DataSource>(Q_CartaFrete));
+    fontes.back()->Name = "DS_CartaFrete";
+    struct CampoCarta {
+        const char *nome, *rotulo, *campo;
+        int l, t, w;
+    };
+    for (const CampoCarta& c : {CampoCarta{"CHAVE_CTE", "Chave CTe", "CHAVE_CTE", 8, 14, 90},
+                                {"NUMERO_CTE", "Número CTe", "NUMERO_CTE", 106, 14, 90},
+                                {"VALOR_CTE", "Valor CTe", "VALOR_CTE", 204, 14, 100},
+                                {"CHAVE_CARTA_FRETE", "Chave Carta Frete", "CHAVE_CARTA_FRETE", 8, 46, 90},
+                                {"NUMERO_CARTA_FRETE", "Número Carta Frete", "NUMERO_CARTA_FRETE", 106, 46, 90},
+                                {"VALOR_CARTA_FRETE", "Valor Carta Frete", "VALOR_CARTA_FRETE", 204, 46, 100},
+                                {"EMPRESA_CTE", "Empresa CTe", "EMPRESA_CTE", 8, 78, 380}}) {
+        Rotulo(this, grpCartaFrete, std::string("lbl") + c.nome, c.rotulo, c.l, c.t);
+        Texto(this, grpCartaFrete, std::string("txt") + c.nome, fontes.back().get(), c.campo, c.l, c.t + 15, c.w);
+    }
     GRB_BoletimOcorrencia =
         Grupo(this, pnTopoDireito, "GRB_BoletimOcorrencia", " Boletim Ocorrência ", ui::Align::alTop, 44);
     SpeedButton8 = Botao(this, GRB_BoletimOcorrencia, "SpeedButton8", "+", "Adiciona registro ", 8, 16);
@@ -254,7 +271,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalhoDireito() {
         Botao(this, grpOrdemCompra, "btnHistoricoOC", "Histórico", "Histórico da ordem de compra", 60, 16, 70);
     panel_Solicitante = painel("panel_Solicitante", "Solicitante", 22);
     grpOrdemAbastecimento =
-        Grupo(this, pnTopoDireito, "grpOrdemAbastecimento", " Ordens de Abastecimento ", ui::Align::alTop, 44);
+        Grupo(this, pnTopoDireito, "grpOrdemAbastecimento", "Ordem Abastecimento", ui::Align::alTop, 44);
     btnAdicionaOrdemAbastecimento = Botao(this, grpOrdemAbastecimento, "btnAdicionaOrdemAbastecimento", "+",
                                           "Adiciona ordem de abastecimento", 8, 16);
     pnlBaixaDivergencia = painel("pnlBaixaDivergencia", "Baixa de Divergências", 22);
@@ -278,9 +295,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginasInferiores() {
     lblEmpenho = Rotulo(this, tbsContabil, "lblEmpenho", "Empenho", 8, 4);
     DBEdtEmpenho = Campo(this, tbsContabil, "DBEdtEmpenho", ds, "CODIGO_EMPENHO", 8, 18, 80);
     Texto(this, tbsContabil, "DBTextEmpenho", ds, "DESCRICAO_EMPENHO", 92, 21, 300);
-    Rotulo(this, tbsEnergia, "lblTipoLigacao", "Tipo de Ligação", 8, 4);
+    Rotulo(this, tbsEnergia, "lblTipoLigacao", "Tipo Ligação", 8, 4);
     Texto(this, tbsEnergia, "DBTextTipoLigacao", ds, "DESC_TIPO_LIGACAO", 8, 20, 200);
-    Rotulo(this, tbsEnergia, "lblGrupoTensao", "Grupo de Tensão", 220, 4);
+    Rotulo(this, tbsEnergia, "lblGrupoTensao", "Grupo Tensão", 220, 4);
     Texto(this, tbsEnergia, "DBTextGrupoTensao", ds, "DESC_GRUPO_TENSAO", 220, 20, 200);
 }
 
@@ -347,12 +364,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         {"VALOR_TOTAL", "Total", 2, 88},
         {"BASE_CALCULO_ICMS", "Base", 3, 80},
         {"ICMS", "%", 3, 56},
-        {"VALOR_ICMS", "Valor", 3, 72},
+        {"VALOR_ICMS_NFE", "Valor", 3, 72},
         {"VALOR_ICMS_ST", "Valor", 4, 72},
         {"IPI", "%", 5, 40},
         {"VALOR_IPI", "Valor", 5, 72},
-        {"VALOR_PIS", "PIS", 6, 60},
-        {"VALOR_COFINS", "COFINS", 6, 60},
+        {"VALOR_PIS_NFE", "PIS", 6, 60},
+        {"VALOR_COFINS_NFE", "COFINS", 6, 60},
         {"DESPESAS_ACESSORIAS", "Despesas", 7, 72},
         {"VALOR_IBS_UF", "Valor", 8, 60},
         {"VALOR_IBS_MUN", "Valor", 9, 60},
@@ -807,8 +824,17 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "  LEFT JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = A.ID_CTE_VIAGEM",
          " WHERE A.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
          " ORDER BY A.CODIGO_ORDEM_ABASTECIMENTO"});
-    Q_CartaFrete = consulta("Q_CartaFrete", {"SELECT /*PRG #1754*/ CF.*", "  FROM KORVA_FIS.CTE_CARTA_FRETE CF",
-                                             " WHERE CF.SEQUENCIAL_CARTA_FRETE = :sequencial_carta_frete"});
+    // The CT-e freight letter that generated the invoice, with its CT-e and
+    // the CT-e's issuing company.
+    Q_CartaFrete = consulta(
+        "Q_CartaFrete",
+        {"SELECT /*PRG #1754*/ CTE.ID_CTE CHAVE_CTE, CTE.NUMERO_DOCUMENTO NUMERO_CTE,",
+         "       CTE.VALOR_PRESTACAO_SERVICO_TOTAL VALOR_CTE, CF.SEQUENCIAL_CARTA_FRETE CHAVE_CARTA_FRETE,",
+         "       TO_NUMBER(CTE.SERIE || CTE.NUMERO_DOCUMENTO) NUMERO_CARTA_FRETE,",
+         "       CF.VALOR_SUBCONTRATADO VALOR_CARTA_FRETE, E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA_CTE",
+         "  FROM KORVA_FIS.CTE_CARTA_FRETE CF", " INNER JOIN KORVA_FIS.CTE CTE ON CTE.ID_CTE = CF.ID_CTE",
+         " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = CTE.CODIGO_EMPRESA",
+         " WHERE CF.SEQUENCIAL_CARTA_FRETE = :sequencial_carta_frete"});
     Q_ExigeGTA = consulta(
         "Q_ExigeGTA",
         {"SELECT /*PRG #1754*/ I.SEQUENCIAL_ITEM_ENTRADA", "  FROM KORVA_MAT.ITEM_ENTRADA I",

@@ -178,6 +178,7 @@ public:
     // transport tab: the freight modality, the transport modality with the
     // plate, the carrier, the volumes and the freight route
     ui::Panel* PnlTransporte;
+    ui::Panel* pnVolumes;
     ui::Panel* Panel4;
     ui::Panel* Pn_ModalidadeFrete;
     ui::Panel* Pn_ModalidadeTransporte;
@@ -319,6 +320,9 @@ public:
     ui::GridTableView* view_Conferencia;
     ui::Grid* grdRecepcaoFisica;
     ui::GridBandedTableView* view_RecepcaoFisica;
+    // The pieces and weight columns of the reception's first five bands,
+    // which a category of material receptions shows as quantities.
+    std::vector<std::pair<ui::GridColumn*, ui::GridColumn*>> colunasRecepcaoMaterial;
     ui::GridTableView* view_RecepcaoFisicaDet;
     ui::DBGrid* GrDivergenciaConsole;
 

@@ -250,8 +250,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     TabSheetFrete->TabVisible = false;
     {
         const bool frete = vNF_Frete == 1;
+        pnTabelaRateio->Visible = frete;
         DBEdtUFDestino->Visible = frete;
         if (ui::Component* r = FindComponent("lblUFDestino")) static_cast<ui::Label*>(r)->Visible = frete;
+        Q_UF->Close();
+        if (frete) Q_UF->Open();
         if (!frete && !campo("UF_DESTINO").IsNull()) campo("UF_DESTINO").Clear();
     }
     TabSheetImpostos->TabVisible = !(flag("LIVRO_FISCAL") == 0 && flag("CONTA_DEBITO") == 0);
@@ -324,9 +327,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
         if (flag("REGISTRO_88_GRF") != 1 && flag("IMPORTACAO") != 1 && NFeEstorno != 1 && !transporte) {
             tbsTransporte->TabVisible = devolucao == 1 && emitePropria == 1;
             campo("PLACA_VEICULO").EditMask = std::string();
+            pnVolumes->Visible = false;
         } else {
             tbsTransporte->TabVisible = true;
             campo("PLACA_VEICULO").EditMask = "LLL 0A00";
+            pnVolumes->Visible = flag("IMPORTACAO") == 1 || NFeEstorno == 1;
         }
         const bool visivel = tbsTransporte->TabVisible();
         if (visivel || vNF_Frete == 1) {
@@ -381,9 +386,11 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
     // 16
     {
         const bool complemento = flag("NOTA_COMPLEMENTO") == 1;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdtNotaComplemento, DBEdtSerieComplemento})
+        for (ui::Control* c :
+             std::initializer_list<ui::Control*>{DBEdtNotaComplemento, DBEdtSerieComplemento, b_NF_Origem})
             c->Visible = complemento;
-        if (ui::Component* r = FindComponent("lblNotaComplemento")) static_cast<ui::Label*>(r)->Visible = complemento;
+        for (const char* r : {"lblNotaComplemento", "lblSerieComplemento"})
+            if (auto* l = dynamic_cast<ui::Label*>(FindComponent(r))) l->Visible = complemento;
         if (!complemento) {
             if (!campo("NOTA_COMPLEMENTO").IsNull()) campo("NOTA_COMPLEMENTO").Clear();
             if (!campo("SERIE_COMPLEMENTO").IsNull()) campo("SERIE_COMPLEMENTO").Clear();
@@ -422,8 +429,17 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(ui::Component* Sender) {
 
     // 18
     tsDocumentosRelacionados->TabVisible = flag("RELACIONAR_DOCUMENTOS") == 1;
-    grdRecepcaoFisica->Visible = flag("POSSUI_RECEPCAO_FISICA") == 1 || flag("POSSUI_RECEPCAO_MATERIAL") == 1 ||
+    grpRecepcaoFisica->Visible = flag("POSSUI_RECEPCAO_FISICA") == 1 || flag("POSSUI_RECEPCAO_MATERIAL") == 1 ||
                                  flag("SOLICITAR_BOLETIM_OCORRENCIA") == 1;
+    // Material receptions count units: the pieces columns go and the weight
+    // columns carry the quantity.
+    {
+        const bool material = flag("POSSUI_RECEPCAO_MATERIAL") == 1;
+        for (auto [pecas, peso] : colunasRecepcaoMaterial) {
+            pecas->Visible = !material;
+            peso->Caption = material ? "Quantidade" : "Kg";
+        }
+    }
     v_nf_importacao_cat108 = flag("IMPORTACAO") == 1 && flag("PORTARIA_CAT108_2013") == 1;
 
     // 19

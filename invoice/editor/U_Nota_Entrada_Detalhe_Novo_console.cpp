@@ -338,12 +338,17 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
           std::tuple{"TOLERANCIA_DESC", "Tolerância", 70}})
         view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + campo, campo, titulo, produto)
             ->Width = largura;
+    colunasRecepcaoMaterial.clear();
     for (const Banda& b : bandas) {
         view_RecepcaoFisica->AddBand(b.titulo);
         const int banda = view_RecepcaoFisica->BandCount() - 1;
-        view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.pecas, b.pecas, "Pç", banda)->Width =
-            60;
-        view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.peso, b.peso, "Kg", banda)->Width = 80;
+        ui::GridColumn* pecas =
+            view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.pecas, b.pecas, "Pç", banda);
+        pecas->Width = 60;
+        ui::GridColumn* peso =
+            view_RecepcaoFisica->CreateBandedColumn(std::string("RecepcaoFisicaDB") + b.peso, b.peso, "Kg", banda);
+        peso->Width = 80;
+        if (colunasRecepcaoMaterial.size() < 5) colunasRecepcaoMaterial.emplace_back(pecas, peso);
     }
     view_RecepcaoFisica->OnCustomDrawCell = [this](ui::GridTableView* v, ui::Canvas& c, ui::CellViewInfo& i,
                                                    bool& feito) { view_RecepcaoFisicaCustomDrawCell(v, c, i, feito); };

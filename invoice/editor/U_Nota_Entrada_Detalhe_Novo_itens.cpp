@@ -54,13 +54,13 @@ const char* const kColunasItem[] = {
     "CODIGO_ALMOXARIFADO", "CODIGO_MATERIAL", "UTILIZACAO", "QUANTIDADE", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND",
     "QUANTIDADE_CAIXA", "UNIDADE_ENTRADA", "VALOR_UNITARIO", "VALOR_UNITARIO_ITEM", "VALOR_MERCADORIA", "VALOR_TOTAL",
     "DESCONTO_NOTA", "VALOR_DESCONTO_ITEM", "DESPESAS_ACESSORIAS", "VALOR_FRETE", "CODIGO_NATUREZA_OPERACAO",
-    "CODIGO_SITUACAO_TRIBUTARIA", "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS", "REDUCAO_ICMS", "ICMS_DIFERIDO",
+    "CODIGO_SITUACAO_TRIBUTARIA", "BASE_CALCULO_ICMS", "ICMS", "REDUCAO_ICMS", "ICMS_DIFERIDO",
     "CREDITA_ICMS", "VALOR_ICMS_DESTACADO_NFE", "ALIQUOTA_ICMS_INTERNO", "DIFERENCIAL_ALIQUOTA",
     "BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST", "VALOR_ICMS_ST", "FORMATO_ICMS_ST_RETIDO",
     "BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO",
     "SITUACAO_TRIBUTARIA_IPI", "IPI", "VALOR_IPI", "CREDITA_IPI", "SITUACAO_TRIBUTARIA_PIS",
     "SITUACAO_TRIBUTARIA_COFINS", "ALIQUOTA_PERCENTUAL_PIS", "ALIQUOTA_PERCENTUAL_COFINS", "ALIQUOTA_PIS",
-    "ALIQUOTA_COFINS", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "VALOR_PIS", "VALOR_COFINS", "CREDITA_PIS",
+    "ALIQUOTA_COFINS", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "CREDITA_PIS",
     "CREDITA_COFINS", "APLICACAO_DIRETA", "UF_DESEMBARACO", "IMPORT_ID_ENTIDADE_INTER", "CODIGO_AGREGADO",
     "ID_AGREGADO", "CODIGO_MARCA_BEM", "ID_MARCA_BEM", "CODIGO_MODELO_BEM", "ID_MODELO_BEM", "GERAR_CIAP_BEM",
     "VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM", "IMPRIME_OBS_LIVROS",
@@ -145,7 +145,7 @@ const Formato kFormatosItem[] = {
       "BASE_CALCULO_ICMS", "VALOR_FRETE", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "DESPESAS_ACESSORIAS",
       "BASE_CALCULO_ICMS_ST_RETIDO", "DESCONTO_NOTA", "VALOR_ICMS_ST_RETIDO", "IMPRIME_OBS_VALOR_ICMS",
       "IMPRIME_OBS_BASE_CALCULO_ICMS", "DIFERENCIAL_ALIQUOTA", "VALOR_ICMS_DESTACADO_NFE", "BASE_CALCULO_IBS_CBS",
-      "VALOR_CBS", "VALOR_IBS_UF", "VALOR_ICMS", "VALOR_PIS", "VALOR_COFINS"}},
+      "VALOR_CBS", "VALOR_IBS_UF", "VALOR_ICMS_NFE", "VALOR_PIS_NFE", "VALOR_COFINS_NFE"}},
     {"#0.00",
      {"ALIQUOTA_ICMS_ST", "ALIQUOTA_ICMS_INTERNO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
       "IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN",
@@ -315,6 +315,12 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
     adiciona(kColunasImportacaoItem);
     adiciona(kColunasTributosItem);
     adiciona(kColunasRetencaoItem);
+    // The document's rates are the item's own: the fiscal books read them.
+    for (const auto& [coluna, origem] : {std::pair{"ALIQUOTA_ICMS_NFE", "ICMS"}, std::pair{"ALIQUOTA_IPI_NFE", "IPI"}}) {
+        lista += std::string(", ") + coluna;
+        valores += ", " + Escrita(origem);
+        atribuicoes += std::string(", ") + coluna + " = " + Escrita(origem);
+    }
     Upd_Item_Entrada->InsertSQL.Add("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA (" + lista + ") VALUES (" +
                                     valores + ")");
     Upd_Item_Entrada->ModifySQL.Add("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET " + atribuicoes +
@@ -463,7 +469,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                              {{"cst", rtl::Variant(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString())}})) == 1) {
             if (Numero(campo("ICMS")) <= 0)
                 Recusa("A alíquota de ICMS deve ser maior que zero. Por favor verifique!", false);
-            if (Numero(campo("VALOR_ICMS")) <= 0 && Numero(campo("ICMS_DIFERIDO")) == 0)
+            if (Numero(campo("VALOR_ICMS_NFE")) <= 0 && Numero(campo("ICMS_DIFERIDO")) == 0)
                 Recusa("O valor de ICMS deve ser maior que zero. Por favor verifique!", false);
         }
         // A person may not take a situation that is not allowed for people.

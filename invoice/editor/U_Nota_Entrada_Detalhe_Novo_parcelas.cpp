@@ -413,9 +413,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
                 "  DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, MULTA, MORA_DIARIA, DESCONTO,\n"
                 "  VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA,\n"
                 "  SEQUENCIAL_ESPECIE_TITULO, ORIGEM, CODIGO_EMPRESA, CODIGO_INDICE, NUMERO_TITULO_BANCO,\n"
-                "  SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL)\n"
+                "  SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, USUARIO_CRIACAO)\n"
                 "VALUES (:chave, :fornecedor, :emissao, :vencimento, :vencimento, :valor, :numero, 0, 0, 0, 0, 0, 0,"
-                " 0, 0, 0, :especie, 'M', :empresa, :indice, '.', :nota, :local)",
+                " 0, 0, 0, :especie, 'M', :empresa, :indice, '.', :nota, :local, USER)",
                 {{"chave", rtl::Variant(chave)},
                  {"fornecedor", fornecedor},
                  {"emissao", rtl::Variant::FromDateTime(entrada)},

@@ -4,6 +4,7 @@
 // reclassification.
 #include <string>
 
+#include "banking/api/Webhooks_API_Reclassificacao.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_Consultas.h"
@@ -118,10 +119,24 @@ void TF_Nota_Entrada_Detalhe_Novo::GanchoCommit(uint8_t operacao) {
     if (EnviaWebHooks != "S") return;
     if (!IntegracaoHabilitada("TalvorenWebhooks", "Reclassificacao")) return;
     if (!PossuiItensCompostosEstocados(Chave())) return;
-    // The reclassification post belongs to the integration API, which this
-    // library does not carry yet: the save must not pretend it was sent.
-    throw rtl::Exception("Erro ao comunicar com o WebHooks A integração de reclassificação (TalvorenWebhooks) não "
-                         "está disponível nesta versão da biblioteca.");
+    // Inside the save's transaction: a post that fails stops the save, which
+    // rolls back, so the invoice is never stored as sent when it was not.
+    std::string falha;
+    try {
+        TReclassificacao reclassificacao;
+        const std::string resultado = reclassificacao.Post_Reclassificacao(
+            std::to_string(static_cast<long long>(Chave())), Tipo_Operacao, "NF", "N");
+        if (resultado == "OK") {
+            EnviaWebHooks = "N";
+            return;
+        }
+        falha = resultado;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        falha = e.what();
+    }
+    throw rtl::Exception("Erro ao comunicar com o WebHooks " + falha);
 }
 
 }  // namespace korva

@@ -43,10 +43,13 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaAbaTransporte(db::DataSource* ds) {
                 60, "b_transportadora", &b_transportadora, "Pesquisa (F3)", "DBText18", &DBText18, "RAZAO_SOCIAL",
                 218, 300, 13, &lblTransportadora}});
 
-    lblQuantidadeVolumes = Rotulo(this, PnlTransporte, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 36);
-    DBEdit12 = Campo(this, PnlTransporte, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 49, 80);
-    lblEspecieVolumes = Rotulo(this, PnlTransporte, "lblEspecieVolumes", "Espécie Volumes", 140, 36);
-    DBEdit18 = Campo(this, PnlTransporte, "DBEdit18", ds, "ESPECIE_VOLUMES", 140, 49, 100);
+    // The volumes, which only imports and reversals declare.
+    pnVolumes = Painel(this, PnlTransporte, "pnVolumes", ui::Align::alNone, 0);
+    pnVolumes->SetBounds(0, 36, 248, 34);
+    lblQuantidadeVolumes = Rotulo(this, pnVolumes, "lblQuantidadeVolumes", "Quantidade Volumes", 8, 0);
+    DBEdit12 = Campo(this, pnVolumes, "DBEdit12", ds, "QUANTIDADE_VOLUMES", 8, 13, 80);
+    lblEspecieVolumes = Rotulo(this, pnVolumes, "lblEspecieVolumes", "Espécie Volumes", 140, 0);
+    DBEdit18 = Campo(this, pnVolumes, "DBEdit18", ds, "ESPECIE_VOLUMES", 140, 13, 100);
     Pesquisas(this, PnlTransporte, ds,
               {{"lblCidadeOrigem", "Município Origem", 248, 36, "DBEdit19", &DBEdit19, "ORIGEM_FRETE", 60,
                 "btnCidadeOrigem", &btnCidadeOrigem, "Pesquisa (F3)", "DBText3", &DBText3, "CID_ORIG_DESC", 336,

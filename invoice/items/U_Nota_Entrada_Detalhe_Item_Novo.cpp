@@ -113,8 +113,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(ui::Compone
     Panel1->Caption = "";
     GroupBox1 = Cria<ui::GroupBox>(this, Panel1, "GroupBox1", 4, 0, 690, 244);
     GroupBox1->Caption = "Tributação";
-    cbNaoConsideraDesconto = desenho::Marca(this, GroupBox1, "cbNaoConsideraDesconto", "Não considera desconto", ds,
-                                            "NAO_CONSIDERA_DESCONTO", 80, 30, 170);
+    cbNaoConsideraDesconto = desenho::Marca(this, GroupBox1, "cbNaoConsideraDesconto",
+                                            "Não Considerar Desconto nos Impostos", ds, "NAO_CONSIDERA_DESCONTO", 96, 10,
+                                            260);
     PageControl4 = Cria<ui::PageControl>(this, GroupBox1, "PageControl4", 8, 56, 674, 182);
     TabSheet10 = desenho::Aba(this, PageControl4, "TabSheet10", "ICMS");
     TbS_TributacaoMonofasica = desenho::Aba(this, PageControl4, "TbS_TributacaoMonofasica", "Tributação Monofásica");
@@ -580,6 +581,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(ui::Component* Sender) {
     db::Query& custo = *Nota().Q_Total_Custo;
     custo.Close();
     custo.Open();
+    // A retained social-security contribution is declared per tax and service type.
+    if (chkPossuiContribuicao->Checked() && (Numero(Item().FieldByName("CODIGO_TIPO_IMPOSTO")) == 0 ||
+                                             Numero(Item().FieldByName("CODIGO_TIPO_SERVICO")) == 0)) {
+        ui::MessageDlg(
+            "Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de Entrada!",
+            ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
     TF_DetailGrid2::B_GravaClick(Sender);
 }
 

@@ -171,7 +171,7 @@ public:
     ui::DBEdit* DBEditCasilla;      // IVA_CAIXA
     ui::DBEdit* DBEditBaseIVA;      // BASE_CALCULO_ICMS
     ui::DBEdit* DBEditAliquotaIVA;  // ICMS
-    ui::DBEdit* DBEditImpostoIVA;   // VALOR_ICMS
+    ui::DBEdit* DBEditImpostoIVA;   // VALOR_ICMS_NFE
     ui::SpeedButton* btnVisualizaRegrasImpostos;
     ui::SpeedButton* btnIBSSitTributaria;
     ui::SpeedButton* btnIBSClassifTributaria;

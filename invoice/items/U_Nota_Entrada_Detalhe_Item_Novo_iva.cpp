@@ -33,7 +33,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaIva() {
     DBEditBaseIVA->OnExit = [this](ui::Component* s) { DBEditBaseIVAExit(s); };
     DBEditAliquotaIVA->OnEnter = [this](ui::Component*) { aliq_Old = Numero(Item().FindField("ICMS")); };
     DBEditAliquotaIVA->OnExit = [this](ui::Component* s) { DBEditAliquotaIVAExit(s); };
-    DBEditImpostoIVA->OnEnter = [this](ui::Component*) { valor_icms_old = Numero(Item().FindField("VALOR_ICMS")); };
+    DBEditImpostoIVA->OnEnter = [this](ui::Component*) { valor_icms_old = Numero(Item().FindField("VALOR_ICMS_NFE")); };
     DBEditImpostoIVA->OnExit = [this](ui::Component* s) { DBEditImpostoIVAExit(s); };
 }
 
@@ -115,7 +115,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditAliquotaIVAExit(ui::Component*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEditImpostoIVAExit(ui::Component*) {
-    valor_icms_new = Numero(Item().FindField("VALOR_ICMS"));
+    valor_icms_new = Numero(Item().FindField("VALOR_ICMS_NFE"));
     if (valor_icms_new == valor_icms_old) return;
     if (db::Field* f = Item().FindField("TRIBUTACAO_ALTERADA_MANUAL")) f->SetAsInteger(1);
 }

@@ -133,7 +133,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     DBEditCasilla = EditaCampo(TabIVA, "DBEditCasilla", "IVA_CAIXA", "Casilla", 156, 4, 60);
     DBEditBaseIVA = EditaCampo(TabIVA, "DBEditBaseIVA", "BASE_CALCULO_ICMS", "Base IVA", 6, 46, 90);
     DBEditAliquotaIVA = EditaCampo(TabIVA, "DBEditAliquotaIVA", "ICMS", "Alíquota IVA", 102, 46, 60);
-    DBEditImpostoIVA = EditaCampo(TabIVA, "DBEditImpostoIVA", "VALOR_ICMS", "Imposto IVA", 168, 46, 90);
+    DBEditImpostoIVA = EditaCampo(TabIVA, "DBEditImpostoIVA", "VALOR_ICMS_NFE", "Imposto IVA", 168, 46, 90);
 
     CriaIBSCBS();
 

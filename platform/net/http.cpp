@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -129,7 +131,31 @@ void SetBlob(CURL* c, CURLoption opt, const std::string& data) {
     curl_easy_setopt(c, opt, &blob);
 }
 
+// "64", "0,5": the bound in megabytes as the message gives it.
+std::string Megabytes(size_t bytes) {
+    const size_t mb = size_t(1) << 20;
+    if (bytes % mb == 0) return std::to_string(bytes / mb);
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.2f", static_cast<double>(bytes) / static_cast<double>(mb));
+    std::string t = texto;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    for (char& c : t)
+        if (c == '.') c = ',';
+    return t;
+}
+
 }  // namespace
+
+size_t DefaultMaxBodyBytes() {
+    size_t mb = kDefaultMaxBodyMegabytes;
+    if (const char* v = std::getenv("KORVA_LIMITE_RESPOSTA_MB")) {
+        char* fim = nullptr;
+        const unsigned long long n = std::strtoull(v, &fim, 10);
+        if (fim != v && *fim == '\0' && n > 0 && n < (size_t(1) << 20)) mb = static_cast<size_t>(n);
+    }
+    return mb << 20;
+}
 
 std::string TransportErrorKindName(TransportErrorKind kind) {
     switch (kind) {
@@ -402,8 +428,15 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);  // errbuf dies before the handle
     if (sink.exceeded || rc == CURLE_FILESIZE_EXCEEDED) {
-        std::string msg = "A resposta de " + RedactUrl(request.Url) + " excede o limite de " +
-                          std::to_string(limite) + " bytes.";
+        std::string servico = ServiceName;
+        if (servico.empty()) {
+            try {
+                servico = ParseUrl(request.Url).Host;
+            } catch (const std::exception&) {
+            }
+        }
+        if (servico.empty()) servico = RedactUrl(request.Url);
+        std::string msg = "Resposta de " + servico + " maior que o limite de " + Megabytes(limite) + " MB";
         log("  failed: " + msg);
         throw EResponseTooLarge(msg);
     }

@@ -38,6 +38,14 @@ public:
 // small forged stream can inflate to.
 constexpr size_t kMaxDecodedBodyBytes = size_t(16) << 20;
 
+// The most of an answer's body a client reads into memory unless told
+// otherwise: the deployment's KORVA_LIMITE_RESPOSTA_MB (megabytes, read when
+// a client is created), 64 MB when it is not set or not a positive number.
+// A peer that answers more is refused while its answer arrives, so a huge
+// or endless answer never costs more memory than the bound.
+constexpr size_t kDefaultMaxBodyMegabytes = 64;
+size_t DefaultMaxBodyBytes();
+
 // The answer's body passed the client's MaxBodyBytes.
 class EResponseTooLarge : public ENetError {
 public:
@@ -147,9 +155,12 @@ public:
     long TimeoutMs = 90000;          // whole exchange; 0 = none
     bool Http10 = false;             // speak HTTP/1.0 (peers that need it)
     bool AcceptCompressed = false;   // ask for gzip/deflate and decode the body
-    // A longer body raises EResponseTooLarge; 0 = no limit, except that a
-    // body decoded from gzip/deflate stops at kMaxDecodedBodyBytes.
-    size_t MaxBodyBytes = 0;
+    // A longer body raises EResponseTooLarge ("Resposta de <ServiceName>
+    // maior que o limite de N MB"); 0 = no limit, except that a body decoded
+    // from gzip/deflate stops at kMaxDecodedBodyBytes.
+    size_t MaxBodyBytes = DefaultMaxBodyBytes();
+    // The peer as the clerk knows it, for the messages; empty: the URL's host.
+    std::string ServiceName;
     std::string UserAgent = "Korva";
     Headers CustomHeaders;           // sent first on every request, in order (a raw "Cookie" line included)
     ProxySettings Proxy;

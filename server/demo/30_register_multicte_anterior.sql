@@ -10,7 +10,7 @@ UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_XML =
 '<?xml version="1.0" encoding="UTF-8"?>
 <cteProc xmlns="http://www.portalfiscal.inf.br/cte" versao="2.00">
   <CTe>
-    <infCte Id="CTe41261107654123000155570010000046021000046025" versao="2.00">
+    <infCte Id="CTe41261107654123000155570010000046021000046023" versao="2.00">
       <ide>
         <cUF>41</cUF>
         <cCT>00004602</cCT>
@@ -23,7 +23,7 @@ UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_XML =
         <dhEmi>2026-11-20T10:00:00</dhEmi>
         <tpImp>1</tpImp>
         <tpEmis>1</tpEmis>
-        <cDV>5</cDV>
+        <cDV>3</cDV>
         <tpAmb>2</tpAmb>
         <tpCTe>0</tpCTe>
         <procEmi>0</procEmi>
@@ -95,7 +95,7 @@ UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_XML =
   <protCTe versao="2.00">
     <infProt>
       <tpAmb>2</tpAmb>
-      <chCTe>41261107654123000155570010000046021000046025</chCTe>
+      <chCTe>41261107654123000155570010000046021000046023</chCTe>
       <nProt>141260000004602</nProt>
       <cStat>100</cStat>
       <xMotivo>Autorizado o uso do CT-e</xMotivo>

@@ -64,7 +64,7 @@ void RegisterMateriais() {
         [](Session& s, Args& a) { return SomaItens(s, a[0], "BASE_CALCULO_ICMS"); }, ora::ValueKind::Number);
     ora::RegisterFunction(
         "KORVA_MAT.F_VALOR_ICMS", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
-        [](Session& s, Args& a) { return SomaItens(s, a[0], "VALOR_ICMS"); }, ora::ValueKind::Number);
+        [](Session& s, Args& a) { return SomaItens(s, a[0], "VALOR_ICMS_NFE"); }, ora::ValueKind::Number);
     ora::RegisterFunction(
         "KORVA_MAT.F_VALOR_IPI", {{"P_SEQUENCIAL_NOTA_ENTRADA"}},
         [](Session& s, Args& a) { return SomaItens(s, a[0], "VALOR_IPI"); }, ora::ValueKind::Number);

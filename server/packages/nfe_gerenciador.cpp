@@ -11,6 +11,7 @@
 
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
+#include "server/packages/chave_acesso.h"
 
 namespace server::packages {
 
@@ -114,12 +115,25 @@ void RegisterNFeGerenciador() {
                                                        " exige a transportadora.");
             return Variant();
         });
+    // The emission form picked for the note, with the clerk's reason and the
+    // moment the note entered that contingency (the server's time when the
+    // form changes; kept while it stays); both empty in normal emission. The
+    // note's key and Id follow the form (KORVA.PKG_CHAVE_ACESSO).
     ora::RegisterProcedure(
         "KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO", {{"P_ID_NOTA"}, {"P_FORMA_EMISSAO"}, {"P_JUSTIFICATIVA"}},
         [](Session& s, Args& a) {
-            s.Execute("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :f, JUSTIFICATIVA_CONTINGENCIA = :j"
-                      " WHERE ID_NOTA_FISCAL = :id",
-                      {{"f", a[1]}, {"j", a[2]}, {"id", a[0]}});
+            const bool contingencia = !a[1].IsNullOrEmpty() && a[1].AsInteger() != 1;
+            Variant entrada = rtl::Null();
+            if (contingencia) {
+                auto r = s.Execute("SELECT CASE WHEN NVL(FORMA_EMISSAO, 1) = :f THEN CONTINGENCIA_DATA END, SYSDATE"
+                                   "  FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :id",
+                                   {{"f", a[1]}, {"id", a[0]}});
+                if (!r.rows.empty()) entrada = r.rows[0][0].IsNullOrEmpty() ? r.rows[0][1] : r.rows[0][0];
+            }
+            s.Execute("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :f, JUSTIFICATIVA_CONTINGENCIA = :j,"
+                      " CONTINGENCIA_DATA = :d WHERE ID_NOTA_FISCAL = :id",
+                      {{"f", a[1]}, {"j", contingencia ? a[2] : rtl::Null()}, {"d", entrada}, {"id", a[0]}});
+            AtualizaChaveAcesso(s, "NFE", a[0]);
             return Variant();
         });
     // The regeneration of a note's data and of its items: each call is

@@ -11,6 +11,7 @@
 #include "platform/oracle/packages.h"
 #include "platform/oracle/session.h"
 #include "platform/rtl/strings.h"
+#include "server/packages/chave_acesso.h"
 
 namespace server::packages {
 
@@ -21,13 +22,8 @@ using rtl::Variant;
 using Args = std::vector<Variant>;
 
 int CodigoUF(const std::string& uf) {
-    static const std::map<std::string, int> codigos = {
-        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17},
-        {"MA", 21}, {"PI", 22}, {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27},
-        {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32}, {"RJ", 33}, {"SP", 35}, {"PR", 41},
-        {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
-    auto it = codigos.find(rtl::UpperCase(rtl::Trim(uf)));
-    return it == codigos.end() ? 0 : it->second;
+    const std::string codigo = CodigoUFIbge(uf);
+    return codigo.empty() ? 0 : std::stoi(codigo);
 }
 
 // Digits of a state registration per state; the emitter refuses one
@@ -40,17 +36,6 @@ size_t DigitosIE(const std::string& uf) {
         {"SE", 9},  {"SP", 12}, {"TO", 11}};
     auto it = tamanhos.find(rtl::UpperCase(rtl::Trim(uf)));
     return it == tamanhos.end() ? 0 : it->second;
-}
-
-// Modulo 11 over weights 2 to 9 from the right, as the NF-e key takes it.
-int DigitoChave(const std::string& d43) {
-    int soma = 0, peso = 2;
-    for (size_t i = d43.size(); i-- > 0;) {
-        soma += (d43[i] - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
 }
 
 std::string Zeros(const std::string& digitos, size_t n) {
@@ -116,11 +101,10 @@ void RegisterNFeTexto() {
             if (r.rows.empty()) return rtl::Null();
             auto texto = [&](size_t i) { return r.rows[0][i].IsNull() ? std::string() : r.rows[0][i].AsString(); };
             const std::string serie = rtl::OnlyDigits(texto(4));
-            std::string chave = Zeros(std::to_string(CodigoUF(texto(0))), 2) + Zeros(texto(1), 4) +
-                                Zeros(rtl::OnlyDigits(texto(2)), 14) + Zeros(rtl::OnlyDigits(texto(3)), 2) +
-                                Zeros(serie.empty() ? "1" : serie, 3) + Zeros(rtl::OnlyDigits(texto(5)), 9) + "1" +
-                                Zeros(std::to_string(static_cast<long long>(a[0].AsInteger())), 8);
-            chave += static_cast<char>('0' + DigitoChave(chave));
+            const std::string chave =
+                MontaChaveAcesso(texto(0), texto(1), texto(2), texto(3), serie.empty() ? "1" : serie, texto(5), "1",
+                                 std::to_string(static_cast<long long>(a[0].AsInteger())));
+            if (chave.empty()) return rtl::Null();
             return Variant(chave);
         },
         ora::ValueKind::Text);

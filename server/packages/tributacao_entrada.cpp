@@ -16,7 +16,9 @@ using rtl::Variant;
 using Args = std::vector<Variant>;
 
 // One automatic row per CFOP, rate and treatment of one tax of the items:
-// taxed with the credited value, exempt (2) with the item totals as base.
+// taxed with the items' bases, rate and credited value, exempt (2) with the
+// item totals as base. The columns are the ones the item editor and the XML
+// import store each tax in.
 struct Imposto {
     int tipo;
     const char* base;
@@ -24,10 +26,10 @@ struct Imposto {
     const char* valor;
 };
 const Imposto kImpostos[] = {
-    {1, "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS"},
-    {2, "VALOR_MERCADORIA", "IPI", "VALOR_IPI"},
-    {3, "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS"},
-    {4, "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS"},
+    {1, "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS_NFE"},
+    {2, "BASE_CALCULO_IPI", "IPI", "VALOR_IPI"},
+    {3, "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS_NFE"},
+    {4, "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS_NFE"},
 };
 
 void GeraTributacaoItem(Session& s, const Variant& nota) {

@@ -310,6 +310,8 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   NUMERO_RECIBO               VARCHAR2(20),
   ARQUIVO_NFE                 CLOB,
   JUSTIFICATIVA_CONTINGENCIA  VARCHAR2(255),
+  -- when the note entered the contingency of its emission form
+  CONTINGENCIA_DATA           DATE,
   -- the entry category of an entry document, the delivery place, and the
   -- IBS/CBS totals of the consumption-tax reform
   CATEGORIA                   NUMBER(10),
@@ -497,9 +499,9 @@ CREATE SEQUENCE KORVA_NFE.SEQ_HISTORICO_MANIFESTO START WITH 100000 INCREMENT BY
 -- one column a line: the legacy part from the incoming invoice behind an
 -- entry document (as the conference print of the NF-e TXT import file shows
 -- it), then the document's own header, emitter, recipient, carrier, totals
--- and volumes. Dates of the legacy part are "YYYY-MM-DD" texts; DH_EMISSAO
--- and DH_SAIDA are the document's moments in the issuer's state's zone,
--- with its offset.
+-- and volumes. Dates of the legacy part are "YYYY-MM-DD" texts; DH_EMISSAO,
+-- DH_SAIDA and DH_CONTINGENCIA are the document's moments in the issuer's
+-- state's zone, with its offset.
 CREATE OR REPLACE VIEW KORVA_NFE.VW_NFE2 AS
 SELECT NF.ID_NOTA_FISCAL,
        NF.ID_NOTA_FISCAL ID_NOTA,
@@ -581,6 +583,8 @@ SELECT NF.ID_NOTA_FISCAL,
        NF.NUMERO_DOCUMENTO NUMERO_NFE,
        KORVA_MAT.DATA_HORA_UF(NF.DATA_EMISSAO, EMP.UF) DH_EMISSAO,
        KORVA_MAT.DATA_HORA_UF(NF.DATA_SAIDA, EMP.UF) DH_SAIDA,
+       KORVA_MAT.DATA_HORA_UF(NF.CONTINGENCIA_DATA, EMP.UF) DH_CONTINGENCIA,
+       NF.JUSTIFICATIVA_CONTINGENCIA,
        KORVA.CODIGO_UF_IBGE(EMP.UF) CODIGO_UF_EMITENTE,
        CIE.CODIGO_MUNICIPIO_IBGE CODIGO_MUNICIPIO_EMITENTE,
        NF.RET_TRANSP_VALOR_SERVICO,

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "banking/slip/gbRegras.h"
 #include "titulos_teste.h"
 
 using namespace gbCobranca;
@@ -175,6 +176,98 @@ TEST_F(Arquivos, CaixaCnab240MatchesFixture) {
     EXPECT_EQ(cob.TipoMovimento, tmRemessaTeste);
     EXPECT_EQ(Ler(cob.NomeArquivo), Ler(Fixture("caixa240_remessa_teste.rem")));
     EXPECT_EQ(Ler(cob.NomeArquivo).substr(191, 20), "REMESSA-TESTE       ");
+}
+
+TEST_F(Arquivos, CaixaCnab240OfAHundredThousandTitlesIsSplitIntoLots) {
+    // A year of a company's slips in one remittance: more titles than one
+    // lot's five-digit record numbering holds (49,999 titles of two segments).
+    constexpr int kTitulos = 100000;
+    TgbCobranca cob;
+    cob.LayoutArquivo = laCNAB240;
+    cob.DataArquivo = rtl::EncodeDateTime(2025, 3, 1, 14, 30, 15, 0);
+    cob.NumeroArquivo = 43;
+    cob.NomeArquivo = (pasta_ / "remessa.rem").string();
+    TgbTitulo t;
+    Cedente(t, "104");
+    t.DataDocumento = rtl::EncodeDate(2025, 3, 1);
+    t.DataVencimento = rtl::EncodeDate(2025, 4, 1);
+    Sacado(t.Sacado, tiPessoaFisica, "12345678901", "José da Silva", "Rua das Flores", "10", "", "Centro",
+           "01234567", "São Paulo", "SP");
+    for (int i = 0; i < kTitulos; ++i) {
+        t.NossoNumero = std::to_string(i + 1);
+        t.ValorDocumento.scaled = (100 + i % 997) * 10000LL;
+        cob.Titulos().Add(t);
+    }
+    ASSERT_TRUE(cob.GerarRemessa());
+
+    const std::string gerado = Ler(cob.NomeArquivo);
+    std::vector<std::string> linhas;
+    for (std::size_t i = 0; i < gerado.size(); i += 242) {
+        ASSERT_EQ(gerado.substr(i + 240, 2), "\r\n");
+        linhas.push_back(gerado.substr(i, 240));
+    }
+    // File header, three lots of header + details + trailer, file trailer.
+    ASSERT_EQ(linhas.size(), 2u + 3 * 2 + 2u * kTitulos);
+    EXPECT_EQ(linhas.front().substr(3, 5), "00000");
+    EXPECT_EQ(linhas.back().substr(3, 5), "99999");
+    EXPECT_EQ(linhas.back().substr(17, 6), "000003");  // lots
+    EXPECT_EQ(linhas.back().substr(23, 6), std::to_string(linhas.size()));
+
+    // Every lot: its number on each of its records, its details numbered
+    // from 1, its trailer counting them; every title once, in order, with
+    // its amount.
+    const int esperados[] = {49999, 49999, 2};
+    std::size_t i = 1;
+    long long proximo = 1, centavos = 0, centavosEsperados = 0;
+    for (int lote = 1; lote <= 3; ++lote) {
+        SCOPED_TRACE("lote " + std::to_string(lote));
+        char numero[5];
+        std::snprintf(numero, sizeof numero, "%04d", lote);
+        ASSERT_EQ(linhas[i].substr(3, 5), std::string(numero) + "1");
+        EXPECT_EQ(linhas[i].substr(8, 3), "R01");
+        EXPECT_EQ(linhas[i].substr(183, 8), "00000043");
+        ++i;
+        int registros = 0;
+        while (linhas[i][7] == '3') {
+            ++registros;
+            ASSERT_EQ(linhas[i].substr(3, 4), numero);
+            ASSERT_EQ(std::stoi(linhas[i].substr(8, 5)), registros) << i;
+            ASSERT_EQ(linhas[i][13], registros % 2 ? 'P' : 'Q') << i;
+            if (linhas[i][13] == 'P') {
+                ASSERT_EQ(std::stoll(linhas[i].substr(46, 11)), proximo) << i;
+                centavos += std::stoll(linhas[i].substr(85, 15));
+                centavosEsperados += (100 + (proximo - 1) % 997) * 100LL;
+                ++proximo;
+            }
+            ++i;
+        }
+        EXPECT_EQ(registros, 2 * esperados[lote - 1]);
+        ASSERT_EQ(linhas[i].substr(3, 5), std::string(numero) + "5");
+        EXPECT_EQ(std::stoi(linhas[i].substr(17, 6)), registros + 2);
+        ++i;
+    }
+    EXPECT_EQ(i, linhas.size() - 1);
+    EXPECT_EQ(proximo, kTitulos + 1);
+    EXPECT_EQ(centavos, centavosEsperados);
+}
+
+TEST(Cnab240, AFileHoldsTheTitlesItsSixDigitRecordCountAllows) {
+    using gbCobranca::regras::LotesCnab240;
+    using gbCobranca::regras::RegistrosCnab240;
+    // 499,988 titles: 999,976 details, 10 lots of header and trailer and the
+    // file's own two records make 999,998 of the trailer's 999,999; one title
+    // more would make 1,000,000.
+    EXPECT_EQ(RegistrosCnab240(499988, 2), 999998);
+    const auto lotes = LotesCnab240(499988, 2);
+    ASSERT_EQ(lotes.size(), 10u);
+    EXPECT_EQ(lotes.back().Numero, 10);
+    EXPECT_EQ(lotes.back().Primeiro, 9 * 49999);
+    EXPECT_EQ(lotes.back().Titulos, 499988 - 9 * 49999);
+    EXPECT_EQ(LotesCnab240(49999, 2).size(), 1u);
+    EXPECT_EQ(LotesCnab240(50000, 2).size(), 2u);
+    EXPECT_EQ(Mensagem([] { LotesCnab240(499989, 2); }),
+              "A remessa tem 499.989 títulos e um arquivo CNAB 240 comporta no máximo 499.988 (999.999 "
+              "registros). Gere os títulos em mais de uma remessa.");
 }
 
 TEST_F(Arquivos, CaixaCnab400AndItauMatchFixtures) {

@@ -11,6 +11,7 @@
 
 namespace {
 
+using korva::BlocoNaTransacao;
 using korva::EmTransacao;
 using korva::TransacaoComando;
 using korva::TransacaoPontoSalvo;
@@ -119,6 +120,38 @@ TEST_F(Unidade, AUnitInsideATransactionThatHasOnlyReadStillUndoesItsWork) {
     EXPECT_EQ(Linhas(), "");
     database->Commit();
     EXPECT_EQ(Linhas(), "");
+}
+
+// A block that commits its own work, run alone and inside the host's
+// transaction: alone it is sent as written and commits; inside, only its
+// COMMIT statements are left out, so the host's rollback takes the block's
+// work back with the host's own, and the host's transaction stays open.
+TEST_F(Unidade, ABlocksCommitIsLeftOutOnlyInsideAnotherOwnersTransaction) {
+    Exec("CREATE TABLE KORVA.TESTE_COMMIT (COMMIT_ID NUMBER)");
+    const std::string bloco =
+        "BEGIN INSERT INTO KORVA.TESTE_UNIDADE VALUES (11, 'BLOCO'); COMMIT;"
+        " INSERT INTO KORVA.TESTE_COMMIT (COMMIT_ID) VALUES (1);commit ;"
+        " INSERT INTO KORVA.TESTE_UNIDADE VALUES (12, 'BLOCO'); END;";
+    EXPECT_EQ(BlocoNaTransacao(*database, bloco), bloco);
+
+    for (bool hospede : {false, true}) {
+        SCOPED_TRACE(hospede ? "inside the host's transaction" : "alone");
+        Exec("DELETE FROM KORVA.TESTE_UNIDADE");
+        Exec("DELETE FROM KORVA.TESTE_COMMIT");
+        if (hospede) {
+            database->StartTransaction();
+            Exec("INSERT INTO KORVA.TESTE_UNIDADE VALUES (1, 'HOST')");
+            EXPECT_EQ(BlocoNaTransacao(*database, bloco),
+                      "BEGIN INSERT INTO KORVA.TESTE_UNIDADE VALUES (11, 'BLOCO'); "
+                      " INSERT INTO KORVA.TESTE_COMMIT (COMMIT_ID) VALUES (1);"
+                      " INSERT INTO KORVA.TESTE_UNIDADE VALUES (12, 'BLOCO'); END;");
+        }
+        Exec(BlocoNaTransacao(*database, bloco));
+        EXPECT_EQ(database->InTransaction(), hospede);
+        EXPECT_EQ(Linhas(), hospede ? "1HOST,11BLOCO,12BLOCO" : "11BLOCO,12BLOCO");
+        if (hospede) database->Rollback();
+        EXPECT_EQ(Linhas(), hospede ? "" : "11BLOCO,12BLOCO");
+    }
 }
 
 }  // namespace

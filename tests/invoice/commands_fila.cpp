@@ -137,7 +137,7 @@ TEST_F(Fila, TheMultiCteTabListsTheUnfinishedCteAndSearchesThem) {
     EXPECT_EQ(q->FieldByName("ID_ITEM_MULTICTE").AsInteger(), 2);
     EXPECT_EQ(q->FieldByName("TIPO").AsString(), "MultiCTe");
     EXPECT_EQ(q->FieldByName("DESCRICAO_CTE_SITUACAO").AsString(), "Autorizada");
-    Localiza(1, "41261107654123000155570010000046021000046025");
+    Localiza(1, "41261107654123000155570010000046021000046023");
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName("CTE_NUMERO").AsInteger(), 4602);
     // The document number compares the incoming invoice's, which none has yet.

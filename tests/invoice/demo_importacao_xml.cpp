@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "host/sandbox/autoridade_demo.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -56,6 +59,7 @@ protected:
                 if (e.Q_Compra->Active())
                     for (e.Q_Compra->First(); !e.Q_Compra->Eof(); e.Q_Compra->Next())
                         divergenciasAoAbrir.push_back(e.Q_Compra->FieldByName("OCORRENCIA").AsString());
+                if (noEditor) noEditor(e);
                 f.ModalResult.Set(ui::mrCancel);
             },
             ui::HeadlessRunner::kAlways);
@@ -167,6 +171,31 @@ protected:
         return r;
     }
 
+    // The invoices' tab searched and the invoice of the number opened in the
+    // editor ("&Altera"), where `noEditor` runs.
+    void Edita(int numero) {
+        ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsNotasEntrada); });
+        ui::Application->UserClick(registro->btnLocaliza);
+        ASSERT_TRUE(registro->Q_Nota_Entrada->Locate("NOTA_ENTRADA", rtl::Variant(numero)));
+        ui::Application->UserClick(registro->B_Altera);
+    }
+
+    static void Aba(korva::TF_Nota_Entrada_Detalhe_Novo& e, ui::TabSheet* aba) {
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(aba); });
+    }
+
+    // The taxes tab's lines: tax, treatment, base, rate and credit.
+    static std::vector<std::string> Impostos(korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        std::vector<std::string> r;
+        db::Query* q = e.Q_Grid_Tributacao;
+        for (q->First(); !q->Eof(); q->Next())
+            r.push_back(q->FieldByName("TIPO_IMPOSTO").AsString() + " " + q->FieldByName("TRIBUTACAO").AsString() + " " +
+                        q->FieldByName("BASE_CALCULO").AsString() + " " + q->FieldByName("ALIQUOTA").AsString() + " " +
+                        q->FieldByName("IMPOSTO_CREDITADO").AsString());
+        return r;
+    }
+
+    std::function<void(korva::TF_Nota_Entrada_Detalhe_Novo&)> noEditor;
     std::string abaAoAbrir;
     std::vector<std::string> divergenciasAoAbrir;
     fs::path pasta;
@@ -207,6 +236,90 @@ TEST_F(ImportacaoDemo, TheQueuedNFeOfSupplier310BecomesAnInvoiceWithItsItemsAndP
     db::Query* lista = registro->Q_Nota_Entrada;
     EXPECT_GT(lista->RecordCount(), 1);
     EXPECT_TRUE(lista->Locate("NOTA_ENTRADA", rtl::Variant(26663)));
+}
+
+// The clerk who imported the queued NF-e changes one of its payables' due
+// date in the payable's own dialog (the payable is his: he created it), and
+// reads on the taxes tab the credits of its items' ICMS, PIS and COFINS with
+// their bases and rates.
+TEST_F(ImportacaoDemo, TheImportingClerkChangesAnImportedPayablesDueDateAndSeesTheCredits) {
+    std::vector<std::string> aba;
+    std::string titulo, vencimento, naLista, naLoja, estado;
+    noEditor = [&](korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        Aba(e, e.TabSheetCusto);
+        ASSERT_FALSE(e.Q_Titulo_Pagar->IsEmpty());
+        e.Q_Titulo_Pagar->First();
+        titulo = e.Q_Titulo_Pagar->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsString();
+        const rtl::TDateTime novo = e.Q_Titulo_Pagar->FieldByName("DATA_VENCIMENTO").AsDateTime() + 7;
+        vencimento = rtl::FormatDateTime("dd/mm/yyyy", novo);
+        runner.OnForm("TF_Titulo_Pagar_Detalhe", [&, novo](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(f);
+            estado = d.MainTable->State() == db::dsEdit ? "editando" : "sem edição";
+            d.MainTable->FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(novo));
+            ui::Application->UserClick(d.B_Grava);
+            if (f.Visible()) f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserClick(e.b_modifica_vencimento);
+        // The editor's list and the store show the new due date.
+        naLista = rtl::FormatDateTime("dd/mm/yyyy", e.Q_Titulo_Pagar->FieldByName("DATA_VENCIMENTO").AsDateTime());
+        naLoja = Valor("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KORVA_FIN.TITULO_PAGAR"
+                       " WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo);
+        Aba(e, e.TabSheetImpostos);
+        aba = Impostos(e);
+    };
+    EXPECT_NE(Gera(kNFe, "30"), "");
+    ASSERT_FALSE(titulo.empty());
+    EXPECT_FALSE(Mostrou("Usuário não possui direitos para alterar este vencimento"));
+    EXPECT_EQ(estado, "editando");
+    EXPECT_EQ(naLista, vencimento);
+    EXPECT_EQ(naLoja, vencimento);
+    // Saved in its own dialog, it stays after the clerk leaves the invoice.
+    EXPECT_EQ(Valor("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KORVA_FIN.TITULO_PAGAR"
+                    " WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo),
+              vencimento);
+    const std::string nota =
+        Valor(std::string("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '") + kNFe + "'");
+    // Every payable of the import is the importing clerk's.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota +
+                    " AND NVL(USUARIO_CRIACAO, ' ') <> 'DEMO'"),
+              "0");
+    auto itens = [&](const std::string& soma) {
+        return Valor("SELECT SUM(" + soma + ") FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota);
+    };
+    for (const std::string& l : {"ICMS Tributado " + itens("BASE_CALCULO_ICMS") + " 17 " + itens("VALOR_ICMS_NFE"),
+                                 "PIS Tributado " + itens("BASE_CALCULO_PIS") + " 1,65 " + itens("VALOR_PIS_NFE"),
+                                 "COFINS Tributado " + itens("BASE_CALCULO_COFINS") + " 7,6 " + itens("VALOR_COFINS_NFE")})
+        EXPECT_NE(std::find(aba.begin(), aba.end(), l), aba.end()) << l << " not in " << testing::PrintToString(aba);
+    EXPECT_NE(itens("VALOR_ICMS_NFE"), "0");
+    EXPECT_TRUE(Erros().empty()) << Erros().front();
+}
+
+// "&Fechar Nota" on the demo's 1234 regenerates its tax rows from its items:
+// each taxed row carries the items' base and rate with its credit, and the
+// taxes tab shows them so when the clerk opens the invoice again.
+TEST_F(ImportacaoDemo, ClosingThe1234GivesItsTaxRowsTheItemsBasesAndRates) {
+    std::string situacao;
+    noEditor = [&](korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        ui::Application->UserClick(e.b_conferir_nota);
+        situacao = e.MainTable->FieldByName("SITUACAO").AsString();
+    };
+    Edita(1234);
+    EXPECT_NE(situacao, "A") << testing::PrintToString(Erros());
+    std::vector<std::string> aba;
+    noEditor = [&](korva::TF_Nota_Entrada_Detalhe_Novo& e) {
+        Aba(e, e.TabSheetImpostos);
+        aba = Impostos(e);
+    };
+    Edita(1234);
+    EXPECT_EQ(aba, (std::vector<std::string>{"COFINS Tributado 15480,5 7,6 1176,52", "ICMS Tributado 15480,5 12 1857,66",
+                                             "IPI Isentas 15480,5 0 0", "PIS Tributado 15480,5 1,65 255,43"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T JOIN KORVA_MAT.NOTA_ENTRADA N"
+                    " ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA WHERE N.NOTA_ENTRADA = 1234"
+                    " AND T.ORIGEM = 'A' AND T.BASE_CALCULO = 15480.5 AND ((T.CODIGO_TIPO_IMPOSTO = 3"
+                    " AND T.ALIQUOTA = 1.65 AND T.IMPOSTO_CREDITADO = 255.43) OR (T.CODIGO_TIPO_IMPOSTO = 4"
+                    " AND T.ALIQUOTA = 7.6 AND T.IMPOSTO_CREDITADO = 1176.52))"),
+              "2");
+    EXPECT_TRUE(Erros().empty()) << Erros().front();
 }
 
 TEST_F(ImportacaoDemo, TheQueuedCTeBecomesAnInvoice) {

@@ -146,6 +146,58 @@ TEST_F(CategoriaGate, ATypedInvoiceSwitchedToAReturnCategoryTakesTheClientAsItsP
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// The category lays the editor out: the volumes only for imports and
+// reversals on the transport tab, the freight table and the destination
+// states for freight invoices, the reception columns as quantities for
+// material receptions, and the origin note of complements.
+TEST_F(CategoriaGate, TheCategoryShowsVolumesFreightTableReceptionColumnsAndOriginNote) {
+    struct Caso {
+        int importacao, estorno, grf, frete, material, complemento;
+        bool transporte, volumes;
+    };
+    const Caso casos[] = {
+        {0, 0, 0, 0, 0, 0, false, false},
+        {1, 0, 0, 1, 1, 1, true, true},
+        {0, 1, 0, 0, 0, 0, true, true},
+        {0, 0, 1, 0, 1, 0, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.importacao) + std::to_string(c.estorno) + std::to_string(c.grf) +
+                     std::to_string(c.frete) + std::to_string(c.material) + std::to_string(c.complemento));
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = :i, NFE_ESTORNO = :e, REGISTRO_88_GRF = :g,"
+                " FRETE = :f, POSSUI_RECEPCAO_MATERIAL = :m, NOTA_COMPLEMENTO = :c WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30",
+                {{"i", rtl::Variant(c.importacao)},
+                 {"e", rtl::Variant(c.estorno)},
+                 {"g", rtl::Variant(c.grf)},
+                 {"f", rtl::Variant(c.frete)},
+                 {"m", rtl::Variant(c.material)},
+                 {"c", rtl::Variant(c.complemento)}});
+        Novo([&](Editor& e) {
+            Categoria(e, 32);
+            Categoria(e, 30);
+            EXPECT_EQ(e.tbsTransporte->TabVisible(), c.transporte);
+            EXPECT_EQ(e.pnVolumes->Visible(), c.volumes);
+            EXPECT_EQ(e.pnTabelaRateio->Visible(), c.frete == 1);
+            EXPECT_EQ(e.DBEdtUFDestino->Visible(), c.frete == 1);
+            EXPECT_EQ(e.Q_UF->Active(), c.frete == 1);
+            ASSERT_EQ(e.colunasRecepcaoMaterial.size(), 5u);
+            for (auto [pecas, peso] : e.colunasRecepcaoMaterial) {
+                EXPECT_EQ(pecas->Visible(), c.material == 0);
+                EXPECT_EQ(peso->Caption(), c.material == 1 ? "Quantidade" : "Kg");
+            }
+            for (auto [nome, texto] : {std::pair{"lblNotaComplemento", "NF Origem"},
+                                       std::pair{"lblSerieComplemento", "Série NF Origem"}}) {
+                auto* rotulo = dynamic_cast<ui::Label*>(e.FindComponent(nome));
+                ASSERT_NE(rotulo, nullptr) << nome;
+                EXPECT_EQ(rotulo->Caption(), texto);
+                EXPECT_EQ(rotulo->Visible(), c.complemento == 1);
+            }
+            EXPECT_EQ(e.b_NF_Origem->Visible(), c.complemento == 1);
+        });
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(CategoriaGate, TheCategorySearchOffersTheUsersActiveCategoriesAndAppliesTheChoice) {
     // 33 is switched off and 31 granted to another user: neither is offered (40 is the
     // packaging purchases with physical reception).

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "banking/api/Integracao_API.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/pki.h"
 #include "host/sandbox/sefaz.h"
@@ -506,6 +507,101 @@ TEST_F(Fechamento, CompositeItemsThatAreNotStockedCloseWithTheWebhookConfigured)
         EXPECT_TRUE(falhas.empty()) << falhas.front();
         EXPECT_EQ(Situacao(), "F");
     }
+}
+
+// Closing an invoice with stocked composite items posts its reclassification
+// to the integration API from inside the save.
+TEST_F(Fechamento, TheCloseOfStockedCompositeItemsPostsTheReclassificationInsideTheSave) {
+    peers::LoopbackPeer api(peers::TlsOptions{peers::SharedPki().ServerCert.string(),
+                                              peers::SharedPki().ServerKey.string(), ""});
+    api.Start();
+    const korva::TConfiguracaoIntegracaoApi salva = korva::ConfiguracaoIntegracaoApi();
+    korva::ConfiguracaoIntegracaoApi().CaBundleFile = peers::SharedPki().CaCert.string();
+    // The integration module connects with the application role, as a deployment configures it.
+    setenv("KORVA_ROLE_PASSWORD", "SENHAPAPEL1", 1);
+    rtl::ScopeExit restaura([&] {
+        korva::ConfiguracaoIntegracaoApi() = salva;
+        unsetenv("KORVA_ROLE_PASSWORD");
+    });
+    // The installation's webhook API (its resource "Reclassificacao" comes with it) is the loopback one.
+    Executa("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :u, USUARIO = 'integrador', SENHA = 's3nha-api'"
+            " WHERE NOME = 'TalvorenWebhooks'",
+            {{"u", rtl::Variant(api.BaseUrl() + "/talvoren/")}});
+    CompostoEstocado({});
+    // The item 88001 is made of the cut 88002, which the reception of the
+    // invoice received into the stock its category updates.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'S'"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = (SELECT SEQUENCIAL_CATEGORIA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = 9301)");
+    Executa("INSERT INTO KORVA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_ITEM, QUANTIDADE)"
+            " VALUES (1, 2, 1, 4)");
+    Executa("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE,"
+            " NUMERO_NOTA_ENTRADA, SERIE) SELECT 1, N.CODIGO_EMPRESA, F.ID_ENTIDADE, N.NOTA_ENTRADA, N.SERIE"
+            " FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+            " WHERE N.SEQUENCIAL_NOTA_ENTRADA = 9301");
+    Executa("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+            " CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO) VALUES (1, 1, 88002, 3, 4, 120.5)");
+    auto responde = [&api](std::string corpo) {
+        api.SetScript([corpo](const peers::RecordedRequest&) { return peers::Reply{200, corpo, "application/json"}; });
+    };
+    auto ultimoPost = [&api] {
+        const peers::RecordedRequest pedido = api.LastRequest();
+        EXPECT_EQ(pedido.Method, "POST");
+        EXPECT_EQ(pedido.Path, "/talvoren/webhooks/reclassificacao");
+        EXPECT_EQ(pedido.Header("Authorization"), "Basic aW50ZWdyYWRvcjpzM25oYS1hcGk=");
+        return pedido.Body;
+    };
+    struct Caso {
+        const char* resposta;
+        const char* falha;
+    };
+    // The API's refusal is the clerk's message. An accepted post logs its
+    // row from the integration's own session, which on the embedded store
+    // waits for the save's open transaction and gets ORA-00054 (on the
+    // server it commits beside it): the save is refused either way and the
+    // invoice stays as it was, open.
+    const Caso casos[] = {
+        {R"({"status":"Erro","message":"Produto 88002 sem cadastro no estoque"})",
+         "Erro ao comunicar com o WebHooks Produto 88002 sem cadastro no estoque"},
+        {R"({"status":"OK","message":"Reclassificação recebida"})", "Erro ao comunicar com o WebHooks ORA-00054"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falha);
+        responde(c.resposta);
+        const size_t antes = api.RequestCount();
+        if (registro) registro->Free();
+        registro = nullptr;
+        falhas.clear();
+        Edita([&](Editor& e) {
+            ui::Application->UserClick(e.b_conferir_nota);
+            runner->Answer("Dados alterados", ui::mrNo);
+        });
+        EXPECT_EQ(Situacao(), "A");
+        ASSERT_EQ(api.RequestCount(), antes + 1);
+        const std::string corpo = ultimoPost();
+        EXPECT_NE(corpo.find(R"("operacao":"insert","id_integracao":9301)"), std::string::npos) << corpo;
+        ASSERT_FALSE(falhas.empty());
+        EXPECT_NE(falhas.back().find(c.falha), std::string::npos) << falhas.back();
+    }
+    // Outside a save's transaction the accepted post is logged and the
+    // pending send cleared; a delete never posts.
+    responde(R"({"status":"OK","message":"Reclassificação recebida"})");
+    if (registro) registro->Free();
+    registro = nullptr;
+    Edita([&](Editor& e) {
+        e.Tipo_Operacao = "D";
+        e.EnviaWebHooks = "S";
+        const size_t antes = api.RequestCount();
+        e.GanchoCommit(1);
+        EXPECT_EQ(api.RequestCount(), antes);
+        e.GanchoCommit(0);
+        ASSERT_EQ(api.RequestCount(), antes + 1);
+        EXPECT_NE(ultimoPost().find(R"("operacao":"delete","id_integracao":9301)"), std::string::npos);
+        EXPECT_EQ(e.EnviaWebHooks, "N");
+        runner->Answer("Dados alterados", ui::mrNo);
+    });
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_MAT.INTEGRACAO_LOG WHERE CHAVE = '9301' AND IDENTIFICADOR = 'EXCLUSÃO'"),
+              "Integração Concluida");
 }
 
 TEST_F(Fechamento, InsideTheHostsTransactionTheCloseWritesIntoItAndLeavesItsEndToTheHost) {

@@ -172,6 +172,67 @@ TEST_F(EditorFinanceiro, UnderTheUnifiedChartAnAccountWithOneCostObjectFillsAndL
               "4191/77/4191");
 }
 
+// The account a commitment proposes: its own account first, else the one tied
+// to it for the company and cost object. On an invoice with related entry
+// notes only an account their cost rows use is proposed, whichever source
+// gives it; none proposed leaves the field empty.
+TEST_F(EditorFinanceiro, ACommitmentProposesItsAccountAndRelatedDocumentsKeepOnlyTheirAccounts) {
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET RELACIONAR_DOCUMENTOS = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (77, 'FROTA', 1)");
+    Executa("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO)"
+            " SELECT 77, CODIGO_FUNCIONARIO FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = 'DEMO'");
+    for (auto [conta, descricao] : {std::pair{3101, "FRETES A PAGAR"}, std::pair{5500, "FRETES SOBRE COMPRAS"}})
+        Executa("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CONTA, CODIGO_EMPRESA, DESCRICAO, ATIVA) VALUES (:c, 1, :d, 1)",
+                {{"c", rtl::Variant(conta)}, {"d", rtl::Variant(std::string(descricao))}});
+    Executa("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPRESA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO,"
+            " CODIGO_CONTA_CONTABIL) VALUES (1, 4191, 77, 3101)");
+    // The related entry note's cost went to 5500.
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM, CODIGO_CONTA_CONTABIL) VALUES (91, 9399, 4191, 10, 'M', 5500)");
+    struct Caso {
+        bool relacionada;
+        rtl::Variant contaPropria;
+        std::string proposta;
+    };
+    const Caso casos[] = {
+        {false, rtl::Null(), "3101"},
+        {false, rtl::Variant(5500), "5500"},
+        {true, rtl::Null(), ""},
+        {true, rtl::Variant(5500), "5500"},
+    };
+    int numero = 811;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(numero));
+        const double chave = 9300 + numero - 800;
+        Lista(Nota(chave, numero++));
+        if (c.relacionada)
+            Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA,"
+                    " TIPO, NOTA_ENTRADA_RELACIONADA) VALUES (:id, :k, 'NE', 9399)",
+                    {{"id", rtl::Variant(chave)}, {"k", rtl::Variant(chave)}});
+        Executa("UPDATE KORVA_GER.EMPENHO SET CODIGO_CONTA_CONTABIL = :c WHERE CODIGO_EMPENHO = 4191",
+                {{"c", c.contaPropria}});
+        if (registro) registro->Free();
+        registro = nullptr;
+        std::string proposta = "-";
+        Altera([&](Editor& e) {
+            Financeiro(e);
+            runner->OnForm("TF_Nota_Entrada_Detalhe_Custo_Novo", [&](ui::Form& f) {
+                auto& d = static_cast<Custo&>(f);
+                e.Q_DistribuicaoCusto->FieldByName("CODIGO_OBJETO_CUSTO").SetAsInteger(77);
+                ui::Application->UserFocus(d.DBEdit2);
+                ui::Application->UserType(d.DBEdit2, "4191");
+                ui::Application->UserFocus(d.DBEdit4);
+                proposta = e.Q_DistribuicaoCusto->FieldByName("CONTA").AsString();
+                e.Q_DistribuicaoCusto->Cancel();
+                f.ModalResult.Set(ui::mrCancel);
+            });
+            ui::Application->UserClick(e.b_add_custo);
+        });
+        EXPECT_EQ(proposta, c.proposta);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // Changing a distribution takes the change permission; with payment
 // approval on, an approved payable anywhere in the list needs the right to
 // change approved distributions, wherever the list's cursor stands.

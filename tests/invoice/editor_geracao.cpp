@@ -44,7 +44,7 @@ protected:
     void Item(double nota, double item, int material, double valor, double icms) {
         Executa(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
-            " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS,"
+            " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS_NFE,"
             " CODIGO_NATUREZA_OPERACAO, CODIGO_ALMOXARIFADO) VALUES (:i, :k, :m, 1, :v, :v, :v, :v, 12, :icms, 1102, 1)",
             {{"i", rtl::Variant(item)},
              {"k", rtl::Variant(nota)},
@@ -147,7 +147,7 @@ TEST_F(EditorGeracao, TheTaxesTabGeneratesTheTaxLinesOnceAndKeepsTheFirstNature)
         ASSERT_FALSE(e.Q_Grid_Tributacao->IsEmpty());
         EXPECT_DOUBLE_EQ(e.Q_Grid_Tributacao->FieldByName("IMPOSTO_CREDITADO").AsFloat(), 12);
         // The second visit finds the lines: a generation now would have taken the new ICMS.
-        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_ICMS = 9 WHERE SEQUENCIAL_ITEM_ENTRADA = 94031");
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_ICMS_NFE = 9 WHERE SEQUENCIAL_ITEM_ENTRADA = 94031");
         Aba(e, e.TabSheetItens);
         Aba(e, e.TabSheetImpostos);
         EXPECT_EQ(Conta("KORVA_MAT.TRIBUTACAO_ENTRADA", 9403), 2);
@@ -229,6 +229,8 @@ TEST_F(EditorGeracao, TheFinancialTabOfAnInvoiceWithItsDistributionNamesNothingG
 }
 
 TEST_F(EditorGeracao, ADistributionTableSharesTheTotalInTheEditorsTransaction) {
+    // The distribution tables are offered on freight invoices.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     Executa("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
     Executa("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (5, 'RATEIO PADRAO')");
     Executa("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (83, 'INSUMOS')");

@@ -41,7 +41,7 @@ protected:
         Item(970101, 9701);
         Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_MERCADORIA = 1000, VALOR_UNITARIO_ITEM = 100, VALOR_FRETE = 20, VALOR_IPI = 50,"
                 " DESTACA_IPI_BASE_CALCULO_ICMS = 1, CODIGO_SITUACAO_TRIBUTARIA = :cst, ICMS = 18, REDUCAO_ICMS = 10,"
-                " BASE_CALCULO_ICMS = 0, VALOR_ICMS = 0, SITUACAO_TRIBUTARIA_IPI = '000',"
+                " BASE_CALCULO_ICMS = 0, VALOR_ICMS_NFE = 0, SITUACAO_TRIBUTARIA_IPI = '000',"
                 " SITUACAO_TRIBUTARIA_PIS = 50 WHERE SEQUENCIAL_ITEM_ENTRADA = 970101",
                 {{"cst", rtl::Variant(cst)}});
     }
@@ -82,6 +82,34 @@ TEST_F(ImpostosItem, TheIcmsTakesTheItemsSharesTheReductionAndTheDeferralUnround
             item.Cancel();
         });
     }
+}
+
+// The clerk types the item's ICMS rate and saves it with "&Grava": its base,
+// rate and value are stored where the items grid, the save's own check, the
+// invoice's ICMS total and the automatic tax rows read them.
+TEST_F(ImpostosItem, ATypedRateStoresTheItemsIcmsWhereTheGridTheTotalsAndTheTaxRowsReadIt) {
+    NotaComItem("020");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET ICMS = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 970101");
+    std::string grade;
+    NoItem(9701, 971, 970101, [&](Editor& e, ItemEditor& i) {
+        ui::Application->UserFocus(i.DBEdit4);
+        i.DBEdit4->Text = std::string();
+        ui::Application->UserType(i.DBEdit4, "18");
+        ui::Application->UserClick(i.B_Grava);
+        EXPECT_FALSE(i.Visible()) << testing::PrintToString(runner->MessageTexts());
+        ui::GridBandedTableView* v = e.view_ItensEntrada;
+        ASSERT_GT(v->ViewRowCount(), 0);
+        grade = v->DisplayText(v->ViewRows()[0].Record, v->ColumnByFieldName("VALOR_ICMS_NFE"));
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+    EXPECT_EQ(Valor("SELECT BASE_CALCULO_ICMS || ' ' || ICMS || ' ' || ALIQUOTA_ICMS_NFE || ' ' || VALOR_ICMS_NFE"
+                    " FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 970101"),
+              "949,5 18 18 170,91");
+    EXPECT_EQ(grade, "170,91");
+    EXPECT_EQ(Valor("SELECT KORVA_MAT.F_VALOR_ICMS(9701) FROM DUAL"), "170,91");
+    EXPECT_EQ(Valor("SELECT BASE_CALCULO || ' ' || ALIQUOTA || ' ' || IMPOSTO_CREDITADO FROM KORVA_MAT.TRIBUTACAO_ENTRADA"
+                    " WHERE SEQUENCIAL_NOTA_ENTRADA = 9701 AND CODIGO_TIPO_IMPOSTO = 1 AND CODIGO_TIPO_TRIBUTACAO = 1"),
+              "949,5 18 170,91");
 }
 
 TEST_F(ImpostosItem, AClosedInvoiceACiapCategoryAndATransferWith090KeepWhatTheyMust) {

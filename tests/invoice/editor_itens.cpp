@@ -25,7 +25,7 @@ protected:
     void Item(double seq, double nota, const std::string& colunas = "", const std::string& valores = "") {
         Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
                 " CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA, VALOR_TOTAL,"
-                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS" +
+                " CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS_NFE" +
                 colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 100, 100, 1101, '000', 100, 12, 12" + valores + ")",
                 {{"seq", rtl::Variant(seq)}, {"nota", rtl::Variant(nota)}});
     }
@@ -40,7 +40,7 @@ protected:
         q.FieldByName("VALOR_TOTAL").SetAsFloat(valor);
         q.FieldByName("BASE_CALCULO_ICMS").SetAsFloat(valor);
         q.FieldByName("ICMS").SetAsFloat(12);
-        q.FieldByName("VALOR_ICMS").SetAsFloat(valor * 0.12);
+        q.FieldByName("VALOR_ICMS_NFE").SetAsFloat(valor * 0.12);
         q.FieldByName("VALOR_ICMS_ST").SetAsFloat(0);
     }
     // Posts the row; the refusal's text, or empty when it was posted.

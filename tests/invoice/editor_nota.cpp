@@ -500,10 +500,13 @@ TEST_F(ListasEditor, TaxTypesAreLabelledByTheCompanysCountryAndPayablesAttachmen
 TEST_F(ListasEditor, TheFreightLetterBoxFollowsEachInvoiceOpened) {
     Lista(Nota(9211, 711));
     Lista(Nota(9212, 712));
+    Executa("INSERT INTO KORVA_FIS.CTE (ID_CTE, NUMERO_DOCUMENTO, SERIE, CODIGO_EMPRESA, VALOR_PRESTACAO_SERVICO_TOTAL)"
+            " VALUES (8801, 4602, '2', 1, 1290.5)");
     Executa(
-        "INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR)"
-        " VALUES (31, 1, 4602, 1290)");
+        "INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, CODIGO_EMPRESA, NUMERO_CTE, VALOR, ID_CTE,"
+        " VALOR_SUBCONTRATADO) VALUES (31, 1, 4602, 1290, 8801, 980)");
     Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CARTA_FRETE = 31 WHERE SEQUENCIAL_NOTA_ENTRADA = 9211");
+    const std::string empresa = "1 - " + Valor("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
     ASSERT_NE(Abre(), nullptr);
     ASSERT_EQ(NumerosListados().size(), 2u);
     for (auto [chave, mostra] : {std::pair{9211, true}, std::pair{9212, false}}) {
@@ -511,6 +514,15 @@ TEST_F(ListasEditor, TheFreightLetterBoxFollowsEachInvoiceOpened) {
         Altera([&, mostra = mostra](Editor& e) {
             EXPECT_EQ(e.grpCartaFrete->Visible(), mostra);
             EXPECT_EQ(e.Q_CartaFrete->Active() && !e.Q_CartaFrete->IsEmpty(), mostra);
+            if (!mostra) return;
+            // The letter's CT-e, its number with the series before it, the values and the issuing company.
+            std::vector<std::string> mostrado;
+            for (const char* c : {"CHAVE_CTE", "NUMERO_CTE", "VALOR_CTE", "CHAVE_CARTA_FRETE", "NUMERO_CARTA_FRETE",
+                                  "VALOR_CARTA_FRETE", "EMPRESA_CTE"})
+                mostrado.push_back(
+                    static_cast<ui::DBText*>(e.FindComponent(std::string("txt") + c))->Caption());
+            EXPECT_EQ(mostrado, (std::vector<std::string>{"8801", "4602", "1.290,50", "31", "24602", "980,00",
+                                                          empresa}));
         });
     }
     EXPECT_TRUE(falhas.empty()) << falhas[0];

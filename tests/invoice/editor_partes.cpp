@@ -359,7 +359,9 @@ TEST_F(EditorRecalculo, AFailureAtAnyWriteOfTheRecomputationLeavesItsTablesAsThe
                 Digita(e.DBEdtDescontos, "100,00", e.DBEdit2);
                 levantadas = falha.Raised();
                 escritas = falha.Writes();
-                if (hospede) EXPECT_EQ(falha.Commits(), 0);
+                if (hospede) {
+                    EXPECT_EQ(falha.Commits(), 0);
+                }
                 e.MainTable->Cancel();
             });
             EXPECT_EQ(base.InTransaction(), hospede);

@@ -145,6 +145,32 @@ TEST_F(Previdencia, AnUnknownTypeOrServiceIsRefusedAndAnUnlockedRetentionStays) 
                   "Código tipo serviço informado não foi encontrado."}));
 }
 
+// With the retention ticked the item is declared by tax and service type: a
+// save without either stays on screen with nothing stored.
+TEST_F(Previdencia, ARetainedItemWithoutTaxOrServiceTypeIsNotSaved) {
+    constexpr const char* kExige =
+        "Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço do item da Nota de Entrada!";
+    struct Caso {
+        rtl::Variant tipoImposto, tipoServico;
+    };
+    for (const Caso& c : {Caso{rtl::Null(), rtl::Variant(17.0)}, Caso{rtl::Variant(901.0), rtl::Null()}}) {
+        SCOPED_TRACE(c.tipoImposto.AsString() + "/" + c.tipoServico.AsString());
+        runner->ClearRecord();
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET PREV_POSSUI_CONTRIBUICAO = 1, PREV_BASE_CALCULO = 1000,"
+                " CODIGO_TIPO_IMPOSTO = :i, CODIGO_TIPO_SERVICO = :s, VALOR_FRETE = 0",
+                {{"i", c.tipoImposto}, {"s", c.tipoServico}});
+        NoItem(9901, 991, 990101, [&](Editor&, ItemEditor& i) {
+            i.PageControl4->ActivePage = i.tbPrevidencia;
+            Escreve(*i.MainTable, "VALOR_FRETE", 7);
+            ui::Application->UserClick(i.B_Grava);
+            EXPECT_TRUE(i.Visible());
+            EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{kExige});
+            i.MainTable->Cancel();
+        });
+        EXPECT_EQ(Valor("SELECT VALOR_FRETE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 990101"), "0");
+    }
+}
+
 TEST_F(Previdencia, TheProcessDialogRefusesAProcessWithoutAmountAndCommitsEachRow) {
     Executa("INSERT INTO KORVA_FIS.REINF_PROCESSO (ID_REINF_PROCESSO, NUMERO_PROCESSO, CODIGO_TIPO_PROCESSO,"
             " CODIGO_EMPRESA) VALUES (71, '12345678901234567890', 2, 1)");

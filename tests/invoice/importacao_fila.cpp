@@ -684,7 +684,7 @@ TEST_F(LoteMultiCteDemo, TheDemoRowOfACte200KeepsItsReasonUntilTheSaveLands) {
     // The demo's category has no CFOP mapping for the carrier's: the save refuses it and keeps nothing.
     EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1"),
               "Erro ao importar XML: Importação não realizada!\r\r - Existe campo Para do CFOP que deve ser informado."
-              " - Chave de Acesso: 41261107654123000155570010000046021000046025");
+              " - Chave de Acesso: 41261107654123000155570010000046021000046023");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "0");
 }
 

@@ -29,7 +29,7 @@ protected:
         Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
                 " CODIGO_ALMOXARIFADO, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA,"
                 " VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, BASE_CALCULO_ICMS, ICMS,"
-                " VALOR_ICMS, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA" +
+                " VALOR_ICMS_NFE, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA" +
                     colunas + ") VALUES (:seq, :nota, 1001, 1, 10, 10, 10, 100, 100, 1101, '000', 100, 12, 12, 'SC', 'SC'" +
                     valores + ")",
                 {{"seq", rtl::Variant(seq)}, {"nota", rtl::Variant(nota)}});

@@ -102,6 +102,8 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
     ui::Application->UserClick(r->btnLocaliza);
     ui::GridBandedTableView* v = r->view_ImportacaoXml;
     int marcadas = 0, comHistorico = -1;
+    const std::string chaveComHistorico =
+        teste::PrimeiroValor(*demo.conn, "SELECT CHAVE_ACESSO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE ID_HISTORICO_MANIFESTO = 5");
     for (int i = 0; i < v->ViewRowCount(); ++i) {
         const int registro = v->ViewRows()[i].Record;
         if (v->DisplayText(registro, v->ColumnByFieldName("ESPECIE")) != "NFE") continue;
@@ -110,7 +112,7 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
             ++marcadas;
         }
         // A key whose history keeps the authority's answer.
-        if (v->DisplayText(registro, v->ColumnByFieldName("CHAVE")) == "42261145987321000106550010000013121000013124")
+        if (v->DisplayText(registro, v->ColumnByFieldName("CHAVE")) == chaveComHistorico)
             comHistorico = i;
     }
     ASSERT_EQ(marcadas, 2);

@@ -213,7 +213,7 @@ TEST_F(Editores, TheBanrisulPixChecksOfTheSave) {
             EXPECT_EQ(runner.Messages().front().Caption, ".:: Opção Não Disponível ::.");
         } else {
             EXPECT_TRUE(fechou) << c.tipoChave;
-            EXPECT_EQ(gravado, c.tipoChave == 4 ? "45|009|05|" : "45|009|02|JOAO@X.COM");
+            EXPECT_EQ(gravado, c.tipoChave == 4 ? "45|009|05|" : "45|009|02|joao@x.com");
         }
         runner.ClearRecord();
         Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '01', CODIGO_COMPENSACAO = NULL,"
@@ -254,7 +254,7 @@ TEST_F(Editores, APhoneKeyTypedGetsTheCountryPrefixAndOnlyDigits) {
     });
 }
 
-TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
+TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndEMailAndRandomKeysKeepTheirCase) {
     struct Caso {
         int tipo;  // item of the key type
         const char* chave;
@@ -263,10 +263,10 @@ TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
     };
     const Caso casos[] = {
         {1, "abc", "O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.", ""},
-        {1, "joao@x", "", "JOAO@X"},
+        {1, "joao@x", "", "joao@x"},
         {2, "123456789012", "Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar.", ""},
         {2, "12345678901", "", "12345678901"},
-        {3, "ab12-cd34", "", "AB12-CD34"},
+        {3, "123e4567-e89b-12d3-a456-426614174000", "", "123e4567-e89b-12d3-a456-426614174000"},
     };
     Executa("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO)"
             " VALUES (637, 'BANCO SOFISA S.A.', 'CNAB 240', 'c:\\sofisa')");
@@ -298,6 +298,27 @@ TEST_F(Editores, AKeyIsCheckedByItsTypeWhenLeftAndStoredInUpperCase) {
         }
         runner.ClearRecord();
     }
+}
+
+TEST_F(Editores, AQrCodeLeftKeepsItsExactTextAndChecksum) {
+    // A static PIX code: the lower-case domain and the CRC over the text as typed.
+    const std::string codigo =
+        "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"
+        "5913Fulano de Tal6008BRASILIA62070503***63041D3D";
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 237, MODALIDADE_PAGAMENTO = '47',"
+            " PIX_QRCODE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    Executa("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237");
+    AbreTitulo();
+    TF* m = Modalidade();
+    std::string campo;
+    NoEditor(m, modalidade.get(), false, [&](TF& f) {
+        MostraSubAba(f.TabPix);
+        f.DBM_pix_qrcode->Enabled = true;
+        Digita(f.DBM_pix_qrcode, codigo);
+        EXPECT_TRUE(ui::Application->UserFocus(f.DBCBFormaLancamentoBradesco));
+        campo = Campo(modalidade.get(), "PIX_QRCODE");
+    });
+    EXPECT_EQ(campo, codigo);
 }
 
 TEST_F(Editores, BanrisulKeyTypesOtherThanBankDataLockThePayeesAccount) {
@@ -363,7 +384,7 @@ TEST_F(Editores, APixRowUpdatesOnlyTheSuppliersKeyAndAFailedUpdateChangesNothing
     });
     EXPECT_EQ(Valor("SELECT TIPO_CHAVE || '|' || CHAVE_PIX || '|' || CODIGO_AGENCIA FROM KORVA_MAT.FORNECEDOR"
                     " WHERE CODIGO_FORNECEDOR = 310"),
-              "02|PAGAR@X.COM|0012");
+              "02|pagar@x.com|0012");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE FORM = 'TF_Titulo_Pagar_Detalhe_Modalidade'"), "1");
 }
 

@@ -193,11 +193,24 @@ TEST_F(Despachante, EachCteGetsItsOwnContractAndDeclarationInListOrder) {
     ui::Application->UserClick(despachante->B_Imprime);
     EXPECT_EQ(Gerados(), (std::vector<std::string>{"DECLARACAO_TOMADOR-8411.docx", "DECLARACAO_TOMADOR-8412.docx"}));
     EXPECT_EQ(fila->Trabalhos(),
-              (std::vector<std::string>{"0-DECLARACAO_TOMADOR-8411.docx", "1-DECLARACAO_TOMADOR-8412.docx"}));
+              (std::vector<std::string>{"0-DECLARACAO_TOMADOR-8411.pdf", "1-DECLARACAO_TOMADOR-8412.pdf"}));
     EXPECT_NE(fila->Args().find("Epson"), std::string::npos);
     EXPECT_TRUE(abertos.empty());
     EXPECT_EQ(tela->ChamadasDocumentos.size(), 2u);
     EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{"Processo Concluído!"});
+
+    // Without the office suite or a configured converter the documents
+    // cannot be printed: said in red, and nothing is sent.
+    korva::modelo::ProgramaEscritorio() = (pasta / "sem-escritorio").string();
+    runner.ClearRecord();
+    ui::Application->UserClick(despachante->B_Imprime);
+    ASSERT_FALSE(runner.Messages().empty());
+    EXPECT_EQ(runner.Messages().front().Text,
+              "Não há conversor instalado para imprimir documentos do editor de texto.\r\n"
+              "Instale o LibreOffice (pacote libreoffice-writer-nogui) ou informe o conversor de impressão "
+              "(CONVERSOR_IMPRESSAO_DOCUMENTO) na configuração do sistema.");
+    EXPECT_EQ(runner.Messages().front().Kind, ui::MsgDlgType::mtError);
+    EXPECT_EQ(fila->Trabalhos().size(), 2u);
 }
 
 TEST_F(Despachante, EachMasterRecordOfACteIsADocumentOfItsOwn) {

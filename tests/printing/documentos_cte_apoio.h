@@ -26,9 +26,12 @@
 #include "frame/forms/U_Preview.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/zip/zip.h"
+#include "printing/U_ModeloDocumento.h"
+#include "escritorio_apoio.h"
 #include "support/loja.h"
 
 namespace documentos_cte {
@@ -77,6 +80,7 @@ public:
                 "d=$(dirname \"$0\")\n"
                 "[ -f \"$d/sem_impressora\" ] && exit 0\n"
                 "case \"$1\" in -e) echo Epson;; -d) echo 'system default destination: Epson';; esac\n");
+        escritorio_teste::EscreveEscritorio(pasta_ / "escritorio");
         const char* path = std::getenv("PATH");
         antigo_ = path ? path : "";
         setenv("PATH", (pasta_.string() + ":" + antigo_).c_str(), 1);
@@ -116,8 +120,12 @@ protected:
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(pasta);
         fs::create_directories(pasta / "tmp");
-        setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
+        // The library fixes its temporary folder (under the program's own) at
+        // its first use in the process: kept for the whole run, emptied
+        // before each test.
+        for (const auto& e : fs::directory_iterator(rtl::TempFolder())) fs::remove_all(e.path());
         fila = std::make_unique<FilaCupsCte>(pasta / "cups");
+        korva::modelo::ProgramaEscritorio() = (pasta / "cups" / "escritorio").string();
         report::SetCurrentPrinter("Epson");
         anterior = korva::DefineExecutorArquivo(
             [this](const std::string& verbo, const std::string& alvo) { abertos.push_back(verbo + " " + alvo); });
@@ -126,12 +134,12 @@ protected:
         korva::DefineExecutorArquivo(anterior);
         report::SetCurrentPrinter("");
         report::ClearCustomPaper();
+        korva::modelo::ProgramaEscritorio() = "soffice";
         fila.reset();
         if (korva::F_PesquisaGlobal5) korva::F_PesquisaGlobal5->Free();
         korva::F_PesquisaGlobal5 = nullptr;
         database.reset();
         conn.reset();
-        unsetenv("TMPDIR");
         std::error_code erro;
         fs::remove_all(pasta, erro);
         usaRelogio.reset();

@@ -3,6 +3,8 @@
 // summaries, the summary of several loads, and the screenless run of the
 // e-document screen.
 #include <algorithm>
+#include <cstring>
+#include <sstream>
 
 #include "expedicao_apoio.h"
 #include "platform/report/banded.h"
@@ -178,6 +180,7 @@ TEST_F(Carregamento, OneLoadGivesTheReportOnlyTwoAddTheSummary) {
     EXPECT_NE(p1.find("Local Embarque: 1"), std::string::npos) << p1;
     EXPECT_NE(p1.find("PERNIL SUÍNO C/ OSSO RESFRIADO"), std::string::npos);
     EXPECT_NE(p1.find("Resumo por Produto - Tipo Embalagem"), std::string::npos);
+    EXPECT_NE(p1.find(" Total - Tipo Embalagem: "), std::string::npos) << p1;
     EXPECT_NE(p1.find("CARLOS ANDRADE"), std::string::npos);
     EXPECT_EQ(p1.find("LOMBO SUÍNO CONGELADO"), std::string::npos);
     EXPECT_NE(TextoDocumento(doc).find("Local Embarque: 2"), std::string::npos);
@@ -263,6 +266,17 @@ TEST_F(Carregamento, LinesPickedByDateSummariseTheBoxesToPickPerProductionDate) 
         const size_t inicio = p1.rfind('\n', at) + 1;
         EXPECT_NE(p1.substr(inicio, at - inicio).find(std::string(" ") + caixas + " "), std::string::npos)
             << p1.substr(inicio, at - inicio + 10);
+    }
+    // The totals add the boxes and weight of the dates printed (each date's
+    // row repeats the product's own sums: those are never added up).
+    for (const char* rotulo : {"Total:", "Total Geral:", "Total - Tipo Embalagem:"}) {
+        const size_t at = p1.find(std::string(" ") + rotulo + " ");
+        ASSERT_NE(at, std::string::npos) << rotulo << "\n" << p1;
+        const size_t fim = p1.find('\n', at);
+        std::istringstream linha(p1.substr(at + std::strlen(rotulo) + 1, fim - at - std::strlen(rotulo) - 1));
+        std::string caixas, peso, resto;
+        linha >> caixas >> peso >> resto;
+        EXPECT_EQ(caixas + " " + peso + resto, "20 400,000") << rotulo;
     }
     // Lines picked by validity show the validity date instead.
     Executa("UPDATE KORVA_VEN.LINHA SET HABILITA_PEPS = 2 WHERE CODIGO_LINHA = 10");

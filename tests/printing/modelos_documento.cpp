@@ -31,6 +31,8 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/zip/zip.h"
 #include "printing/U_ImprimeDocumento.h"
+#include "printing/U_ModeloDocumento.h"
+#include "escritorio_apoio.h"
 #include "support/biblioteca.h"
 #include "support/loja.h"
 
@@ -98,6 +100,7 @@ public:
                 "     if [ ! -f \"$d/stuck\" ] && [ $w -gt 0 ]; then echo $((w - 1)) > \"$d/waiting\"; fi;;\n"
                 "esac\n");
         Escreve("converte", "#!/bin/sh\ncp \"$1\" \"${1%.*}.pdf\"\n");
+        escritorio_teste::EscreveEscritorio(pasta_ / "escritorio");
         const char* path = std::getenv("PATH");
         antigo_ = path ? path : "";
         setenv("PATH", (pasta_.string() + ":" + antigo_).c_str(), 1);
@@ -112,6 +115,8 @@ public:
     }
     std::string Args() const { return Le(pasta_ / "args"); }
     fs::path Conversor() const { return pasta_ / "converte"; }
+    fs::path Escritorio() const { return pasta_ / "escritorio"; }
+    std::string ArgsEscritorio() const { return fs::exists(pasta_ / "soffice-args") ? Le(pasta_ / "soffice-args") : ""; }
 
 private:
     void Escreve(const std::string& nome, const std::string& corpo) {
@@ -130,20 +135,23 @@ protected:
         ora::SetClock([] { return rtl::EncodeDate(2025, 3, 10) + rtl::EncodeTime(9, 0, 0, 0); });
         usaRelogio = std::make_unique<rtl::ScopedClock>(relogioBase);
         conn = Demo() ? teste::LojaDemo({{"USER NAME", "DEMO"}}) : teste::LojaVazia({{"USER NAME", "KORVA"}});
-        // One folder per process: two runs of the suite at once keep their own print queues.
+        // One folder per test and process: two runs of the suite at once keep their own print queues.
         pasta = fs::path(::testing::TempDir()) /
                 ("modelos_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                  std::to_string(getpid()));
         fs::remove_all(pasta);
         fs::create_directories(pasta);
-        setenv("TMPDIR", (pasta / "tmp").c_str(), 1);
-        fs::create_directories(pasta / "tmp");
+        // The library fixes its temporary folder (under the program's own) at
+        // its first use in the process: kept for the whole run, emptied
+        // before each test.
+        for (const auto& e : fs::directory_iterator(rtl::TempFolder())) fs::remove_all(e.path());
         if (!Demo()) Cadastros();
         auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(teste::Biblioteca(), "DBSync"));
         ASSERT_NE(dbSync, nullptr);
         dbSync(nullptr, conn.get(), nullptr);
         runner = std::make_unique<ui::HeadlessRunner>();
         fila = std::make_unique<FilaCups>(pasta / "cups");
+        korva::modelo::ProgramaEscritorio() = fila->Escritorio().string();
         report::SetCurrentPrinter("Epson");
         anterior = korva::DefineExecutorArquivo(
             [this](const std::string& verbo, const std::string& alvo) { abertos.push_back(verbo + " " + alvo); });
@@ -153,11 +161,11 @@ protected:
         delete tela;
         korva::DefineExecutorArquivo(anterior);
         report::SetCurrentPrinter("");
+        korva::modelo::ProgramaEscritorio() = "soffice";
         fila.reset();
         runner.reset();
         ora::SetClock({});
         usaRelogio.reset();
-        unsetenv("TMPDIR");
         std::error_code ignora;
         fs::remove_all(pasta, ignora);
     }
@@ -509,11 +517,80 @@ TEST_F(ModelosDocumento, DocxModelGivesOneMergedCopyPerRecord) {
     rtl::TestClock relogio;
     rtl::ScopedClock usa(relogio);
     ui::Application->UserClick(tela->B_Imprime);
+    // With no converter configured the office suite makes each copy a PDF,
+    // headless, in a profile of its own that it leaves nowhere behind.
     EXPECT_EQ(fila->Trabalhos(),
-              (std::vector<std::string>{"0-declaracao0.docx", "1-declaracao1.docx", "2-declaracao2.docx"}));
+              (std::vector<std::string>{"0-declaracao0.pdf", "1-declaracao1.pdf", "2-declaracao2.pdf"}));
     EXPECT_EQ(UltimaMensagem(), ".:: Aviso ::. Processo Concluído!");
     EXPECT_LT(relogio.MonotonicMs(), 10000);
     EXPECT_TRUE(tela->DocumentosGerados.empty());
+    std::istringstream args(fila->ArgsEscritorio());
+    std::vector<std::string> perfis;
+    int headless = 0;
+    for (std::string a; std::getline(args, a);) {
+        if (a.rfind("-env:UserInstallation=file://", 0) == 0) perfis.push_back(a.substr(29));
+        headless += a == "--headless";
+    }
+    ASSERT_EQ(perfis.size(), 3u) << fila->ArgsEscritorio();
+    EXPECT_EQ(headless, 3);
+    EXPECT_NE(perfis[0], perfis[1]);
+    for (const std::string& p : perfis) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_NE(fila->ArgsEscritorio().find("--convert-to\npdf\n--outdir\n" +
+                                          rtl::ExcludeTrailingPathDelimiter(rtl::TempFolder()) + "\n"),
+              std::string::npos)
+        << fila->ArgsEscritorio();
+
+    // Without the office suite and without a configured converter nothing
+    // can print a word-processor file: said before the print dialog.
+    korva::modelo::ProgramaEscritorio() = (pasta / "sem-escritorio").string();
+    runner->ClearRecord();
+    ui::Application->UserClick(tela->B_Imprime);
+    EXPECT_EQ(runner->MessageTexts(),
+              std::vector<std::string>{"Não há conversor instalado para imprimir documentos do editor de texto.\r\n"
+                                       "Instale o LibreOffice (pacote libreoffice-writer-nogui) ou informe o conversor "
+                                       "de impressão (CONVERSOR_IMPRESSAO_DOCUMENTO) na configuração do sistema."});
+    EXPECT_EQ(fila->Trabalhos().size(), 3u);
+}
+
+// A binary .doc model, through the office suite installed on the machine:
+// made a DOCX, merged per record and printed as PDF; a damaged one is
+// refused with the reason.
+TEST_F(ModelosDocumento, ABinaryDocModelIsMergedAndPrintedThroughTheOfficeSuite) {
+    korva::modelo::ProgramaEscritorio() = "soffice";
+    if (korva::modelo::EscritorioInstalado().empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    Executa("UPDATE KORVA.MODELO_DOCUMENTO SET NOME_ARQUIVO = 'declaracao.doc', MODELO = HEXTORAW('" +
+            Hex(Modelo("declaracao.doc")) + "') WHERE ID_MODELO_DOCUMENTO = 2");
+    Abre();
+    Codigo("2");
+    runner->AnswerPrint(true);
+    ui::Application->UserClick(tela->B_Imprime);
+    ASSERT_EQ(fila->Trabalhos(),
+              (std::vector<std::string>{"0-declaracao0.pdf", "1-declaracao1.pdf", "2-declaracao2.pdf"}))
+        << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_EQ(UltimaMensagem(), ".:: Aviso ::. Processo Concluído!");
+    const report::ProcessResult texto =
+        report::RunProgram({"pdftotext", (pasta / "cups" / "jobs" / "1-declaracao1.pdf").string(), "-"});
+    ASSERT_EQ(texto.exitCode, 0) << texto.err;
+    EXPECT_NE(texto.out.find("Placa: BCD4E21 - UF SC"), std::string::npos) << texto.out;
+    EXPECT_NE(texto.out.find("15"), std::string::npos) << texto.out;
+    EXPECT_EQ(texto.out.find("<<SEQ"), std::string::npos) << texto.out;
+
+    // A .doc stored under a .docx name, a model without queries: the file as it is, made a DOCX.
+    NovoModelo(6, "'D'", "antigo.docx", Modelo("declaracao.doc"));
+    runner->ClearRecord();
+    Codigo("6");
+    ui::Application->UserClick(tela->B_Visualiza);
+    ASSERT_EQ(Copias(), std::vector<std::string>{"antigo0.docx"}) << ::testing::PrintToString(runner->MessageTexts());
+    EXPECT_NE(XmlDocx(tela->DocumentosGerados[0]).find("RECEBIMENTO"), std::string::npos);
+
+    // The stand-in .doc header with nothing behind it.
+    runner->ClearRecord();
+    Codigo("3");
+    ui::Application->UserClick(tela->B_Visualiza);
+    EXPECT_EQ(runner->MessageTexts(),
+              (std::vector<std::string>{"O LibreOffice não conseguiu converter o documento \"contrato.doc\". "
+                                        "Verifique se o arquivo do modelo está íntegro.",
+                                        "Processo Concluído!"}));
 }
 
 TEST_F(ModelosDocumento, PrintingGoesThroughTheConfiguredConverterAndStopsOnAStuckQueue) {
@@ -560,6 +637,8 @@ TEST_F(ModelosDocumento, SeveralMasterQueriesMergeIntoOneDocumentList) {
 }
 
 TEST_F(ModelosDocumento, FilesThatNoWordProcessorTakesAndStoredCommandsAreRefused) {
+    // A binary .doc without the office suite to convert it.
+    korva::modelo::ProgramaEscritorio() = (pasta / "sem-escritorio").string();
     Abre();
     Codigo("3");
     ui::Application->UserClick(tela->B_Visualiza);

@@ -116,7 +116,7 @@ protected:
             Insere(
                 "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
                 " QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO, VALOR_UNITARIO_ITEM, VALOR_TOTAL,"
-                " CODIGO_SITUACAO_TRIBUTARIA, ICMS, IPI, VALOR_IPI, BASE_CALCULO_ICMS, VALOR_ICMS,"
+                " CODIGO_SITUACAO_TRIBUTARIA, ICMS, IPI, VALOR_IPI, BASE_CALCULO_ICMS, VALOR_ICMS_NFE,"
                 " CODIGO_NATUREZA_OPERACAO, DETALHES, SEQUENCIAL_MATERIAL)"
                 " VALUES (:item, :seq, :m, :q, :un, :vu, :vu, :vt, :cst, :icms, :ipi, :vipi, :base, :vicms, 1102,"
                 " :det, :item)",

@@ -75,7 +75,7 @@ TEST_F(StoreTest, EveryDemoTaxIsItsBaseTimesItsRateWithinACent) {
         {"CBS do item de NF-e", "SELECT ID_ITEM_NOTA, BASE_CALCULO_IBS_CBS, ALIQUOTA_CBS, VALOR_CBS"
                                 " FROM KORVA_NFE.ITEM_NOTA WHERE CST_IBS_CBS IS NOT NULL"},
         // (A single-phase fuel item's ICMS is a value per litre, not a rate.)
-        {"ICMS do item de entrada", "SELECT SEQUENCIAL_ITEM_ENTRADA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS"
+        {"ICMS do item de entrada", "SELECT SEQUENCIAL_ITEM_ENTRADA, BASE_CALCULO_ICMS, ICMS, VALOR_ICMS_NFE"
                                     " FROM KORVA_MAT.ITEM_ENTRADA WHERE ICMS > 0"
                                     " AND SUBSTR(CODIGO_SITUACAO_TRIBUTARIA, -2) NOT IN ('02', '15', '53', '61')"},
         {"imposto da nota de entrada", "SELECT SEQUENCIAL_TRIBUTACAO_ENTRADA, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO"
@@ -135,7 +135,7 @@ TEST_F(StoreTest, EveryDemoTotalIsTheSumOfItsItems) {
                                     " JOIN KORVA_MAT.NOTA_SAIDA N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL"
                                     " GROUP BY M.ID_MDFE, M.TOTAL_VALOR_MERCADORIA_TRANSP"},
         {"ICMS da nota de entrada",
-         "SELECT T.SEQUENCIAL_NOTA_ENTRADA, T.IMPOSTO_CREDITADO, SUM(I.VALOR_ICMS) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T"
+         "SELECT T.SEQUENCIAL_NOTA_ENTRADA, T.IMPOSTO_CREDITADO, SUM(I.VALOR_ICMS_NFE) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T"
          " JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA"
          " WHERE T.CODIGO_TIPO_IMPOSTO = 1 GROUP BY T.SEQUENCIAL_NOTA_ENTRADA, T.IMPOSTO_CREDITADO"},
     };
@@ -183,7 +183,9 @@ void ConfereContas(const xml::Document& doc) {
             if (!g) continue;
             double base = Valor(g, t.base);
             const std::string reducao = g.ChildText("pRedBC");
-            if (!reducao.empty()) EXPECT_LE(std::fabs(prod * (100 - std::stod(reducao)) / 100 - base), 0.0101);
+            if (!reducao.empty()) {
+                EXPECT_LE(std::fabs(prod * (100 - std::stod(reducao)) / 100 - base), 0.0101);
+            }
             EXPECT_LE(std::fabs(base * Valor(g, t.aliquota) / 100 - Valor(g, t.valor)), 0.0101) << t.grupo;
             *t.soma += Valor(g, t.valor);
             if (t.somaBase) *t.somaBase += base;
@@ -240,7 +242,9 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
         EXPECT_EQ(doc.Value(std::string("string(//") + p + ":infProt/" + p + (cte ? ":chCTe)" : ":chNFe)"), kNs), chave);
         const std::string emitente = doc.Value("string(//" + p + ":" + inf + "/" + p + ":emit/" + p + ":CNPJ)", kNs);
         EXPECT_EQ(emitente, chave.substr(6, 14));
-        if (!st->Value(9).IsNullOrEmpty()) EXPECT_EQ(emitente, rtl::OnlyDigits(Text(st->Value(9))));
+        if (!st->Value(9).IsNullOrEmpty()) {
+            EXPECT_EQ(emitente, rtl::OnlyDigits(Text(st->Value(9))));
+        }
         // The protocol's digest is the signature's.
         EXPECT_EQ(doc.Value("string(//" + p + ":infProt/" + p + ":digVal)", kNs),
                   doc.Value("string(//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue)", kNs));
@@ -279,10 +283,11 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
             ASSERT_TRUE(icms);
             const double prestacao = Valor(doc.Root(), "//c:infCte/c:vPrest/c:vTPrest");
             const std::string reducao = icms.ChildText("pRedBC");
-            if (icms.ChildText("CST") == "00" || icms.ChildText("CST") == "20")
+            if (icms.ChildText("CST") == "00" || icms.ChildText("CST") == "20") {
                 EXPECT_LE(std::fabs(prestacao * (100 - (reducao.empty() ? 0 : std::stod(reducao))) / 100 -
                                     Valor(icms, "c:vBC")),
                           0.0101);
+            }
             EXPECT_LE(std::fabs(Valor(icms, "c:vBC") * Valor(icms, "c:pICMS") / 100 - Valor(icms, "c:vICMS")), 0.0101);
             continue;
         }
@@ -295,7 +300,7 @@ TEST_F(StoreTest, EachKeptSupplierDocumentIsItsNotesOwnValidAndSignedByItsIssuer
         EXPECT_EQ(doc.Value("string(//n:ide/n:nNF)", kNs), Text(st->Value(4)));
         EXPECT_EQ(doc.Value("string(//n:ide/n:serie)", kNs), Text(st->Value(5)));
         EXPECT_DOUBLE_EQ(Valor(doc.Root(), "//n:total/n:ICMSTot/n:vNF"), Num(st->Value(6)));
-        const auto itens = Linhas(*conn, "SELECT SEQUENCIAL_ITEM_ENTRADA, VALOR_MERCADORIA, VALOR_ICMS FROM"
+        const auto itens = Linhas(*conn, "SELECT SEQUENCIAL_ITEM_ENTRADA, VALOR_MERCADORIA, VALOR_ICMS_NFE FROM"
                                          " KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = " +
                                              Text(st->Value(7)) + " ORDER BY SEQUENCIAL_ITEM_ENTRADA");
         const auto dets = doc.Select("//n:infNFe/n:det", kNs);

@@ -369,7 +369,7 @@ TEST_F(DadosXml, KeysAreCheckedBeforeAnythingIsAskedAndDeveloperModeNeedsTheInst
     EXPECT_EQ(peer.RequestCount(), 0u);
 }
 
-TEST_F(DadosXml, ACteFolderImportTakesTheLastMatchingFileAndMovesItOnlyAfterTheCopy) {
+TEST_F(DadosXml, ACteFolderImportTakesTheLastMatchingFileAndLeavesItForTheSave) {
     const fs::path origem = pasta / "entrada", backup = pasta / "lidos";
     fs::create_directories(origem);
     rtl::WriteFileBytes((origem / ("a_" + kChave + ".xml")).string(), CTe("4.00") + "<!--a-->");
@@ -405,13 +405,11 @@ TEST_F(DadosXml, ACteFolderImportTakesTheLastMatchingFileAndMovesItOnlyAfterTheC
     EXPECT_EQ(rtl::TIniFile(korva::ArquivoPreferenciasUsuario()).ReadString("NotaEntradaImportacaoXML", "caminho", ""),
               origem.string());
 
-    // The intermediate screen's save calls moverXML on the register's instance.
+    // Only the save of the invoice moves the file (the earlier layouts' screen): nothing is moved yet.
     ASSERT_EQ(korva::F_Dados_XML_Novo, dialogo);
-    dialogo->moverXML();
-    const std::string nome = "b_" + kChave + ".xml";
-    EXPECT_FALSE(fs::exists(origem / nome));
-    EXPECT_EQ(rtl::ReadFileBytes((backup / nome).string()), CTe("4.00") + "<!--b-->");
-    EXPECT_TRUE(fs::exists(origem / ("a_" + kChave + ".xml")));
+    EXPECT_EQ(dialogo->ArquivoChaveAcesso, "b_" + kChave + ".xml");
+    EXPECT_TRUE(fs::exists(origem / ("b_" + kChave + ".xml")));
+    EXPECT_FALSE(fs::exists(backup / ("b_" + kChave + ".xml")));
 }
 
 }  // namespace

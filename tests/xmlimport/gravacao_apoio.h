@@ -125,6 +125,22 @@ protected:
         if (d.State() != db::dsBrowse) d.Post();
     }
 
+    // The demo's queued NF-e of supplier 310 (26663) saved under category 30
+    // on its entry day; its document.
+    std::string GravaNFeDaFila() {
+        const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
+        runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
+        Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
+        tela->codigo_fornecedor = 310;
+        Mostra([&](Tela& s) {
+            s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+            s.edt_CategoriaEntrada->Text = "30";
+            s.edt_CategoriaEntradaExit(&s);
+            EXPECT_EQ(Grava(s), "");
+        });
+        return xml;
+    }
+
     int Notas() { return std::stoi(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")); }
     std::vector<std::string> Itens(const std::string& colunas) {
         return LinhasBanco(*conn, "SELECT " + colunas +

@@ -4,6 +4,9 @@
 // remembered mappings, the payables, the related documents, the hand-over
 // to the register and its editor, and the invoice whole or not at all.
 // Small CT-e 2.00 and NF-e 3.10 documents written after the published samples.
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +16,11 @@
 #include "platform/db/faults.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "tests/xmlimport/gravacao_apoio.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/legacy/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
@@ -765,6 +770,38 @@ TEST_F(GravacaoAnterior, TheClerksSaveOpensTheEditorOnTheNewInvoiceInsideTheHost
     ASSERT_TRUE(base.InTransaction());
     base.Rollback();
     EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA"), "0");
+}
+
+// A CT-e the source dialog read from a folder is moved into the backup
+// folder by the save that makes its invoice; a save refused leaves it there.
+TEST_F(GravacaoAnterior, TheSaveMovesACteReadFromAFolderIntoTheBackupFolder) {
+    namespace fs = std::filesystem;
+    korva::TF_Dados_XML_Novo* d = korva::F_Dados_XML_Novo;
+    ASSERT_NE(d, nullptr);
+    const fs::path raiz = fs::temp_directory_path() / ("korva-anterior-pasta-" + std::to_string(::getpid()));
+    const fs::path origem = raiz / "entrada", backup = raiz / "lidos";
+    fs::create_directories(origem);
+    fs::create_directories(backup);
+    const std::string nome = "cte_" + kChaveCTe + ".xml", xml = CTe200("250.00");
+    rtl::WriteFileBytes((origem / nome).string(), xml);
+    // What the dialog's folder import leaves: CT-e from a folder, the folders and the file.
+    d->RGPTIPO->ItemIndex = 1;
+    d->RGTipoImportacao->ItemIndex = 1;
+    d->CaminhoChaveAcesso = origem.string();
+    d->CaminhoChaveAcessoBackup = backup.string();
+    d->ArquivoChaveAcesso = nome;
+    d->TextoXmlImportado = xml;
+    // A category refused before anything is written: the file stays.
+    EXPECT_EQ(Importa(xml, "CTE", "12", [](Anterior& s) { s.edt_CategoriaEntrada->Text = "0"; }), "abandonado");
+    EXPECT_TRUE(fs::exists(origem / nome));
+    EXPECT_FALSE(fs::exists(backup / nome));
+    runner->ClearRecord();
+    ASSERT_EQ(Importa(xml, "CTE", "12"), "");
+    EXPECT_FALSE(fs::exists(origem / nome));
+    EXPECT_EQ(rtl::ReadFileBytes((backup / nome).string()), xml);
+    d->ArquivoChaveAcesso.clear();
+    std::error_code ec;
+    fs::remove_all(raiz, ec);
 }
 
 }  // namespace

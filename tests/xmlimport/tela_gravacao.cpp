@@ -3,13 +3,17 @@
 // and the mapping memory read back from the store; refusals that write
 // nothing, a failure half-way that leaves nothing, and a save inside a
 // transaction the host holds.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/xml/xml.h"
 #include "xmlimport/U_Importacao_Chave.h"
 
 #include "tests/xmlimport/gravacao_apoio.h"
@@ -381,20 +385,65 @@ TEST_F(Gravacao, InsideTheHostsTransactionTheSaveLeavesTheCommitToTheHost) {
 }
 
 TEST_F(Gravacao, TheDemosQueuedNFeSavesWithItsThreeItems) {
-    const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
-    runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
-    Cria(xml, "NFE", Valor("SELECT CHAVE FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401"));
-    tela->codigo_fornecedor = 310;
-    Mostra([&](Tela& s) {
-        s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
-        s.edt_CategoriaEntrada->Text = "30";
-        s.edt_CategoriaEntradaExit(&s);
-        EXPECT_EQ(Grava(s), "");
-    });
+    GravaNFeDaFila();
     EXPECT_EQ(LinhasBanco(*conn, "SELECT NOTA_ENTRADA, ESPECIE, CODIGO_FORNECEDOR, VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA"),
               (std::vector<std::string>{"26663|NFe|310|95700,68"}));
     EXPECT_EQ(Itens("CODIGO_MATERIAL, QUANTIDADE, CODIGO_NATUREZA_OPERACAO, SITUACAO_TRIBUTARIA_PIS"),
               (std::vector<std::string>{"1101|700|1101|50", "1102|500|1101|50", "1103|1200|1101|50"}));
+}
+
+// An amount as the store shows it back: 45265.35 as "45265,35", 17 as "17".
+std::string ComoNaLoja(double v) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.4f", v);
+    std::string t = texto;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    for (char& c : t)
+        if (c == '.') c = ',';
+    return t;
+}
+
+// Each item keeps the base, rate and value of its ICMS and IPI as the
+// supplier's document states them, and of its PIS and COFINS the credit the
+// category's mapping gives the document's CST 02 (CST 50 at the company's
+// non-cumulative rates) on the document's base with its IPI: where the
+// item grid, the tax rows and the invoice's totals read them.
+TEST_F(Gravacao, TheDemosQueuedNFeKeepsEachItemsTaxesWithTheirBasesAndRates) {
+    const std::string xml = Valor("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ID_XMLNFE = 4401");
+    auto aliquota = [&](const char* coluna) {
+        std::string v = Valor(std::string("SELECT ") + coluna +
+                              " FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_TRIBUTARIA = 50");
+        std::replace(v.begin(), v.end(), ',', '.');
+        return std::stod(v);
+    };
+    const double pPIS = aliquota("ALIQ_PIS_NAO_CUMULATIVO"), pCOFINS = aliquota("ALIQ_COFINS_NAO_CUMULATIVO");
+    const xml::Document doc = xml::Document::Parse(xml);
+    std::vector<std::string> esperados;
+    double icmsNota = 0;
+    for (const xml::Node& det : doc.Select("//*[local-name()='det']")) {
+        auto v = [&](const char* grupo, const char* campo) {
+            return std::stod(det.Value(std::string(".//*[local-name()='imposto']/*[local-name()='") + grupo +
+                                       "']//*[local-name()='" + campo + "']"));
+        };
+        const double basePis = v("PIS", "vBC") + v("IPI", "vIPI"), baseCofins = v("COFINS", "vBC") + v("IPI", "vIPI");
+        std::string linha;
+        for (double x : {v("ICMS", "vBC"), v("ICMS", "pICMS"), v("ICMS", "vICMS"), v("IPI", "vBC"), v("IPI", "pIPI"),
+                         v("IPI", "vIPI"), basePis, pPIS, std::round(basePis * pPIS) / 100, baseCofins, pCOFINS,
+                         std::round(baseCofins * pCOFINS) / 100})
+            linha += (linha.empty() ? "" : "|") + ComoNaLoja(x);
+        esperados.push_back(linha);
+        icmsNota += v("ICMS", "vICMS");
+    }
+    ASSERT_EQ(esperados.size(), 3u);
+    GravaNFeDaFila();
+    EXPECT_EQ(Itens("BASE_CALCULO_ICMS, ICMS, VALOR_ICMS_NFE, BASE_CALCULO_IPI, IPI, VALOR_IPI,"
+                    " BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS_NFE, BASE_CALCULO_COFINS, ALIQUOTA_COFINS,"
+                    " VALOR_COFINS_NFE"),
+              esperados);
+    // The invoice's ICMS total is the document's.
+    EXPECT_EQ(Valor("SELECT KORVA_MAT.F_VALOR_ICMS(MAX(SEQUENCIAL_NOTA_ENTRADA)) FROM KORVA_MAT.NOTA_ENTRADA"),
+              ComoNaLoja(icmsNota));
 }
 
 TEST_F(Gravacao, ACteTakesTheHeaderTotalAsItsBasesAndRecordsItsFreightParametersOnce) {

@@ -153,10 +153,11 @@ TEST_F(Mapeamento, NetValueWithDiscountExpensesAndIpi) {
         "<PIS><PISAliq><CST>01</CST><vBC>95.00</vBC><pPIS>1.65</pPIS><vPIS>1.57</vPIS></PISAliq></PIS>"
         "<COFINS><COFINSAliq><CST>02</CST><vBC>95.00</vBC><pCOFINS>7.6</pCOFINS><vCOFINS>7.22</vCOFINS></COFINSAliq>"
         "</COFINS>";
+    // The IPI enters the PIS and the COFINS base alike.
     Mapeia(ComItens(Det(1, "A", prod, semIpi) + Det(2, "B", prod, comIpi, false)), "30", [](Tela& s) {
         EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoValorLiquido", "ValorIPI", "BaseCalculoPIS",
                                            "BaseCalculoCofins", "IpiDe", "CofinsDe"}),
-                  (std::vector<std::string>{"1|95,00||95|||01", "2|103,00|8|103|95|50|02"}));
+                  (std::vector<std::string>{"1|95,00||95|||01", "2|103,00|8|103|103|50|02"}));
     });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Mapeamento_XML_Tela.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_gravacao.h"
 #include "xmlimport/legacy/U_Mapeamento_XML_Anterior.h"
@@ -100,6 +101,9 @@ void TF_Mapeamento_XML_Anterior::B_GravaClick(ui::Component*) {
                            "END;",
                            {{"N", rtl::Variant(SequencialNota)}});
             gravaArquivoXML(SequencialNota);
+            // A CT-e read from a folder goes to the backup folder; the batch
+            // read none, and its dialog's last file is not this document.
+            if (!vImportacaoMultiCte && F_Dados_XML_Novo) F_Dados_XML_Novo->moverXML();
             atualizaDadosCustoMedioUnitario(SequencialNota);
         }
         // The commit is the save's own (inside a caller's transaction its

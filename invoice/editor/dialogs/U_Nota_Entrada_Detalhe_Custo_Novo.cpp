@@ -25,18 +25,57 @@ namespace {
 
 using namespace desenho;
 
-// The extra account condition of an invoice with related documents.
-std::string CondicaoReferenciada(int referenciada) {
+// The accounts an invoice with related documents may take, as a condition on
+// `coluna`: 1, those the related documents' cost rows use; 2, the
+// stock-expense accounts of its items' material groups.
+std::string ContaReferenciada(int referenciada, const std::string& coluna) {
     if (referenciada == 1)
-        return " AND C.CONTA IN (SELECT NC.CODIGO_CONTA_CONTABIL FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NC"
+        return coluna + " IN (SELECT NC.CODIGO_CONTA_CONTABIL FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NC"
                " JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.NOTA_ENTRADA_RELACIONADA = NC.SEQUENCIAL_NOTA_ENTRADA"
                " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada)";
     if (referenciada == 2)
-        return " AND C.CONTA IN (SELECT G.CONTA_DESPESA_ESTOQUE FROM KORVA_MAT.GRUPO_CONTA_CONTABIL G"
+        return coluna + " IN (SELECT G.CONTA_DESPESA_ESTOQUE FROM KORVA_MAT.GRUPO_CONTA_CONTABIL G"
                " JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_GRUPO = G.CODIGO_GRUPO"
                " JOIN KORVA_MAT.ITEM_ENTRADA I ON I.CODIGO_MATERIAL = M.CODIGO_MATERIAL"
                " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND G.CODIGO_EMPRESA = :codigo_empresa)";
     return std::string();
+}
+
+// The extra account condition of the searches for the server check's result.
+std::string CondicaoReferenciada(int referenciada) {
+    const std::string c = ContaReferenciada(referenciada, "C.CONTA");
+    return c.empty() ? c : " AND " + c;
+}
+
+// The account a commitment proposes: its own; for a commitment without one,
+// the account tied to it for the company and cost object; or the account of
+// the same number.
+std::string SqlPropostaConta() {
+    const std::string empresa = kContaEmpresaOuMatriz;
+    return "SELECT /*PRG #1754*/ C.CONTA, C.CONTA CODIGO_CONTA_CONTABIL, C.DESCRICAO\n"
+           "  FROM KORVA_GER.EMPENHO E\n"
+           "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = E.CODIGO_CONTA_CONTABIL\n"
+           " WHERE E.CODIGO_EMPENHO = :codigo_empenho AND " + empresa + "\n"
+           "UNION\n"
+           "SELECT C.CONTA, C.CONTA, C.DESCRICAO\n"
+           "  FROM KORVA_GER.EMPENHO_CONTA EC\n"
+           "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = EC.CODIGO_CONTA_CONTABIL\n"
+           " WHERE EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_EMPENHO = :codigo_empenho\n"
+           "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND " + empresa + "\n"
+           "   AND NOT EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO E WHERE E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO\n"
+           "                      AND E.CODIGO_CONTA_CONTABIL IS NOT NULL)\n"
+           "UNION\n"
+           "SELECT C.CONTA, C.CONTA, C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
+           " WHERE C.CONTA = :codigo_empenho AND " + empresa;
+}
+
+// The same proposal for an invoice with related documents: the server's check
+// decides which of the two account conditions holds, over all three sources.
+std::string SqlPropostaContaReferenciada() {
+    const std::string verifica = "KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:sequencial_nota_entrada)";
+    return "SELECT /*PRG #1754*/ P.CONTA, P.CODIGO_CONTA_CONTABIL, P.DESCRICAO\n  FROM (" + SqlPropostaConta() +
+           ") P\n WHERE (" + verifica + " = 1 AND " + ContaReferenciada(1, "P.CONTA") + ")\n    OR (" + verifica +
+           " = 2 AND " + ContaReferenciada(2, "P.CONTA") + ")";
 }
 
 void Aviso(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
@@ -82,21 +121,11 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(TF_Nota_E
                 380}});
     FirstTabField = DBEdit4;
 
-    // The account a commitment proposes: its own, the one tied to it for the
-    // company and cost object, or the account of the same number.
     Q_ConsultaConta = CriaConsulta(this, "Q_ConsultaConta");
-    Q_ConsultaConta->SQL.SetText(std::string(
-        "SELECT /*PRG #1754*/ C.CONTA, C.CONTA CODIGO_CONTA_CONTABIL, C.DESCRICAO\n"
-        "  FROM KORVA_GER.EMPENHO_CONTA EC\n"
-        "  JOIN KORVA_FIS.CONTA_CONTABIL C ON C.CONTA = EC.CODIGO_CONTA_CONTABIL\n"
-        " WHERE EC.CODIGO_EMPRESA = :codigo_empresa AND EC.CODIGO_EMPENHO = :codigo_empenho\n"
-        "   AND EC.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND ") + kContaEmpresaOuMatriz +
-        "\n"
-        "UNION\n"
-        "SELECT C.CONTA, C.CONTA, C.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL C\n"
-        " WHERE C.CONTA = :codigo_empenho AND " + kContaEmpresaOuMatriz);
+    Q_ConsultaConta->SQL.SetText(SqlPropostaConta());
     v_ConsultaConta = Q_ConsultaConta->SQL.Text();
     Q_ConsultaContaReferenciada = CriaConsulta(this, "Q_ConsultaContaReferenciada");
+    Q_ConsultaContaReferenciada->SQL.SetText(SqlPropostaContaReferenciada());
     Q_ContaContabil = CriaConsulta(this, "Q_ContaContabil");
     Q_ContaContabil->SQL.SetText(kSqlContaContabilEmpenho);
 
@@ -271,8 +300,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit(ui::Component*) {
                                   editor_->q_DocumentosRelacionados->Active() &&
                                   !editor_->q_DocumentosRelacionados->IsEmpty();
         Q_ConsultaConta->Close();
-        Q_ConsultaConta->SQL.SetText(relacionados ? v_ConsultaConta + CondicaoReferenciada(referenciada)
-                                                  : v_ConsultaConta);
+        Q_ConsultaConta->SQL.SetText(relacionados ? Q_ConsultaContaReferenciada->SQL.Text() : v_ConsultaConta);
         PropoeConta();
     }
     db::Query v("Data_Base");

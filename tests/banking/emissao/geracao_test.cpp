@@ -695,7 +695,9 @@ TEST_P(GeracaoComFalha, EachTitleIsWholeOrAsItWas) {
         EXPECT_EQ(levantadas, 1);
     }
     // The last case must be past every write of the run.
-    if (n == kUltimaFalha) EXPECT_EQ(levantadas, 0) << escritas;
+    if (n == kUltimaFalha) {
+        EXPECT_EQ(levantadas, 0) << escritas;
+    }
     if (hospede) {
         EXPECT_EQ(Valor("SELECT FONE FROM KORVA_VEN.ENTIDADE WHERE ID_ENTIDADE = 502"), "0000");
         database->Rollback();

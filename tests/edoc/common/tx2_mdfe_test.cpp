@@ -384,7 +384,7 @@ TEST_F(TX2MDFe, TheTechnicalResponsibleHashIsOverThisManifestsOwnKeyAndNeverLogg
     // A record that carried another manifest's key before, as a batch's does.
     TMDFe m;
     m.id_mdfe = kManifesto;
-    m.chave_acesso = "41190876676436000167580010000500011000437568";
+    m.chave_acesso = "41190876676436000167580010000500011000437563";
     montarTX2MDFe(m, 1, contexto);
     ::unsetenv(kVariavelCsrt);
     std::string texto;

@@ -22,7 +22,7 @@ protected:
         // CT-e 68202 of the demo trip authorised, with the carrier's own
         // insurance at an insurer served through the endorsement service.
         AjustaCTe(68202,
-                  "SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe41261211222333000262570010000682021000682024\">"
+                  "SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe' || CHAVE_ACESSO || '\">"
                   "<ide><nCT>68202</nCT></ide></infCte></CTe></cteProc>'");
         Executa("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM,"
                 " USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) VALUES (68901, 'SEGURADORA ATM', 1, '10471',"

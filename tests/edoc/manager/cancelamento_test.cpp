@@ -501,7 +501,7 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
             std::vector<std::string> nomes;
             for (const std::string& par : rtl::SplitString(p.Body, "&")) nomes.push_back(par.substr(0, par.find('=')));
             EXPECT_EQ(nomes, (std::vector<std::string>{"ChaveNota", "Justificativa", "fuso", "CNPJ", "Grupo"}));
-            EXPECT_EQ(p.FormValue("ChaveNota"), "41261211222333000262570010000003111100003112");
+            EXPECT_EQ(p.FormValue("ChaveNota"), Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 9401"));
             EXPECT_EQ(p.FormValue("CNPJ"), "11222333000262");
         }
         if (std::string(c.nome) == "issued outside the system") {

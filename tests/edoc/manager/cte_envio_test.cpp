@@ -14,17 +14,22 @@
 
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "platform/rtl/exception.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/manager/cte_apoio.h"
 
 using namespace korva;
 
 namespace {
 
-const char* const kChave1 = "41261211222333000262570010000682011000682018";
-const char* const kChave2 = "41261211222333000262570010000682021000682024";
-
 class CTeEnvio : public gerenciador_teste::TelaCTe {
 protected:
+    void SetUp() override {
+        TelaCTe::SetUp();
+        // The demo trip's two CT-e, with the keys the store made for them today.
+        chave1 = Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201");
+        chave2 = Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202");
+    }
+    std::string chave1, chave2;
     void Layout(const char* versao) {
         Executa(std::string("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '") + versao +
                 "' WHERE CODIGO_EMPRESA = 2");
@@ -77,7 +82,7 @@ TEST_F(CTeEnvio, BelowLayout400OneBatchCarriesTheCTeThatPassTheirCheckAndTheAnsw
     Layout("3.00");
     // The second CT-e lost its ICMS base: it stays out of the batch.
     AjustaCTe(68202, "ICMS_BASE_CALCULO = NULL");
-    gerenciador.DefineCTe(kChave1, Autorizada());
+    gerenciador.DefineCTe(chave1, Autorizada());
     std::vector<std::string> vermelhas, log;
     NaViagem([&](TF_eDoc& e) {
         ui::Application->UserClick(e.btnEnvia);
@@ -97,7 +102,7 @@ TEST_F(CTeEnvio, BelowLayout400OneBatchCarriesTheCTeThatPassTheirCheckAndTheAnsw
     EXPECT_EQ(linhas[3], "salvarenviCTe");
     EXPECT_EQ(linhas[4], "Formato=tx2");
     EXPECT_EQ(linhas[5], "incluirCTe");
-    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{kChave1}));
+    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{chave1}));
     // The batch's answer is asked by its number.
     const auto consultas = gerenciador.Pedidos("cte/consulta");
     ASSERT_FALSE(consultas.empty());
@@ -113,13 +118,13 @@ TEST_F(CTeEnvio, BelowLayout400OneBatchCarriesTheCTeThatPassTheirCheckAndTheAnsw
 
 TEST_F(CTeEnvio, AtLayout400EachCTeIsPostedAloneInTheListsOrderAndOnlyAnAuthorisedAnswerIsApplied) {
     Layout("4.00");
-    gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"4.00\"/>"));
+    gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"4.00\"/>"));
     NaViagem([&](TF_eDoc& e) { ui::Application->UserClick(e.btnEnvia); });
     const auto textos = gerenciador.TextosCTeRecebidos();
     ASSERT_EQ(textos.size(), 2u);
     for (const std::string& t : textos) EXPECT_EQ(t.rfind("Formato=tx2\r\nincluirCTe", 0), 0u) << t;
-    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{kChave1}));
-    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[1]), (std::vector<std::string>{kChave2}));
+    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{chave1}));
+    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[1]), (std::vector<std::string>{chave2}));
     EXPECT_EQ(Situacao(68201), "A");
     EXPECT_EQ(Valor("SELECT TO_CHAR(ARQUIVO_CTE) FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), "<cteProc versao=\"4.00\"/>");
     // The manager is still sending the second one.
@@ -132,7 +137,7 @@ TEST_F(CTeEnvio, AtLayout400ACTeThatFailsItsCheckIsNotPosted) {
     NaViagem([&](TF_eDoc& e) { ui::Application->UserClick(e.btnEnvia); });
     const auto textos = gerenciador.TextosCTeRecebidos();
     ASSERT_EQ(textos.size(), 1u);
-    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{kChave2}));
+    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(textos[0]), (std::vector<std::string>{chave2}));
     EXPECT_EQ(Situacao(68201), "D");
 }
 
@@ -151,7 +156,7 @@ TEST_F(CTeEnvio, TheManagersOwnNumberingStopsTheSend) {
 TEST_F(CTeEnvio, AResolveOfACTeTheManagerAlreadyAuthorisedStoresItWithoutAskingForTheResolve) {
     AjustaCTe(68201, "SITUACAO = 'P'");
     AjustaCTe(68202, "SITUACAO = 'A'");
-    gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+    gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"3.00\"/>"));
     NaViagem([&](TF_eDoc& e) { ui::Application->UserClick(e.btnResolve); });
     EXPECT_TRUE(gerenciador.Pedidos("cte/resolve").empty());
     EXPECT_EQ(Situacao(68201), "A");
@@ -294,16 +299,16 @@ TEST_F(CTeEnvio, ADeniedAndACancelledAnswerOfTheBatchAreStoredWithTheServersSide
     denegada.cstat = "301";
     denegada.motivo = "Uso Denegado: Irregularidade fiscal do emitente";
     denegada.situacao = "DENEGADA";
-    gerenciador.DefineCTe(kChave1, denegada);
+    gerenciador.DefineCTe(chave1, denegada);
     peers::GerenciadorEdocTeste::SituacaoNFe cancelada;
     cancelada.protocolo = "141260000068202";
     cancelada.cstat = "135";
     cancelada.motivo = "Evento registrado e vinculado a CT-e";
     cancelada.situacao = "CANCELADA";
     cancelada.dtCancelamento = "18/12/2026 12:00:00";
-    gerenciador.DefineCTe(kChave2, cancelada);
+    gerenciador.DefineCTe(chave2, cancelada);
     gerenciador.Responde(std::string("cte/consulta?limite=1&Campos=xmlctecancelamento&Visao=TspdCTe&Filtro=chave=") +
-                             kChave2,
+                             chave2,
                          std::string(peers::GerenciadorEdocTeste::kCabecalhoXml) +
                              "<procEventoCTe versao=\"3.00\"><retEventoCTe/></procEventoCTe>depois");
     std::string log;
@@ -334,7 +339,9 @@ TEST_F(CTeEnvio, ACTeTheManagerRegisteredInFsdaStaysInProcessingWithTheContingen
     registrada.cstat = "999";
     registrada.motivo = "CT-e registrado em contingencia";
     registrada.situacao = "REGISTRADA";
-    gerenciador.DefineCTe(kChave1, registrada);
+    // In FS-DA the CT-e goes out under its FS-DA key.
+    const std::string fsda = teste::ChaveNaForma(chave1, 5);
+    gerenciador.DefineCTe(fsda, registrada);
     std::vector<std::string> verdes;
     NaViagem([&](TF_eDoc& e) {
         e.comboModo->ItemIndex = 1;
@@ -347,6 +354,18 @@ TEST_F(CTeEnvio, ACTeTheManagerRegisteredInFsdaStaysInProcessingWithTheContingen
     EXPECT_EQ(Situacao(68201), "P");
     EXPECT_EQ(Valor("SELECT FORMA_EMISSAO || ' ' || CONTINGENCIA_JUSTIFICATIVA FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"),
               "5 Falha de comunicação com a SEFAZ");
+    EXPECT_EQ(Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), fsda);
+    // The text names that key and its digit, with the entry's moment and reason.
+    const std::string texto = gerenciador.TextosCTeRecebidos()[0];
+    EXPECT_EQ(peers::GerenciadorEdocTeste::ChavesCTe(texto), (std::vector<std::string>{fsda}));
+    for (const std::string& linha : std::vector<std::string>{"id_3=CTe" + fsda, "tpEmis_15=5", "cDV_16=" + fsda.substr(43),
+                                                             "xJust_603=Falha de comunicação com a SEFAZ"})
+        EXPECT_NE(texto.find(linha), std::string::npos) << linha << "\n" << texto;
+    EXPECT_NE(texto.find("dhCont_602=" +
+                         Valor("SELECT KORVA_MAT.DATA_HORA_UF(CONTINGENCIA_DATA, EMITENTE_UF) FROM KORVA_FIS.CTE"
+                               " WHERE ID_CTE = 68201")),
+              std::string::npos)
+        << texto;
     EXPECT_TRUE(Contem(verdes, "CTe: 68201 : Resultado: NFe emitida em Contingência FS-DA"));
 }
 
@@ -355,15 +374,15 @@ TEST_F(CTeEnvio, AResolveReadsTheCTeAgainByKeyAfterTheManagersAnswer) {
     AjustaCTe(68202, "SITUACAO = 'A'");
     // The manager settles the CT-e while resolving; its own answer says little.
     gerenciador.Responde("cte/resolve", [this](const peers::RecordedRequest&) {
-        gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\"/>"));
-        return std::string("|") + kChave1 + "|204|Rejeicao: Duplicidade de CT-e|REJEITADA";
+        gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+        return std::string("|") + chave1 + "|204|Rejeicao: Duplicidade de CT-e|REJEITADA";
     });
     NaViagem([&](TF_eDoc& e) { ui::Application->UserClick(e.btnResolve); });
     std::vector<std::string> ordem;
     for (const auto& p : gerenciador.Pedidos()) {
         const std::string alvo = p.Target.substr(0, p.Target.find('?'));
         if (alvo.find("/cte/resolve") != std::string::npos) ordem.push_back("resolve");
-        if (alvo.find("/cte/consulta") != std::string::npos && p.QueryValue("Filtro") == std::string("chave=") + kChave1)
+        if (alvo.find("/cte/consulta") != std::string::npos && p.QueryValue("Filtro") == std::string("chave=") + chave1)
             ordem.push_back("consulta");
     }
     ASSERT_GE(ordem.size(), 3u);
@@ -383,7 +402,7 @@ TEST_F(CTeEnvio, CancelaStoresTheAuthoritysCancellationWithItsProtocolJustificat
         Executa("DELETE FROM KORVA_FIS.CTE_CANCELAMENTO");
         AjustaCTe(68201, "SITUACAO = 'A', NUMERO_PROTOCOLO_CANCELAMENTO = NULL, JUSTIFICATIVA_CANCELAMENTO = NULL,"
                          " USUARIO_CANCELAMENTO = NULL, XML_CANCELAMENTO = NULL, DATA_CANCELAMENTO = NULL");
-        gerenciador.DefineCTe(kChave1, Autorizada());
+        gerenciador.DefineCTe(chave1, Autorizada());
         gerenciador.CancelaCTe.cstat = c.cstat;
         gerenciador.CancelaCTe.motivo = c.cancela ? "Evento registrado e vinculado a CT-e"
                                                   : "Rejeicao: Prazo de Cancelamento Superior ao Previsto";
@@ -406,7 +425,7 @@ TEST_F(CTeEnvio, CancelaStoresTheAuthoritysCancellationWithItsProtocolJustificat
         });
         const auto pedidos = gerenciador.Pedidos("cte/cancela");
         ASSERT_EQ(pedidos.size() - antes, 1u) << log;
-        EXPECT_EQ(pedidos.back().FormValue("ChaveNota"), kChave1);
+        EXPECT_EQ(pedidos.back().FormValue("ChaveNota"), chave1);
         EXPECT_EQ(pedidos.back().FormValue("Justificativa"), "Frete lancado em duplicidade");
         EXPECT_EQ(pedidos.back().FormValue("Grupo"), "G2");
         if (c.cancela) {
@@ -416,7 +435,7 @@ TEST_F(CTeEnvio, CancelaStoresTheAuthoritysCancellationWithItsProtocolJustificat
                       "C 141260000099001 DEMO 18/12/2026 11:20:30 Frete lancado em duplicidade");
             const std::string xml = Valor("SELECT TO_CHAR(XML_CANCELAMENTO) FROM KORVA_FIS.CTE WHERE ID_CTE = 68201");
             EXPECT_EQ(xml.rfind("<procEventoCTe", 0), 0u) << xml;
-            EXPECT_NE(xml.find(std::string("<chCTe>") + kChave1 + "</chCTe>"), std::string::npos) << xml;
+            EXPECT_NE(xml.find(std::string("<chCTe>") + chave1 + "</chCTe>"), std::string::npos) << xml;
             EXPECT_NE(log.find("Evento registrado e vinculado a CT-e"), std::string::npos) << log;
             // The cancellation's own flow ran the business side once.
             EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO WHERE ID_CTE = 68201"), "1");
@@ -462,8 +481,8 @@ TEST_F(CTeEnvio, ExportaXmlSavesEachMarkedCTeFromTheManagerAndRefusesOneNotAutho
         std::filesystem::create_directories(pasta);
         AjustaCTe(68201, "SITUACAO = 'A'");
         AjustaCTe(68202, std::string("SITUACAO = '") + c.situacao2 + "'");
-        gerenciador.DefineCTe(kChave1, Autorizada("<cteProc versao=\"3.00\">68201</cteProc>"));
-        gerenciador.DefineCTe(kChave2, Autorizada(c.xml2 ? "<cteProc versao=\"4.00\">68202</cteProc>" : ""));
+        gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"3.00\">68201</cteProc>"));
+        gerenciador.DefineCTe(chave2, Autorizada(c.xml2 ? "<cteProc versao=\"4.00\">68202</cteProc>" : ""));
         runner.ClearRecord();
         runner.Answer("Deseja realmente Exportar o XML?", ui::mrYes);
         runner.AnswerFile("", {pasta.string()});
@@ -479,12 +498,12 @@ TEST_F(CTeEnvio, ExportaXmlSavesEachMarkedCTeFromTheManagerAndRefusesOneNotAutho
         if (c.pedidos) {
             EXPECT_EQ(pedidos[antes].QueryValue("Grupo"), "G2");
             EXPECT_FALSE(pedidos[antes].QueryValue("CNPJ").empty());
-            EXPECT_EQ(pedidos[antes].QueryValue("chavenota"), kChave1);
+            EXPECT_EQ(pedidos[antes].QueryValue("chavenota"), chave1);
         }
-        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave1) + ".xml")), c.arquivo1);
-        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(kChave2) + ".xml")), c.arquivo2);
+        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(chave1) + ".xml")), c.arquivo1);
+        EXPECT_EQ(std::filesystem::exists(pasta / (std::string(chave2) + ".xml")), c.arquivo2);
         if (c.arquivo1) {
-            EXPECT_EQ(le(pasta / (std::string(kChave1) + ".xml")), "<cteProc versao=\"3.00\">68201</cteProc>");
+            EXPECT_EQ(le(pasta / (std::string(chave1) + ".xml")), "<cteProc versao=\"3.00\">68201</cteProc>");
         }
         EXPECT_TRUE(Mensagem(c.mensagem) || log.find(c.mensagem) != std::string::npos) << log;
         Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
@@ -519,4 +538,51 @@ TEST_F(CTeEnvio, FromALoadACTeWhoseExitNFeIsNotAuthorisedIsNotSent) {
     EXPECT_TRUE(gerenciador.TextosCTeRecebidos().empty());
     EXPECT_EQ(Situacao(68201), "D");
     EXPECT_EQ(Situacao(68202), "D");
+}
+
+// "Resolve" inside the host's open transaction: the CT-e blocks leave their
+// COMMIT out, so the host's transaction is still open after them with the
+// answer in it, and the host's rollback leaves the store as it was; "Envia"
+// and "Cancela" do not start there and post nothing to the manager.
+TEST_F(CTeEnvio, InsideTheHostsTransactionResolveCommitsNothingAndEnviaAndCancelaDoNotStart) {
+    const struct {
+        const char* nome;
+        bool autorizada;      // the manager holds the CT-e authorised; else its resolve fails
+        const char* durante;  // the CT-e while the host's transaction is open
+    } casos[] = {{"a failed resolve", false, "D  DO DONO"},
+                 {"authorised at the manager", true, "A 141260000068201 DO DONO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        AjustaCTe(68201, "SITUACAO = 'P', NUMERO_PROTOCOLO = NULL, OBSERVACOES_GERAIS = 'ANTES'");
+        AjustaCTe(68202, "SITUACAO = 'A'");
+        if (c.autorizada) gerenciador.DefineCTe(chave1, Autorizada("<cteProc versao=\"3.00\"/>"));
+        else gerenciador.Responde("cte/resolve", "EXCEPTION|ECTeException|Erro no resolve");
+        const size_t postados = gerenciador.TextosCTeRecebidos().size();
+        const size_t cancelamentos = gerenciador.Pedidos("cte/cancela").size();
+        const std::string cte = "SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO || ' ' || OBSERVACOES_GERAIS FROM KORVA_FIS.CTE"
+                                " WHERE ID_CTE = 68201";
+        database->StartTransaction();
+        AjustaCTe(68201, "OBSERVACOES_GERAIS = 'DO DONO'");
+        std::vector<bool> aberta;
+        std::string durante;
+        NaViagem([&](TF_eDoc& e) {
+            ui::Application->UserClick(e.btnResolve);
+            aberta.push_back(database->InTransaction());
+            durante = Valor(cte);
+            Marca(e, {68201});
+            for (ui::SpeedButton* botao : {e.btnEnvia, e.btnCancela}) {
+                runner.Answer("enquanto há alterações não gravadas nesta conexão", ui::mrOk);
+                ui::Application->UserClick(botao);
+                aberta.push_back(database->InTransaction());
+            }
+        });
+        EXPECT_EQ(aberta, std::vector<bool>(3, true));
+        EXPECT_EQ(durante, c.durante);
+        EXPECT_EQ(gerenciador.TextosCTeRecebidos().size(), postados);
+        EXPECT_EQ(gerenciador.Pedidos("cte/cancela").size(), cancelamentos);
+        ASSERT_TRUE(database->InTransaction());
+        database->Rollback();
+        EXPECT_EQ(Valor(cte), "P  ANTES");
+        Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14");
+    }
 }

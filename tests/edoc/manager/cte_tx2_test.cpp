@@ -31,6 +31,9 @@ protected:
                              "', 'DD/MM/YYYY HH24:MI:SS')");
         AjustaCTe(68202, "DATA_EMISSAO = TO_DATE('" + teste::TextoBrasiliaNaMaquina(2026, 12, 18, 9, 30, 0) +
                              "', 'DD/MM/YYYY HH24:MI:SS')");
+        // Their keys follow that day, as the store builds them before a send.
+        for (int id : {68201, 68202})
+            Executa("BEGIN KORVA.PKG_CHAVE_ACESSO.ATUALIZAR_CHAVE('CTE', " + std::to_string(id) + "); END;");
     }
     // The CT-e's text built on the shown trip tab; an error's text in `erro`.
     std::vector<std::string> Monta(int id, std::string* erro = nullptr, std::string* log = nullptr) {

@@ -26,8 +26,8 @@ namespace {
 
 // The demo's three manifests (numbers 50000 to 50002).
 const std::string kEvChave1 = "41190876676436000167580010000500001000437558";
-const std::string kEvChave2 = "41190876676436000167580010000500011000437568";
-const std::string kEvChave3 = "41190876676436000167580010000500021000437578";
+const std::string kEvChave2 = "41190876676436000167580010000500011000437563";
+const std::string kEvChave3 = "41190876676436000167580010000500021000437579";
 const std::string kEvJustificativa = "Carga devolvida & refeita = nova rota";
 
 class MDFeEventos : public gerenciador_teste::TelaGerenciador {

@@ -17,6 +17,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -26,8 +27,8 @@ namespace {
 // The demo's copies of the published sample manifest (numbers 50000 to
 // 50002), made the company's own.
 const std::string kChave1 = "41190876676436000167580010000500001000437558";
-const std::string kChave2 = "41190876676436000167580010000500011000437568";
-const std::string kChave3 = "41190876676436000167580010000500021000437578";
+const std::string kChave2 = "41190876676436000167580010000500011000437563";
+const std::string kChave3 = "41190876676436000167580010000500021000437579";
 
 class MDFeGerenciador : public gerenciador_teste::TelaGerenciador {
 protected:
@@ -354,6 +355,11 @@ TEST_F(MDFeGerenciador, InContingencyTheManifestWaitsInProcessingWithItsReason) 
               "P 2 Falha de comunicação com a SEFAZ data");
     EXPECT_NE(log.find("MDFe: 50000 : Resultado: MDFe emitido em Contingência"), std::string::npos) << log;
     EXPECT_NE(mdfe.Lotes().at(0).find("TPEMIS_15=2"), std::string::npos);
+    // The manifest went out under its contingency key, with that key's digit.
+    const std::string contingencia = teste::ChaveNaForma(kChave1, 2);
+    EXPECT_EQ(Valor("SELECT CHAVE_ACESSO || ' ' || CHAVE_ACESSO_DIGITO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43755"),
+              contingencia + " " + contingencia.substr(43));
+    EXPECT_EQ(peers::GerenciadorMDFeTeste::Chaves(mdfe.Lotes().at(0)), std::vector<std::string>{contingencia});
 }
 
 // ---- the answers

@@ -8,6 +8,7 @@
 
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -157,7 +158,11 @@ TEST_F(NFe, ASentNoteShowsItsNumberSeriesAndKeyAndTheModelLookupsDefault) {
         tipo = f.tipoDocumentoNFe(9871);
     });
     EXPECT_EQ(numero, "1872/2");
-    EXPECT_EQ(chave, "41261112345678000195550020000018711000000019");
+    // The key follows the new number, with the note's state, issue month, CNPJ, model, series and code.
+    EXPECT_EQ(chave, teste::ChaveComDigito("42" +
+                                           Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL"
+                                                 " WHERE ID_NOTA_FISCAL = 9871") +
+                                           "12345678000195" "65" "002" "000001872" "1" "00000001"));
     EXPECT_EQ(lista, "1872");
     EXPECT_EQ(modelo, "55");
     EXPECT_EQ(modelo65, "65");

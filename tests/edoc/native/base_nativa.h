@@ -102,8 +102,11 @@ class BaseNativa : public ::testing::Test {
 protected:
     using Trabalho = std::function<void(korva::TF_eDoc_Nativo&)>;
 
+    // The demo store in memory; a test whose child process opens it too
+    // gives a file.
+    virtual std::unique_ptr<ora::OracleConnection> NovaLoja() { return teste::LojaDemo({{"USER NAME", "DEMO"}}); }
     void SetUp() override {
-        conn = teste::LojaDemo({{"USER NAME", "DEMO"}});
+        conn = NovaLoja();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");

@@ -33,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -394,7 +395,11 @@ TEST_F(CriacaoNativa, EachKeyLabelsMenuCopiesItsOwnDocumentsKey) {
         int nota;
         ui::DBText* TF_eDoc_Nativo::*rotulo;
         std::string chave;
-    } casos[] = {{9301, &TF_eDoc_Nativo::DBText4, "42261111222333000181550010000003011100003016"},
+    } casos[] = {{9301, &TF_eDoc_Nativo::DBText4,
+                  teste::ChaveComDigito("42" +
+                                        Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL"
+                                              " WHERE ID_NOTA_FISCAL = 9301") +
+                                        "11222333000181550010000003011" "10000301")},
                  {9001, &TF_eDoc_Nativo::DBText18, chaveDFe}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);

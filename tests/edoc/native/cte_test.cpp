@@ -26,6 +26,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "support/peer_seguradora.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -33,14 +34,14 @@ namespace fs = std::filesystem;
 
 namespace cte_nativo_teste {
 
-const std::string kChave68201 = "41261211222333000262570010000682011000682018";
-const std::string kChave68202 = "41261211222333000262570010000682021000682024";
-
 class CTeNativo : public base_nativa::BaseMDFe {
 protected:
     void SetUp() override {
         BaseMDFe::SetUp();
         sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "PR");
+        // The demo's two typed CT-e, with the keys the store made for them today.
+        chave68201 = Coluna(68201, "CHAVE_ACESSO");
+        chave68202 = Coluna(68202, "CHAVE_ACESSO");
     }
     std::string Coluna(int id, const std::string& coluna) {
         return Valor("SELECT " + coluna + " FROM KORVA_FIS.CTE WHERE ID_CTE = " + std::to_string(id));
@@ -93,6 +94,24 @@ protected:
             f.Q_Cte->FieldByName("SEL").SetValue(rtl::Variant(1));
             f.Q_Cte->Post();
         }
+    }
+    std::string chave68201, chave68202;
+    // 68202 as the authority last received it, sent in contingency `forma`
+    // with the clerk's `motivo`: under the CT-e's key in that form (its
+    // code kept, its own digit), which the CT-e now keeps, with the entry
+    // moment as the CT-e keeps it (written as its issue moment is) and the reason.
+    void ConfereContingencia(int forma, const std::string& motivo) {
+        ASSERT_FALSE(sefaz.CTesRecebidos().empty());
+        const auto r = sefaz.CTesRecebidos().back();
+        const std::string chave = teste::ChaveNaForma(chave68202, forma);
+        EXPECT_EQ(Coluna(68202, "CHAVE_ACESSO"), chave);
+        EXPECT_EQ(r.Chave, chave);
+        EXPECT_EQ(teste::IdDe(r.Xml, "infCte"), "CTe" + chave);
+        EXPECT_EQ(teste::ChaveDoConteudo(r.Xml, "nCT", "cCT"), chave) << r.Xml;
+        EXPECT_EQ(teste::Elemento(r.Xml, "tpEmis"), std::to_string(forma));
+        EXPECT_EQ(teste::Elemento(r.Xml, "dhCont"), Coluna(68202, "KORVA_MAT.DATA_HORA_UF(CONTINGENCIA_DATA, EMITENTE_UF)"));
+        EXPECT_EQ(teste::Elemento(r.Xml, "dhCont").substr(19), teste::Elemento(r.Xml, "dhEmi").substr(19));
+        EXPECT_EQ(teste::Elemento(r.Xml, "xJust"), motivo);
     }
     // The FS-DA entry may be chosen: the company allows it.
     void PermiteFSDA() { Executa("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 1 WHERE CODIGO_EMPRESA = 2"); }
@@ -168,7 +187,13 @@ TEST_F(CTeNativo, EnviaSendsTheCTeThroughTheComponentAndKeepsTheAuthorisedAnswer
     ASSERT_EQ(recebidos.size(), 1u) << log;
     EXPECT_TRUE(recebidos[0].ErrosEsquema.empty()) << recebidos[0].ErrosEsquema[0];
     EXPECT_TRUE(recebidos[0].AssinaturaValida) << recebidos[0].ErroAssinatura;
-    EXPECT_EQ(recebidos[0].Chave, kChave68202);
+    EXPECT_EQ(recebidos[0].Chave, chave68202);
+    // In normal emission: the normal key, neither an entry moment nor a reason of contingency.
+    EXPECT_EQ(chave68202.substr(34, 1), "1");
+    EXPECT_EQ(teste::IdDe(recebidos[0].Xml, "infCte"), "CTe" + chave68202);
+    EXPECT_EQ(teste::ChaveDoConteudo(recebidos[0].Xml, "nCT", "cCT"), chave68202);
+    EXPECT_EQ(recebidos[0].Xml.find("<dhCont>"), std::string::npos);
+    EXPECT_EQ(recebidos[0].Xml.find("<xJust>"), std::string::npos);
     EXPECT_NE(sefaz.peer.LastRequest().ClientCertificateSubject.find("Korva Test Client"), std::string::npos);
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A") << log;
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), "141260000054321");
@@ -249,7 +274,7 @@ TEST_F(CTeNativo, TheReformsIbsAndCbsGoOutOnlyWhileTheReformAppliesToTheCTesDay)
 }
 
 TEST_F(CTeNativo, AReplyNamingAnotherKeyStoresNoXml) {
-    sefaz.CTe.ChaveRespostaPorChave[kChave68202] = kChave68201;
+    sefaz.CTe.ChaveRespostaPorChave[chave68202] = chave68201;
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
     EXPECT_EQ(Coluna(68202, "ARQUIVO_CTE"), "<null>");
@@ -307,6 +332,7 @@ TEST_F(CTeNativo, InFSDAWithAReasonTheCTeCarriesItsFormDateAndReason) {
     EXPECT_NE(Coluna(68202, "CONTINGENCIA_DATA"), "<null>");
     ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u) << log;
     EXPECT_EQ(sefaz.CTesRecebidos()[0].TpEmis, "5");
+    ConfereContingencia(5, "SEFAZ fora do ar");
 }
 
 TEST_F(CTeNativo, ACTeTheFieldCheckRefusesIsNeitherConvertedNorSent) {
@@ -324,7 +350,7 @@ TEST_F(CTeNativo, ACTeTheFieldCheckRefusesIsNeitherConvertedNorSent) {
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "D");
     EXPECT_EQ(Coluna(68202, "ARQUIVO_TX2"), "<null>");
     ASSERT_FALSE(vermelhas.empty());
-    EXPECT_EQ(vermelhas[0], "ERRO TAG CTe " + kChave68202 +
+    EXPECT_EQ(vermelhas[0], "ERRO TAG CTe " + chave68202 +
                                 ".O campo Capacidade (KG) do Veículo BRA2E19 ultrapassou 6 caracteres.");
     EXPECT_NE(log.find("CTe 68202 aguardando retorno da SEFAZ"), std::string::npos) << log;
     EXPECT_EQ(log.find("enviado a SEFAZ"), std::string::npos) << log;
@@ -356,7 +382,7 @@ TEST_F(CTeNativo, ExportaXmlWritesAuthorisedCTeUnderTheirKeysAndRefusesATypedOne
     fs::create_directories(destino);
     Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 68202");
     ExecutaComando("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :x WHERE ID_CTE = 68202",
-                   {{"x", rtl::Variant("<cteProc><chCTe>" + kChave68202 + "</chCTe></cteProc>")}});
+                   {{"x", rtl::Variant("<cteProc><chCTe>" + chave68202 + "</chCTe></cteProc>")}});
     // 68201 in typing: refused before the question.
     PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnExporta); });
     EXPECT_EQ(runner.MessageTexts(),
@@ -371,7 +397,7 @@ TEST_F(CTeNativo, ExportaXmlWritesAuthorisedCTeUnderTheirKeysAndRefusesATypedOne
         Marca(f);
         ui::Application->UserClick(f.btnExporta);
     });
-    const fs::path arquivo = destino / (kChave68202 + ".xml");
+    const fs::path arquivo = destino / (chave68202 + ".xml");
     ASSERT_TRUE(fs::exists(arquivo)) << Avisos();
     EXPECT_NE(rtl::ReadFileBytes(arquivo.string()).find("<cteProc>"), std::string::npos);
 }
@@ -399,7 +425,11 @@ TEST_F(CTeNativo, TwoCTeOfOneNumberInOtherSeriesAreEachSentOnce) {
     std::vector<std::string> chaves;
     for (const auto& r : sefaz.CTesRecebidos()) chaves.push_back(r.Chave);
     std::sort(chaves.begin(), chaves.end());
-    EXPECT_EQ(chaves, (std::vector<std::string>{kChave68201, kChave68202}));
+    // The renumbered one goes out under the key of its series and number, its code kept.
+    const std::string renumerada =
+        teste::ChaveComDigito(chave68201.substr(0, 22) + "002" "000068202" + chave68201.substr(34, 9));
+    EXPECT_EQ(chaves, (std::vector<std::string>{chave68202, renumerada}));
+    EXPECT_EQ(Coluna(68201, "CHAVE_ACESSO"), renumerada);
     EXPECT_EQ(Coluna(68201, "SITUACAO"), "A");
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
 }
@@ -458,7 +488,7 @@ TEST_F(CTeNativo, TheTripSheetListsTheTripsCTeAndSendsFromItsOwnGrid) {
     EXPECT_EQ(ids, (std::vector<std::string>{"68201", "68202"}));
     EXPECT_TRUE(abaViagem);
     ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
-    EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
+    EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, chave68202);
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
     EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
 }
@@ -519,7 +549,7 @@ TEST_F(CTeNativo, ALoadsCTeWhoseExitNFeIsNotAuthorisedIsRefusedForTheSend) {
         } else {
             EXPECT_EQ(Avisos().find("ainda não foram Autorizadas"), std::string::npos) << Avisos();
             ASSERT_EQ(sefaz.CTesRecebidos().size(), 1u);
-            EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, kChave68202);
+            EXPECT_EQ(sefaz.CTesRecebidos()[0].Chave, chave68202);
             EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
             EXPECT_EQ(Coluna(68201, "SITUACAO"), "D");
         }
@@ -651,7 +681,7 @@ TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXml
     // Both taken by the addressee, who has a billing address; the authority refuses 68201.
     Executa("UPDATE KORVA_FIS.CTE SET TOMADOR_PAPEL = 3, VERSAO_MODAL = '4.00', REGIME_TRIBUTARIO = 3"
             " WHERE ID_CTE IN (68201, 68202)");
-    sefaz.CTe.StatusPorChave[kChave68201] = {"539", "Rejeição: Duplicidade de CT-e"};
+    sefaz.CTe.StatusPorChave[chave68201] = {"539", "Rejeição: Duplicidade de CT-e"};
     std::string log;
     PelaTelaCTe({68201, 68202}, [&](TF_eDoc_Nativo& f) {
         f.spdCTe->EmailSettings.CadeiaCertificados = peers::SharedPki().CaCert.string();
@@ -670,15 +700,15 @@ TEST_F(CTeEmailNativo, OfTwoSentOnlyTheAuthorisedOneIsMailedToItsTakerWithItsXml
     EXPECT_EQ(mime.Partes[0].Conteudo, "Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
     for (size_t i = 1; i < mime.Partes.size(); ++i) {
         const auto& parte = mime.Partes[i];
-        if (parte.NomeArquivo == kChave68202 + ".xml")
+        if (parte.NomeArquivo == chave68202 + ".xml")
             EXPECT_NE(parte.Conteudo.find("<cteProc"), std::string::npos);
         else
-            EXPECT_EQ(parte.NomeArquivo + parte.Conteudo.substr(0, 4), kChave68202 + ".pdf%PDF");
+            EXPECT_EQ(parte.NomeArquivo + parte.Conteudo.substr(0, 4), chave68202 + ".pdf%PDF");
     }
     // The DACTE prints the ICMS 20 as the CT-e carries it: the service's
     // 1,380.00 reduced by 30% to a base of 966.00, at 12%.
     for (const auto& parte : mime.Partes) {
-        if (parte.NomeArquivo != kChave68202 + ".pdf" || !report_test::HaveTool("pdftotext")) continue;
+        if (parte.NomeArquivo != chave68202 + ".pdf" || !report_test::HaveTool("pdftotext")) continue;
         const fs::path pdf = pasta / "dacte_68202.pdf";
         std::ofstream(pdf, std::ios::binary) << parte.Conteudo;
         const std::string texto = report_test::Shell("pdftotext -layout " + report_test::Quote(pdf.string()) + " -");
@@ -732,7 +762,7 @@ TEST_F(CTeNativo, AverbarSeguroEndorsesTheTickedCTeByHandAndIsRefusedWithoutCont
     seguradora.Start();
     const ConfiguracaoAverbacao antes = ConfiguracaoAverbacaoATM();
     ConfiguracaoAverbacaoATM() = {seguradora.Host(), peers::SharedPki().CaCert.string()};
-    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe" + kChave68202 +
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = '<cteProc><CTe><infCte Id=\"CTe" + chave68202 +
             "\"><ide><nCT>68202</nCT></ide></infCte></CTe></cteProc>' WHERE ID_CTE = 68202");
     Executa("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM,"
             " USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) VALUES (68901, 'SEGURADORA ATM', 1, '10471',"
@@ -804,7 +834,7 @@ namespace cte_nativo_teste {
 // stores the protocol the authority gives by the key; the CT-e crossed
 // the wire once.
 TEST_F(CTeNativo, ACTeWhoseAuthorisationAnswerWasLostIsResolvedByItsKeyWithoutASecondSend) {
-    sefaz.RespostaPerdidaPorChave.insert(kChave68202);
+    sefaz.RespostaPerdidaPorChave.insert(chave68202);
     std::string log;
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
         ui::Application->UserClick(f.btnEnvia);
@@ -842,7 +872,7 @@ TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithIts
     const auto jaAutorizadoComOutraChave = [&] {
         PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
         ASSERT_EQ(Coluna(68202, "SITUACAO"), "A");
-        const std::string outra = kChave68202.substr(0, 35) + "20068202" + kChave68202.substr(43);
+        const std::string outra = chave68202.substr(0, 35) + "20068202" + chave68202.substr(43);
         Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL,"
                 " ARQUIVO_CTE = NULL, CHAVE_ACESSO = '" + outra + "' WHERE ID_CTE = 68202");
     };
@@ -858,7 +888,7 @@ TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithIts
          "CTe: 68202 : Resultado: 109  Serviço Paralisado sem Previsão"},
         {"the same number under another key", jaAutorizadoComOutraChave, 0,
          "CTe: 68202 : Resultado: 539  Rejeição: Duplicidade de CT-e, com diferença na Chave de Acesso [chCTe:" +
-             kChave68202 + "]"},
+             chave68202 + "]"},
         {"an issue date ahead of the authority's clock",
          [&] { Executa("UPDATE KORVA_FIS.CTE SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_CTE = 68202"); }, 0,
          "CTe: 68202 : Resultado: 703  Rejeição: Data-Hora de Emissão posterior ao horário de recebimento"},
@@ -866,7 +896,7 @@ TEST_P(CTeRecusaNativo, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithIts
          "CTe: 68202 : Resultado: 114  Rejeição: SVC-SP desabilitada pela SEFAZ de Origem"},
         {"the same CT-e again after its answer was lost and it was put back in typing",
          [&] {
-             sefaz.RespostaPerdidaPorChave.insert(kChave68202);
+             sefaz.RespostaPerdidaPorChave.insert(chave68202);
              PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
              sefaz.RespostaPerdidaPorChave.clear();
              Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 68202");
@@ -930,6 +960,8 @@ TEST_F(CTeNativo, WhileTheStateIsStoppedSvcSpAuthorisesTheCTeOfItsForm) {
     EXPECT_EQ(Coluna(68202, "FORMA_EMISSAO"), "8");
     EXPECT_EQ(Coluna(68202, "NUMERO_PROTOCOLO"), sefaz.CTesRegistrados()[0].Protocolo);
     EXPECT_EQ(verdes, std::vector<std::string>{"CTe: 68202 : Resultado: 100  Autorizado o uso do CT-e"});
+    ConfereContingencia(8, "SEFAZ fora do ar");
+    EXPECT_EQ(sefaz.CTesRegistrados()[0].Chave, Coluna(68202, "CHAVE_ACESSO"));
 }
 
 }  // namespace cte_nativo_teste

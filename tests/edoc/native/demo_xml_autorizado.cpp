@@ -37,6 +37,7 @@
 #include "platform/ui/headless.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
+#include "support/chave_acesso.h"
 #include "support/loja.h"
 #include "tests/edoc/native/base_nativa.h"
 #include "tests/edoc/native/demo_nativa.h"
@@ -44,15 +45,6 @@
 namespace nativo_demo {
 
 namespace fs = std::filesystem;
-
-int DigitoChave(const std::string& chave43) {
-    int soma = 0, peso = 2;
-    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
-        soma += (*i - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    return soma % 11 < 2 ? 0 : 11 - soma % 11;
-}
 
 class NotaAutorizadaDemo : public base_nativa::DemoNativa {
 protected:
@@ -108,7 +100,7 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 47303"),
               chave);
     ASSERT_EQ(chave.size(), 44u);
-    EXPECT_EQ(chave.substr(43), std::to_string(DigitoChave(chave.substr(0, 43))));
+    EXPECT_EQ(chave, teste::ChaveComDigito(chave.substr(0, 43)));
     EXPECT_EQ(chave.substr(0, 2), "42");
     EXPECT_EQ(chave.substr(2, 4),
               Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"));
@@ -222,6 +214,14 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"),
               autoridade->Sefaz().ProtocoloDe(chave));
+    // In normal emission: the normal key, neither an entry moment nor a reason of contingency.
+    ASSERT_FALSE(autoridade->Sefaz().Lotes().empty());
+    const std::string enviado = autoridade->Sefaz().Lotes().back().Xml;
+    EXPECT_EQ(chave.substr(34, 1), "1");
+    EXPECT_EQ(teste::IdDe(enviado, "infNFe"), "NFe" + chave);
+    EXPECT_EQ(teste::ChaveDoConteudo(enviado), chave);
+    EXPECT_EQ(enviado.find("<dhCont>"), std::string::npos);
+    EXPECT_EQ(enviado.find("<xJust>"), std::string::npos);
     EXPECT_FALSE(Valor("SELECT DATA_AUTORIZACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
     EXPECT_FALSE(Valor("SELECT NUMERO_RECIBO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301").empty());
     const xml::Document proc =
@@ -479,6 +479,28 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "A") << log;
     EXPECT_EQ(Valor("SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"), "6");
     const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    // The key of the note's own fields in SVC-AN: form 6 at position 35,
+    // its code kept and its own check digit; the document's Id and cDV are that key's.
+    const std::string aamm =
+        Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301");
+    const std::string chave43 = "42" + aamm + "11222333000181" "55" "001" "000000301" "6" "10000301";
+    EXPECT_EQ(chave, teste::ChaveComDigito(chave43));
+    EXPECT_EQ(Valor("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = 9301"), chave);
+    ASSERT_FALSE(autoridade->Sefaz().Lotes().empty());
+    const std::string enviado = autoridade->Sefaz().Lotes().back().Xml;
+    EXPECT_EQ(teste::IdDe(enviado, "infNFe"), "NFe" + chave);
+    EXPECT_EQ(teste::Elemento(enviado, "tpEmis"), "6");
+    EXPECT_EQ(teste::Elemento(enviado, "cDV"), chave.substr(43));
+    EXPECT_EQ(teste::ChaveDoConteudo(enviado), chave);
+    // The moment the clerk entered the contingency, written as the issue
+    // moment is (the issuer's zone), and the reason the clerk gave.
+    const std::string dhCont = teste::Elemento(enviado, "dhCont");
+    EXPECT_EQ(dhCont, Valor("SELECT DH_CONTINGENCIA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA_FISCAL = 9301"));
+    EXPECT_EQ(dhCont.substr(19), teste::Elemento(enviado, "dhEmi").substr(19))
+        << enviado;
+    EXPECT_EQ(teste::Elemento(enviado, "xJust"),
+              Valor("SELECT JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301"));
+    EXPECT_FALSE(teste::Elemento(enviado, "xJust").empty());
     const auto notas = autoridade->Sefaz().NotasRegistradas();
     ASSERT_FALSE(notas.empty());
     EXPECT_EQ(notas.back().Chave, chave);

@@ -293,10 +293,7 @@ protected:
     }
 };
 
-// Off until the CT-e's issue time is written as the state's hour with its
-// offset, whatever the machine's zone: the authority refuses it now (703,
-// issued after its receipt) and nothing is kept to check.
-TEST_F(ConhecimentoVerificado, DISABLED_TheAuthorisedCTeAsKeptAndMailedVerifiesAndFollowsItsSchema) {
+TEST_F(ConhecimentoVerificado, TheAuthorisedCTeAsKeptAndMailedVerifiesAndFollowsItsSchema) {
     const std::string log = PelaTelaCTe([](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     ASSERT_EQ(Coluna("SITUACAO"), "A") << log;
     ConfereComOEmail({{"cteProc guardado (ARQUIVO_CTE)", Coluna("ARQUIVO_CTE"), "cte_v4_0/procCTe_v4.00.xsd", 1}},

@@ -4,8 +4,12 @@
 // registration, the refusals before anything goes, the resolve by receipt
 // and by key, and the send run's side steps.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +41,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
+#include "support/chave_acesso.h"
 #include "support/loja.h"
+#include "server/store.h"
 #include "support/peer_plugboleto.h"
+#include "support/retransmissor.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -46,10 +53,11 @@ namespace fs = std::filesystem;
 
 namespace envio_teste {
 
-// Keys of company 1 (SC, CNPJ 12.345.678/0001-95), series 1, numbers 901 to 903.
-const std::string kChaves[] = {"42261212345678000195550010000009011000009010",
-                               "42261212345678000195550010000009021000009025",
-                               "42261212345678000195550010000009031000009030"};
+// Keys of company 1 (SC, CNPJ 11.222.333/0001-81), series 1, numbers 901 to 903, of the
+// notes' issue in December 2026.
+const std::string kChaves[] = {"42261211222333000181550010000009011000009019",
+                               "42261211222333000181550010000009021000009024",
+                               "42261211222333000181550010000009031000009030"};
 const int kNotas[] = {98701, 98702, 98703};
 
 class Envio : public base_nativa::BaseNativa {
@@ -291,17 +299,20 @@ TEST_F(Envio, AnAuthorityThatWantsSingleNotesSynchronouslyRefusesTheAsynchronous
 TEST_F(Envio, EachProtocolOfTheReceiptBecomesItsNotesSituation) {
     Parametros("700", "2");
     Sefaz().StatusAutorizacaoPorChave[kChaves[1]] = "110";
-    Sefaz().StatusAutorizacaoPorChave[kChaves[2]] = "539";
+    // The third note stored in SVC-AN goes out under its SVC-AN key.
+    const std::string svc = teste::ChaveNaForma(kChaves[2], 6);
+    Sefaz().StatusAutorizacaoPorChave[svc] = "539";
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[2]));
     NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
         TRetornoManager r;
         t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1], kNotas[2]}), r);
-        EXPECT_EQ(r.chaveAcesso, kChaves[2]);  // the last protocol's result
+        EXPECT_EQ(r.chaveAcesso, svc);  // the last protocol's result
     });
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
     EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "G");  // through DENEGAR_NFE_FACADE
     EXPECT_EQ(Coluna(kNotas[2], "SITUACAO"), "D");
     EXPECT_EQ(Coluna(kNotas[2], "FORMA_EMISSAO"), "1");
+    EXPECT_EQ(Coluna(kNotas[2], "CHAVE_ACESSO"), kChaves[2]);  // back in typing, normal again
     // Only the authorised note has its authorised XML.
     EXPECT_NE(Coluna(kNotas[0], "ARQUIVO_NFE"), "<null>");
     EXPECT_EQ(Coluna(kNotas[2], "ARQUIVO_NFE"), "<null>");
@@ -349,7 +360,9 @@ TEST_F(Envio, InEpecTheSignedEventReachesTheNationalServiceAndNothingElseIsWritt
     EXPECT_TRUE(eventos[0].ErrosEsquema.empty()) << eventos[0].ErrosEsquema[0];
     EXPECT_EQ(eventos[0].TipoEvento, "110140");
     EXPECT_EQ(eventos[0].Orgao, "91");
-    EXPECT_EQ(eventos[0].Chave, kChaves[0]);
+    // The EPEC registration names the note's EPEC key, which the note keeps.
+    EXPECT_EQ(eventos[0].Chave, teste::ChaveNaForma(kChaves[0], 4));
+    EXPECT_EQ(Coluna(kNotas[0], "CHAVE_ACESSO"), teste::ChaveNaForma(kChaves[0], 4));
     // The server clock's instant, in the zone of the issuer's state (SC:
     // Brasília's) with its offset, whatever the machine's zone.
     const std::string& dh = eventos[0].DataHora;
@@ -550,7 +563,7 @@ TEST_F(Envio, ResolveByKeyWithoutKeyInEpecAndOutsideNormalMode) {
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
     NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
     ASSERT_EQ(Sefaz().Lotes().size(), 2u);
-    EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{kChaves[1]});
+    EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{teste::ChaveNaForma(kChaves[1], 4)});
     EXPECT_EQ(Coluna(kNotas[1], "SITUACAO"), "A");
 
     // A note without key goes back to typing.
@@ -708,11 +721,13 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
         int nota;
         std::string chave;
         bool outroDigest;  // the kept copy changed after the send
-    } casos[] = {{kNotas[1], kChaves[1], false}, {kNotas[2], kChaves[2], true}};
+    } casos[] = {{kNotas[1], teste::ChaveNaForma(kChaves[1], 4), false},
+                 {kNotas[2], teste::ChaveNaForma(kChaves[2], 4), true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
-        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " +
-                std::to_string(c.nota));
+        // Registered in EPEC under its EPEC key.
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" + c.chave +
+                "' WHERE ID_NOTA_FISCAL = " + std::to_string(c.nota));
         Sefaz().RespostaPerdidaPorChave = {c.chave};
         NaTela(c.nota, [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
         Sefaz().RespostaPerdidaPorChave.clear();
@@ -755,7 +770,7 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
 // Each refusal of the authority, from what it keeps, reaches the log with
 // its code and its text, and the note goes where the refusal leaves it.
 TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
-    const std::string outraChave = "42261212345678000195550010000009011000009117";
+    const std::string outraChave = "42261211222333000181550010000009011000009116";
     struct Caso {
         const char* oQue;
         std::function<void()> prepara;
@@ -1347,6 +1362,166 @@ TEST_F(BoletosEnvio, ASlipWithoutTheClientsFinanceAddressIsARedFailureAndTheNote
     EXPECT_TRUE(endereco) << log;
     EXPECT_TRUE(Tem(linhas, "Falha no Envio dos Boletos!", ui::clRed)) << log;
     EXPECT_FALSE(Tem(linhas, "Geração dos Boletos Concluída...", ui::clGreen)) << log;
+}
+
+}  // namespace envio_teste
+
+namespace envio_teste {
+
+// How many times the authority authorised or denied the key.
+size_t Registros(const peers::SefazTeste& sefaz, const std::string& chave) {
+    const auto notas = sefaz.NotasRegistradas();
+    return static_cast<size_t>(
+        std::count_if(notas.begin(), notas.end(), [&](const peers::SefazTeste::NotaRegistrada& n) { return n.Chave == chave; }));
+}
+
+const char kRecusaTransacao[] = "enquanto há alterações não gravadas nesta conexão: grave-as ou desfaça-as";
+
+// Inside the host's open transaction nothing that reaches the authority
+// starts: each such button says why, sends nothing and leaves the host's
+// transaction open with its work. Whether the host then commits or rolls
+// back, the next "Envia" authorises the note once, with the authority's
+// protocol.
+TEST_F(Envio, InsideTheHostsOpenTransactionNothingGoesOutAndTheNextEnviaAuthorisesOnce) {
+    Vigencia(Dia(-30));
+    const struct {
+        const char* nome;
+        int nota;
+        bool confirma;
+        const char* destinatario;  // after the host ended its transaction
+    } casos[] = {{"the host rolls back", 0, false, "FRIGORIFICO CLIENTE LTDA"},
+                 {"the host commits", 1, true, "DO DONO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = kNotas[c.nota];
+        const size_t pedidos = Sefaz().Pedidos().size();
+        database->StartTransaction();
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'DO DONO' WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        std::vector<bool> aberta;
+        NaTela(id, [&](TF_eDoc_Nativo& t) {
+            for (ui::SpeedButton* botao : {t.btnEnvia, t.btnCancela, t.btnInutiliza}) {
+                runner.Answer(kRecusaTransacao, ui::mrOk);
+                ui::Application->UserClick(botao);
+                aberta.push_back(database->InTransaction());
+            }
+        });
+        EXPECT_EQ(aberta, std::vector<bool>(3, true));
+        const std::vector<std::string> textos = runner.MessageTexts();
+        for (const char* operacao : {"Não é possível transmitir ", "Não é possível cancelar ", "Não é possível inutilizar "})
+            EXPECT_TRUE(std::any_of(textos.begin(), textos.end(),
+                                    [&](const std::string& t) { return t.rfind(operacao, 0) == 0; }))
+                << operacao;
+        EXPECT_EQ(Sefaz().Pedidos().size(), pedidos);
+        EXPECT_EQ(Coluna(id, "SITUACAO || ' ' || NOME_DEST"), "D DO DONO");
+        if (c.confirma) database->Commit();
+        else database->Rollback();
+        EXPECT_EQ(Coluna(id, "SITUACAO || ' ' || NOME_DEST"), std::string("D ") + c.destinatario);
+
+        NaTela(id, [&](TF_eDoc_Nativo& t) { ui::Application->UserClick(t.btnEnvia); });
+        EXPECT_EQ(Registros(Sefaz(), kChaves[c.nota]), 1u);
+        EXPECT_EQ(Coluna(id, "SITUACAO"), "A");
+        EXPECT_EQ(Coluna(id, "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(kChaves[c.nota]));
+    }
+}
+
+// The store in a file, which the child process that sends opens too.
+class EnvioInterrompido : public Envio {
+protected:
+    std::unique_ptr<ora::OracleConnection> NovaLoja() override {
+        arquivo = (fs::temp_directory_path() / ("korva-envio-interrompido-" + std::to_string(getpid()) + ".db")).string();
+        RemoveLoja();
+        return AbreLoja(true);
+    }
+    void TearDown() override {
+        Envio::TearDown();
+        RemoveLoja();
+    }
+    std::unique_ptr<ora::OracleConnection> AbreLoja(bool nova) {
+        return nova ? teste::ArquivoDemo(arquivo, {{"USER NAME", "DEMO"}})
+                    : server::OpenStore(arquivo, {{"USER NAME", "DEMO"}});
+    }
+    // The session as the host opens it, on the store as it is now.
+    void Reconecta() {
+        conn = AbreLoja(false);
+        database = std::make_unique<db::Database>("Data_Base", "ORACLE");
+        database->Adopt(conn.get());
+        Executa("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+    }
+    void RemoveLoja() {
+        std::error_code ec;
+        for (const char* resto : {"", "-wal", "-shm", "-journal"}) fs::remove(arquivo + resto, ec);
+    }
+    // The component's settings pointed at `porta` in place of the authority's.
+    void ApontaPara(int porta) {
+        const fs::path ini = pasta / "nfeConfig.ini";
+        std::string texto = rtl::ReadFileBytes(ini.string());
+        const std::string de = "127.0.0.1:" + std::to_string(Sefaz().peer.Port());
+        const std::string para = "127.0.0.1:" + std::to_string(porta);
+        for (size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+            texto.replace(p, de.size(), para);
+        std::ofstream(ini, std::ios::binary) << texto;
+    }
+    std::string arquivo;
+};
+
+// The process dies (SIGKILL) after the authority authorised the note and
+// before its answer came back: the "processing" mark was committed before
+// the note went out, so the note is in processing, not in typing, and the
+// next "Resolve" asks by key and stores the one authorisation the
+// authority holds, with its protocol, sending nothing again.
+TEST_F(EnvioInterrompido, AProcessKilledAfterTheAuthorisationLeavesTheNoteForResolveWithTheOneProtocol) {
+    Vigencia(Dia(-30));
+    teste::Retransmissor rele(Sefaz().peer.Port());
+    std::atomic<pid_t> filho{0};
+    std::atomic<bool> armado{true};
+    std::atomic<bool> retido{false};
+    rele.Retem = [&] { return armado && !Sefaz().NotasRegistradas().empty(); };
+    rele.AoReter = [&] {
+        retido = true;
+        if (filho > 0) kill(filho, SIGKILL);
+    };
+    rele.Inicia();
+    ApontaPara(rele.Porta());
+    // The child opens its own session on the file: no connection crosses the fork.
+    database.reset();
+    conn.reset();
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        try {
+            Reconecta();
+            NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(3);  // the answer reached the child: nothing held it
+    }
+    filho = pid;
+    int estado = 0;
+    ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+    armado = false;
+    ASSERT_TRUE(retido);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "exit " << WEXITSTATUS(estado);
+    EXPECT_EQ(WTERMSIG(estado), SIGKILL);
+
+    Reconecta();
+    const std::string protocolo = Sefaz().ProtocoloDe(kChaves[0]);
+    ASSERT_FALSE(protocolo.empty());
+    EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), 1u);
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "P");
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), "<null>");
+
+    std::string log;
+    NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+        t.btnResolve->Click();
+        log = t.RichProgresso->Text();
+    });
+    EXPECT_EQ(EnviosAutorizacao(Sefaz().Pedidos()), 1u);
+    EXPECT_EQ(Registros(Sefaz(), kChaves[0]), 1u);
+    EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+    EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), protocolo);
+    EXPECT_EQ(Coluna(kNotas[0], "PROTOCOLO_AUTORIZACAO"), protocolo);
 }
 
 }  // namespace envio_teste

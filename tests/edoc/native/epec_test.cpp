@@ -180,3 +180,28 @@ TEST_F(DialogoEPEC, ResolverRegeneratesEachMarkedNotesDataAndItsItemsInReplicati
                                                   "GERAR_ITEM_NFE 91 FE 1", "GERAR_ITEM_NFE 92 FE 1"}));
     EXPECT_EQ(Valor("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
 }
+
+// Inside the host's open transaction the regeneration's block leaves its
+// COMMIT out: the notes are regenerated in the host's transaction, which
+// is still open after "Resolver", and its rollback takes them back.
+TEST_F(DialogoEPEC, ResolverInsideTheHostsTransactionRegeneratesInItAndCommitsNothing) {
+    Nota(99321, "P", 4, "F", 7001);
+    Executa("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA) VALUES (81, 7001)");
+    const std::string geradas = "SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_GERACAO";
+    database->StartTransaction();
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NOME_DEST = 'DO DONO' WHERE ID_NOTA_FISCAL = 99321");
+    bool aberta = false;
+    std::string durante;
+    NoDialogo([&](TF_eDoc_Nativo&, TF_eDocContingenciaEPEC& d) {
+        d.b_Resolver->Click();
+        aberta = database->InTransaction();
+        durante = Valor(geradas);
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(durante, "2");
+    ASSERT_TRUE(database->InTransaction());
+    database->Rollback();
+    EXPECT_EQ(Valor(geradas), "0");
+    EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NOME_DEST FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 99321"),
+              "P CLIENTE 99321");
+}

@@ -36,6 +36,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -45,8 +46,8 @@ namespace mdfe_nativo_teste {
 
 const std::vector<int> kManifestos = {43755, 43756, 43757};
 const std::vector<std::string> kChaves = {"41190876676436000167580010000500001000437558",
-                                          "41190876676436000167580010000500011000437568",
-                                          "41190876676436000167580010000500021000437578"};
+                                          "41190876676436000167580010000500011000437563",
+                                          "41190876676436000167580010000500021000437579"};
 
 class MDFeNativo : public base_nativa::BaseMDFe {
 protected:
@@ -263,12 +264,18 @@ TEST_F(MDFeNativo, AContingencySendIsRegisteredInGreenAndTheNextNormalSendClears
 }
 
 TEST_F(MDFeNativo, TwoManifestsOfOneNumberAreEachSentByTheirOwnId) {
-    Executa("UPDATE KORVA_FIS.MDFE SET NUMERO_MDFE = 50000 WHERE ID_MDFE = 43756");
+    // Of another series, as the authority takes one number once a series.
+    Executa("UPDATE KORVA_FIS.MDFE SET NUMERO_MDFE = 50000, SERIE = '2' WHERE ID_MDFE = 43756");
     NaAbaMDFe(0, "", [&](TF_eDoc_Nativo& f) { f.enviarMDFe(*f.selecionarMDFe()); });
     std::vector<std::string> chaves;
     for (const auto& r : sefaz.MDFesRecebidos()) chaves.push_back(r.Chave);
     std::sort(chaves.begin(), chaves.end());
-    EXPECT_EQ(chaves, kChaves);
+    // The renumbered one goes out under the key of its series and number.
+    std::vector<std::string> esperadas = {kChaves[0], teste::ChaveComDigito(kChaves[1].substr(0, 22) + "002000050000" +
+                                                                             kChaves[1].substr(34, 9)),
+                                          kChaves[2]};
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(chaves, esperadas);
     for (int id : kManifestos) EXPECT_EQ(Situacao(id), "A") << id;
 }
 

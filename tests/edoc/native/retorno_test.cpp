@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "support/loja.h"
+#include "support/chave_acesso.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -171,12 +172,15 @@ TEST_F(Retornos, CancellationSendsAJustificationAlways) {
 // A note numbered by the server just before its send: the tab's list and
 // the selection show the new number, series and key.
 TEST_F(Retornos, ANoteNumberedByTheServerShowsItsNumberInTheListAndTheSelection) {
-    const std::string chave = "42261211222333000181550020000004011100004015";
+    // The key of number 401, series 2, with the note's issue month and the server's new code.
+    const std::string chave = teste::ChaveComDigito(
+        "42" + Valor("SELECT TO_CHAR(DATA_EMISSAO, 'YYMM') FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9301") +
+        "11222333000181" "55" "002" "000000401" "1" "10000401");
     NaTela(9301, [&](TF_eDoc_Nativo& t) {
         db::Query* selecao = t.selecionarNFe();
         ASSERT_EQ(selecao->RecordCount(), 1);
-        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 401, SERIE = '2', CHAVE_ACESSO = '" + chave +
-                "' WHERE ID_NOTA_FISCAL = 9301");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 401, SERIE = '2', SENHA_CHAVE_ACESSO = 10000401,"
+                " CHAVE_ACESSO = '" + chave + "' WHERE ID_NOTA_FISCAL = 9301");
         t.atualizarNumeroDocumento(*selecao);
         for (db::Dataset* d : {static_cast<db::Dataset*>(selecao), static_cast<db::Dataset*>(t.Q_NFe)}) {
             EXPECT_EQ(Numero(d->FieldByName("NUMERO_DOCUMENTO")), 401) << d->Name;

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(TelaMDFe, TheLogAfterTheThreeManifestBatch) {
-    sefaz.MDFe.FalhaPorChave = {"41190876676436000167580010000500011000437568"};
+    sefaz.MDFe.FalhaPorChave = {"41190876676436000167580010000500011000437563"};
     std::string arquivo;
     NaTela(9301, [&](TF_eDoc_Nativo& tela) {
         ApontaMDFe(tela);

@@ -268,7 +268,7 @@ struct DocumentoImpresso {
     std::function<void(const std::string& xml, const std::string& pdf)> exporta;
     const char* chave;
     size_t paginas;
-    std::string qr;
+    std::string qr = {};
 };
 
 std::vector<DocumentoImpresso> DocumentosImpressos(ui::Component* dono) {

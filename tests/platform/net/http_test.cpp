@@ -1,10 +1,15 @@
 // The HTTP client against loopback peers: what crosses the wire, what comes
 // back, and how failures are told apart.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/net/http.h"
 #include "platform/zip/zip.h"
@@ -17,8 +22,8 @@ using peers::Reply;
 
 namespace {
 
-// A loopback port with nothing listening: bound, then released.
-int ClosedPort() {
+// A socket bound to a free loopback port, and that port.
+int LoopbackSocket(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -26,11 +31,86 @@ int ClosedPort() {
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A loopback port with nothing listening: bound, then released.
+int ClosedPort() {
+    int port = 0;
+    ::close(LoopbackSocket(port));
+    return port;
 }
 
 std::string Base64(const std::string& s) { return zipx::Base64Encode(s); }
+
+// A peer that answers one request with `cabecalho` and then body bytes as
+// fast as the client takes them, until the client hangs up: an answer that
+// never ends, so a bound checked only after the whole answer arrived would
+// never be reached. Counts the body bytes it managed to send.
+class PeerSemFim {
+public:
+    explicit PeerSemFim(std::string cabecalho) : cabecalho_(std::move(cabecalho)) {
+        fd_ = LoopbackSocket(porta_);
+        ::listen(fd_, 1);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PeerSemFim() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(porta_) + "/nfe"; }
+    size_t Enviados() const { return enviados_; }
+
+private:
+    void Serve() {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0) return;
+        const int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::string pedido;
+        char buf[4096];
+        while (pedido.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            pedido.append(buf, static_cast<size_t>(n));
+        }
+        const bool chunked = cabecalho_.find("chunked") != std::string::npos;
+        const std::string pedaco(64 << 10, 'x');
+        std::string bloco = chunked ? "10000\r\n" + pedaco + "\r\n" : pedaco;
+        bool ok = ::send(c, cabecalho_.data(), cabecalho_.size(), MSG_NOSIGNAL) > 0;
+        while (ok) {
+            ok = ::send(c, bloco.data(), bloco.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bloco.size());
+            if (ok) enviados_ += pedaco.size();
+        }
+        ::close(c);
+    }
+
+    std::string cabecalho_;
+    int fd_ = -1;
+    int porta_ = 0;
+    std::atomic<size_t> enviados_{0};
+    std::thread thread_;
+};
+
+// Sets an environment variable for one scope.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const char* valor) : nome_(nome) {
+        if (const char* v = std::getenv(nome)) antes_ = v, tinha_ = true;
+        ::setenv(nome, valor, 1);
+    }
+    ~Ambiente() {
+        if (tinha_) ::setenv(nome_, antes_.c_str(), 1);
+        else ::unsetenv(nome_);
+    }
+
+private:
+    const char* nome_;
+    std::string antes_;
+    bool tinha_ = false;
+};
 
 }  // namespace
 
@@ -208,17 +288,60 @@ TEST(HttpClientTest, ACompressedAnswerStopsAtTheDecodedLimit) {
     peer.Start();
     HttpClient http;
     http.AcceptCompressed = true;
+    http.MaxBodyBytes = 0;  // no bound of the caller's: the decoded one still holds
     try {
         http.Get(peer.BaseUrl() + "/bomba");
         ADD_FAILURE() << "inflated";
     } catch (const EResponseTooLarge& e) {
-        EXPECT_NE(e.Message.find(std::to_string(kMaxDecodedBodyBytes)), std::string::npos) << e.Message;
+        EXPECT_EQ(e.Message, "Resposta de 127.0.0.1 maior que o limite de 16 MB");
     }
     // The caller's own limit still decides when given.
     http.MaxBodyBytes = 1 << 19;
     EXPECT_THROW(http.Get(peer.BaseUrl() + "/pequeno"), EResponseTooLarge);
     http.MaxBodyBytes = 0;
     EXPECT_EQ(http.Get(peer.BaseUrl() + "/pequeno").Body.size(), size_t(1) << 20);
+}
+
+TEST(HttpClientTest, AnAnswerPastTheBoundIsRefusedWhileItArrives) {
+    // The deployment's bound (1 MB here) is every client's unless it sets its
+    // own; the answers never end, whether told as chunks or as a length far
+    // past the bound, and the client stops reading as soon as the bound is passed.
+    Ambiente limite("KORVA_LIMITE_RESPOSTA_MB", "1");
+    struct Caso {
+        const char* cabecalho;
+        const char* servico;
+        const char* esperado;
+    } casos[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nTransfer-Encoding: chunked\r\n\r\n", "",
+         "Resposta de 127.0.0.1 maior que o limite de 1 MB"},
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: 314572800\r\n\r\n",
+         "SEFAZ RS", "Resposta de SEFAZ RS maior que o limite de 1 MB"},
+        {"HTTP/1.0 200 OK\r\nContent-Type: application/xml\r\n\r\n", "PlugBoleto",
+         "Resposta de PlugBoleto maior que o limite de 1 MB"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cabecalho);
+        PeerSemFim peer(c.cabecalho);
+        HttpClient http;
+        EXPECT_EQ(http.MaxBodyBytes, size_t(1) << 20);
+        http.ServiceName = c.servico;
+        http.TimeoutMs = 20000;  // a client that read on would fail here instead
+        try {
+            http.Get(peer.Url());
+            ADD_FAILURE() << "answer taken whole";
+        } catch (const EResponseTooLarge& e) {
+            EXPECT_EQ(e.Message, c.esperado);
+        }
+        // What the peer could push into the sockets' buffers before the hang-up.
+        EXPECT_LT(peer.Enviados(), size_t(32) << 20);
+    }
+    // Without the setting the bound is 64 MB; a setting that is no number is ignored.
+    {
+        Ambiente errado("KORVA_LIMITE_RESPOSTA_MB", "muito");
+        EXPECT_EQ(HttpClient().MaxBodyBytes, size_t(64) << 20);
+    }
+    ::unsetenv("KORVA_LIMITE_RESPOSTA_MB");
+    EXPECT_EQ(DefaultMaxBodyBytes(), size_t(64) << 20);
 }
 
 TEST(HttpClientTest, GoesThroughTheConfiguredProxy) {
