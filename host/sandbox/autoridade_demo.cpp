@@ -143,11 +143,6 @@ void AutoridadeDemo::Start() {
     sefaz_ = std::make_unique<peers::SefazTeste>(pastaEsquemas_, pki_);
     // The settings name no issuer: each company's parameters name its own.
     sefaz_->EmitenteNaConfiguracao = false;
-    // The demo store's notes in typing keep the key they were given, not
-    // one made from their fields, and its NF-e in contingency go without
-    // their entry: the authority takes them as they are.
-    sefaz_->ConfereChave = false;
-    sefaz_->ConfereContingencia = false;
     CertificadoDasEmpresas();
     // Where the NF-e component keeps the notes it sends and their nfeProc.
     sefaz_->PastaXmlDestinatario = (pasta_ / "xml_destinatario").string();

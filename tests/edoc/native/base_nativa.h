@@ -231,8 +231,6 @@ protected:
         BaseNativa::SetUp();
         std::string modelo = (std::filesystem::temp_directory_path() / "korva-mdfe-nativo-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
-        // The store's CT-e and manifests carry keys of their own, not made from their fields.
-        sefaz.ConfereChave = false;
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "mdfeConfig.ini").string(), "MDFe", "PR");
     }

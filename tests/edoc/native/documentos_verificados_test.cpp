@@ -165,9 +165,6 @@ protected:
         Executa("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES"
                 " (KORVA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 98900, 'FA', 'fiscal@cliente.test')");
         sefaz.PastaXmlDestinatario = (pasta / "xml").string();
-        // The store's notes carry keys of their own, not made from their fields,
-        // and the native NF-e leaves its contingency entry out.
-        sefaz.ConfereChave = sefaz.ConfereContingencia = false;
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         definePastaConfiguracaoEdoc(pasta.string());
     }

@@ -36,7 +36,6 @@ protected:
         std::string modelo = (fs::temp_directory_path() / "korva-shot-envio-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
         sefaz.PastaXmlDestinatario = (pasta / "xml").string();
-        sefaz.ConfereChave = false;  // the demo note's key, not made from its fields
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "SC");
         definePastaConfiguracaoEdoc(pasta.string());
