@@ -56,10 +56,15 @@ protected:
 TEST_F(ChavesAcesso, EveryKeyOfTheDemoStoreHasItsCheckDigitAndOneDocumentHasOneKey) {
     const auto valores = TodasAsChaves();
     ASSERT_GT(valores.size(), 80u);
-    // A document (issuer, model, series and number) is named by one key.
+    // A document (issuer, model, series and number) is named by one key;
+    // but 307, typed by hand with the number of 303, which the authority
+    // refuses with 539.
+    const std::string repetida =
+        Text(One(*conn, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"));
     std::map<std::string, Valor> porDocumento;
     for (const Valor& v : valores) {
         EXPECT_EQ(v.chave, teste::ChaveComDigito(v.chave.substr(0, 43))) << v.onde;
+        if (v.chave == repetida) continue;
         const auto [it, novo] = porDocumento.emplace(v.chave.substr(6, 28), v);
         if (!novo) {
             EXPECT_EQ(v.chave, it->second.chave) << v.onde << " / " << it->second.onde;

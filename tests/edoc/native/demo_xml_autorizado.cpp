@@ -240,6 +240,20 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     EXPECT_FALSE(situacao.empty());
 }
 
+// The demo's 307, typed with the number of the authorised 303: "Envia" is
+// refused 539 in red, naming 303's key, and 307 keeps no protocol.
+TEST_F(NotaAutorizadaDemo, EnviaDeUmaNotaComONumeroDeOutraAutorizadaERecusada539) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    const std::string chave303 = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    Envia(9307);
+    EXPECT_NE(log.find("539"), std::string::npos) << log;
+    EXPECT_NE(log.find(chave303), std::string::npos) << log;
+    EXPECT_NE(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"), "");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "A");
+}
+
 // The demo's note of the reform era: "Envia" on the typed 305 has it
 // authorised, and the document the authority received passes its schema
 // with the feedlot as its delivery place and the IBS and CBS of its item
