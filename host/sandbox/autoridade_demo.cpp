@@ -97,6 +97,32 @@ std::string Valor2(double v) {
     return t;
 }
 
+// What the authority holds of an NF-e of the store, from its row and its
+// signed XML: authorised with the row's protocol (one it gives now for a
+// note whose answer was lost), the digest of its signature and the
+// moments of its emission and authorisation; cancelled with the row's
+// cancellation.
+void ConheceNota(peers::SefazTeste& sefaz, const db::Statement& st, const std::string& chave, const std::string& xml) {
+    peers::SefazTeste::NotaRegistrada nota;
+    nota.Chave = chave;
+    nota.Ambiente = "2";
+    nota.Protocolo = Texto(st, 7);
+    nota.Emissao = DataHora(st.Value(5));
+    nota.DataHora = st.Value(6).IsNullOrEmpty() ? nota.Emissao : DataHora(st.Value(6));
+    nota.Recibo = Texto(st, 19);
+    try {
+        nota.Digest = xml::Document::Parse(xml).Value(
+            "//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue",
+            xml::Namespaces{{"ds", "http://www.w3.org/2000/09/xmldsig#"}});
+    } catch (const std::exception&) {
+        // Known by its key and protocol only.
+    }
+    sefaz.ConheceAutorizada("NFE", nota);
+    if (Texto(st, 16) == "C" && !Texto(st, 17).empty())
+        sefaz.ConheceCancelamento(chave, Texto(st, 17),
+                                  st.Value(18).IsNullOrEmpty() ? nota.DataHora : DataHora(st.Value(18)));
+}
+
 }  // namespace
 
 std::string PastaEsquemasDoProjeto() { return KORVA_SCHEMAS_DIR; }
@@ -211,12 +237,15 @@ void AutoridadeDemo::NotasProprias() {
     auto st = loja_.Prepare(
         "SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.NUMERO_DOCUMENTO, N.SERIE, N.FORMA_EMISSAO, N.DATA_EMISSAO,"
         "       N.DATA_AUTORIZACAO, N.PROTOCOLO_AUTORIZACAO, N.VALOR_TOTAL, N.NOME_DEST, E.RAZAO_SOCIAL, E.CGC, E.UF,"
-        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE, KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO('NFE', N.ID_NOTA_FISCAL)"
+        "       D.CPF_CNPJ, D.UF, N.ARQUIVO_NFE, N.SITUACAO, N.PROTOCOLO_CANCELAMENTO, N.DATA_CANCELAMENTO_NFE,"
+        "       N.NUMERO_RECIBO, KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO('NFE', N.ID_NOTA_FISCAL)"
         "  FROM KORVA_NFE.NOTA_FISCAL N"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
         "  JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-        " WHERE N.SITUACAO = 'A' AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL"
+        " WHERE (N.SITUACAO IN ('A', 'C') AND N.PROTOCOLO_AUTORIZACAO IS NOT NULL"
+        // A note sent whose answer never came back: its receipt, no protocol.
+        "        OR N.SITUACAO = 'P' AND N.PROTOCOLO_AUTORIZACAO IS NULL AND N.NUMERO_RECIBO IS NOT NULL)"
         "   AND NVL(P.MENSAGEIRO, ' ') <> 'M'"
         // Service invoices are the city hall's, not this authority's.
         "   AND NVL(N.ESPECIE, ' ') <> 'NFSE'"
@@ -230,10 +259,15 @@ void AutoridadeDemo::NotasProprias() {
     nfe.SenhaCertificado = pki_.P12Password;
     nfe.DiretorioEsquemas = pastaEsquemas_;
     while (st->Fetch()) {
+        const std::string situacao = Texto(*st, 16);
         // A kept store holds the XML of an earlier run, signed by that run's
-        // PKI: made again; an XML of any other origin stays as it is.
+        // PKI: made again; an XML of any other origin, and a cancelled
+        // note, stay as they are, and the authority knows them as they are.
         const std::string guardado = Texto(*st, 15);
-        if (!guardado.empty() && guardado.find(kVersaoAutoridade) == std::string::npos) continue;
+        if (situacao == "C" || (!guardado.empty() && guardado.find(kVersaoAutoridade) == std::string::npos)) {
+            ConheceNota(*sefaz_, *st, Texto(*st, 1), guardado);
+            continue;
+        }
         Nota n;
         n.Id = Texto(*st, 0);
         n.ChaveAntiga = Texto(*st, 1);
@@ -242,7 +276,7 @@ void AutoridadeDemo::NotasProprias() {
         const std::string numero = Texto(*st, 2), serie = Texto(*st, 3).empty() ? "1" : Texto(*st, 3);
         const rtl::Variant emissao = st->Value(5), autorizacao = st->Value(6);
         // The key of the row's fields, as the store's rule builds it.
-        n.Chave = Texto(*st, 16);
+        n.Chave = Texto(*st, 20);
         if (cnpj.size() != 14 || cnpjDest.size() != 14 || emissao.IsNullOrEmpty() || n.Chave.size() != 44) {
             std::cerr << "korva_host: the demo NF-e " << n.Id << " lacks what its XML needs: it stays without one\n";
             continue;
@@ -299,14 +333,22 @@ void AutoridadeDemo::NotasProprias() {
                 if (xml::Node si = sig.Child("SignedInfo"))
                     if (xml::Node ref = si.Child("Reference"))
                         if (xml::Node dv = ref.Child("DigestValue")) digest = dv.Text();
-            xml::Document proc = xml::Document::Parse(
-                "<nfeProc versao=\"4.00\" xmlns=\"" + ns + "\">" + assinada +
-                "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" + std::string(kVersaoAutoridade) +
-                "</verAplic><chNFe>" + n.Chave +
-                "</chNFe><dhRecbto>" + dhRecbto + "</dhRecbto><nProt>" + protocolo + "</nProt><digVal>" + digest +
-                "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>");
-            fiscal::ValidaEsquema(nfe, proc, "procNFe_v4.00.xsd");
-            n.Xml = proc.ToString();
+            if (situacao == "P") {
+                // The note whose answer was lost keeps the note as sent; the
+                // authority holds it authorised under a protocol of its own.
+                fiscal::ValidaEsquema(nfe, lido, "nfe_v4.00.xsd");
+                n.Xml = assinada;
+            } else {
+                xml::Document proc = xml::Document::Parse(
+                    "<nfeProc versao=\"4.00\" xmlns=\"" + ns + "\">" + assinada +
+                    "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>" + std::string(kVersaoAutoridade) +
+                    "</verAplic><chNFe>" + n.Chave +
+                    "</chNFe><dhRecbto>" + dhRecbto + "</dhRecbto><nProt>" + protocolo + "</nProt><digVal>" + digest +
+                    "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>");
+                fiscal::ValidaEsquema(nfe, proc, "procNFe_v4.00.xsd");
+                n.Xml = proc.ToString();
+            }
+            ConheceNota(*sefaz_, *st, n.Chave, assinada);
         } catch (const std::exception& e) {
             std::cerr << "korva_host: the demo NF-e " << n.Id << " stays without its XML: " << e.what() << "\n";
             continue;

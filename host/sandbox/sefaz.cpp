@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rtl/clock.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
@@ -207,19 +209,24 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
         // A registered event's sequence is taken once per key and type.
         std::string status = StatusDe(e.Chave), motivo = MotivoEvento;
         const std::string sequencia = doc.Value("//nfe:nSeqEvento", ns);
-        if (!StatusEventoPorChave.count(e.Chave) && (status == "135" || status == "136") &&
-            EventoRepetido(e.Chave, e.TipoEvento, sequencia)) {
+        const bool registra = status == "135" || status == "136";
+        if (!StatusEventoPorChave.count(e.Chave) && registra &&
+            RecusaEvento("NF-e", e.Chave, e.CNPJ, e.CNPJCertificado, e.DataHora, false, status, motivo)) {
+        } else if (!StatusEventoPorChave.count(e.Chave) && registra &&
+                   EventoRepetido(e.Chave, e.TipoEvento, sequencia)) {
             status = "573";
             motivo = "Rejeição: Duplicidade de Evento";
         }
+        const bool registrado = status == "135" || status == "136";
         const std::string ret =
             std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + xml::kNFeNamespace +
             "\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>128</cStat>"
             "<xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
             "<verAplic>AN_TESTE</verAplic><cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
             motivo + "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>" + e.TipoEvento +
-            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
-            "<nProt>891260000000001</nProt></infEvento></retEvento></retEnvEvento>";
+            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>" +
+            (registrado ? "<nProt>" + NovoProtocolo("891") + "</nProt>" : std::string()) +
+            "</infEvento></retEvento></retEnvEvento>";
         return Reply(200,
                      Envelope("nfeRecepcaoEventoNFResult", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",
                               ret),
@@ -241,13 +248,16 @@ Reply SefazTeste::Responde(const RecordedRequest& recebido) {
                                    : status == "217" ? "Rejeição: NF-e não consta na base de dados da SEFAZ"
                                                      : "Consulta";
         std::string protocolo;
+        // An authorisation of its own answers the moment it was given.
+        std::string autorizadaEm = protocoloAutorizado.empty() ? std::string() : MomentoAutorizacao(chave);
+        if (autorizadaEm.empty()) autorizadaEm = AgoraAutoridade();
         if (status == "100")
             protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
-                        "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + ProtocoloNFe +
+                        "</chNFe><dhRecbto>" + autorizadaEm + "</dhRecbto><nProt>" + ProtocoloNFe +
                         "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status != "100")
             protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" + chave +
-                        "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + protocoloAutorizado +
+                        "</chNFe><dhRecbto>" + autorizadaEm + "</dhRecbto><nProt>" + protocoloAutorizado +
                         "</nProt><cStat>" + status + "</cStat><xMotivo>Situação " + status + "</xMotivo></infProt></protNFe>";
         if (!protocoloAutorizado.empty() && status == "100")
             protocolo.replace(protocolo.find(ProtocoloNFe), ProtocoloNFe.size(), protocoloAutorizado);
@@ -364,7 +374,9 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
     // A registered event's sequence is taken once per key and type.
     std::string status = StatusDe(e.Chave), motivo = MotivoEvento;
     if (!StatusEventoPorChave.count(e.Chave) && status == "135" &&
-        EventoRepetido(e.Chave, e.TipoEvento, doc.Value("//cte:nSeqEvento", ns))) {
+        RecusaEvento("CT-e", e.Chave, e.CNPJ, e.CNPJCertificado, e.DataHora, false, status, motivo)) {
+    } else if (!StatusEventoPorChave.count(e.Chave) && status == "135" &&
+               EventoRepetido(e.Chave, e.TipoEvento, doc.Value("//cte:nSeqEvento", ns))) {
         status = "573";
         motivo = "Rejeição: Duplicidade de Evento";
     }
@@ -372,9 +384,10 @@ Reply SefazTeste::RespondeCTe(const RecordedRequest& req) {
                             "\"><infEvento><tpAmb>2</tpAmb><verAplic>RS_TESTE</verAplic><cOrgao>" + e.Orgao +
                             "</cOrgao><cStat>" + status + "</cStat><xMotivo>" + motivo +
                             "</xMotivo><chCTe>" + e.Chave + "</chCTe><tpEvento>" + e.TipoEvento +
-                            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
-                            "<nProt>" + (cancelamento ? "143260000000002" : "143260000000001") +
-                            "</nProt></infEvento></retEventoCTe>";
+                            "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>" +
+                            (status == "135" ? "<nProt>" + NovoProtocolo("1", e.Chave) + "</nProt>"
+                                             : std::string()) +
+                            "</infEvento></retEventoCTe>";
     return Reply(200,
                  Envelope("cteRecepcaoEventoResult", "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", ret),
                  "application/soap+xml; charset=utf-8");
@@ -442,6 +455,165 @@ std::string SefazTeste::DistribuicaoConhecida(const xml::Document& pedido, bool 
            "</xMotivo><dhResp>" + AgoraAutoridade() + "</dhResp><ultNSU>" + nsu(ult) + "</ultNSU><maxNSU>" +
            nsu(maior) + "</maxNSU>" + (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : std::string()) +
            "</retDistDFeInt>";
+}
+
+std::string SefazTeste::NovoProtocolo(const std::string& tipo, const std::string& chave) {
+    const std::string prefixo = tipo + (chave.size() >= 2 ? chave.substr(0, 2) : std::string());
+    const std::string ano = AgoraAutoridade().substr(2, 2);
+    std::lock_guard<std::mutex> trava(mp_);
+    const std::string n = std::to_string(++protocolos_[prefixo]);
+    return prefixo + ano + std::string(15 - prefixo.size() - 2 - std::min<size_t>(10, n.size()), '0') + n;
+}
+
+std::string SefazTeste::ProtocoloSeguinte(const std::string& configurado) {
+    std::lock_guard<std::mutex> trava(mp_);
+    const long long n = protocolos_["=" + configurado]++;
+    if (n == 0 || configurado.empty() || configurado.find_first_not_of("0123456789") != std::string::npos)
+        return configurado;
+    const std::string t = std::to_string(std::stoll(configurado) + n);
+    return std::string(configurado.size() > t.size() ? configurado.size() - t.size() : 0, '0') + t;
+}
+
+int DigitoDaChave(const std::string& chave43) {
+    int soma = 0, peso = 2;
+    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
+        soma += (*i - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+namespace {
+
+std::string Zeros(const std::string& texto, size_t largura) {
+    return texto.size() >= largura ? texto : std::string(largura - texto.size(), '0') + texto;
+}
+
+bool SoDigitos(const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; }
+
+}  // namespace
+
+bool SefazTeste::RecusaDocumento(const std::string& documento, const CamposDocumento& c, std::string& status,
+                                 std::string& motivo) const {
+    const bool nfe = documento == "NF-e";
+    // The key: 44 digits whose last is the check digit of the others, and
+    // which is the concatenation of the fields it names (cUF, year and month
+    // of dhEmi, CNPJ, model, series, number, form of emission, code, cDV).
+    const std::string aamm = c.Emissao.size() >= 7 ? c.Emissao.substr(2, 2) + c.Emissao.substr(5, 2) : std::string();
+    const std::string composta = Zeros(c.cUF, 2) + aamm + Zeros(c.CNPJ, 14) + c.Modelo + Zeros(c.Serie, 3) +
+                                 Zeros(c.Numero, 9) + c.TpEmis + Zeros(c.Codigo, 8) + c.DV;
+    if (ConfereChave && c.Chave.size() == 44 && SoDigitos(c.Chave) && DigitoDaChave(c.Chave.substr(0, 43)) != c.Chave[43] - '0') {
+        status = nfe ? "253" : "227";
+        motivo = nfe ? "Rejeição: Digito Verificador da chave de acesso composta inválida"
+                     : "Rejeição: Erro na composição do Campo ID";
+        return true;
+    }
+    if (ConfereChave && c.Chave != composta) {
+        status = nfe ? "502" : "227";
+        motivo = nfe ? "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
+                       "correspondentes"
+                     : "Rejeição: Erro na composição do Campo ID";
+        return true;
+    }
+    // A signer's e-CNPJ of another company (its root, the first eight
+    // digits, may be a branch's). A certificate that carries no CNPJ is the
+    // tests' sandbox one, taken for any issuer.
+    if (!c.CNPJCertificado.empty() && c.CNPJ.size() == 14 && c.CNPJCertificado.substr(0, 8) != c.CNPJ.substr(0, 8)) {
+        status = "213";
+        motivo = "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital";
+        return true;
+    }
+    return false;
+}
+
+SefazTeste::CamposDocumento SefazTeste::CamposDe(const xml::Node& inf, const std::string& chave, const char* numero,
+                                                 const char* codigo, const xml::Document& assinado) {
+    auto texto = [&](const char* grupo, const char* nome) {
+        const xml::Node g = inf ? inf.Child(grupo) : xml::Node();
+        const xml::Node n = g ? g.Child(nome) : xml::Node();
+        return n ? n.Text() : std::string();
+    };
+    CamposDocumento c;
+    c.Chave = chave;
+    c.cUF = texto("ide", "cUF");
+    c.Emissao = texto("ide", "dhEmi");
+    c.CNPJ = texto("emit", "CNPJ") + texto("emit", "CPF");
+    c.Modelo = texto("ide", "mod");
+    c.Serie = texto("ide", "serie");
+    c.Numero = texto("ide", numero);
+    c.TpEmis = texto("ide", "tpEmis");
+    c.Codigo = texto("ide", codigo);
+    c.DV = texto("ide", "cDV");
+    c.CNPJCertificado = CnpjDoAssinante(assinado);
+    return c;
+}
+
+bool SefazTeste::RecusaEvento(const std::string& documento, const std::string& chave, const std::string& autor,
+                              const std::string& certificado, const std::string& dhEvento, bool autorEmitente,
+                              std::string& status, std::string& motivo) const {
+    if (ConfereChave && autorEmitente && chave.size() == 44 && Zeros(autor, 14) != chave.substr(6, 14)) {
+        status = "574";
+        motivo = "Rejeição: Autor do evento diverge do emissor da " + documento;
+        return true;
+    }
+    if (!certificado.empty() && autor.size() == 14 && certificado.substr(0, 8) != autor.substr(0, 8)) {
+        status = "213";
+        motivo = "Rejeição: CNPJ-Base do Autor difere do CNPJ-Base do Certificado Digital";
+        return true;
+    }
+    rtl::TDateTime evento = 0, emissao = 0;
+    if (!EmissaoNoFuso(dhEvento, evento)) return false;
+    if (evento > rtl::NowUTC() + ToleranciaEmissaoMinutos / (24.0 * 60)) {
+        status = "578";
+        motivo = "Rejeição: A data do evento não pode ser maior que a data do processamento";
+        return true;
+    }
+    if (EmissaoNoFuso(EmissaoConhecida(chave), emissao) && evento < emissao) {
+        status = "577";
+        motivo = "Rejeição: A data do evento não pode ser menor que a data de emissão da " + documento;
+        return true;
+    }
+    return false;
+}
+
+std::string SefazTeste::EmissaoConhecida(const std::string& chave) const {
+    std::lock_guard<std::mutex> trava(m_);
+    for (const auto* lista : {&registradas_, &ctesRegistrados_, &mdfesRegistrados_})
+        for (const NotaRegistrada& n : *lista)
+            if (n.Chave == chave && !n.Emissao.empty()) return n.Emissao;
+    return {};
+}
+
+void SefazTeste::ConheceAutorizada(const std::string& especie, const NotaRegistrada& nota) {
+    NotaRegistrada n = nota;
+    if (n.CNPJ.empty()) CamposDaChave(n);
+    if (n.Status.empty()) n.Status = "100";
+    if (n.Autorizador.empty() && n.Chave.size() >= 2) n.Autorizador = SiglaUF(n.Chave.substr(0, 2));
+    // One whose answer was lost: authorised now under a protocol of its own.
+    if (n.Protocolo.empty()) n.Protocolo = NovoProtocolo("1", n.Chave);
+    if (n.DataHora.empty()) n.DataHora = AgoraAutoridade();
+    std::lock_guard<std::mutex> trava(m_);
+    if (especie == "CTE") {
+        ctesRegistrados_.push_back(n);
+    } else if (especie == "MDFE") {
+        mdfesRegistrados_.push_back(n);
+    } else {
+        registradas_.push_back(n);
+        autorizadas_[n.Chave] = Autorizacao{n.Status, "Autorizado o uso da NF-e", n.Protocolo, n.DataHora};
+    }
+}
+
+void SefazTeste::ConheceCancelamento(const std::string& chave, const std::string& protocolo,
+                                     const std::string& dataHora) {
+    std::lock_guard<std::mutex> trava(m_);
+    canceladas_[chave] = Cancelamento{protocolo, dataHora};
+}
+
+std::string SefazTeste::MomentoAutorizacao(const std::string& chave) const {
+    std::lock_guard<std::mutex> trava(m_);
+    const auto a = autorizadas_.find(chave);
+    return a == autorizadas_.end() ? std::string() : a->second.DataHora;
 }
 
 std::string CnpjDoAssinante(const xml::Document& doc) {

@@ -89,6 +89,15 @@ public:
     std::string ProtocoloNFe = "142260000012345";
     // When set, every service answers this body as it is (a garbled reply).
     std::string RespostaBruta;
+    // Whether a document's key is checked against the fields it is made of
+    // (NF-e 502 and 253, CT-e and MDF-e 227), and an issuer's event author
+    // against the key's issuer (574), as the authorities do. Off only for
+    // suites built on a published sample whose key names another issuer or
+    // month than its fields.
+    bool ConfereChave = true;
+    // Whether an NF-e in contingency must carry dhCont and xJust (557) and
+    // a normal one neither (556).
+    bool ConfereContingencia = true;
 
     // Documents the authority knows, set before Start. While
     // DocumentoDistribuicao is empty and this is not, the distributions
@@ -187,7 +196,18 @@ public:
     struct NotaRegistrada {
         std::string Ambiente, CNPJ, Modelo, Serie, Numero;
         std::string Chave, Digest, Protocolo, Status, DataHora, Recibo, Autorizador;
+        std::string Emissao{};  // its dhEmi, which an event's dhEvento may not precede
+        // A refusal the document earned by itself (its key, its contingency
+        // entry, its signer), found when it was read: status and reason.
+        std::string StatusRecusa{}, MotivoRecusa{};
     };
+    // What the authority holds from before this run (the demo's own
+    // authorised notes): as if it had authorised it, so a query, a resend
+    // (204) or another key on its number (539) answers as the real one;
+    // especie "NFE" (models 55 and 65), "CTE" or "MDFE".
+    void ConheceAutorizada(const std::string& especie, const NotaRegistrada& nota);
+    // A cancellation it registered before this run, with its protocol and moment.
+    void ConheceCancelamento(const std::string& chave, const std::string& protocolo, const std::string& dataHora);
     // The notes the authority authorised or denied, in order.
     std::vector<NotaRegistrada> NotasRegistradas() const;
     // The receipts asked for, in order.
@@ -346,6 +366,38 @@ public:
     LoopbackPeer peer;
 
 private:
+    // A new protocol of this authority: the kind ("1" authorisations and
+    // the issuer's events, "891" the national environment's), the state's
+    // code of the key, the year of its clock and a sequence of that
+    // prefix, so each is unique and each later one greater.
+    std::string NovoProtocolo(const std::string& tipo, const std::string& chave = {});
+    // The test's protocol for the first of its kind, each later one the
+    // next number after the last given.
+    std::string ProtocoloSeguinte(const std::string& configurado);
+    std::mutex mp_;
+    std::map<std::string, long long> protocolos_;
+    // The refusal of a document by what it carries: its key against its
+    // fields (documento "NF-e", "CT-e", "MDF-e"), its signer's CNPJ root
+    // against the issuer's; false when none.
+    struct CamposDocumento {
+        std::string Chave, cUF, Emissao, CNPJ, Modelo, Serie, Numero, TpEmis, Codigo, DV, CNPJCertificado;
+    };
+    bool RecusaDocumento(const std::string& documento, const CamposDocumento& c, std::string& status,
+                         std::string& motivo) const;
+    // Those fields as the document's infNFe, infCte or infMDFe gives them
+    // (numero, codigo: its number's and code's elements, "nNF" and "cNF"...),
+    // under its key, with its signer's CNPJ.
+    static CamposDocumento CamposDe(const xml::Node& inf, const std::string& chave, const char* numero,
+                                    const char* codigo, const xml::Document& assinado);
+    // The refusal of an event by its author (autorEmitente: only the
+    // issuer may register it), its signer's CNPJ root, and its moment
+    // against the document's emission (when known) and the clock; false
+    // when none.
+    bool RecusaEvento(const std::string& documento, const std::string& chave, const std::string& autor,
+                      const std::string& certificado, const std::string& dhEvento, bool autorEmitente,
+                      std::string& status, std::string& motivo) const;
+    // The dhEmi of a document it authorised ("" none).
+    std::string EmissaoConhecida(const std::string& chave) const;
     Reply RespondeStatus(const RecordedRequest& req);
     // The states ArquivoServico stops, as read before this answer.
     void LeArquivoServico();
@@ -443,8 +495,17 @@ public:
 
 private:
     Reply RespondeCancelamento(const RecordedRequest& req);
-    std::map<std::string, std::string> canceladas_;  // key -> the cancellation's protocol
+    struct Cancelamento {
+        std::string Protocolo, DataHora;  // its protocol and the moment it was registered
+    };
+    std::map<std::string, Cancelamento> canceladas_;  // by key
+    // The moment the authority authorised the key ("" none).
+    std::string MomentoAutorizacao(const std::string& chave) const;
 };
+
+// The access key's check digit: modulo 11 over its first 43 digits,
+// weights 2 to 9 from the right; a rest of 0 or 1 gives 0.
+int DigitoDaChave(const std::string& chave43);
 
 // The CNPJ the certificate of the document's first signature carries in
 // its subjectAltName's otherName 2.16.76.1.3.3, as ICP-Brasil's e-CNPJ

@@ -47,7 +47,7 @@ std::string MotivoCancelamento(const std::string& status, bool cte, const std::s
 std::string SefazTeste::ProtocoloCancelamento(const std::string& chave) const {
     std::lock_guard<std::mutex> trava(m_);
     const auto it = canceladas_.find(chave);
-    return it == canceladas_.end() ? std::string() : it->second;
+    return it == canceladas_.end() ? std::string() : it->second.Protocolo;
 }
 
 Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
@@ -77,17 +77,24 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
         }
         std::string status, autorizacao;
         if (!SituacaoAutorizada(chave, status, autorizacao)) autorizacao = ProtocoloNFe;
+        // The authorisation's and the cancellation's own moments, the answer's now.
+        std::string autorizadaEm = MomentoAutorizacao(chave), canceladaEm;
+        {
+            std::lock_guard<std::mutex> trava(m_);
+            canceladaEm = canceladas_[chave].DataHora;
+        }
+        if (autorizadaEm.empty()) autorizadaEm = canceladaEm;
         const std::string ret =
             std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
             "\"><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado"
             "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><chNFe>" +
             chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>" +
-            chave + "</chNFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto><nProt>" + autorizacao +
+            chave + "</chNFe><dhRecbto>" + autorizadaEm + "</dhRecbto><nProt>" + autorizacao +
             "</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
             "<procEventoNFe versao=\"1.00\"><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>TESTE"
             "</verAplic><cOrgao>" + chave.substr(0, 2) + "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e "
             "vinculado a NF-e</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1"
-            "</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento><nProt>" + protocolo +
+            "</nSeqEvento><dhRegEvento>" + canceladaEm + "</dhRegEvento><nProt>" + protocolo +
             "</nProt></infEvento></retEvento></procEventoNFe></retConsSitNFe>";
         return RespostaCancelamento(
             EnvelopeCancelamento("nfeResultMsg", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", ret));
@@ -126,20 +133,31 @@ Reply SefazTeste::RespondeCancelamento(const RecordedRequest& req) {
     // What fails its schema or signature is refused as the authority does.
     std::string status = StatusDe(e.Chave);
     const std::string sequencia = doc.Value(std::string(p) + "nSeqEvento", ns);
+    // Only the issuer cancels, signing with its own e-CNPJ, after the
+    // emission and not ahead of the authority's clock.
+    std::string recusa, motivoRecusa;
     if (!e.ErrosEsquema.empty()) status = "225";
     else if (!e.AssinaturaValida) status = "297";
+    else if (!StatusEventoPorChave.count(e.Chave) && RegistraCancelamento(status) &&
+             RecusaEvento(cte ? "CT-e" : "NF-e", e.Chave, e.CNPJ, e.CNPJCertificado, e.DataHora, true, recusa,
+                          motivoRecusa))
+        status = recusa;
     else if (!StatusEventoPorChave.count(e.Chave) && RegistraCancelamento(status) &&
              EventoRepetido(e.Chave, "110111", sequencia))
         status = "573";
     const std::string motivo = status == "225"   ? "Rejeição: Falha no Schema XML do lote de NFe"
                                : status == "297" ? "Rejeição: Assinatura difere do calculado"
                                : status == "573" ? "Rejeição: Duplicidade de Evento"
+                               : !recusa.empty() ? motivoRecusa
                                                  : MotivoCancelamento(status, cte, MotivoEvento);
-    const std::string protocolo = cte ? "143260000000777" : "142260000000777";
+    // Each registered cancellation its own protocol of the key's state.
+    const std::string protocolo =
+        RegistraCancelamento(status) ? NovoProtocolo("1", e.Chave)
+                                     : std::string();
     {
         std::lock_guard<std::mutex> trava(m_);
         eventos_.push_back(e);
-        if (RegistraCancelamento(status)) canceladas_[e.Chave] = protocolo;
+        if (RegistraCancelamento(status)) canceladas_[e.Chave] = Cancelamento{protocolo, AgoraAutoridade()};
     }
     const std::string prot = RegistraCancelamento(status) ? "<nProt>" + protocolo + "</nProt>" : std::string();
     if (cte) {

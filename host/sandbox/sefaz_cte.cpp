@@ -91,6 +91,10 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
     nota.Ambiente = doc.Value("//c:ide/c:tpAmb", ns);
     CamposDaChave(nota);
     nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
+    nota.Emissao = emissao;
+    const CamposDocumento campos = CamposDe(doc.SelectFirst("//c:infCte", ns), r.Chave, "nCT", "cCT", doc);
+    std::string statusDoc, motivoDoc;
+    const bool recusadoPeloDocumento = r.ErrosEsquema.empty() && RecusaDocumento("CT-e", campos, statusDoc, motivoDoc);
 
     std::string status = CTe.Status, motivo = CTe.Motivo, protocolo = CTe.Protocolo;
     const auto porChave = CTe.StatusPorChave.find(r.Chave);
@@ -114,6 +118,9 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (recusadoPeloDocumento) {
+        status = statusDoc;
+        motivo = motivoDoc;
     } else if (autorizador.empty() && parado) {
         status = servico->second.Status;
         motivo = servico->second.Motivo;
@@ -146,11 +153,8 @@ Reply SefazTeste::RespondeCTeSinc(const RecordedRequest& req, const std::string&
     }
     const bool registra = status == "100" || status == "110";
     if (registra) {
-        // The scripted protocol for the first, one of its own for each further CT-e.
-        if (!ctesRegistrados_.empty()) {
-            const std::string n = std::to_string(ctesRegistrados_.size());
-            protocolo = "1412" + std::string(11 - std::min<size_t>(11, n.size()), '0') + n;
-        }
+        // The scripted protocol for the first, the next number for each further CT-e.
+        if (!doTeste) protocolo = ProtocoloSeguinte(CTe.Protocolo);
         nota.Protocolo = protocolo;
         nota.Status = status;
         nota.DataHora = AgoraAutoridade();

@@ -26,10 +26,11 @@ std::string EnvelopeMDFe(const std::string& servico, const std::string& conteudo
            servico + "\">" + conteudo + "</mdfeRetorno></soap12:Body></soap12:Envelope>";
 }
 
+// dhRecbto: the moment it was authorised ("" now).
 std::string ProtocoloMDFe(const std::string& chave, const std::string& status, const std::string& motivo,
-                          const std::string& protocolo) {
+                          const std::string& protocolo, const std::string& dhRecbto = {}) {
     return "<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><chMDFe>" + chave +
-           "</chMDFe><dhRecbto>" + AgoraAutoridade() + "</dhRecbto>" +
+           "</chMDFe><dhRecbto>" + (dhRecbto.empty() ? AgoraAutoridade() : dhRecbto) + "</dhRecbto>" +
            (status == "100" ? "<nProt>" + protocolo + "</nProt>" : std::string()) + "<cStat>" + status +
            "</cStat><xMotivo>" + xml::Escape(motivo) + "</xMotivo></infProt></protMDFe>";
 }
@@ -83,12 +84,15 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             consultasMDFe_.push_back(chave);
         }
         ConfiguracaoMDFe::Situacao s;
-        std::string protocolo = MDFe.Protocolo;
+        std::string protocolo = MDFe.Protocolo, autorizadoEm;
         if (auto i = MDFe.SituacaoPorChave.find(chave); i != MDFe.SituacaoPorChave.end()) s = i->second;
         {
             std::lock_guard<std::mutex> trava(m_);
             for (const NotaRegistrada& n : mdfesRegistrados_)
-                if (n.Chave == chave) protocolo = n.Protocolo;
+                if (n.Chave == chave) {
+                    protocolo = n.Protocolo;
+                    autorizadoEm = n.DataHora;
+                }
         }
         std::string eventos;
         int n = 0;
@@ -106,7 +110,7 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
             "\"><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cStat>" + s.Status + "</cStat><xMotivo>" +
             xml::Escape(s.Motivo) + "</xMotivo><cUF>" + chave.substr(0, 2) + "</cUF>" +
             (s.Status == "100" || s.Status == "101" || s.Status == "132"
-                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", protocolo)
+                 ? ProtocoloMDFe(chave, "100", "Autorizado o uso do MDF-e", protocolo, autorizadoEm)
                  : std::string()) +
             eventos + "</retConsSitMDFe>";
         return Reply(200, EnvelopeMDFe("MDFeConsulta", ret), "application/soap+xml; charset=utf-8");
@@ -145,7 +149,11 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
         nota.Ambiente = doc.Value("//m:ide/m:tpAmb", nsAssinatura);
         CamposDaChave(nota);
         nota.Digest = doc.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", nsAssinatura);
+        nota.Emissao = doc.Value("//m:ide/m:dhEmi", nsAssinatura);
     }
+    const CamposDocumento campos = CamposDe(doc.SelectFirst("//m:infMDFe", ns), r.Chave, "nMDF", "cMDF", doc);
+    std::string statusDoc, motivoDoc;
+    const bool recusadoPeloDocumento = r.ErrosEsquema.empty() && RecusaDocumento("MDF-e", campos, statusDoc, motivoDoc);
     {
         std::lock_guard<std::mutex> trava(m_);
         mdfes_.push_back(r);
@@ -167,6 +175,9 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
     } else if (!r.AssinaturaValida) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
+    } else if (recusadoPeloDocumento) {
+        status = statusDoc;
+        motivo = motivoDoc;
     } else if (MDFe.StatusServico == "108" || MDFe.StatusServico == "109") {
         // The national reception stopped: the lot's status, no protocol.
         status = MDFe.StatusServico;
@@ -182,11 +193,8 @@ Reply SefazTeste::RespondeMDFe(const RecordedRequest& req) {
                  "][nProt:" + mesmoNumero->Protocolo + "]";
     }
     if (status == "100") {
-        // The scripted protocol for the first, one of its own for each further manifest.
-        if (!mdfesRegistrados_.empty()) {
-            const std::string n = std::to_string(mdfesRegistrados_.size());
-            protocolo = "9411" + std::string(11 - std::min<size_t>(11, n.size()), '0') + n;
-        }
+        // The scripted protocol for the first, the next number for each further manifest.
+        if (porChave == MDFe.StatusPorChave.end()) protocolo = ProtocoloSeguinte(MDFe.Protocolo);
         nota.Protocolo = protocolo;
         nota.Status = status;
         nota.DataHora = AgoraAutoridade();
@@ -255,11 +263,14 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         status = "297";
         motivo = "Rejeição: Assinatura difere do calculado";
     } else if ((status == "135" || status == "136") &&
+               RecusaEvento("MDF-e", r.Chave, r.CNPJ, r.CNPJCertificado, r.DataHora, true, status, motivo)) {
+    } else if ((status == "135" || status == "136") &&
                EventoRepetido(r.Chave, r.TipoEvento, doc.Value("//m:infEvento/m:nSeqEvento", ns))) {
         status = "573";
         motivo = "Rejeição: Duplicidade de evento";
     }
     const bool registrado = status == "135" || status == "136";
+    const std::string protocoloEvento = registrado ? ProtocoloSeguinte(MDFe.ProtocoloEvento) : std::string();
     const std::string ret =
         std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNsMDFeSefaz +
         "\"><infEvento><tpAmb>2</tpAmb><verAplic>SVRS_TESTE</verAplic><cOrgao>" +
@@ -267,7 +278,7 @@ Reply SefazTeste::RespondeEventoMDFe(const RecordedRequest& req) {
         xml::Escape(motivo) + "</xMotivo>" +
         (registrado ? "<chMDFe>" + r.Chave + "</chMDFe><tpEvento>" + r.TipoEvento +
                           "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + AgoraAutoridade() + "</dhRegEvento>"
-                          "<nProt>" + MDFe.ProtocoloEvento + "</nProt>"
+                          "<nProt>" + protocoloEvento + "</nProt>"
                     : std::string()) +
         "</infEvento></retEventoMDFe>";
     return Reply(200, EnvelopeMDFe("MDFeRecepcaoEvento", ret), "application/soap+xml; charset=utf-8");

@@ -270,14 +270,17 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
             // Both moments as UTC instants: the document's by its offset, the clock's by the machine's zone.
             const rtl::TDateTime agora = rtl::NowUTC();
             rtl::TDateTime emissao = 0;
-            if (mesmoNumero != registradas_.end() && mesmoNumero->Chave == chave) {
+            if (!nota.StatusRecusa.empty()) {
+                status = nota.StatusRecusa;
+                motivo = nota.MotivoRecusa;
+            } else if (mesmoNumero != registradas_.end() && mesmoNumero->Chave == chave) {
                 status = "204";
                 motivo = "Rejeicao: Duplicidade de NF-e [nRec:" + mesmoNumero->Recibo + "][nProt:" +
                          mesmoNumero->Protocolo + "][dhAut:" + mesmoNumero->DataHora + "]";
             } else if (mesmoNumero != registradas_.end()) {
                 status = "539";
-                motivo = "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
-                         mesmoNumero->Chave + "][nProt:" + mesmoNumero->Protocolo + "]";
+                motivo = "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:" +
+                         mesmoNumero->Chave + "][nRec:" + mesmoNumero->Recibo + "]";
             } else if (EmissaoNoFuso(nota.DataHora, emissao) && emissao > agora + ToleranciaEmissaoMinutos / (24.0 * 60)) {
                 status = "703";
                 motivo = "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento";
@@ -293,7 +296,9 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
                 motivo = "Rejeicao: Tipo de Emissao diferente de 6 ou 7 para contingencia da SVC acessada";
             }
         }
-        Autorizacao a{status, motivo, TemProtocolo(status) ? Numero15("1422", ++sequencia_) : "", Agora()};
+        Autorizacao a{status, motivo,
+                      TemProtocolo(status) ? NovoProtocolo("1", chave) : "",
+                      Agora()};
         if (!a.Protocolo.empty()) {
             autorizadas_[chave] = a;
             NotaRegistrada r = nota;
@@ -359,6 +364,24 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
             n.DataHora = nfe.Value("nfe:infNFe/nfe:ide/nfe:dhEmi", ns);
             n.Autorizador = nfe.Value("nfe:infNFe/nfe:ide/nfe:tpEmis", ns);  // until authorised: its tpEmis
             n.Digest = nfe.Value("ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns);
+            n.Emissao = n.DataHora;
+            // What the note carries against its own key, its contingency entry and its signer.
+            const CamposDocumento c =
+                CamposDe(nfe.SelectFirst("nfe:infNFe", ns), n.Chave, "nNF", "cNF", xml::Document::Parse(nfe.ToString()));
+            const bool contingencia = !c.TpEmis.empty() && c.TpEmis != "1";
+            const bool entrada = !nfe.Value("nfe:infNFe/nfe:ide/nfe:dhCont", ns).empty() ||
+                                 !nfe.Value("nfe:infNFe/nfe:ide/nfe:xJust", ns).empty();
+            const bool entradaCompleta = !nfe.Value("nfe:infNFe/nfe:ide/nfe:dhCont", ns).empty() &&
+                                         !nfe.Value("nfe:infNFe/nfe:ide/nfe:xJust", ns).empty();
+            if (RecusaDocumento("NF-e", c, n.StatusRecusa, n.MotivoRecusa)) {
+            } else if (ConfereContingencia && contingencia && !entradaCompleta) {
+                n.StatusRecusa = "557";
+                n.MotivoRecusa = "Rejeição: A Justificativa de entrada em contingência deve ser informada";
+            } else if (ConfereContingencia && !contingencia && entrada) {
+                n.StatusRecusa = "556";
+                n.MotivoRecusa =
+                    "Rejeição: Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal";
+            }
             l.Chaves.push_back(n.Chave);
             notas.push_back(n);
         }
@@ -450,13 +473,14 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
     const xml::Node env = pedido.SelectFirst("//nfe:envEvento", ns);
     xml::Document doc = xml::Document::Parse(env ? env.ToString() : std::string("<vazio/>"));
     const xml::VerifyResult v = xml::VerifySignatures(doc, xml::VerifyOptions{ReadFileText(pki_.CaCert), "Id"});
+    const std::string assinante = CnpjDoAssinante(doc);
     std::string retornos;
-    std::lock_guard<std::mutex> trava(m_);
     for (xml::Node ev : doc.Select("//nfe:evento/nfe:infEvento", ns)) {
         EventoRecebido e;
         e.Xml = doc.ToString(xml::Encoding::Utf8, false, false);
         e.AssinaturaValida = v.Valid;
         e.ErroAssinatura = v.Error;
+        e.CNPJCertificado = assinante;
         e.TipoEvento = ev.Value("nfe:tpEvento", ns);
         e.Chave = ev.Value("nfe:chNFe", ns);
         e.Orgao = ev.Value("nfe:cOrgao", ns);
@@ -465,14 +489,20 @@ Reply SefazTeste::DecideAutorizacao(const RecordedRequest& req, const xml::Docum
         e.Descricao = ev.Value("nfe:detEvento/nfe:descEvento", ns);
         if (e.Orgao != "91" || e.TipoEvento != "110140" || e.Descricao != "EPEC")
             e.ErrosEsquema.push_back("evento EPEC fora do leiaute: cOrgao " + e.Orgao + ", tpEvento " + e.TipoEvento);
-        eventos_.push_back(e);
-        const std::string status = v.Valid && e.ErrosEsquema.empty() ? StatusEPEC : "297";
+        std::string status = v.Valid && e.ErrosEsquema.empty() ? StatusEPEC : "297";
+        std::string motivo = status == "136" ? "Evento registrado, mas nao vinculado a NF-e" : "Rejeicao";
+        // The issuer's own event, signed by its own e-CNPJ, not ahead of the clock.
+        if (status == "136") RecusaEvento("NF-e", e.Chave, e.CNPJ, assinante, e.DataHora, true, status, motivo);
+        {
+            std::lock_guard<std::mutex> trava(m_);
+            eventos_.push_back(e);
+        }
         retornos += "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>AN_TESTE</verAplic>"
-                    "<cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" +
-                    (status == "136" ? "Evento registrado, mas nao vinculado a NF-e" : "Rejeicao") +
+                    "<cOrgao>91</cOrgao><cStat>" + status + "</cStat><xMotivo>" + xml::Escape(motivo) +
                     "</xMotivo><chNFe>" + e.Chave + "</chNFe><tpEvento>110140</tpEvento><nSeqEvento>1</nSeqEvento>"
-                    "<dhRegEvento>" + Agora() + "</dhRegEvento><nProt>" + Numero15("891", ++sequencia_) +
-                    "</nProt></infEvento></retEvento>";
+                    "<dhRegEvento>" + Agora() + "</dhRegEvento>" +
+                    (status == "136" ? "<nProt>" + NovoProtocolo("891") + "</nProt>" : std::string()) +
+                    "</infEvento></retEvento>";
     }
     return Reply(200,
                  Envelope("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4",

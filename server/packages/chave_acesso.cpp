@@ -21,6 +21,8 @@
 #include "platform/oracle/session.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/timezone.h"
+#include "server/packages/fuso_horario.h"
 
 namespace server::packages {
 
@@ -44,14 +46,36 @@ std::string TextoChave(const Variant& v) {
     return rtl::Trim(v.AsString());
 }
 
+const std::map<std::string, std::string>& CodigosUF() {
+    static const std::map<std::string, std::string> codigos = {
+        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
+        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
+        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
+        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+    return codigos;
+}
+
+// The state's letters from its letters or its code.
+std::string SiglaUF(const std::string& uf) {
+    const std::string t = rtl::UpperCase(rtl::Trim(uf));
+    if (!rtl::IsDigits(t) || t.empty()) return t;
+    const std::string codigo = CodigoUFIbge(t);
+    for (const auto& [sigla, c] : CodigosUF())
+        if (c == codigo) return sigla;
+    return std::string();
+}
+
 // The issue's "YYMM" from its date (or from a text that already is one).
-std::string AammChave(const Variant& data) {
+// The date is the machine's wall time; the key names the month of the
+// issue in the issuer's state, as its dhEmi is written.
+std::string AammChave(const Variant& data, const std::string& uf) {
     if (data.IsNullOrEmpty()) return std::string();
     if (data.Type() == rtl::VarType::String) {
         const std::string t = rtl::Trim(data.AsString());
         if (t.size() == 4 && rtl::IsDigits(t)) return t;
     }
-    return rtl::FormatDateTime("yymm", data.AsDateTime());
+    const std::string momento = rtl::LocalToISO8601InZone(data.AsDateTime(), ZonaHorariaUF(SiglaUF(uf)));
+    return momento.substr(2, 2) + momento.substr(5, 2);
 }
 
 // The document kinds: the table, its id, its situation column and the
@@ -116,7 +140,7 @@ CamposChave LeCamposChave(Session& s, const DocumentoChave& d, const Variant& id
     if (r.rows.empty()) return c;
     const auto& l = r.rows[0];
     c.uf = TextoChave(l[0]);
-    c.aamm = AammChave(l[1]);
+    c.aamm = AammChave(l[1], c.uf);
     c.cnpj = TextoChave(l[2]);
     c.modelo = TextoChave(l[3]);
     c.serie = TextoChave(l[4]);
@@ -169,11 +193,7 @@ void GravaChaveDocumento(Session& s, const DocumentoChave& d, const Variant& id)
 }  // namespace
 
 std::string CodigoUFIbge(const std::string& uf) {
-    static const std::map<std::string, std::string> codigos = {
-        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
-        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
-        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
-        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+    const auto& codigos = CodigosUF();
     const std::string t = rtl::UpperCase(rtl::Trim(uf));
     if (rtl::IsDigits(t) && !t.empty()) return t.size() >= 2 ? t.substr(t.size() - 2) : "0" + t;
     auto it = codigos.find(t);
@@ -214,7 +234,7 @@ void RegisterChaveAcesso() {
          {"P_CODIGO"}},
         [](Session&, Args& a) {
             const std::string chave =
-                MontaChaveAcesso(TextoChave(a[0]), AammChave(a[1]), TextoChave(a[2]), TextoChave(a[3]),
+                MontaChaveAcesso(TextoChave(a[0]), AammChave(a[1], TextoChave(a[0])), TextoChave(a[2]), TextoChave(a[3]),
                                  TextoChave(a[4]), TextoChave(a[5]),
                                  a[6].IsNullOrEmpty() ? std::string("1") : TextoChave(a[6]), TextoChave(a[7]));
             return chave.empty() ? rtl::Null() : Variant(chave);

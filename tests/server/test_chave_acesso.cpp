@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/timezone.h"
 #include "server_test_util.h"
 #include "support/chave_acesso.h"
 
@@ -55,10 +56,15 @@ protected:
 TEST_F(ChavesAcesso, EveryKeyOfTheDemoStoreHasItsCheckDigitAndOneDocumentHasOneKey) {
     const auto valores = TodasAsChaves();
     ASSERT_GT(valores.size(), 80u);
-    // A document (issuer, model, series and number) is named by one key.
+    // A document (issuer, model, series and number) is named by one key;
+    // but 307, typed by hand with the number of 303, which the authority
+    // refuses with 539.
+    const std::string repetida =
+        Text(One(*conn, "SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"));
     std::map<std::string, Valor> porDocumento;
     for (const Valor& v : valores) {
         EXPECT_EQ(v.chave, teste::ChaveComDigito(v.chave.substr(0, 43))) << v.onde;
+        if (v.chave == repetida) continue;
         const auto [it, novo] = porDocumento.emplace(v.chave.substr(6, 28), v);
         if (!novo) {
             EXPECT_EQ(v.chave, it->second.chave) << v.onde << " / " << it->second.onde;
@@ -207,6 +213,31 @@ TEST_F(ChavesAcesso, TheKeyFromItsPartsIsThatOfPublishedNotes) {
     // Without a state or a month there is no key.
     EXPECT_EQ(Text(One(*conn, "SELECT KORVA.MONTA_CHAVE_ACESSO('XX', SYSDATE, '1', '55', '1', '1', '1', '1') FROM DUAL")),
               "<null>");
+}
+
+// The key names the month of the issue in the issuer's state, as its dhEmi
+// is written, whatever the machine's zone: the store's date is the machine's
+// wall time of the instant.
+TEST_F(ChavesAcesso, TheKeysMonthIsTheIssuesMonthInTheIssuersState) {
+    struct Caso {
+        const char* instante;  // UTC
+        const char *uf, *aamm;
+    } casos[] = {
+        {"2027-01-01T02:30:00Z", "SC", "2612"},  // 23:30 of 31 December in Santa Catarina
+        {"2027-01-01T03:30:00Z", "SC", "2701"},  // 00:30 of 1 January
+        {"2027-01-01T03:30:00Z", "13", "2612"},  // 23:30 in Amazonas, named by its code
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.instante) + " " + c.uf);
+        rtl::TDateTime parede = 0;
+        ASSERT_TRUE(rtl::TryISO8601ToLocal(c.instante, parede));
+        const std::string chave =
+            Text(One(*conn, "SELECT KORVA.MONTA_CHAVE_ACESSO(:uf, :d, '11222333000181', '55', '1', '301', '1', '1')"
+                            "  FROM DUAL",
+                     {{"uf", rtl::Variant(c.uf)}, {"d", rtl::Variant::FromDateTime(parede)}}));
+        ASSERT_EQ(chave.size(), 44u);
+        EXPECT_EQ(chave.substr(2, 4), c.aamm);
+    }
 }
 
 }  // namespace

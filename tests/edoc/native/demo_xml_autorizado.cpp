@@ -28,6 +28,7 @@
 #include "platform/fiscal/autorizacao.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/fiscal/servicos_nfe.h"
 #include "platform/report/test_support.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
@@ -114,11 +115,11 @@ TEST_F(NotaAutorizadaDemo, AutorizadaAssinadaPelaPkiDaDemoEValidaNoEsquema) {
     EXPECT_EQ(inf.Child("dest").Child("CNPJ").Text(), "33111222000180");
 
     // Only the in-process company's authorised notes get one (303 and the
-    // two notes of load 8124): the others and the manager company's stay
-    // as they were.
+    // two notes of load 8124), and 306, whose answer was lost, the note as
+    // it was sent: the others and the manager company's stay as they were.
     EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || SUM(DECODE(CODIGO_EMPRESA, 1, 1, 0)) FROM KORVA_NFE.NOTA_FISCAL"
                            " WHERE ARQUIVO_NFE IS NOT NULL"),
-              "3/3");
+              "4/4");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ARQUIVO_NFE IS NOT NULL"
                            " AND ID_NOTA_FISCAL IN (9303, 81241, 81242)"),
               "3");
@@ -237,6 +238,20 @@ TEST_F(NotaAutorizadaDemo, EnviaAutorizaANotaEmDigitacaoNaAutoridadeDaDemo) {
     });
     EXPECT_EQ(situacao, Valor("SELECT SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO('A'), 1, 100) FROM DUAL"));
     EXPECT_FALSE(situacao.empty());
+}
+
+// The demo's 307, typed with the number of the authorised 303: "Envia" is
+// refused 539 in red, naming 303's key, and 307 keeps no protocol.
+TEST_F(NotaAutorizadaDemo, EnviaDeUmaNotaComONumeroDeOutraAutorizadaERecusada539) {
+    rtl::TestClock relogio(rtl::SystemClock().Now());
+    rtl::ScopedClock usaRelogio{relogio};
+    const std::string chave303 = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    Envia(9307);
+    EXPECT_NE(log.find("539"), std::string::npos) << log;
+    EXPECT_NE(log.find(chave303), std::string::npos) << log;
+    EXPECT_NE(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"), "A");
+    EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9307"), "");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303"), "A");
 }
 
 // The demo's note of the reform era: "Envia" on the typed 305 has it
@@ -515,6 +530,61 @@ TEST_F(NotaAutorizadaDemo, ComASefazParalisadaANotaEAutorizadaEmContingenciaNoSv
     EXPECT_TRUE(std::any_of(pedidos.begin(), pedidos.end(), [](const peers::RecordedRequest& r) {
         return r.Path == "/svc/SVCAN/NFeAutorizacao4";
     }));
+}
+
+}  // namespace nativo_demo
+
+namespace nativo_demo {
+
+// At its start the demo's authority holds what the demo data says it
+// authorised, cancelled, or authorised without its answer coming back: a
+// query of 303 answers it authorised under its own protocol, at its own
+// moment and with its own digest; one of 304 answers it cancelled with its
+// cancellation's protocol; 306 (in processing, its receipt, no protocol)
+// sent again is answered 204 with the protocol the authority holds, which
+// its query gives too, while the store still has none.
+TEST_F(NotaAutorizadaDemo, AAutoridadeConheceAsNotasAutorizadasCanceladasEPerdidasDosDadosDaDemo) {
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.LoadConfig((pasta / "nfeConfig.ini").string());
+    nfe.CaminhoCertificado = autoridade->CertificadoDe("11222333000181").string();
+    nfe.SenhaCertificado = autoridade->Pki().P12Password;
+    const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}, {"ds", "http://www.w3.org/2000/09/xmldsig#"}};
+    auto coluna = [&](int id, const std::string& c) {
+        return Valor("SELECT " + c + " FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+    };
+
+    const xml::Document autorizada = xml::Document::Parse(fiscal::ConsultarNF(nfe, coluna(9303, "CHAVE_ACESSO")));
+    EXPECT_EQ(autorizada.Value("//nfe:retConsSitNFe/nfe:cStat", ns), "100");
+    EXPECT_EQ(autorizada.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", ns), "141260000223456");
+    auto quando = loja->Prepare("SELECT DATA_AUTORIZACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9303");
+    quando->Execute();
+    ASSERT_TRUE(quando->Fetch());
+    EXPECT_EQ(autorizada.Value("//nfe:protNFe/nfe:infProt/nfe:dhRecbto", ns),
+              peers::MomentoAutoridade(quando->Value(0).AsDateTime()));
+    const xml::Document guardada = xml::Document::Parse(coluna(9303, "ARQUIVO_NFE"));
+    EXPECT_EQ(autorizada.Value("//nfe:protNFe/nfe:infProt/nfe:digVal", ns),
+              guardada.Value("//ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue", ns));
+
+    const xml::Document cancelada = xml::Document::Parse(fiscal::ConsultarNF(nfe, coluna(9304, "CHAVE_ACESSO")));
+    EXPECT_EQ(cancelada.Value("//nfe:retConsSitNFe/nfe:cStat", ns), "101");
+    EXPECT_EQ(cancelada.Value("//nfe:procEventoNFe//nfe:nProt", ns), "141260000224001");
+    EXPECT_EQ(cancelada.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", ns), "141260000223470");
+
+    ASSERT_EQ(coluna(9306, "SITUACAO"), "P");
+    ASSERT_EQ(coluna(9306, "PROTOCOLO_AUTORIZACAO"), "");
+    const std::string chave = coluna(9306, "CHAVE_ACESSO");
+    const xml::Document perdida = xml::Document::Parse(fiscal::ConsultarNF(nfe, chave));
+    EXPECT_EQ(perdida.Value("//nfe:retConsSitNFe/nfe:cStat", ns), "100");
+    const std::string protocolo = perdida.Value("//nfe:protNFe/nfe:infProt/nfe:nProt", ns);
+    EXPECT_EQ(protocolo.size(), 15u);
+    const std::string lote = std::string("<enviNFe versao=\"4.00\" xmlns=\"") + xml::kNFeNamespace +
+                             "\"><idLote>1</idLote><indSinc>1</indSinc>" + coluna(9306, "ARQUIVO_NFE") + "</enviNFe>";
+    const xml::Document reenvio = xml::Document::Parse(fiscal::EnviarNFSincrono(nfe, "1", lote, false));
+    EXPECT_EQ(reenvio.Value("//nfe:protNFe/nfe:infProt/nfe:cStat", ns), "204");
+    EXPECT_NE(reenvio.Value("//nfe:protNFe/nfe:infProt/nfe:xMotivo", ns).find("[nProt:" + protocolo + "]"),
+              std::string::npos)
+        << reenvio.ToString();
+    EXPECT_EQ(coluna(9306, "PROTOCOLO_AUTORIZACAO"), "");
 }
 
 }  // namespace nativo_demo

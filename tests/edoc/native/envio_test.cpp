@@ -59,13 +59,23 @@ const std::string kChaves[] = {"42261211222333000181550010000009011000009019",
                                "42261211222333000181550010000009021000009024",
                                "42261211222333000181550010000009031000009030"};
 const int kNotas[] = {98701, 98702, 98703};
+// A note put in contingency carries the moment it entered and why, as the
+// emission mode's dialog stores them.
+const std::string kEntradaContingencia =
+    " CONTINGENCIA_DATA = SYSDATE, JUSTIFICATIVA_CONTINGENCIA = 'SEFAZ fora do ar'";
 
 class Envio : public base_nativa::BaseNativa {
 protected:
     void SetUp() override {
         BaseNativa::SetUp();
         PreparaEmissaoNFe();
-        for (int i = 0; i < 3; ++i) NotaDeSaida(kNotas[i], kChaves[i], 901 + i);
+        for (int i = 0; i < 3; ++i) {
+            NotaDeSaida(kNotas[i], kChaves[i], 901 + i);
+            // The keys are the store's rule's for the notes' fields.
+            ASSERT_EQ(Valor("SELECT KORVA.PKG_CHAVE_ACESSO.CHAVE_DOCUMENTO('NFE', " + std::to_string(kNotas[i]) +
+                            ") FROM DUAL"),
+                      kChaves[i]);
+        }
 
         std::string modelo = (fs::temp_directory_path() / "korva-envio-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
@@ -299,7 +309,8 @@ TEST_F(Envio, EachProtocolOfTheReceiptBecomesItsNotesSituation) {
     // The third note stored in SVC-AN goes out under its SVC-AN key.
     const std::string svc = teste::ChaveNaForma(kChaves[2], 6);
     Sefaz().StatusAutorizacaoPorChave[svc] = "539";
-    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[2]));
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 6, " + kEntradaContingencia +
+            " WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[2]));
     NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
         TRetornoManager r;
         t.enviarLoteNFe(*Selecao(t, {kNotas[0], kNotas[1], kNotas[2]}), r);
@@ -398,7 +409,8 @@ TEST_F(Envio, TheCompleteEpecBatchPutsEachProtocolOnTheNoteOfItsKey) {
         for (size_t i = 0; i < notas.size(); ++i) {
             const std::string chave = notas[i].Child("infNFe").Attribute("Id").substr(3);
             chaves.push_back(chave);
-            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" + chave +
+            Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, " +
+                    kEntradaContingencia + ", CHAVE_ACESSO = '" + chave +
                     "' WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[i]));
             t.gravarXmlNFe(kNotas[i], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + notas[i].ToString());
         }
@@ -557,7 +569,8 @@ TEST_F(Envio, ResolveByKeyWithoutKeyInEpecAndOutsideNormalMode) {
 
     // An EPEC note in Normal mode goes out in full.
     Vigencia(Dia(-30));
-    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4, " + kEntradaContingencia +
+            " WHERE ID_NOTA_FISCAL = " + std::to_string(kNotas[1]));
     NaTela(kNotas[1], [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
     ASSERT_EQ(Sefaz().Lotes().size(), 2u);
     EXPECT_EQ(Sefaz().Lotes()[1].Chaves, std::vector<std::string>{teste::ChaveNaForma(kChaves[1], 4)});
@@ -723,7 +736,8 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
         // Registered in EPEC under its EPEC key.
-        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, CHAVE_ACESSO = '" + c.chave +
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', FORMA_EMISSAO = 4, " +
+                    kEntradaContingencia + ", CHAVE_ACESSO = '" + c.chave +
                 "' WHERE ID_NOTA_FISCAL = " + std::to_string(c.nota));
         Sefaz().RespostaPerdidaPorChave = {c.chave};
         NaTela(c.nota, [&](TF_eDoc_Nativo& t) { t.btnResolve->Click(); });
@@ -767,7 +781,8 @@ TEST_F(Envio, AnEpecNoteWhoseFullSendWasAnsweredIsResolvedByKeyAndNeverSentTwice
 // Each refusal of the authority, from what it keeps, reaches the log with
 // its code and its text, and the note goes where the refusal leaves it.
 TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndText) {
-    const std::string outraChave = "42261211222333000181550010000009011000009116";
+    // The same number under another numeric code, as the store's rule makes its key.
+    const std::string outraChave = teste::ChaveComDigito(kChaves[0].substr(0, 35) + "00000911");
     struct Caso {
         const char* oQue;
         std::function<void()> prepara;
@@ -781,7 +796,7 @@ TEST_F(Envio, EachRefusalFromWhatTheAuthorityKeepsReachesTheLogWithItsCodeAndTex
              NaTela(kNotas[0], [](TF_eDoc_Nativo& t) { t.btnEnvia->Click(); });
              ASSERT_EQ(Coluna(kNotas[0], "SITUACAO"), "A");
          },
-         98704, "539 Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + kChaves[0] + "]", "D"},
+         98704, "539 Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:" + kChaves[0] + "]", "D"},
         {"an issue date ahead of the authority's clock",
          [&] {
              Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_EMISSAO = SYSDATE + 1 WHERE ID_NOTA_FISCAL = " +
@@ -922,6 +937,35 @@ TEST_F(Envio, A204EndsAuthorisedUnderTheAuthoritysProtocolWhenItHoldsTheSameNote
         EXPECT_EQ(Sefaz().peer.LastRequest().Path, "/NFeConsultaProtocolo4");
         EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), c.situacao) << log;
         EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), c.alteraNota ? std::string("<null>") : protocolo);
+    }
+}
+
+// A note stored under a key its fields no longer make (a wrong check digit,
+// another issuer's, another form's) goes out under the key of its fields,
+// which the authority checks, and is authorised under it.
+TEST_F(Envio, ANoteStoredUnderAStaleKeyGoesOutUnderTheKeyOfItsFields) {
+    Vigencia(Dia(-30));
+    const std::string digito = std::to_string((kChaves[0][43] - '0' + 1) % 10);
+    const std::string guardadas[] = {kChaves[0].substr(0, 43) + digito,
+                                     teste::ChaveComDigito(kChaves[0].substr(0, 6) + "99888777000166" +
+                                                           kChaves[0].substr(20, 23)),
+                                     teste::ChaveNaForma(kChaves[0], 6)};
+    for (const std::string& guardada : guardadas) {
+        SCOPED_TRACE(guardada);
+        TearDown();
+        SetUp();
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '" + guardada + "' WHERE ID_NOTA_FISCAL = " +
+                std::to_string(kNotas[0]));
+        std::string log;
+        NaTela(kNotas[0], [&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->Click();
+            log = t.RichProgresso->Text();
+        });
+        ASSERT_EQ(Sefaz().Lotes().size(), 1u) << log;
+        EXPECT_EQ(Sefaz().Lotes()[0].Chaves, std::vector<std::string>{kChaves[0]});
+        EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "A") << log;
+        EXPECT_EQ(Coluna(kNotas[0], "CHAVE_ACESSO"), kChaves[0]);
+        EXPECT_EQ(Coluna(kNotas[0], "NUMERO_PROTOCOLO"), Sefaz().ProtocoloDe(kChaves[0]));
     }
 }
 

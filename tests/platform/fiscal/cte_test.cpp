@@ -147,6 +147,28 @@ TEST_F(ComponenteCTe, ARejectionOrAReplyOfAnotherKeyLeavesNoFile) {
     EXPECT_FALSE(fs::exists(Arquivo()));
 }
 
+// The authority takes a CT-e whose key is made of its fields and which its
+// issuer's certificate signs: another code under the same key is refused
+// 227, a signer of another CNPJ root 213, and the CT-e as it is authorised.
+TEST_F(ComponenteCTe, TheAuthorityRefusesAKeyNotMadeOfTheFieldsAndASignerOfAnotherRoot) {
+    auto envia = [&](const std::string& texto) {
+        return xml::Document::Parse(fiscal::EnviarCTSincrono(*cte, fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, texto))));
+    };
+    const xml::Document outroCodigo = envia(Troca("cCT_6=00001234", "cCT_6=00001235"));
+    EXPECT_EQ(outroCodigo.Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "227");
+    EXPECT_EQ(outroCodigo.Value("//c:protCTe/c:infProt/c:xMotivo", kNsCTeTeste), "Rejeição: Erro na composição do Campo ID");
+    const std::string proprio = cte->CaminhoCertificado;
+    cte->CaminhoCertificado = peers::CertificadoEmpresa(peers::SharedPki(), "99888777000166", "OUTRA EMPRESA").P12.string();
+    const xml::Document outraRaiz = envia(tx2);
+    EXPECT_EQ(outraRaiz.Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "213");
+    EXPECT_EQ(outraRaiz.Value("//c:protCTe/c:infProt/c:xMotivo", kNsCTeTeste),
+              "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital");
+    EXPECT_TRUE(sefaz.CTesRegistrados().empty());
+    cte->CaminhoCertificado = peers::CertificadoEmpresa(peers::SharedPki(), "11222333000181", "KORVA").P12.string();
+    EXPECT_EQ(envia(tx2).Value("//c:protCTe/c:infProt/c:cStat", kNsCTeTeste), "100");
+    cte->CaminhoCertificado = proprio;
+}
+
 TEST_F(ComponenteCTe, AnUnsignedOrTamperedCTeNeverLeavesTheMachineOrIsRefusedByTheAuthority) {
     const std::string xml = fiscal::GerarXMLporTX2(*cte, tx2);
     EXPECT_THROW(fiscal::EnviarCTSincrono(*cte, xml), fiscal::EFiscalError);
@@ -188,12 +210,20 @@ TEST_F(ComponenteCTe, TheAuthorisersTakeOnlyTheCTeTheirServiceAndFormAllow) {
         if (c.parado) sefaz.ParalisaServico("PR");
         else sefaz.RetomaServico("PR");
         cte->ModoOperacao = c.modo;
-        const std::string assinado =
-            fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, Troca("tpEmis_15=1", std::string("tpEmis_15=") + c.tpEmis)));
+        // The key carries the form of emission: made again with its check digit.
+        std::string chave = kChaveCTe.substr(0, 34) + c.tpEmis + kChaveCTe.substr(35, 8);
+        int soma = 0, peso = 2;
+        for (auto d = chave.rbegin(); d != chave.rend(); ++d, peso = peso == 9 ? 2 : peso + 1) soma += (*d - '0') * peso;
+        const std::string dv = std::to_string(soma % 11 < 2 ? 0 : 11 - soma % 11);
+        chave += dv;
+        std::string texto = Troca("tpEmis_15=1", std::string("tpEmis_15=") + c.tpEmis);
+        texto.replace(texto.find("CTe" + kChaveCTe), 47, "CTe" + chave);
+        texto.replace(texto.find("cDV_16=0"), 8, "cDV_16=" + dv);
+        const std::string assinado = fiscal::AssinarCT(*cte, fiscal::GerarXMLporTX2(*cte, texto));
         const xml::Document resposta = xml::Document::Parse(fiscal::EnviarCTSincrono(*cte, assinado));
         EXPECT_EQ(resposta.Root().ChildText("cStat"), c.status) << resposta.Root().ChildText("xMotivo");
         EXPECT_EQ(static_cast<bool>(resposta.SelectFirst("//c:protCTe", kNsCTeTeste)), c.protocolo);
-        EXPECT_EQ(fs::exists(Arquivo()), std::string(c.status) == "100");
+        EXPECT_EQ(fs::exists(pasta / "xml" / (chave + "-cte.xml")), std::string(c.status) == "100");
     }
     ASSERT_EQ(sefaz.CTesRegistrados().size(), 1u);
     EXPECT_EQ(sefaz.CTesRegistrados()[0].Autorizador, "SVCSP");

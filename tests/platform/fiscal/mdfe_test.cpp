@@ -16,7 +16,10 @@
 #include "host/sandbox/sefaz.h"
 #include "platform/fiscal/mdfe.h"
 #include "platform/fiscal/servicos.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
 
 namespace fs = std::filesystem;
@@ -134,12 +137,14 @@ TEST_F(ComponenteMDFe, CancellationAndClosingArriveSignedAndValidAndComeBackRegi
                                          "2026-12-18", "41", "4106902", "-03:00", "");
          }},
     };
+    // Each registered event its own protocol, the test's first, then the next.
+    long long protocolo = 941190000077777;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const xml::Document resposta = xml::Document::Parse(c.envia());
         EXPECT_EQ(resposta.Root().Name(), "retEventoMDFe");
         EXPECT_EQ(resposta.Value("//m:infEvento/m:cStat", kNsMDFeTeste), "135");
-        EXPECT_EQ(resposta.Value("//m:infEvento/m:nProt", kNsMDFeTeste), "941190000077777");
+        EXPECT_EQ(resposta.Value("//m:infEvento/m:nProt", kNsMDFeTeste), std::to_string(protocolo++));
         const auto eventos = sefaz.EventosMDFe();
         ASSERT_FALSE(eventos.empty());
         const auto& e = eventos.back();
@@ -235,11 +240,42 @@ namespace mdfe_teste {
 // What the authority keeps of the manifests it authorised: the same one
 // again is a duplicate with the first protocol, its number under another
 // key is refused, and an event's sequence is taken once.
+// A manifest whose code is not the one its key carries is refused 227; the
+// sample as it is is authorised.
+TEST_F(ComponenteMDFe, AManifestWhoseKeyIsNotMadeOfItsFieldsOrACancellationOutOfItsTimeIsRefused) {
+    std::string outro = amostra;
+    outro.replace(outro.find("<cMDF>00043755</cMDF>"), 21, "<cMDF>00043756</cMDF>");
+    const xml::Document r = xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, fiscal::AssinarMDFe(*mdfe, outro)));
+    EXPECT_EQ(r.Value("//m:protMDFe/m:infProt/m:cStat", kNsMDFeTeste), "227");
+    EXPECT_EQ(r.Value("//m:protMDFe/m:infProt/m:xMotivo", kNsMDFeTeste), "Rejeição: Erro na composição do Campo ID");
+    EXPECT_TRUE(sefaz.MDFesRegistrados().empty());
+    const xml::Document aceito =
+        xml::Document::Parse(fiscal::EnviarMDFeSincrono(*mdfe, fiscal::AssinarMDFe(*mdfe, amostra)));
+    EXPECT_EQ(aceito.Value("//m:protMDFe/m:infProt/m:cStat", kNsMDFeTeste), "100");
+
+    // Its cancellation not before its emission (16/08/2019), nor ahead of the authority's clock.
+    const std::string protocolo = aceito.Value("//m:protMDFe/m:infProt/m:nProt", kNsMDFeTeste);
+    const std::string daquiUmaHora =
+        rtl::LocalToISO8601InZone(rtl::IncHour(rtl::GetClock().Now()), "America/Sao_Paulo").substr(0, 19);
+    const std::string agora = rtl::NowISO8601InZone("America/Sao_Paulo").substr(0, 19);
+    const std::pair<std::string, std::string> casos[] = {
+        {"2019-08-01T10:00:00", "577"}, {daquiUmaHora, "578"}, {agora, "135"}};
+    for (const auto& [dh, status] : casos) {
+        SCOPED_TRACE(dh);
+        const xml::Document r = xml::Document::Parse(
+            fiscal::CancelarMDFe(*mdfe, kChaveMDFe, protocolo, "Viagem cancelada pelo cliente", dh, "1", "-03:00"));
+        EXPECT_EQ(r.Value("//m:infEvento/m:cStat", kNsMDFeTeste), status) << r.Value("//m:infEvento/m:xMotivo", kNsMDFeTeste);
+    }
+}
+
 TEST_F(ComponenteMDFe, TheAuthorityAnswersAResendAnotherKeyAndARepeatedEventFromWhatItKeeps) {
     std::string outra = amostra;
     const std::string outraChave = "41190876676436000167580010000500001000437566";
     for (auto i = outra.find(kChaveMDFe); i != std::string::npos; i = outra.find(kChaveMDFe, i))
         outra.replace(i, kChaveMDFe.size(), outraChave);
+    // The fields the other key is made of: its code and check digit.
+    outra.replace(outra.find("<cMDF>00043755</cMDF>"), 21, "<cMDF>00043756</cMDF>");
+    outra.replace(outra.find("<cDV>8</cDV>"), 12, "<cDV>6</cDV>");
     struct Caso {
         const char* oQue;
         const std::string* manifesto;

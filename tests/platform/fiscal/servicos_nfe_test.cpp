@@ -47,6 +47,8 @@ protected:
         std::string modelo = (fs::temp_directory_path() / "korva-autorizacao-XXXXXX").string();
         pasta = mkdtemp(modelo.data());
         sefaz.PastaXmlDestinatario = (pasta / "xml").string();
+        // The published sample's key names another issuer and month than its fields.
+        sefaz.ConfereChave = false;
         sefaz.Start();
         sefaz.EscreveConfiguracao((pasta / "nfeConfig.ini").string(), "NFe", "PA");
         nfe = std::make_unique<fiscal::TspdNFe>(nullptr);
@@ -329,7 +331,7 @@ TEST_F(ServicosNFe, TheAuthorityAnswersResendsNumbersTimesAndContingencyFromWhat
         {"the same key again", k1, 664350, agora + "-03:00", M::moNormal, kSegue, "104", "204",
          "Duplicidade de NF-e [nRec:"},
         {"the same number under another key", chave(664350, '1', "00000002"), 664350, agora + "-03:00", M::moNormal,
-         kSegue, "104", "539", "com diferenca na Chave de Acesso [chNFe:" + k1 + "]"},
+         kSegue, "104", "539", "com diferença na Chave de Acesso [chNFe:" + k1 + "]"},
         {"an hour ahead", chave(664352, '1', "00000003"), 664352, daquiUmaHora + "-03:00", M::moNormal, kSegue, "104",
          "703", "posterior ao horario de recebimento"},
         {"the time of Brasilia stamped in another zone", chave(664352, '1', "00000003"), 664352, agora + "-05:00",
@@ -360,6 +362,11 @@ TEST_F(ServicosNFe, TheAuthorityAnswersResendsNumbersTimesAndContingencyFromWhat
         campo(texto, "nNF_B08", std::to_string(p.numero));
         campo(texto, "dhEmi_B09", p.dhEmi);
         campo(texto, "tpEmis_B22", p.chave.substr(34, 1));
+        // A note in contingency says when and why it entered it.
+        if (p.chave[34] != '1') {
+            const auto fim = texto.find('\n', texto.find("tpEmis_B22=")) + 1;
+            texto.insert(fim, "dhCont_B28=" + agora + "-03:00\nxJust_B29=Servico da SEFAZ paralisado no momento\n");
+        }
         const std::string lote = fiscal::ConverterLoteParaXml(*nfe, texto, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
         const xml::Document r =
             xml::Document::Parse(fiscal::EnviarNFSincrono(*nfe, "1", fiscal::AssinarNota(*nfe, lote), false));
