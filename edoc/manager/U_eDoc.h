@@ -843,8 +843,6 @@ private:
     // After a send or an e-mail resend on the load tab: the carriers' e-mail
     // and the customers' expedition files of the selected notes.
     void enviarDocumentosCarga();
-    // The work of a later release: a line in the log, the command goes on.
-    void operacaoPendente(const std::string& operacao);
     std::unique_ptr<net::HttpClient> IdHTTP;
     // What the slip screen reads of this one while it exists: whether it
     // shows, its page and its progress log.

@@ -1,7 +1,6 @@
 // The command handlers of the operations panel: the checks before send,
 // resolve and cancel, the button gate of the long commands, and the
-// forwarding to the document operations. Operations that come with later
-// work say so in the progress log and let the command end normally.
+// forwarding to the document operations.
 #include <string>
 
 #include "edoc/common/U_eDocChaveAcesso.h"
@@ -16,11 +15,6 @@
 #include "platform/ui/dialogs.h"
 
 namespace korva {
-
-void TF_eDoc::operacaoPendente(const std::string& operacao) {
-    exibirLog("A operação \"" + operacao + "\" do Gerenciador e-Doc ainda não está disponível nesta versão do sistema.",
-              ui::clRed);
-}
 
 void TF_eDoc::validarControleDataFaturamento() {
     korva::validarDataFaturamentoRomaneio(vParametroDataFaturamento, vDataFaturamento, *Q_Romaneio, vCodigoEmpresa);

@@ -3,8 +3,9 @@
 // the user picks, each under its access key, from the XML stored on the
 // document when it was authorised (no call to the tax authority); NFS-e,
 // which live at the e-document manager, as the manager gives them, each
-// under its number. The imported document of the reduced mode has its own
-// export; the CT-e's writer is not in this version yet: the log says so.
+// under its number; on the CT-e sheet, the selected CT-e as the authority
+// authorised them. The imported document of the reduced mode has its own
+// export.
 #include <string>
 
 #include "edoc/native/U_eDoc_Nativo.h"
