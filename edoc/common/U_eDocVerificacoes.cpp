@@ -7,6 +7,7 @@
 #include "frame/forms/U_Campos.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
+#include "platform/rtl/format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/rtl/variant.h"
 
@@ -40,6 +41,20 @@ bool VerificaBO(int AID_NFe) {
         "  JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM B ON B.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"
         " WHERE NS.ID_NOTA_FISCAL = :ID_NFE",
         {{"ID_NFE", rtl::Variant(AID_NFe)}});
+}
+
+bool NotaForaDoCancelamentoPorDevolucao(db::Dataset& selecao, std::vector<double>& fora) {
+    const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
+    if (!VerificaBO(static_cast<int>(id))) return false;
+    ui::MessageDlg("Nota fiscal [" + rtl::FormatFloat("00000000", Numero(selecao.FieldByName("NUMERO_DOCUMENTO"))) +
+                       "] \rcontem Ocorrencia de Devolução não podendo ser cancelada!",
+                   ui::MsgDlgType::mtInformation, ui::mbOK);
+    fora.push_back(id);
+    return true;
+}
+
+bool NotaForaDoCancelamento(const std::vector<double>& fora, double id) {
+    return std::find(fora.begin(), fora.end(), id) != fora.end();
 }
 
 bool semTitulosEmAberto() { return !VerificacaoExiste(KORVA_TITULOS_CHAVE9 " AND T.DATA_BAIXA IS NULL"); }

@@ -18,6 +18,12 @@ bool ctePossuiTituloRecebido(double id_cte);
 // The NF-e's output note has a sales order with a return occurrence report
 // item (KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM).
 bool VerificaBO(int AID_NFe);
+// Whether the selection's current note is kept out of a cancellation for a
+// return occurrence of its order (VerificaBO): then tells the clerk so,
+// adds its id to `fora` and answers true.
+bool NotaForaDoCancelamentoPorDevolucao(db::Dataset& selecao, std::vector<double>& fora);
+// Whether `id` is one of the notes kept out of the cancellation.
+bool NotaForaDoCancelamento(const std::vector<double>& fora, double id);
 // No receivable of the output notes listed under key 9 of
 // KORVA.CLAUSULA_IN is still open (without DATA_BAIXA).
 bool semTitulosEmAberto();

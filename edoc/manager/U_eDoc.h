@@ -350,6 +350,8 @@ public:
     bool V_ExistGuiaRecolhimento = false;
     // The cancellation dialog's data kept by the screen.
     std::string validaReimpressao = "0";
+    // Notes the cancellation check kept out of the run (return occurrence).
+    std::vector<double> vNotasForaCancelamento;
     std::string vJustificativaCancelamento;
     std::string vMotivoCancelamento;
     int vIdRecepcaoFisica = 0;

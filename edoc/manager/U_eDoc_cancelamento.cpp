@@ -255,7 +255,8 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
             "  BEGIN"
             "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
             "    UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :xml_cancelamento,"
-            "           PROTOCOLO_CANCELAMENTO = :numero_protocolo_cancelamento, SITUACAO = 'C',"
+            "           PROTOCOLO_CANCELAMENTO = NVL(:numero_protocolo_cancelamento, PROTOCOLO_CANCELAMENTO),"
+            "           SITUACAO = 'C',"
             "           DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
             "                                       DATA_CANCELAMENTO_NFE)"
             "     WHERE ID_NOTA_FISCAL = :id_nota_fiscal;"
@@ -266,7 +267,8 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
             "  END;"
             " END;",
             {{"xml_cancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
-             {"numero_protocolo_cancelamento", rtl::Variant(protocolo)},
+             // An answer without the protocol keeps the one already stored.
+             {"numero_protocolo_cancelamento", protocolo.empty() ? rtl::Null() : rtl::Variant(protocolo)},
              {"data_cancelamento", rtl::Variant(dataCancelamento)},
              {"id_nota_fiscal", rtl::Variant(id)}});
         transacao.Confirma();

@@ -4,11 +4,14 @@
 // works for; and the interface operations that only keep a value.
 #include <string>
 
+#include "edoc/common/U_eDocApuracaoSigSif.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -181,20 +184,25 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
     PageControl1->ActivePage = TabSheetOrdemCompra;
     Reabre(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
     V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
     Panel4->Visible = true;
-    // The flag lives only as long as the show.
-    struct Limpa {
-        bool& f;
-        ~Limpa() { f = false; }
-    } limpa{V_ValidaSigSifApuracaoFechamentoAbate};
+    // The flags live only as long as the show.
+    rtl::ScopeExit limpa([this] {
+        V_ValidaSigSifApuracaoFechamentoAbate = false;
+        V_ExistGuiaRecolhimento = false;
+    });
     if (Q_OrdemCompra->IsEmpty()) {
         ui::MessageDlg(kNenhumDocumento, ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
     setarParametrosEDoc();
-    // Placeholder: the certificate notice, the contingency reasons and the
-    // slaughter-apuration check (validaSigSifApuracaoFechamentoAbate) come
+    // Placeholder: the certificate notice and the contingency reasons come
     // with the purchase-order work.
+    // A closed slaughter report, or ICMS payment guides linked to the order,
+    // keep its invoices from being cancelled.
+    V_ValidaSigSifApuracaoFechamentoAbate = loteAbateApuracaoFechada(id_ordem_compra);
+    V_ExistGuiaRecolhimento =
+        existeGuiaRecolhimento(id_ordem_compra, Numero(Q_OrdemCompra->FieldByName("CODIGO_EMPRESA")));
     ShowModal();
 }
 

@@ -264,8 +264,8 @@ void TF_eDoc::aplicarRetornoNFe(const TRetornoManager& r, bool reenviaEpec) {
     } else if (r.situacao == "G") {
         setarSituacaoNFeDenegada(id);
     } else if (r.situacao == "C") {
-        // A cancellation found by a send or a resolve is stored with its date
-        // and the empty protocol the result carries.
+        // A cancellation found by a send or a resolve is stored with the
+        // cancellation protocol and date the manager answered.
         setarSituacaoNFeCancelada(r.chaveAcesso, r.protocoloCancelamento, r.dataCancelamento, id);
     } else if (r.situacao == "P") {
         setarSituacaoNFeProcessamento(id);

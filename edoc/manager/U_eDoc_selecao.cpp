@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocObservacaoCTe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
@@ -247,12 +248,14 @@ const char* const kSelecioneNota = "Atenção! Selecione uma nota para prossegui
 
 // Walks the selection from its current row, listing the numbers of the
 // rows that offend; refuses with the list, or with the "select" message
-// when nothing was walked.
+// when nothing was walked. Rows `salta` answers for are left out of both.
 void VerificaLista(db::Dataset& selecao, const std::function<bool(db::Dataset&)>& ofende, const std::string& antes,
-                   const std::string& depois, const std::string& selecione) {
+                   const std::string& depois, const std::string& selecione,
+                   const std::function<bool(db::Dataset&)>& salta = nullptr) {
     std::string lista;
     int linhas = 0;
     for (; !selecao.Eof(); selecao.Next()) {
+        if (salta && salta(selecao)) continue;
         ++linhas;
         if (!ofende(selecao)) continue;
         if (!lista.empty()) lista += ",";
@@ -289,10 +292,10 @@ void TF_eDoc::verificaSelecaoAutorizada(db::Dataset& selecao) { VerificaSelecaoA
 
 void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
     validaReimpressao = "0";
-    // Placeholder: the return-occurrence check of the exit note (VerificaBO)
-    // comes with the document-operation work; until then no note is skipped.
+    vNotasForaCancelamento.clear();
     // The SCAN rule (a note sent in SCAN needs the SCAN mode) is not
     // applied: the mode list never offers SCAN, so it could only refuse.
+    // A note with a return occurrence is neither listed nor counted.
     VerificaLista(
         selecao,
         [this](db::Dataset& d) {
@@ -300,7 +303,8 @@ void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
             return Situacao(d) != "A";
         },
         "Não é permitido o cancelamento da(s) nota(s) ",
-        " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ", kSelecioneNota);
+        " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ", kSelecioneNota,
+        [this](db::Dataset& d) { return NotaForaDoCancelamentoPorDevolucao(d, vNotasForaCancelamento); });
     if (V_ValidaSigSifApuracaoFechamentoAbate)
         Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
                "seja necessário reabra a apuração.!",
@@ -456,6 +460,7 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
     }
     if (!vCancelamentoConfirmado) return;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        if (NotaForaDoCancelamento(vNotasForaCancelamento, Numero(selecao.FieldByName("ID_NOTA_FISCAL")))) continue;
         if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
             cancelarNFeManager(Texto(selecao.FieldByName("CHAVE_ACESSO")), Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
         else

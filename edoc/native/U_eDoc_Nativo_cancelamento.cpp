@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocVerificacoesCancelamento.h"
@@ -145,14 +146,7 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     int contados = 0;
     std::string recusadas;
     for (; !selecao.Eof(); selecao.Next()) {
-        const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
-        if (VerificaBO(static_cast<int>(id))) {
-            ui::MessageDlg("Nota fiscal [" + rtl::FormatFloat("00000000", Numero(selecao.FieldByName("NUMERO_DOCUMENTO"))) +
-                               "] \rcontem Ocorrencia de Devolução não podendo ser cancelada!",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-            vNotasForaCancelamento.push_back(id);
-            continue;
-        }
+        if (NotaForaDoCancelamentoPorDevolucao(selecao, vNotasForaCancelamento)) continue;
         if (Texto(selecao.FieldByName("SITUACAO")) != "A")
             recusadas += (recusadas.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
         if (Texto(selecao.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";

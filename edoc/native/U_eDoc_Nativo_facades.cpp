@@ -7,6 +7,7 @@
 // the dialog's answers come back through InformacoesDoCancelamento.
 #include <string>
 
+#include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/common/U_eDocPosEnvio.h"
@@ -170,9 +171,7 @@ void TF_eDoc_Nativo::gerenciaCancelamento(db::Dataset& selecao) {
     const bool emiteNFe = Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         const double id = Numero(selecao.FieldByName("ID_NOTA_FISCAL"));
-        bool fora = false;
-        for (double n : vNotasForaCancelamento) fora = fora || n == id;
-        if (fora) continue;
+        if (NotaForaDoCancelamento(vNotasForaCancelamento, id)) continue;
         if (emiteNFe)
             cancelarNFe(id);
         else

@@ -197,8 +197,8 @@ std::string lerDocZipDistribuicao(const std::string& xml);
 // mode is never a contingency.
 bool retornoEmContingencia(const std::string& formaEmissao, const std::string& textoRetorno);
 // Copies what a reading of the reply fills in: protocol, key and digit,
-// code and text, situation, e-mail, mode, dates, series, number and the
-// recipient's XML. The id, the EPEC mark and the rest stay.
+// code and text, situation, e-mail, mode, dates, cancellation protocol,
+// series, number and the recipient's XML. The id, the EPEC mark and the rest stay.
 void copiarRetornoLido(const TRetornoManager& lido, TRetornoManager& retorno);
 // A note that went out in contingency waits in "P" with its mode's code
 // ("999" for FS-DA and the MDF-e, "124" otherwise) and text.

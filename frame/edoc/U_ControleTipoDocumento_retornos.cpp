@@ -411,6 +411,7 @@ void copiarRetornoLido(const TRetornoManager& lido, TRetornoManager& retorno) {
     retorno.destinatariosEmail = lido.destinatariosEmail;
     retorno.descricaoFormaEmissao = lido.descricaoFormaEmissao;
     retorno.dataCancelamento = lido.dataCancelamento;
+    retorno.protocoloCancelamento = lido.protocoloCancelamento;
     retorno.dataAutorizacao = lido.dataAutorizacao;
     retorno.serie_documento = lido.serie_documento;
     retorno.numero_documento = lido.numero_documento;

@@ -71,6 +71,24 @@ protected:
         });
         tela->gerenciarNFe(id);
     }
+    // "Cancela" on every note marked in the tab that `abre` shows the
+    // screen on; answers the screen's log.
+    std::string CancelaMarcadas(const std::function<void(TF_eDoc&)>& abre) {
+        std::string log;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            try {
+                ui::Application->UserClick(e.btnCancela);
+            } catch (const rtl::EAbort&) {
+            }
+            log = e.RichProgresso->Text();
+            f.Close();
+        });
+        abre(*tela);
+        return log;
+    }
     static void Confirma(TF_eDocCancelamento& d, const std::string& texto = kJustificativa) {
         ui::Application->UserType(d.MemoJustificativaCancelamento, texto);
         ui::Application->UserClick(d.B_Sair);
@@ -106,6 +124,105 @@ TEST_F(Cancelamento, AnAcceptedCancellationPostsTheFormInOrderAndStoresTheNoteCa
     EXPECT_NE(log.find("Cancelamento de NF-e homologado"), std::string::npos) << log;
     // Written in replication mode, switched off again.
     EXPECT_EQ(Valor("SELECT KORVA.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+}
+
+// A note whose order has a return occurrence is told to the clerk and kept
+// out of the cancellation; the other marked notes are cancelled.
+TEST_F(Cancelamento, ANoteWithAReturnOccurrenceIsToldAndLeftOutOfTheCancellation) {
+    Romaneio(4796, 2, 891301);
+    for (int i = 0; i < 2; ++i)
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '" + Chave(5000 + i) +
+                "' WHERE ID_NOTA_FISCAL = " + std::to_string(891301 + i));
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 891302 WHERE ID_NOTA_FISCAL = 891302");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO) VALUES (891302, 891302, 891302)");
+    ManagerCancela(Chave(5000));
+    runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
+    runner.OnForm("TF_eDocCancelamento", [&](ui::Form& f) { Confirma(static_cast<TF_eDocCancelamento&>(f)); });
+    const std::string log = CancelaMarcadas([](TF_eDoc& t) { t.gerenciarRomaneio(); });
+    EXPECT_TRUE(Mensagem("Nota fiscal [00005001] \rcontem Ocorrencia de Devolução não podendo ser cancelada!"));
+    const auto pedidos = gerenciador.Pedidos("nfe/cancela");
+    ASSERT_EQ(pedidos.size(), 1u) << log;
+    EXPECT_EQ(pedidos[0].FormValue("ChaveNota"), Chave(5000));
+    EXPECT_EQ(Situacao(891301), "C") << log;
+    EXPECT_EQ(Situacao(891302), "A");
+    EXPECT_EQ(Cancelamentos(891302), 0);
+}
+
+// With every marked note held by a return occurrence nothing is left to cancel.
+TEST_F(Cancelamento, WhenEveryNoteHasAReturnOccurrenceTheClerkIsAskedToSelectOne) {
+    NotaPropria(891311, "A", 8131);
+    Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL,"
+            " SEQUENCIAL_PEDIDO) VALUES (891311, 1, 8131, 891311, 891311)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO) VALUES (891311, 891311, 891311)");
+    bool dialogo = false;
+    Cancela(891311, [&](TF_eDocCancelamento& d) {
+        dialogo = true;
+        Confirma(d);
+    });
+    EXPECT_TRUE(Mensagem("Nota fiscal [00008131] \rcontem Ocorrencia de Devolução não podendo ser cancelada!"));
+    EXPECT_TRUE(Mensagem("Atenção! Selecione uma nota para prosseguir! "));
+    EXPECT_FALSE(dialogo);
+    EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
+    EXPECT_EQ(Situacao(891311), "A");
+}
+
+// On a cattle purchase order, a closed SIGSIF slaughter report of its batch
+// or ICMS payment guides linked to it refuse the cancellation of its notes.
+TEST_F(Cancelamento, AClosedSlaughterReportOrAPaymentGuideOfTheOrderRefusesTheCancellation) {
+    NotaPropria(891321, "A", 8132);
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
+            " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (1, 1691321, 921)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ENCERRADO) VALUES (92, 921, 1)");
+    Executa("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, ID_ORDEM_COMPRA_GADO) VALUES (9220,"
+            " TRUNC(SYSDATE), 921)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (92, 9220)");
+    Executa("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO)"
+            " VALUES (1, 1)");
+    struct Caso {
+        const char* oQue;
+        const char* prepara;
+        const char* aviso;
+        bool relatorio;
+    } casos[] = {
+        {"closed slaughter report",
+         "INSERT INTO KORVA_PCP.SIGSIF_APURACAO_ABATE (ID_SIGSIF_APURACAO_ABATE, DATA_ABATE, FECHAMENTO_DATA, SITUACAO)"
+         " SELECT 931, TRUNC(SYSDATE), TRUNC(SYSDATE), 'F' FROM DUAL",
+         "Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja "
+         "necessário reabra a apuração.!", true},
+        {"payment guide",
+         "INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO,"
+         " NUMERO_GUIA) VALUES (1, 921, 'GR-1')",
+         "Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+         "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o "
+         "cancelamento.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        Executa("DELETE FROM KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE");
+        Executa("DELETE FROM KORVA_PCP.SIGSIF_APURACAO_ABATE");
+        Executa("DELETE FROM KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS");
+        Executa(c.prepara);
+        if (c.relatorio)
+            Executa("INSERT INTO KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE (ID_SIGSIF_APURACAO_ABATE, ID_LOTE_ABATE)"
+                    " VALUES (931, 9220)");
+        runner.ClearRecord();
+        bool dialogo = false;
+        runner.OnForm("TF_eDocCancelamento", [&](ui::Form& f) {
+            dialogo = true;
+            f.Close();
+        });
+        TF_eDoc* tela = Tela();
+        CancelaMarcadas([](TF_eDoc& t) { t.gerenciarOrdemCompra(921); });
+        EXPECT_TRUE(Mensagem(c.aviso));
+        EXPECT_FALSE(dialogo);
+        EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
+        EXPECT_EQ(Situacao(891321), "A");
+        // The refusals belong to the order's show alone.
+        EXPECT_FALSE(tela->V_ValidaSigSifApuracaoFechamentoAbate);
+        EXPECT_FALSE(tela->V_ExistGuiaRecolhimento);
+    }
 }
 
 TEST_F(Cancelamento, WhatTheManagerDoesNotCancelLeavesTheNoteAuthorisedWithNothingWritten) {
@@ -322,17 +439,7 @@ protected:
             formularioSomenteLeitura = !t.btnDestinoOrigem->Enabled() && !t.nedtPedOrigem->Enabled();
             f.Close();
         }, 5);
-        TF_eDoc* tela = Tela();
-        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
-            auto& e = static_cast<TF_eDoc&>(f);
-            ui::Application->UserClick(e.b_SelecionarTodos);
-            try {
-                ui::Application->UserClick(e.btnCancela);
-            } catch (const rtl::EAbort&) {
-            }
-            f.Close();
-        });
-        tela->gerenciarRomaneio();
+        CancelaMarcadas([](TF_eDoc& t) { t.gerenciarRomaneio(); });
     }
     static void SaiDoCampo(TF_eDocCancelamento&, ui::Edit* e, const std::string& texto) {
         ui::Application->UserType(e, texto);

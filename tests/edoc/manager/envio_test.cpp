@@ -215,6 +215,30 @@ TEST_F(Envio, ResolveNeverPutsANoteWithAProtocolBackInTyping) {
               "141260000055555");
 }
 
+// A note the manager reports cancelled keeps its authorisation protocol and
+// gets the cancellation protocol of the answer; an answer without one keeps
+// the cancellation protocol already stored.
+TEST_F(Envio, ACancelledAnswerStoresItsCancellationProtocolBesideTheAuthorisation) {
+    Carga(4794, 2, 747211);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', NUMERO_PROTOCOLO = '141260000066666'"
+            " WHERE ID_NOTA_FISCAL = 747211");
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', NUMERO_PROTOCOLO = '141260000077777',"
+            " PROTOCOLO_CANCELAMENTO = '141260000088888' WHERE ID_NOTA_FISCAL = 747212");
+    gerenciador.DefineNFe(Chave(5000), {"141260000066666", "101", "Cancelamento de NF-e homologado", "CANCELADA", "",
+                                        "", "17/12/2026 09:30:00", "", "5000", "1", "141260000099999"});
+    gerenciador.DefineNFe(Chave(5001), {"141260000077777", "101", "Cancelamento de NF-e homologado", "CANCELADA", "",
+                                        "", "17/12/2026 09:31:00", "", "5001", "1", ""});
+    std::string log;
+    NoRomaneio([&](TF_eDoc& f) {
+        ui::Application->UserClick(f.btnResolve);
+        log = Log(f);
+    });
+    const auto notas = "SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO || ' ' || PROTOCOLO_CANCELAMENTO"
+                       " FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = ";
+    EXPECT_EQ(Valor(std::string(notas) + "747211"), "C 141260000066666 141260000099999") << log;
+    EXPECT_EQ(Valor(std::string(notas) + "747212"), "C 141260000077777 141260000088888") << log;
+}
+
 // A 539 (the number authorised under another key) refuses the note: it is
 // back in typing and the log names the key that holds the number.
 TEST_F(Envio, A539NamesTheKeyThatHoldsTheNumber) {
