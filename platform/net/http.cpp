@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
 namespace net {
@@ -156,16 +157,7 @@ void SetBlob(CURL* c, CURLoption opt, const std::string& data) {
 
 // "64", "0,5": the bound in megabytes as the message gives it.
 std::string Megabytes(size_t bytes) {
-    const size_t mb = size_t(1) << 20;
-    if (bytes % mb == 0) return std::to_string(bytes / mb);
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.2f", static_cast<double>(bytes) / static_cast<double>(mb));
-    std::string t = texto;
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    for (char& c : t)
-        if (c == '.') c = ',';
-    return t;
+    return rtl::FormatFloat("0.##", static_cast<double>(bytes) / static_cast<double>(size_t(1) << 20));
 }
 
 }  // namespace
