@@ -120,12 +120,7 @@ struct TelaMapeamento {
 
 
 std::string& ArquivoPreferenciasUsuario() {
-    static std::string arquivo = [] {
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        const char* home = std::getenv("HOME");
-        fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home ? home : ".") / ".config";
-        return (base / "korva" / "preferencias.ini").string();
-    }();
+    static std::string arquivo = rtl::UserConfigFolder() + "preferencias.ini";
     return arquivo;
 }
 

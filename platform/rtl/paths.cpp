@@ -62,6 +62,13 @@ int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) -
 
 std::string ExeFolder() { return ExtractFilePath(ParamStr(0)); }
 
+std::string UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base = xdg && *xdg ? std::string(xdg) : std::string(home && *home ? home : ".") + "/.config";
+    return IncludeTrailingPathDelimiter(base) + "korva/";
+}
+
 std::string TempFolder() {
     static std::once_flag once;
     static std::string folder;

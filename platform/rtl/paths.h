@@ -18,6 +18,9 @@ std::string ParamStr(int index);
 int ParamCount();
 // The executable's folder with a trailing "/", as ExtractFilePath(ParamStr(0)).
 std::string ExeFolder();
+// The user's configuration folder of the program, with a trailing "/":
+// $XDG_CONFIG_HOME (else ~/.config) + "/korva/". Not created here.
+std::string UserConfigFolder();
 // $TMPDIR (or /tmp) + "korva-<uid>/", mode 0700, created on first use. Raises
 // EPathError when the folder exists but is not ours or is open to others.
 std::string TempFolder();
