@@ -38,6 +38,10 @@ class TRDprint;
 }
 
 namespace korva {
+struct FilaManifesto;
+}
+
+namespace korva {
 
 // An invoice of a chain of complements: its own number and series, and the
 // invoice it complements. `cod_cli_for` is the supplier's code, or the
@@ -297,7 +301,7 @@ public:
     // ==== end of queue commands ==========================================
 
     // ==== recipient manifestation and forced download ====================
-    // (U_Nota_Entrada_Novo_manifesto.cpp)
+    // (U_Nota_Entrada_Novo_manifesto.cpp, through FilaDoManifesto)
     ui::SpeedButton* b_mde = nullptr;                // "Manifestação"
     ui::SpeedButton* btnForcarDownloadXML = nullptr; // hidden: the hand-over runs it
     // The e-document manager's client that ConectaEDoc prepares.
@@ -311,6 +315,8 @@ public:
     void ConectaEDoc();
     // Sends and records the event of the open dialog for each of its keys.
     void EnviaManifesto(const std::string& Especie);
+    // What those commands are given of the register.
+    FilaManifesto FilaDoManifesto();
     // ==== end of recipient manifestation =================================
 
     // The company the register works for: the combo's code, or the

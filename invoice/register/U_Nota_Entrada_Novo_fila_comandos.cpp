@@ -18,6 +18,7 @@
 #include "invoice/U_Transacao.h"
 #include "invoice/register/U_Nota_Entrada_Novo_exportacao.h"
 #include "invoice/register/U_Nota_Entrada_Novo_fila_apoio.h"
+#include "invoice/register/U_Nota_Entrada_Novo_manifesto.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/fiscal/autorizacao.h"
@@ -237,6 +238,57 @@ void TF_Nota_Entrada_Novo::CriaComandosFila() {
     btnExportarXML->OnClick = [this](ui::Component* s) { btnExportarXMLClick(s); };
     b_mde->OnClick = [this](ui::Component* s) { b_mdeClick(s); };
     btnForcarDownloadXML->OnClick = [this](ui::Component* s) { btnForcarDownloadXMLClick(s); };
+}
+
+FilaManifesto TF_Nota_Entrada_Novo::FilaDoManifesto() {
+    FilaManifesto f;
+    f.dono = this;
+    f.notaEntrada = Q_Nota_Entrada;
+    f.importaXML = Q_ImportaXML;
+    f.parametrosEDoc = Q_ParametrosEDoc;
+    f.empresa = Q_Empresa;
+    f.verificaXML = Q_VerificaXML;
+    f.validaArquivo = qryImportaXMLValidaArquivo;
+    f.grade = view_ImportacaoXml;
+    f.progresso = ProgressBar1;
+    f.linhaResultado = [this](const std::string& texto, ui::TColor cor) { AdicionaLinhaResultado(texto, cor); };
+    f.limpaResultado = [this] { redtResultado->Clear(); };
+    f.contaSelecionadas = [this] { return ContaSelecionadas(); };
+    f.marcasDeUmaEspecie = [this] { return MarcasDeUmaEspecie(); };
+    f.naAbaNotas = [this] { return pgPrincipal->ActivePage() == tsNotasEntrada; };
+    f.empresaDoRegistro = [this] { return EmpresaDoRegistro(); };
+    f.codigoOrgaoSefaz = [this](const std::string& uf) { return CodigoOrgaoSefazPorUF(uf); };
+    f.localiza = [this](ui::Component* s) { btnLocalizaClick(s); };
+    f.serverURL = &ServerURL;
+    f.delimitador = &e_delimitador;
+    f.http = &IdHTTP1;
+    f.aborta = &vAborta;
+    return f;
+}
+
+void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component*, int) {
+    FilaManifesto f = FilaDoManifesto();
+    AbreHistoricoManifesto(f);
+}
+
+void TF_Nota_Entrada_Novo::ConectaEDoc() {
+    FilaManifesto f = FilaDoManifesto();
+    ConectaEDocFila(f);
+}
+
+void TF_Nota_Entrada_Novo::b_mdeClick(ui::Component*) {
+    FilaManifesto f = FilaDoManifesto();
+    ManifestaMarcadas(f);
+}
+
+void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
+    FilaManifesto f = FilaDoManifesto();
+    EnviaManifestoDoDialogo(f, Especie);
+}
+
+void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
+    FilaManifesto f = FilaDoManifesto();
+    ForcaDownloadXML(f, Sender);
 }
 
 void TF_Nota_Entrada_Novo::LigaGradeFila() {

@@ -4,7 +4,8 @@
 // document's full XML from the national distribution, which the XML
 // hand-over runs for the row it hands over. Every finding is a line of the
 // queue's results log; every accepted event is a row of the key's history.
-// The two screens of the XML import's folder open through the registry of
+// The commands reach the register only through the FilaManifesto it gives;
+// the two screens of the XML import's folder open through the registry of
 // U_Nota_Entrada_Novo_manifesto.h.
 #include "invoice/register/U_Nota_Entrada_Novo_manifesto.h"
 
@@ -14,7 +15,6 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
-#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "platform/db/query.h"
 #include "platform/fiscal/fiscal.h"
@@ -26,6 +26,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/xml/xml.h"
 
 namespace korva {
@@ -148,18 +151,18 @@ struct GradeSuspensa {
 
 // ---------------------------------------------------------------- manifest history
 
-void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui::Component*, int) {
-    IHistoricoManifesto* historico = NovoHistoricoManifesto(this);
+void AbreHistoricoManifesto(FilaManifesto& f) {
+    IHistoricoManifesto* historico = NovoHistoricoManifesto(f.dono);
     FormularioDoComando dono{&historico->Formulario()};
     db::Param& chave = historico->Historico()->ParamByName("chave");
-    if (pgPrincipal->ActivePage() == tsNotasEntrada) {
+    if (f.naAbaNotas()) {
         historico->Sincronizar()->Visible = true;
-        chave.SetAsString(TextoCampo(*Q_Nota_Entrada, "CHAVE_ACESSO_NFE"));
-        historico->DefineDocumento(TextoCampo(*Q_Nota_Entrada, "ESPECIE"),
-                                   rtl::FormatFloat("0", EmpresaDoRegistro()));
+        chave.SetAsString(TextoCampo(*f.notaEntrada, "CHAVE_ACESSO_NFE"));
+        historico->DefineDocumento(TextoCampo(*f.notaEntrada, "ESPECIE"),
+                                   rtl::FormatFloat("0", f.empresaDoRegistro()));
     } else {
         historico->Sincronizar()->Visible = false;
-        chave.SetAsString(Q_ImportaXML->Active() && !Q_ImportaXML->IsEmpty() ? TextoCampo(*Q_ImportaXML, "CHAVE")
+        chave.SetAsString(f.importaXML->Active() && !f.importaXML->IsEmpty() ? TextoCampo(*f.importaXML, "CHAVE")
                                                                               : std::string());
     }
     historico->Historico()->Open();
@@ -168,10 +171,10 @@ void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick(ui:
 
 // ---------------------------------------------------------------- manager settings
 
-void TF_Nota_Entrada_Novo::ConectaEDoc() {
-    Q_ParametrosEDoc->Close();
-    Q_ParametrosEDoc->Open();
-    db::Query& p = *Q_ParametrosEDoc;
+void ConectaEDocFila(FilaManifesto& f) {
+    f.parametrosEDoc->Close();
+    f.parametrosEDoc->Open();
+    db::Query& p = *f.parametrosEDoc;
     const bool vazio = p.IsEmpty();
     auto valor = [&](const char* campo) { return vazio ? std::string() : TextoCampo(p, campo); };
     const std::string host = valor("XML_HOST"), porta = valor("XML_PORTA"), grupo = valor("XML_GRUPO"),
@@ -179,8 +182,8 @@ void TF_Nota_Entrada_Novo::ConectaEDoc() {
     // The password is read into memory only as long as the client needs it.
     std::string senha = valor("XML_SENHA");
     std::string cnpj = valor("CNPJ");
-    if (cnpj.empty() && Q_Empresa->Active() && !Q_Empresa->IsEmpty())
-        cnpj = rtl::OnlyDigits(TextoCampo(*Q_Empresa, "CNPJ"));
+    if (cnpj.empty() && f.empresa->Active() && !f.empresa->IsEmpty())
+        cnpj = rtl::OnlyDigits(TextoCampo(*f.empresa, "CNPJ"));
 
     const std::pair<const std::string*, const char*> exigidos[] = {
         {&host, "Atenção! Host não configurado!"},         {&porta, "Atenção! Porta não configurada!"},
@@ -190,22 +193,24 @@ void TF_Nota_Entrada_Novo::ConectaEDoc() {
     bool completo = true;
     for (const auto& [texto, falta] : exigidos)
         if (texto->empty()) {
-            AdicionaLinhaResultado(falta, ui::clRed);
+            f.linhaResultado(falta, ui::clRed);
             completo = false;
         }
-    e_delimitador = delimitador.empty() ? "|" : delimitador;
+    *f.delimitador = delimitador.empty() ? "|" : delimitador;
     if (!completo) {
         std::fill(senha.begin(), senha.end(), '\0');
         throw rtl::Exception("Atenção! Host não configurado para CNPJ " + cnpj);
     }
 
-    ServerURL = rtl::LeftStr(rtl::Trim(host), 4) != "http" ? "http://" + host + ":" + porta : host + ":" + porta;
-    IdHTTP1 = std::make_unique<net::HttpClient>();
-    IdHTTP1->Http10 = true;
-    IdHTTP1->CustomHeaders = {{"Accept", "text/html, */*"}, {"encode", "true"}, {"cnpj", cnpj}, {"grupo", grupo}};
-    IdHTTP1->SetBasicAuth(usuario, senha);
+    std::string& url = *f.serverURL;
+    url = rtl::LeftStr(rtl::Trim(host), 4) != "http" ? "http://" + host + ":" + porta : host + ":" + porta;
+    auto http = std::make_unique<net::HttpClient>();
+    http->Http10 = true;
+    http->CustomHeaders = {{"Accept", "text/html, */*"}, {"encode", "true"}, {"cnpj", cnpj}, {"grupo", grupo}};
+    http->SetBasicAuth(usuario, senha);
+    *f.http = std::move(http);
     std::fill(senha.begin(), senha.end(), '\0');
-    AdicionaLinhaResultado("Conectado no e-Doc (" + ServerURL + "). CNPJ: " + cnpj, ui::clBlack);
+    f.linhaResultado("Conectado no e-Doc (" + url + "). CNPJ: " + cnpj, ui::clBlack);
 }
 
 // ---------------------------------------------------------------- manifestation
@@ -222,20 +227,21 @@ struct DialogoDoComando {
 
 }  // namespace
 
-void TF_Nota_Entrada_Novo::b_mdeClick(ui::Component*) {
-    if (!Q_ImportaXML->Active() || view_ImportacaoXml->ViewRowCount() == 0) return;
-    if (ContaSelecionadas() == 0) {
-        AdicionaLinhaResultado("Nenhuma nota foi selecionada para Manifestar!", ui::clRed);
+void ManifestaMarcadas(FilaManifesto& f) {
+    ui::GridTableView* view_ImportacaoXml = f.grade;
+    if (!f.importaXML->Active() || view_ImportacaoXml->ViewRowCount() == 0) return;
+    if (f.contaSelecionadas() == 0) {
+        f.linhaResultado("Nenhuma nota foi selecionada para Manifestar!", ui::clRed);
         return;
     }
     // "Selecionar Todos" may have marked both species: no key gets an
     // event of the other one.
-    if (!MarcasDeUmaEspecie()) return;
-    ConectaEDoc();
+    if (!f.marcasDeUmaEspecie()) return;
+    ConectaEDocFila(f);
 
-    IManifestacaoDestinatario* dialogo = NovaManifestacaoDestinatario(this);
+    IManifestacaoDestinatario* dialogo = NovaManifestacaoDestinatario(f.dono);
     FormularioDoComando dono{&dialogo->Formulario()};
-    dialogo->Fuso()->Text = TextoCampo(*Q_ParametrosEDoc, "FUSO_HORARIO");
+    dialogo->Fuso()->Text = TextoCampo(*f.parametrosEDoc, "FUSO_HORARIO");
     dialogo->Chaves()->Lines.Clear();
 
     ui::GridColumn* marca = view_ImportacaoXml->ColumnByFieldName("CHECK");
@@ -259,9 +265,9 @@ void TF_Nota_Entrada_Novo::b_mdeClick(ui::Component*) {
         }
     }
 
-    redtResultado->Clear();
+    f.limpaResultado();
     if (contador == 0 || contador > 50) {
-        AdicionaLinhaResultado("Selecione no mímino 1 chave e no máximo 50 chaves.", ui::clRed);
+        f.linhaResultado("Selecione no mímino 1 chave e no máximo 50 chaves.", ui::clRed);
         return;
     }
     ui::ComboBox* eventos = dialogo->Eventos();
@@ -271,36 +277,37 @@ void TF_Nota_Entrada_Novo::b_mdeClick(ui::Component*) {
         eventos->Enabled = true;
     } else {
         if (misturada) {
-            AdicionaLinhaResultado("As chaves selecionadas estão com situação MDe Diferentes. Por favor verifique!",
-                                   ui::clRed);
+            f.linhaResultado("As chaves selecionadas estão com situação MDe Diferentes. Por favor verifique!",
+                             ui::clRed);
             return;
         }
         eventos->ItemIndex = referencia == "DESACORDO" ? evCancelaDesacordo : evDesacordo;
         eventos->Enabled = false;
     }
     DialogoDoComando emUso(dialogo);
-    if (dialogo->Formulario().ShowModal() == ui::mrOk) EnviaManifesto(especie);
+    if (dialogo->Formulario().ShowModal() == ui::mrOk) EnviaManifestoDoDialogo(f, especie);
 }
 
-void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
+void EnviaManifestoDoDialogo(FilaManifesto& f, const std::string& Especie) {
     if (!gDialogo) return;
     IManifestacaoDestinatario& dialogo = *gDialogo;
-    redtResultado->Clear();
+    const auto& resultado = f.linhaResultado;
+    f.limpaResultado();
     const int linhas = dialogo.Chaves()->Lines.Count();
-    ProgressoEnvio progresso(ProgressBar1, linhas - 1);
-    AdicionaLinhaResultado("", ui::clPurple);
+    ProgressoEnvio progresso(f.progresso, linhas - 1);
+    resultado("", ui::clPurple);
     const int posicao = dialogo.Eventos()->ItemIndex();
     const std::string texto = dialogo.Justificativa()->Text();
-    const int empresa = static_cast<int>(EmpresaDoRegistro());
+    const int empresa = static_cast<int>(f.empresaDoRegistro());
     const bool nfe = Especie == "NFE";
 
     for (int i = 0; i < linhas; ++i) {
         const std::string chave = rtl::Trim(dialogo.Chaves()->Lines[i]);
         if (chave.empty()) continue;
-        ProgressBar1->Position = i;
+        f.progresso->Position = i;
         // The key must be a document of the species whose event is sent.
         if (ModeloDaChave(chave) != (nfe ? "55" : "57")) {
-            AdicionaLinhaResultado("A chave " + chave + " não é de " + (nfe ? "NF-e" : "CT-e") +
+            resultado("A chave " + chave + " não é de " + (nfe ? "NF-e" : "CT-e") +
                                        ": o evento não foi enviado.",
                                    ui::clRed);
             continue;
@@ -309,8 +316,8 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             if (posicao < evConhecimento || posicao > evNaoRealizada) return;
             const EventoNFe& evento = kEventosNFe[posicao];
             const std::string justificativa = evento.justificativa ? texto : std::string();
-            AdicionaLinhaResultado("Chave: " + chave, ui::clBlack);
-            AdicionaLinhaResultado("Enviando MDe a Sefaz...", ui::clBlue);
+            resultado("Chave: " + chave, ui::clBlack);
+            resultado("Enviando MDe a Sefaz...", ui::clBlue);
             fila::Componente<fiscal::TspdNFe> componente(criarComponenteNFe(empresa));
             // The event's moment on the server's clock, in the zone of the company's state.
             const MomentoUF momento = momentoServidorUF(componente->UF());
@@ -322,9 +329,9 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             const std::string linha = "Manifesto da Chave " + chave + " - " + r.descricaoSituacao + "!";
             if (AceitoNFe(r.situacao)) {
                 GravaHistorico(chave, std::to_string(evento.tipo), justificativa, retorno);
-                AdicionaLinhaResultado(linha, ui::clGreen);
+                resultado(linha, ui::clGreen);
             } else {
-                AdicionaLinhaResultado(linha, ui::clRed);
+                resultado(linha, ui::clRed);
             }
         } else if (Especie == "CTE" && (posicao == evDesacordo || posicao == evCancelaDesacordo)) {
             fila::Componente<fiscal::TspdCTe> componente(criarComponenteCTe(empresa, 0));
@@ -336,7 +343,7 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
                 // The cancellation names the disagreement it undoes.
                 const std::string protocolo = ProtocoloDesacordo(chave);
                 if (protocolo.empty()) {
-                    AdicionaLinhaResultado("Chave " + chave +
+                    resultado("Chave " + chave +
                                                " sem protocolo de Desacordo registrado: o cancelamento não foi"
                                                " enviado.",
                                            ui::clRed);
@@ -349,9 +356,9 @@ void TF_Nota_Entrada_Novo::EnviaManifesto(const std::string& Especie) {
             const std::string linha = "Manifesto da Chave " + chave + " - " + r.descricaoSituacao + "!";
             if (AceitoCTe(r.situacao)) {
                 GravaHistorico(chave, posicao == evDesacordo ? "X" : "CX", texto, retorno);
-                AdicionaLinhaResultado(linha, ui::clGreen);
+                resultado(linha, ui::clGreen);
             } else {
-                AdicionaLinhaResultado(linha, ui::clRed);
+                resultado(linha, ui::clRed);
             }
         }
     }
@@ -388,7 +395,11 @@ enum class Desfecho { Completo, Resumo, Nada };
 
 }  // namespace
 
-void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
+void ForcaDownloadXML(FilaManifesto& f, ui::Component* Sender) {
+    db::Query* Q_ImportaXML = f.importaXML;
+    db::Query* qryImportaXMLValidaArquivo = f.validaArquivo;
+    db::Query* Q_VerificaXML = f.verificaXML;
+    const auto& resultado = f.linhaResultado;
     if (!Q_ImportaXML->Active() || Q_ImportaXML->IsEmpty()) return;
     const std::string chave = TextoCampo(*Q_ImportaXML, "CHAVE");
     const std::string especie = TextoCampo(*Q_ImportaXML, "ESPECIE");
@@ -412,9 +423,9 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
                       {{"id_xmlnfe", qryImportaXMLValidaArquivo->FieldByName("ID_XMLNFE").Value()}});
     if (!abertaPeloChamador) qryImportaXMLValidaArquivo->Close();
 
-    GradeSuspensa suspensa(view_ImportacaoXml);
-    const int empresa = static_cast<int>(EmpresaDoRegistro());
-    const std::string cnpj = rtl::OnlyDigits(TextoCampo(*Q_Empresa, "CNPJ"));
+    GradeSuspensa suspensa(f.grade);
+    const int empresa = static_cast<int>(f.empresaDoRegistro());
+    const std::string cnpj = rtl::OnlyDigits(TextoCampo(*f.empresa, "CNPJ"));
     const bool nfe = especie == "NFE", cte = especie == "CTE";
     Desfecho desfecho = Desfecho::Nada;
 
@@ -445,11 +456,11 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
                               " WHERE id_mdeconsultaretorno = :id",
                           {{"id", idRetorno}});
             transacao.Confirma();
-            AdicionaLinhaResultado(std::string(nfe ? "Download da NFe" : "Download da CTe") + especie + " concluído.",
+            resultado(std::string(nfe ? "Download da NFe" : "Download da CTe") + especie + " concluído.",
                                    ui::clGreen);
             desfecho = Desfecho::Completo;
         } else if (rtl::Pos(nfe ? "resNFe" : "resCTe", esquema) > 0) {
-            AdicionaLinhaResultado(kResumo, ui::clBlue);
+            resultado(kResumo, ui::clBlue);
             fila::Transacao transacao(db::Database::Get("Data_Base"));
             Q_VerificaXML->Close();
             Q_VerificaXML->SQL.SetText(
@@ -466,34 +477,34 @@ void TF_Nota_Entrada_Novo::btnForcarDownloadXMLClick(ui::Component* Sender) {
                           " WHERE id_mdeconsultaretorno = :id",
                           {{"id", idRetorno}});
             transacao.Confirma();
-            vAborta = true;
+            *f.aborta = true;
             desfecho = Desfecho::Resumo;
         }
     };
 
     if (nfe) {
         fila::Componente<fiscal::TspdNFe> componente(criarComponenteNFe(empresa));
-        const std::string codigoUF = CodigoOrgaoSefazPorUF(componente->UF());
-        AdicionaLinhaResultado("Executando download da NFe.", ui::clBlack);
+        const std::string codigoUF = f.codigoOrgaoSefaz(componente->UF());
+        resultado("Executando download da NFe.", ui::clBlack);
         try {
             baixa(fiscal::ConsultarDistribuicaoDFeChave(*componente, codigoUF, cnpj, chave));
         } catch (const std::exception&) {
-            AdicionaLinhaResultado(kIndisponivel, ui::clRed);
+            resultado(kIndisponivel, ui::clRed);
             throw;
         }
     } else if (cte) {
         fila::Componente<fiscal::TspdCTe> componente(criarComponenteCTe(empresa, 0));
-        const std::string codigoUF = CodigoOrgaoSefazPorUF(componente->UF());
-        AdicionaLinhaResultado("Executando download da CTe.", ui::clBlack);
+        const std::string codigoUF = f.codigoOrgaoSefaz(componente->UF());
+        resultado("Executando download da CTe.", ui::clBlack);
         try {
             baixa(fiscal::ConsultarDistribuicaoDFe(*componente, codigoUF, cnpj, nsu, fiscal::nkEspecifico));
         } catch (const std::exception&) {
             // The hand-over goes on with whatever XML the key has.
-            AdicionaLinhaResultado(kIndisponivel, ui::clRed);
+            resultado(kIndisponivel, ui::clRed);
         }
     }
 
-    if (desfecho != Desfecho::Resumo) btnLocalizaClick(Sender);
+    if (desfecho != Desfecho::Resumo) f.localiza(Sender);
     if (Q_ImportaXML->Active()) Q_ImportaXML->Locate("CHAVE", rtl::Variant(chave));
 }
 
