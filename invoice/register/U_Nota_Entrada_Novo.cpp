@@ -11,6 +11,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "invoice/register/U_Nota_Entrada_Novo_editor.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
+#include "invoice/register/U_Nota_Entrada_Novo_multicte.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
 #include "platform/report/dotmatrix.h"
@@ -989,5 +990,71 @@ void TF_Nota_Entrada_Novo::view_NotasEntradaULTIMO_EVENTOGetProperties(ui::GridC
 void TF_Nota_Entrada_Novo::view_NotasEntradaDblClick(ui::Component*) { B_Altera->Click(); }
 
 void TF_Nota_Entrada_Novo::b_SelecionarTodosClick(ui::Component*) { MarcarTodosImportacao(1); }
+
+// ---------------------------------------------------------------- Multi-CTe tab
+
+RegistroMultiCTe TF_Nota_Entrada_Novo::MultiCTeDoRegistro() {
+    RegistroMultiCTe r;
+    r.dono = this;
+    r.tela = this;
+    r.filtro = pnlFiltroMultiCTE;
+    r.grade = view_MultiCTE;
+    r.multiCTe = Q_MultiCTE;
+    r.parametro = Q_ParametroMultiCte;
+    r.parametrosEDoc = Q_ParametrosEDoc;
+    r.notaEntrada = Q_Nota_Entrada;
+    r.campo = ComboCampo;
+    r.operador = ComboOperador;
+    r.pesquisa = Word_Search;
+    r.empresaDoRegistro = [this] { return EmpresaDoRegistro(); };
+    r.localiza = [this] { btnLocalizaClick(this); };
+    r.mostraAba = [this](bool notas) { pgPrincipal->SelectPage(notas ? tsNotasEntrada : tsImportacaoXML); };
+    r.alteraNota = [this] { B_AlteraClick(B_Altera); };
+    r.preparaImportacao = [this](const std::vector<std::string>& xml, const std::string& especie) {
+        PreparaImportacaoCTe(xml, especie);
+    };
+    r.validaTipoXml = [this](const std::vector<std::string>& xml, const std::string& especie, std::string& versao) {
+        ValidaTipoXml(xml, especie, versao);
+    };
+    r.codEmpresa = &codEmpresa;
+    r.idRetornoImportacao = &idRetornoImportacao;
+    r.idCategoria = &id_categoria_MultiCTe;
+    r.btnPosicionar = &btnPosicinarInconcistencia;
+    r.btnImportar = &btnImportarMultiCTE;
+    r.gerandoNota = &pnlGerandoNota;
+    return r;
+}
+
+void TF_Nota_Entrada_Novo::CriaComandosMultiCTE() {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    CriaComandosMultiCTe(r);
+}
+
+void TF_Nota_Entrada_Novo::GravaLogErroMultiCTE(int FProtocoloIntegracao, const std::string& FMessage) {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    GravaLogErroMultiCTe(r, FProtocoloIntegracao, FMessage);
+}
+
+void TF_Nota_Entrada_Novo::NotificarErroMultiCTE(ui::Component*, const std::exception& E) {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    NotificaErroMultiCTe(r, E);
+}
+
+void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(ui::Component*) {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    ImportaMultiCTe(r);
+}
+
+void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const std::string& Chave, const std::string&) {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    ImportaCTeMultiCTe(r, CodigoEmpresa, Chave);
+}
+
+void TF_Nota_Entrada_Novo::view_MultiCTEDblClick(ui::Component* Sender) { btnPosicinarInconcistenciaClick(Sender); }
+
+void TF_Nota_Entrada_Novo::btnPosicinarInconcistenciaClick(ui::Component*) {
+    RegistroMultiCTe r = MultiCTeDoRegistro();
+    PosicionaInconsistenciaMultiCTe(r);
+}
 
 }  // namespace korva

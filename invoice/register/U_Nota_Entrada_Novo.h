@@ -39,6 +39,7 @@ class TRDprint;
 
 namespace korva {
 struct FilaManifesto;
+struct RegistroMultiCTe;
 }
 
 namespace korva {
@@ -410,7 +411,8 @@ public:
     // ==== end of print commands ==========================================
 
     // ==== XML import hand-over and Multi-CTe batch =======================
-    // (U_Nota_Entrada_Novo_importacao.cpp, U_Nota_Entrada_Novo_multicte.cpp)
+    // (U_Nota_Entrada_Novo_importacao.cpp, U_Nota_Entrada_Novo_multicte.cpp
+    // through MultiCTeDoRegistro)
     ui::Button* b_importa_nota = nullptr;                 // "&Gerar Nota Entrada"
     ui::Button* btnPosicinarInconcistencia = nullptr;     // "Posicionar na Inconsistência"
     ui::Button* btnImportarMultiCTE = nullptr;            // "Importar Multi CTe"
@@ -423,6 +425,8 @@ public:
     void NotificarErroMultiCTE(ui::Component* Sender, const std::exception& E);
     void CriaComandosImportacao();
     void CriaComandosMultiCTE();
+    // What the Multi-CTe tab's commands are given of the register.
+    RegistroMultiCTe MultiCTeDoRegistro();
     // ==== end of XML import hand-over and Multi-CTe batch ================
 
 private:

@@ -4,6 +4,9 @@
 // handlers, with the entry category, ledger account and cost object
 // configured for Multi-CTe. Nothing is shown to the clerk while a row is
 // imported: every problem lands in the row's error column CTE_LOG_ERROS.
+// The tab reaches the register only through the RegistroMultiCTe it gives.
+#include "invoice/register/U_Nota_Entrada_Novo_multicte.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,7 +14,6 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
-#include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "invoice/register/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
@@ -19,6 +21,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/xml/xml.h"
 
 namespace korva {
@@ -114,18 +119,21 @@ std::string TextoCampo(db::Dataset& d, const char* campo) {
 
 // ---------------------------------------------------------------- the tab's controls
 
-void TF_Nota_Entrada_Novo::CriaComandosMultiCTE() {
-    Q_ParametroMultiCte->SQL.SetText(kSQLParametroMultiCte);
-    btnPosicinarInconcistencia = desenho::Comando(this, pnlFiltroMultiCTE, "btnPosicinarInconcistencia",
+void CriaComandosMultiCTe(RegistroMultiCTe& r) {
+    r.parametro->SQL.SetText(kSQLParametroMultiCte);
+    ui::Button*& btnPosicinarInconcistencia = *r.btnPosicionar;
+    ui::Button*& btnImportarMultiCTE = *r.btnImportar;
+    btnPosicinarInconcistencia = desenho::Comando(r.dono, r.filtro, "btnPosicinarInconcistencia",
                                                   "Posicionar na Inconsistência", "", 300, 4, 170, 25);
     btnImportarMultiCTE =
-        desenho::Comando(this, pnlFiltroMultiCTE, "btnImportarMultiCTE", "Importar Multi CTe", "", 476, 4, 130, 25);
-    btnPosicinarInconcistencia->OnClick = [this](ui::Component* s) { btnPosicinarInconcistenciaClick(s); };
-    btnImportarMultiCTE->OnClick = [this](ui::Component* s) { btnImportarMultiCTEClick(s); };
-    view_MultiCTE->OnDblClick = [this](ui::Component* s) { view_MultiCTEDblClick(s); };
+        desenho::Comando(r.dono, r.filtro, "btnImportarMultiCTE", "Importar Multi CTe", "", 476, 4, 130, 25);
+    btnPosicinarInconcistencia->OnClick = [r](ui::Component*) mutable { PosicionaInconsistenciaMultiCTe(r); };
+    btnImportarMultiCTE->OnClick = [r](ui::Component*) mutable { ImportaMultiCTe(r); };
+    r.grade->OnDblClick = [r](ui::Component*) mutable { PosicionaInconsistenciaMultiCTe(r); };
 
-    pnlGerandoNota = new ui::Panel(this);
-    pnlGerandoNota->Parent = this;
+    ui::Panel*& pnlGerandoNota = *r.gerandoNota;
+    pnlGerandoNota = new ui::Panel(r.dono);
+    pnlGerandoNota->Parent = r.tela;
     pnlGerandoNota->Name = "pnlGerandoNota";
     pnlGerandoNota->Caption = "Aguarde, criando nota!";
     pnlGerandoNota->Color = ui::clWhite;
@@ -136,7 +144,8 @@ void TF_Nota_Entrada_Novo::CriaComandosMultiCTE() {
 
 // ---------------------------------------------------------------- the row's log
 
-void TF_Nota_Entrada_Novo::GravaLogErroMultiCTE(int FProtocoloIntegracao, const std::string& FMessage) {
+void GravaLogErroMultiCTe(RegistroMultiCTe& r, int FProtocoloIntegracao, const std::string& FMessage) {
+    db::Query* Q_MultiCTE = r.multiCTe;
     const bool complementar = Q_MultiCTE->Active() && !Q_MultiCTE->IsEmpty() &&
                               rtl::UpperCase(TextoCampo(*Q_MultiCTE, "TIPO")) == "MULTICTE COMPLEMENTAR";
     fila::Executa(std::string(complementar ? "UPDATE KORVA_VEN.MULTICTE_COMPLEMENTAR" : "UPDATE KORVA_VEN.ITEM_MULTICTE") +
@@ -145,18 +154,20 @@ void TF_Nota_Entrada_Novo::GravaLogErroMultiCTE(int FProtocoloIntegracao, const 
                    {"PROTOCOLO_INTEGRACAO", rtl::Variant(FProtocoloIntegracao)}});
 }
 
-void TF_Nota_Entrada_Novo::NotificarErroMultiCTE(ui::Component*, const std::exception& E) {
-    if (!Q_MultiCTE->Active() || Q_MultiCTE->IsEmpty()) return;
-    GravaLogErroMultiCTE(Q_MultiCTE->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger(), E.what());
+void NotificaErroMultiCTe(RegistroMultiCTe& r, const std::exception& E) {
+    if (!r.multiCTe->Active() || r.multiCTe->IsEmpty()) return;
+    GravaLogErroMultiCTe(r, r.multiCTe->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger(), E.what());
 }
 
 // ---------------------------------------------------------------- import
 
-void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(ui::Component*) {
+void ImportaMultiCTe(RegistroMultiCTe& r) {
+    db::Query* Q_MultiCTE = r.multiCTe;
+    db::Query* Q_ParametroMultiCte = r.parametro;
     if (!Q_MultiCTE->Active() || Q_MultiCTE->IsEmpty()) return;
     const int protocolo = Q_MultiCTE->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger();
-    auto log = [&](const std::string& texto) { GravaLogErroMultiCTE(protocolo, texto); };
-    auto atualiza = [&] { btnLocalizaClick(this); };
+    auto log = [&](const std::string& texto) { GravaLogErroMultiCTe(r, protocolo, texto); };
+    auto atualiza = [&] { r.localiza(); };
     try {
         log("");
         rtl::Variant inicio;
@@ -171,14 +182,14 @@ void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(ui::Component*) {
             return;
         }
         Q_ParametroMultiCte->Close();
-        Q_ParametroMultiCte->ParamByName("CODIGO_EMPRESA").SetAsFloat(EmpresaDoRegistro());
+        Q_ParametroMultiCte->ParamByName("CODIGO_EMPRESA").SetAsFloat(r.empresaDoRegistro());
         Q_ParametroMultiCte->Open();
         const bool complementar = rtl::UpperCase(TextoCampo(*Q_MultiCTE, "TIPO")) == "MULTICTE COMPLEMENTAR";
         auto numero = [&](const char* campo) {
             return Q_ParametroMultiCte->IsEmpty() ? 0.0 : Q_ParametroMultiCte->FieldByName(campo).AsFloat();
         };
-        id_categoria_MultiCTe = numero(complementar ? "MULTICTE_COMP_CATEGORIA" : "MULTICTE_CATEGORIA");
-        if (id_categoria_MultiCTe == 0) {
+        *r.idCategoria = numero(complementar ? "MULTICTE_COMP_CATEGORIA" : "MULTICTE_CATEGORIA");
+        if (*r.idCategoria == 0) {
             log("Não foi configurado uma \"Categoria de Entrada\" para a importação do Multi Cte!\r" + kVerifique +
                 "\"Categoria CTe\".");
             atualiza();
@@ -196,8 +207,10 @@ void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(ui::Component*) {
             atualiza();
             return;
         }
-        pnlGerandoNota->SetBounds((Width() - pnlGerandoNota->Width()) / 2, (Height() - pnlGerandoNota->Height()) / 2,
-                                  pnlGerandoNota->Width(), pnlGerandoNota->Height());
+        ui::Panel* pnlGerandoNota = *r.gerandoNota;
+        pnlGerandoNota->SetBounds((r.tela->Width() - pnlGerandoNota->Width()) / 2,
+                                  (r.tela->Height() - pnlGerandoNota->Height()) / 2, pnlGerandoNota->Width(),
+                                  pnlGerandoNota->Height());
         pnlGerandoNota->Visible = true;
         // The panel shows before the import blocks the thread.
         ui::Application->ProcessMessages();
@@ -205,22 +218,23 @@ void TF_Nota_Entrada_Novo::btnImportarMultiCTEClick(ui::Component*) {
             ui::Panel* p;
             ~Esconde() { p->Visible = false; }
         } esconde{pnlGerandoNota};
-        ImportaCTe(rtl::Variant(EmpresaDoRegistro()), TextoCampo(*Q_MultiCTE, "CTE_CHAVE_ACESSO"),
-                   TextoCampo(*Q_MultiCTE, "NNF"));
+        ImportaCTeMultiCTe(r, rtl::Variant(r.empresaDoRegistro()), TextoCampo(*Q_MultiCTE, "CTE_CHAVE_ACESSO"));
     } catch (const std::exception& e) {
         log(e.what());
     }
     atualiza();
 }
 
-void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const std::string& Chave,
-                                      const std::string&) {
+void ImportaCTeMultiCTe(RegistroMultiCTe& r, const rtl::Variant& CodigoEmpresa, const std::string& Chave) {
+    db::Query* Q_MultiCTE = r.multiCTe;
+    db::Query* Q_ParametrosEDoc = r.parametrosEDoc;
+    db::Query* Q_ParametroMultiCte = r.parametro;
     const int protocolo = Q_MultiCTE->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger();
-    auto log = [&](const std::string& texto) { GravaLogErroMultiCTE(protocolo, texto); };
+    auto log = [&](const std::string& texto) { GravaLogErroMultiCTe(r, protocolo, texto); };
     Q_ParametrosEDoc->Close();
     Q_ParametrosEDoc->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa.AsFloat());
     Q_ParametrosEDoc->Open();
-    codEmpresa = CodigoEmpresa.AsFloat();
+    *r.codEmpresa = CodigoEmpresa.AsFloat();
     const std::string uf = Q_ParametrosEDoc->IsEmpty() ? std::string() : TextoCampo(*Q_ParametrosEDoc, "UF");
 
     const rtl::Variant texto = Q_MultiCTE->FieldByName("CTE_XML").Value();
@@ -229,7 +243,7 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
         return;
     }
     const std::vector<std::string> xml{texto.AsString()};
-    idRetornoImportacao = Q_MultiCTE->FieldByName("ID_MDECONSULTARETORNO").Value();
+    *r.idRetornoImportacao = Q_MultiCTE->FieldByName("ID_MDECONSULTARETORNO").Value();
     const rtl::TDateTime emissao = Q_MultiCTE->FieldByName("CTE_DATA_EMISSAO").AsDateTime();
     auto campo = [&](const char* nome) {
         return Q_ParametroMultiCte->IsEmpty() ? rtl::Null() : Q_ParametroMultiCte->FieldByName(nome).Value();
@@ -245,8 +259,8 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
         tela.ExecutaWS("CTE");
         tela.CarregaComoExibida();
         tela.DefineDatas(emissao, emissao);
-        tela.DefineCategoria(rtl::FormatFloat("0", id_categoria_MultiCTe));
-        tela.edt_CategoriaEntradaExit(this);
+        tela.DefineCategoria(rtl::FormatFloat("0", *r.idCategoria));
+        tela.edt_CategoriaEntradaExit(r.dono);
         tela.MultiCte_CONTA = campo("CONTA").IsNullOrEmpty() ? 0 : campo("CONTA").AsFloat();
         tela.MultiCte_OBJETO_CUSTO =
             campo("MULTICTE_OBJETO_CUSTO").IsNullOrEmpty() ? 0 : campo("MULTICTE_OBJETO_CUSTO").AsFloat();
@@ -254,7 +268,7 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
             campo("DESCR_CONTA_CONTABIL_MC").IsNullOrEmpty() ? "" : campo("DESCR_CONTA_CONTABIL_MC").AsString();
         tela.MultiCte_DESCR_OBJETO_CUSTO_MC =
             campo("DESCR_OBJETO_CUSTO_MC").IsNullOrEmpty() ? "" : campo("DESCR_OBJETO_CUSTO_MC").AsString();
-        tela.B_GravaClick(this);
+        tela.B_GravaClick(r.dono);
     };
 
     // CT-e of the earlier layouts go to the screen of theirs: "1.04" and "2.0"
@@ -263,11 +277,10 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
     if (!versao.empty() && versao != "3.00" && versao != "4.00") {
         const LayoutXmlAnterior layout =
             versao == "1.04" || versao == "2.0" ? LayoutXmlAnterior::Primeiro : LayoutXmlAnterior::Intermediario;
-        ui::ExceptionHandlerScope tratador(
-            [this](ui::Component* s, const std::exception& e) { NotificarErroMultiCTE(s, e); });
+        ui::ExceptionHandlerScope tratador([&r](ui::Component*, const std::exception& e) { NotificaErroMultiCTe(r, e); });
         ExecucaoDesassistida desassistida(log);
         try {
-            TelaDoLote lote{NovaTelaImportacaoXml(layout, versao, this)};
+            TelaDoLote lote{NovaTelaImportacaoXml(layout, versao, r.dono)};
             conduz(*lote.tela);
         } catch (const std::exception& e) {
             log("Erro ao importar XML: " + std::string(e.what()) + " - Chave de Acesso: " + Chave);
@@ -276,7 +289,7 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
     }
 
     try {
-        PreparaImportacaoCTe(xml, "CTE");
+        r.preparaImportacao(xml, "CTE");
     } catch (const std::exception& e) {
         LiberaTelaImportacaoXml();
         log("Erro ao importar XML: " + std::string(e.what()) + " - Chave de Acesso: " + Chave);
@@ -285,49 +298,46 @@ void TF_Nota_Entrada_Novo::ImportaCTe(const rtl::Variant& CodigoEmpresa, const s
     // The prepared screen only proved the document readable.
     LiberaTelaImportacaoXml();
     std::string versaoValidada;
-    ValidaTipoXml(xml, "CTE", versaoValidada);
+    r.validaTipoXml(xml, "CTE", versaoValidada);
 
-    ui::ExceptionHandlerScope tratador(
-        [this](ui::Component* s, const std::exception& e) { NotificarErroMultiCTE(s, e); });
+    ui::ExceptionHandlerScope tratador([&r](ui::Component*, const std::exception& e) { NotificaErroMultiCTe(r, e); });
     ExecucaoDesassistida desassistida(log);
     // CT-e 3.00 and 4.00 both go to the current screen, which reads both layouts.
-    TelaDoLote lote{NovaTelaImportacaoXml(this)};
+    TelaDoLote lote{NovaTelaImportacaoXml(r.dono)};
     conduz(*lote.tela);
 }
 
 // ---------------------------------------------------------------- positioning
 
-void TF_Nota_Entrada_Novo::view_MultiCTEDblClick(ui::Component* Sender) { btnPosicinarInconcistenciaClick(Sender); }
-
-void TF_Nota_Entrada_Novo::btnPosicinarInconcistenciaClick(ui::Component*) {
+void PosicionaInconsistenciaMultiCTe(RegistroMultiCTe& r) {
+    db::Query* Q_MultiCTE = r.multiCTe;
     if (!Q_MultiCTE->Active() || Q_MultiCTE->IsEmpty()) return;
-    const int campo = ComboCampo->ItemIndex(), operador = ComboOperador->ItemIndex();
-    const std::string texto = Word_Search->Text();
+    const int campo = r.campo->ItemIndex(), operador = r.operador->ItemIndex();
+    const std::string texto = r.pesquisa->Text();
     struct Restaura {
-        TF_Nota_Entrada_Novo& f;
+        RegistroMultiCTe& r;
         int campo, operador;
         std::string texto;
         ~Restaura() {
-            f.ComboCampo->ItemIndex = campo;
-            f.ComboOperador->ItemIndex = operador;
-            f.Word_Search->Text = texto;
+            r.campo->ItemIndex = campo;
+            r.operador->ItemIndex = operador;
+            r.pesquisa->Text = texto;
         }
-    } restaura{*this, campo, operador, texto};
+    } restaura{r, campo, operador, texto};
     const std::string chave = TextoCampo(*Q_MultiCTE, "CTE_CHAVE_ACESSO");
     const bool semNota = Q_MultiCTE->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value().IsNullOrEmpty();
     const std::string situacao = TextoCampo(*Q_MultiCTE, "SITUACAO_NOTA_ENTRADA");
-    ComboCampo->ItemIndex = 1;
-    ComboOperador->ItemIndex = 3;
-    Word_Search->Text = chave;
+    r.campo->ItemIndex = 1;
+    r.operador->ItemIndex = 3;
+    r.pesquisa->Text = chave;
     if (semNota) {
-        pgPrincipal->SelectPage(tsImportacaoXML);
-        btnLocalizaClick(this);
+        r.mostraAba(false);
+        r.localiza();
         return;
     }
-    pgPrincipal->SelectPage(tsNotasEntrada);
-    btnLocalizaClick(this);
-    if ((situacao == "A" || situacao == "D") && Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty())
-        B_AlteraClick(B_Altera);
+    r.mostraAba(true);
+    r.localiza();
+    if ((situacao == "A" || situacao == "D") && r.notaEntrada->Active() && !r.notaEntrada->IsEmpty()) r.alteraNota();
 }
 
 }  // namespace korva
