@@ -12,11 +12,19 @@ void Renderer::SyncGeometry(Control* c) {
         Entry* e = Find(c);
         if (!e) return;
         auto* f = static_cast<Form*>(c);
-        QSize size(std::max(80, f->Width() - kFrameWidth), std::max(40, f->Height() - kFrameHeight));
+        // One size rule for every window: the design, or the size its user
+        // last gave a resizable form, and never larger than the screen, so
+        // the commands anchored to its edges stay reachable on a small one.
+        QSize outer(f->Width(), f->Height());
+        const QVariant usuario = e->widget->property("korvaTamanhoUsuario");
+        if (usuario.isValid()) outer = usuario.toSize();
+        if (const QScreen* tela = e->widget->screen()) outer = outer.boundedTo(tela->availableGeometry().size());
+        QSize size(std::max(80, outer.width() - kFrameWidth), std::max(40, outer.height() - kFrameHeight));
         // The designed size is the window's normal size, maximised or not:
         // "Restore" comes back to it, and without a window manager (which
         // would maximise the window) the form opens at it.
         const bool normal = !(e->widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        if (normal) e->widget->setProperty("korvaTamanhoDado", size);
         if (e->widget->size() != size && normal) {
             e->widget->resize(size);
             // A shown window that grows stays on the screen, as at its show.

@@ -10,6 +10,9 @@
 // refusing exit check keeps the focus where it was.
 #include "platform/ui/qt/renderer.h"
 
+#include "platform/rtl/ini.h"
+#include "platform/rtl/paths.h"
+
 #include "platform/ui/qt/widgets.h"
 
 namespace ui::qt {
@@ -737,6 +740,51 @@ void Renderer::Destroying(Component& component) {
     }
 }
 
+namespace {
+
+// Window sizes a user gave resizable forms, kept per user by the form's name
+// in the program's configuration folder, so a form opens at the same size
+// each time. Without a window manager (the offscreen platform) nobody
+// resizes a window, and a desktop session's sizes are not applied there.
+bool TamanhosDoUsuario() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+bool Redimensionavel(const Form& form) {
+    const FormBorderStyle b = form.BorderStyle();
+    return b == FormBorderStyle::bsSizeable || b == FormBorderStyle::bsSizeToolWin;
+}
+
+std::string ArquivoTamanhos() { return rtl::UserConfigFolder() + "janelas.ini"; }
+
+bool TamanhoLembrado(const Form& form, int& largura, int& altura) {
+    if (!TamanhosDoUsuario() || !Redimensionavel(form) || form.Name().empty()) return false;
+    rtl::TMemIniFile ini(ArquivoTamanhos());
+    const int l = ini.ReadInteger("Janelas", form.Name() + ".Largura", 0);
+    const int a = ini.ReadInteger("Janelas", form.Name() + ".Altura", 0);
+    if (l <= 0 || a <= 0) return false;
+    largura = l;
+    altura = a;
+    return true;
+}
+
+void LembraTamanho(const Form& form, QWidget& w) {
+    if (!TamanhosDoUsuario() || !Redimensionavel(form) || form.Name().empty()) return;
+    if (w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    if (w.size() == w.property("korvaTamanhoDado").toSize()) return;  // not resized by the user
+    const int largura = w.width() + Form::kFrameWidth, altura = w.height() + Form::kFrameHeight;
+    w.setProperty("korvaTamanhoUsuario", QSize(largura, altura));
+    try {
+        rtl::ForceDirectories(rtl::UserConfigFolder());
+        rtl::TMemIniFile ini(ArquivoTamanhos());
+        ini.WriteInteger("Janelas", form.Name() + ".Largura", largura);
+        ini.WriteInteger("Janelas", form.Name() + ".Altura", altura);
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        // A folder the user cannot write keeps the designed size.
+    }
+}
+
+}  // namespace
+
 void Renderer::FormShown(Form& form) {
     FormWindow* w = WindowOf(form);
     if (!w) return;
@@ -747,6 +795,14 @@ void Renderer::FormShown(Form& form) {
     RebuildMenus();
     Relayout(&form);
     w->setWindowModality(form.Modal() ? Qt::ApplicationModal : Qt::NonModal);
+    // The size a user gave this form before, once per window; SyncGeometry
+    // applies it within the screen.
+    if (!w->property("korvaTamanhoLido").toBool()) {
+        w->setProperty("korvaTamanhoLido", true);
+        int largura = 0, altura = 0;
+        if (TamanhoLembrado(form, largura, altura)) w->setProperty("korvaTamanhoUsuario", QSize(largura, altura));
+    }
+    SyncGeometry(&form);
     // Place the window once, as the form's Position asks.
     if (!w->property("korvaPlaced").toBool()) {
         w->setProperty("korvaPlaced", true);
@@ -790,7 +846,10 @@ void Renderer::FormShown(Form& form) {
 }
 
 void Renderer::FormHidden(Form& form) {
-    if (Entry* e = Find(&form)) e->widget->hide();
+    if (Entry* e = Find(&form)) {
+        LembraTamanho(form, *e->widget);
+        e->widget->hide();
+    }
     EndLoopsOf(&form);
 }
 

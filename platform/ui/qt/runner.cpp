@@ -20,11 +20,14 @@
 #include <QPushButton>
 #include <QStyleFactory>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <memory>
 
+#include "platform/rtl/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/language.h"
 #include "platform/ui/qt/qt.h"
@@ -328,10 +331,33 @@ void FollowLanguage() {
 
 }  // namespace
 
+namespace {
+
+// The offscreen platform's own screen is a square of 800 pixels, no desk's:
+// it gets the common 1366x768 screen the program is used on, so windows
+// (and their pictures) lay out and fit as on a clerk's desk. A platform
+// given its own options keeps them.
+void TelaOffscreen() {
+    const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+    if (!plataforma || std::string(plataforma) != "offscreen") return;
+    try {
+        const std::string arquivo = rtl::TempFolder() + "tela-offscreen.json";
+        std::ofstream(arquivo, std::ios::trunc)
+            << "{\"screens\": [{\"name\": \"Tela\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768,"
+               " \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + arquivo).c_str(), 1);
+    } catch (const std::exception&) {
+        // Without a temporary folder the platform keeps its own screen.
+    }
+}
+
+}  // namespace
+
 void Start(int& argc, char** argv) {
     State& s = St();
     if (s.started) return;
     if (!QApplication::instance()) {
+        TelaOffscreen();
         s.ownApp = new QApplication(argc, argv);
         if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
     }

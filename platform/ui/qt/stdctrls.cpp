@@ -56,6 +56,18 @@ void Renderer::Sync(Entry& e, const std::string& p) {
         if (e.kind != Kind::Form) Relayout(c);
         return;
     }
+    if (p == prop::WindowState) {
+        // A shown form follows its state at once (a form that maximises
+        // itself on show is maximised the first time too).
+        if (e.kind == Kind::Form && w->isVisible()) {
+            switch (static_cast<Form*>(c)->WindowState()) {
+                case WindowState::wsMaximized: w->showMaximized(); break;
+                case WindowState::wsMinimized: w->showMinimized(); break;
+                default: w->showNormal(); break;
+            }
+        }
+        return;
+    }
     if (p == prop::Visible) {
         if (e.kind == Kind::Form) return;  // forms follow Show and Hide
         w->setVisible(c->Visible());

@@ -1165,6 +1165,50 @@ TEST_F(QtFront, AFormOpensAtItsDesignedSizeFullyOnScreenAndRestoresToIt) {
     EXPECT_TRUE(screen.contains(gw->geometry()));
 }
 
+// One size rule: no window is larger than the screen, whatever its design,
+// and a form that maximises itself when shown is maximised the first time
+// as every later time, so its commands never move between openings.
+TEST_F(QtFront, NoFormIsLargerThanTheScreenAndOneMaximisedOnShowIsSoTheFirstTime) {
+    auto f = NewForm("Detalhes");
+    f->Position = FormPosition::poScreenCenter;
+    auto* fechar = Add<Button>(f.get(), f.get(), "B_Fechar");
+    fechar->Anchors = akRight | akBottom;
+    QWidget* probe = nullptr;
+    {
+        auto g = NewForm("Sonda");
+        g->Show();
+        probe = qt::WidgetOf(g.get());
+    }
+    ASSERT_NE(probe, nullptr);
+    const QRect screen = probe->screen()->availableGeometry();
+    f->SetBounds(0, 0, screen.width() + 220, screen.height() + 90);
+    fechar->SetBounds(f->ClientRect().Right - 90, f->ClientRect().Bottom - 35, 80, 25);
+    f->Show();
+    qt::ProcessEvents();
+    QWidget* w = qt::WidgetOf(f.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->width() << "x" << w->height();
+    // The right-anchored command came in with the window's edge.
+    QWidget* bw = qt::WidgetOf(fechar);
+    ASSERT_NE(bw, nullptr);
+    EXPECT_TRUE(w->rect().contains(QRect(bw->mapTo(w, QPoint(0, 0)), bw->size())))
+        << bw->mapTo(w, QPoint(0, 0)).x() << " in " << w->width();
+
+    auto e = NewForm("Editor");
+    e->SetBounds(0, 0, 600, 400);
+    e->OnShow = [&](Component*) { e->WindowState = ui::WindowState::wsMaximized; };
+    for (int vez = 0; vez < 2; ++vez) {
+        e->Show();
+        qt::ProcessEvents();
+        QWidget* ew = qt::WidgetOf(e.get());
+        ASSERT_NE(ew, nullptr);
+        EXPECT_TRUE(ew->windowState() & Qt::WindowMaximized) << "opening " << vez + 1;
+        e->Hide();
+        e->WindowState = ui::WindowState::wsNormal;
+        qt::ProcessEvents();
+    }
+}
+
 TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
     auto textsOf = [](SaveDialog& dlg) {
         QStringList texts;
