@@ -309,4 +309,30 @@ void HabilitaControlesImpressao(ui::Control* integral, ui::Control* formulario, 
         if (c) c->Enabled = habilitar || habilitarCasoExcecao;
 }
 
+void CancelaNotaImpressa(db::Query& cancelamento, double id_nota_fiscal, bool confirmado,
+                         const std::function<void(rtl::TDateTime)>& cancelarNoBanco) {
+    cancelamento.Close();
+    cancelamento.ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
+    cancelamento.Open();
+    if (Texto(cancelamento.FieldByName("SITUACAO")) != "A") {
+        ui::MessageDlg("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    if (!confirmado) return;
+    try {
+        TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_NOTA");
+        cancelarNoBanco(cancelamento.FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
+        transacao.Confirma();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
+            ui::MessageDlg("Ocorreu um erro durante o cancelamento da Nota.\rVerifique a mensagem destacada em vermelho "
+                           "no campo \"\"Progresso\"\" !",
+                           ui::MsgDlgType::mtError, ui::mbOK);
+        throw rtl::Exception(e.what());
+    }
+}
+
 }  // namespace korva

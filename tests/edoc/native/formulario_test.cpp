@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "edoc/common/U_eDocValidaNumeroNota.h"
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "platform/db/faults.h"
+#include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "tests/edoc/native/base_nativa.h"
 
@@ -329,6 +331,192 @@ TEST_F(FormularioNativo, TheFormCancellationFollowsTheLoadTab) {
         EXPECT_EQ(tela->BtnCancelaFormulario->Enabled(), c.formulario);
         EXPECT_EQ(tela->btnComprovantePy->Enabled(), c.comprovante);
         EXPECT_EQ(tela->btnDocumentosPy->Enabled(), c.comprovante);
+    }
+}
+
+// "Integral" and "Formulário" of the print panel on load 623, as the clerk
+// cancels printed notes of a company without NF-e: the notes are ticked,
+// the question answered, the cancellation dialog handled by `dialogo`.
+class CancelamentoFormularioNativo : public FormularioNativo {
+protected:
+    static constexpr const char* kJustificativa = "Formulario impresso com erro";
+    struct Clique {
+        std::vector<int> notas;  // the notes ticked (by their index)
+        bool formulario = false; // "Formulário" instead of "Integral"
+    };
+    // The clicks run one after the other on the same screen; after each the
+    // log and the panel's state are kept.
+    void Cancela(const std::vector<Clique>& cliques, ui::ModalResult resposta = ui::mrYes,
+                 const std::function<void(TF_eDocNFeCancelamento&)>& dialogo = {}) {
+        runner.Answer("Deseja realmente Cancelar esta(s) Nota(s)?", resposta, static_cast<int>(cliques.size()));
+        runner.OnForm("TF_eDocNFeCancelamento", [&](ui::Form& f) {
+            auto& d = static_cast<TF_eDocNFeCancelamento&>(f);
+            ++dialogosCancelamento;
+            if (dialogo) {
+                dialogo(d);
+                return;
+            }
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            ui::Application->UserClick(d.B_Sair);
+        }, static_cast<int>(cliques.size()));
+        NoRomaneio(623, [&](TF_eDoc_Nativo& f) {
+            formularioNoInicio = f.BtnCancelaFormulario->Enabled();
+            for (const Clique& c : cliques) {
+                for (f.Q_Romaneio->First(); !f.Q_Romaneio->Eof(); f.Q_Romaneio->Next()) {
+                    const int i = static_cast<int>(f.Q_Romaneio->FieldByName("ID_NOTA_FISCAL").AsFloat()) - 62310;
+                    f.Q_Romaneio->Edit();
+                    f.Q_Romaneio->FieldByName("SEL").SetValue(
+                        rtl::Variant(std::find(c.notas.begin(), c.notas.end(), i) != c.notas.end() ? 1 : 0));
+                    f.Q_Romaneio->Post();
+                }
+                try {
+                    ui::Application->UserClick(c.formulario ? f.BtnCancelaFormulario : f.BtnCancelaIntegral);
+                } catch (const rtl::EAbort&) {
+                }
+                logVermelho.clear();
+                for (int i = 0; i < f.RichProgresso->Count(); ++i)
+                    if (f.RichProgresso->Lines(i).Color == ui::clRed && !f.RichProgresso->Lines(i).Text.empty())
+                        logVermelho.push_back(f.RichProgresso->Lines(i).Text);
+                integralDepois = f.BtnCancelaIntegral->Enabled();
+                formularioDepois = f.BtnCancelaFormulario->Enabled();
+            }
+        });
+    }
+    // The server's cancellation of note `i`: the reprint answer and the
+    // justification, or "<nenhuma linha>".
+    std::string Cancelamento(int i) {
+        return Valor("SELECT REIMPRIME_NOTA || ' ' || JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                     " WHERE ID_NOTA_FISCAL = " + std::to_string(62310 + i));
+    }
+    int dialogosCancelamento = 0;
+    bool formularioNoInicio = true, integralDepois = false, formularioDepois = false;
+};
+
+TEST_F(CancelamentoFormularioNativo, IntegralAndFormularioCancelThePrintedNotesOnceWithTheReprintAnswerOfTheButton) {
+    Nota(0, "A");
+    Nota(1, "A");
+    Nota(2, "A");
+    // "Formulário" waits for a first cancellation on the load tab.
+    Cancela({{{0}, false}, {{1}, true}});
+    EXPECT_FALSE(formularioNoInicio);
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Deseja realmente Cancelar esta(s) Nota(s)?",
+                                                               "Deseja realmente Cancelar esta(s) Nota(s)?"}));
+    EXPECT_TRUE(logVermelho.empty()) << logVermelho[0];
+    EXPECT_EQ(dialogosCancelamento, 2);
+    EXPECT_EQ(Cancelamento(0), std::string("0 ") + kJustificativa);
+    EXPECT_EQ(Cancelamento(1), std::string("1 ") + kJustificativa);
+    EXPECT_EQ(Cancelamento(2), "<nenhuma linha>");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62312"),
+              "2");
+    EXPECT_TRUE(integralDepois);
+    EXPECT_TRUE(formularioDepois);
+}
+
+TEST_F(CancelamentoFormularioNativo, WhatStopsTheCancellationCancelsNothingAndLeavesThePanelEnabled) {
+    struct Caso {
+        const char* oQue;
+        const char* situacaoNota1;
+        ui::ModalResult resposta;
+        bool sair;
+        std::vector<std::string> mensagens;
+        int dialogos;
+    } casos[] = {
+        {"the question answered No", "A", ui::mrNo, false, {"Deseja realmente Cancelar esta(s) Nota(s)?"}, 0},
+        {"Sair on the dialog", "A", ui::mrYes, true, {"Deseja realmente Cancelar esta(s) Nota(s)?"}, 1},
+        {"a note in typing", "D", ui::mrYes, false,
+         {"Não é permitido o cancelamento da(s) nota(s) 9311 pois somente é permitido o cancelamento de notas fiscais "
+          "Autorizadas! "},
+         0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        Executa("DELETE FROM KORVA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 62310 AND 62311");
+        Nota(0, "A");
+        Nota(1, c.situacaoNota1);
+        runner.ClearRecord();
+        dialogosCancelamento = 0;
+        integralDepois = false;
+        Cancela({{{0, 1}, false}}, c.resposta, [&](TF_eDocNFeCancelamento& d) {
+            if (!c.sair) return;
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            ui::Application->UserClick(d.SpeedButton3);
+        });
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
+        EXPECT_EQ(dialogosCancelamento, c.dialogos);
+        EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+        EXPECT_EQ(Cancelamento(1), "<nenhuma linha>");
+        EXPECT_TRUE(integralDepois);
+    }
+}
+
+TEST_F(CancelamentoFormularioNativo, ANoteNoLongerPrintedIsWarnedOfAndTheOtherNotesAreStillCancelled) {
+    Nota(0, "A");
+    Nota(1, "A");
+    // Another clerk puts the first note back into typing while the dialog is up.
+    Cancela({{{0, 1}, false}}, ui::mrYes, [&](TF_eDocNFeCancelamento& d) {
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 62310");
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_EQ(runner.MessageTexts(),
+              (std::vector<std::string>{
+                  "Deseja realmente Cancelar esta(s) Nota(s)?",
+                  "Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!"}));
+    EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+    EXPECT_EQ(Cancelamento(1), std::string("0 ") + kJustificativa);
+}
+
+TEST_F(CancelamentoFormularioNativo, AFailedServerCancellationIsUndoneAndSaidInTheLog) {
+    struct Caso {
+        int pais;
+        bool caixa;
+    } casos[] = {{1058, false}, {5860, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pais);
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311");
+        Executa("DELETE FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 62310 AND 62311");
+        Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = " + std::to_string(c.pais));
+        Nota(0, "A");
+        Nota(1, "A");
+        runner.ClearRecord();
+        integralDepois = false;
+        std::unique_ptr<db::FaultInjector> falha;
+        // The first write after "OK" is the server's cancellation of the first note.
+        Cancela({{{0, 1}, false}}, ui::mrYes, [&](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            falha = std::make_unique<db::FaultInjector>(*database);
+            falha->FailWrite(1);
+            ui::Application->UserClick(d.B_Sair);
+        });
+        falha.reset();
+        std::vector<std::string> esperadas{"Deseja realmente Cancelar esta(s) Nota(s)?"};
+        // The Paraguayan clerk is pointed to the log, whose red line also warns there.
+        if (c.caixa) {
+            esperadas.push_back("Ocorreu um erro durante o cancelamento da Nota.\rVerifique a mensagem destacada em "
+                                "vermelho no campo \"\"Progresso\"\" !");
+            esperadas.push_back("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro "
+                                "retornado.\r" + (logVermelho.empty() ? std::string() : logVermelho[0]));
+        }
+        EXPECT_EQ(runner.MessageTexts(), esperadas);
+        ASSERT_EQ(logVermelho.size(), 1u);
+        EXPECT_EQ(logVermelho[0].rfind("ORA-03113", 0), 0u) << logVermelho[0];
+        // The run ends at the failure: neither note is cancelled.
+        EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+        EXPECT_EQ(Cancelamento(1), "<nenhuma linha>");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311"
+                        " AND JUSTIFICATIVA_CANCELAMENTO IS NOT NULL"),
+                  "0");
+        EXPECT_TRUE(integralDepois);
     }
 }
 
