@@ -45,7 +45,7 @@ const char* const kModelo =
     "field name=\"txtRodape\" box=\"40 10 130 5\" pipeline=\"RBpp_NotaFiscal\" field=\"RODAPE\"\n"
     "field name=\"txtExtenso\" box=\"0 15 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"VALOR_TOTAL_EXTENSO\"\n"
     "band kind=detail name=\"ppDetailBand1\" height=6\n"
-    "field name=\"txtLinha\" box=\"0 0 170 5\" pipeline=\"RBpp_ItemNota\" field=\"LINHA_COMPOSTA\"\n";
+    "field name=\"txtLinha\" box=\"0 0 170 5\" pipeline=\"RBpp_ItemNota\" field=\"DESC_ITEM\"\n";
 
 class FormularioNativo : public base_nativa::BaseNativa {
 protected:
@@ -288,6 +288,46 @@ TEST_F(FormularioNativo, TheFormReadsTheSaleTheLoadAndTheExportOfTheNote) {
     }
     // The second note has no export order: nothing of one is printed.
     EXPECT_FALSE(Contem(TextosDocumento(impressos[1]), "FOB"));
+}
+
+TEST_F(FormularioNativo, TheFormsReadTheNotesAndItemsByTheNamesTheStoredLayoutsUse) {
+    Nota(0, "D");
+    // The first item under IVA 5 with its tax and a weight to be cut, the
+    // second under IVA 10.
+    Executa("UPDATE KORVA_NFE.ITEM_NOTA SET ALIQUOTA_ICMS = 5, VALOR_ICMS = 29.77, QUANTIDADE = 12.509, NCM = '02013000',"
+            " TAG_ICMS = '40' WHERE ID_ITEM_NOTA = 623101");
+    Executa("UPDATE KORVA_NFE.ITEM_NOTA SET VALOR_ICMS = 56.84 WHERE ID_ITEM_NOTA = 623102");
+    std::string modelo =
+        "KORVA-REPORT 1\n"
+        "report title=\"NOMES\" paper=\"180 180\" margins=\"5 5 5 5\" pipeline=\"RBpp_ItemNota\"\n"
+        "band kind=title name=\"ppTitleBand1\" height=100\n";
+    const char* const cabecalho[] = {"TIPO", "CNPJ_EMIT", "SITUACAO_NOTA", "VALOR_IVA_5", "VALOR_IVA_10", "VALOR_IVA",
+                                     "ENTRADA", "SAIDA", "SEL", "DATA_SAIDA_ROMANEIO"};
+    int y = 0;
+    for (const char* c : cabecalho)
+        modelo += std::string("field name=\"txt") + c + "\" box=\"0 " + std::to_string(y += 6) +
+                  " 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"" + c + "\"\n";
+    modelo += "band kind=detail name=\"ppDetailBand1\" height=60\n";
+    const char* const itens[] = {"DESC_ITEM",          "QUANTIDADE",  "BASE_IVA_ISENTAS", "BASE_IVA_5",
+                                 "BASE_IVA_10",        "TOTAL_IVA_5", "TOTAL_IVA_10",     "CLASSIFICACAO_FISCAL",
+                                 "SITUACAO_TRIBUTARIA", "VALOR_UNITARIO", "TOTAL_ITEM",    "UNIDADE_MEDIDA"};
+    y = 0;
+    for (const char* c : itens)
+        modelo += std::string("field name=\"txt") + c + "\" box=\"0 " + std::to_string(y += 5) +
+                  " 170 4\" pipeline=\"RBpp_ItemNota\" field=\"" + c + "\"\n";
+    Executa("UPDATE KORVA_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = '" + modelo + "' WHERE ID_LAYOUT_NOTA_FISCAL = 62301");
+    Imprime("9310");
+    ASSERT_EQ(impressos.size(), 1u);
+    const auto textos = TextosDocumento(impressos[0]);
+    // Empty fields (the entry mark, a load without date) print nothing.
+    const std::vector<std::string> esperados{
+        "Saída", "11222333000181", "DIGITAÇÃO", "29,77", "56,84", "86,61", "X", "1",
+        // Each item: its line, units, amount exempt, under 5 and under 10 and the note's totals
+        // under 5 and 10, NCM, tax code, unit price, total and unit.
+        "3 UNID. PICANHA 1 12,50 KG.", "3", "0", "625,25", "0", "625,25", "625,25", "02013000", "040", "50,00",
+        "625,25000", "KG",
+        "4 UNID. PICANHA 2 12,50 KG.", "4", "0", "0", "625,25", "625,25", "625,25", "000", "50,00", "625,25000", "KG"};
+    EXPECT_EQ(textos, esperados);
 }
 
 TEST_F(FormularioNativo, AnEntryNotePrintsOnTheFormOfItsEntryCategory) {
