@@ -216,6 +216,8 @@ TEST_F(FormularioNativo, TheDemoLoadOfTheParaguayanCompanyPrintsUntilTheCategory
     const auto textos = TextosDocumento(impressos[1]);
     EXPECT_TRUE(Contem(textos, "CARNICERIA EL GAUCHO"));
     EXPECT_TRUE(Contem(textos, "dos mil doscientos"));
+    // The IVA of the form is the tax within its two items' prices.
+    EXPECT_TRUE(Contem(textos, "200,00"));
     for (const auto& [id, situacao] : {std::pair{62031, "A"}, {62032, "A"}, {62033, "D"}})
         EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)),
                   situacao);
