@@ -34,7 +34,7 @@ std::string formulario_Decimal(const std::string& coluna) {
 std::string formulario_RamoNota(bool saida) {
     auto so = [saida](const std::string& expressao) { return saida ? expressao : std::string("NULL"); };
     std::string sql =
-        "SELECT N.*,"
+        "SELECT N.*, 1 SEL,"
         "       CASE WHEN LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) > 1 THEN"
         "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), 1, LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)) - 1) || '-' ||"
         "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)), 1)"
@@ -42,17 +42,20 @@ std::string formulario_RamoNota(bool saida) {
         "       CASE WHEN E.NUMERO IS NULL THEN E.ENDERECO ELSE E.ENDERECO || ', ' || E.NUMERO END ENDERECO_DEST,"
         "       E.CIDADE MUNICIPIO_DEST,"
         "       " + formulario_Decimal("N.VALOR_TOTAL") + " VALOR_TOTAL_TEXTO,"
-        "       " + formulario_Decimal("N.VALOR_PRODUTOS") + " VALOR_PRODUTOS_TEXTO,"
-        "       " + formulario_Decimal("N.BASE_ICMS") + " BASE_ICMS_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_PRODUTOS") + " TOTAL_PRODUTOS,"
+        "       " + formulario_Decimal("N.BASE_ICMS") + " BASE_CALCULO_ICMS,"
         "       " + formulario_Decimal("N.VALOR_ICMS") + " VALOR_ICMS_TEXTO,"
         "       " + formulario_Decimal("N.VALOR_FRETE") + " VALOR_FRETE_TEXTO,"
-        "       " + formulario_Decimal("N.VALOR_OUTRAS_DESPESAS") + " VALOR_DESPESAS_TEXTO,"
+        "       " + formulario_Decimal("N.VALOR_OUTRAS_DESPESAS") + " DESPESAS_ACESSORIAS,"
         "       " + formulario_Decimal("N.VALOR_SEGURO") + " VALOR_SEGURO_TEXTO,"
         "       " + formulario_Decimal("N.RET_TRANSP_ALIQUOTA_ICMS") + " TRANSP_ALIQUOTA_ICMS_RETENCAO,"
         "       " + formulario_Decimal("N.RET_TRANSP_BASE_ICMS") + " TRANSP_BASE_ICMS_RETENCAO,"
         "       " + formulario_Decimal("N.RET_TRANSP_VALOR_ICMS") + " TRANSP_VALOR_ICMS_RETENCAO,"
         "       " + formulario_Decimal("N.PESO_BRUTO") + " PESO_BRUTO_TEXTO,"
         "       " + formulario_Decimal("N.PESO_LIQUIDO") + " PESO_LIQUIDO_TEXTO,"
+        "       KORVA.SO_NUMERO(EM.CGC) CNPJ_EMIT, " + (saida ? "'Saída'" : "'Entrada'") + " TIPO,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(N.SITUACAO), 1, 100) SITUACAO_NOTA,"
+        "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(N.FORMA_EMISSAO), 1, 100) MODO,"
         "       NVL(C.ID_LAYOUT_NOTA_FISCAL, 0) ID_LAYOUT_NOTA_FISCAL, C.DESCRICAO DESC_CATEGORIA,"
         "       " + so("CP.DESCRICAO") + " FORMA_PAGAMENTO,"
         "       " + so("CASE WHEN CP.TIPO = 0 THEN 'CONTADO' ELSE 'CREDITO' END") + " CONDICAO_VENDA,"
@@ -61,13 +64,13 @@ std::string formulario_RamoNota(bool saida) {
                        " WHERE PC.CODIGO_CONDICAO_PAGAMENTO = P.CODIGO_CONDICAO_PAGAMENTO)") + " PRAZO,"
         "       KORVA.EXTENSO_ESPANHOL(N.VALOR_TOTAL, " + (saida ? "P.CODIGO_INDICE" : "1") + ") VALOR_TOTAL_EXTENSO,"
         "       KORVA.EXTENSO_INGLES(N.VALOR_TOTAL, " + (saida ? "P.CODIGO_INDICE" : "1") + ") VALOR_TOTAL_EXTENSO_INGLES,"
-        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END)"
-        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA5,"
-        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END)"
-        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA10,"
-        "       (SELECT SUM(CASE WHEN I.ALIQUOTA_ICMS IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END)"
-        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA_TOTAL,"
-        "       " + so("R.DATA") + " DATA_EMBARQUE,"
+        "       (SELECT NVL(SUM(CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_ICMS END), 0)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA_5,"
+        "       (SELECT NVL(SUM(CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_ICMS END), 0)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA_10,"
+        "       (SELECT NVL(SUM(CASE WHEN I.ALIQUOTA_ICMS IN (5, 10) THEN I.VALOR_ICMS END), 0)"
+        "          FROM KORVA_NFE.ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL) VALOR_IVA,"
+        "       " + so("R.DATA") + " DATA_SAIDA_ROMANEIO,"
         "       " + so("MB.DESCRICAO") + " DESC_MARCA_VEICULO,"
         "       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSP, T.CGC CNPJ_TRANSP,"
         "       " + so("M.NOME") + " NOME_MOTORISTA,"
@@ -87,8 +90,9 @@ std::string formulario_RamoNota(bool saida) {
         "       " + so("CT.NUMERO_CONTAINER") + " NUMERO_CONTAINER,"
         "       " + so("INV.NUMERO_INVOICE") + " NUMERO_INVOICE,"
         "       " + so("NS.OBSERVACOES_CORPO") + " OBSERVACOES_CORPO,"
-        "       SUBSTR(N.NATUREZA_OPERACAO, 1, 4) CODIGO_NATUREZA, SUBSTR(N.NATUREZA_OPERACAO, 5) DESCRICAO_NATUREZA,"
-        "       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_IMPRESSAO,"
+        "       SUBSTR(N.NATUREZA_OPERACAO, 1, 4) CODIGO_NATUREZA_OPERACAO,"
+        "       SUBSTR(N.NATUREZA_OPERACAO, 5) DESC_NATUREZA_OPERACAO,"
+        "       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_EMISSAO,"
         "       CASE WHEN T.NUMERO IS NULL THEN T.ENDERECO ELSE T.ENDERECO || ', ' || T.NUMERO END XENDER_TRANS,"
         "       T.CIDADE XMUN_TRANS, T.UF UF_TRANS, T.INSCRICAO_ESTADUAL IE_TRANS, T.CGC CPF_CNPJ_TRANS,"
         "       " + std::string(saida ? "NULL" : "'X'") + " ENTRADA,"
@@ -130,25 +134,31 @@ TImpressaoFormulario::TImpressaoFormulario(ui::Component* dono) : dono_(dono) {
     Q_NotaFiscal->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
 
     Q_ItemNota = CriaConsulta(dono, "Q_ItemNota");
+    // The stored layouts read the items by these names: the unit count
+    // and the weight (of an item in "KG" the weight is its quantity), the
+    // amount under each IVA rate and its sum over the note, and the
+    // composed line with the weight cut (not rounded) to two decimals.
     Q_ItemNota->SQL.SetText(
-        "SELECT X.*, " + formulario_Decimal("X.PESO") + " PESO_TEXTO,"
-        "       X.UNIDADES || ' UNID. ' || X.DESCRICAO || ' ' || " + formulario_Decimal("X.PESO") +
-        " || ' KG.' LINHA_COMPOSTA,"
-        "       SUM(X.QUANTIDADE_ITEM) OVER () QUANTIDADE_TOTAL, SUM(X.PESO) OVER () PESO_TOTAL,"
-        "       SUM(X.VALOR_EXENTA) OVER () TOTAL_EXENTA, SUM(X.VALOR_IVA5) OVER () TOTAL_IVA5,"
-        "       SUM(X.VALOR_IVA10) OVER () TOTAL_IVA10"
-        "  FROM (SELECT I.ID_ITEM_NOTA, I.NUMERO_ITEM, I.CODIGO_PRODUTO, I.DESCRICAO, I.UNIDADE, I.NCM,"
-        "               I.QUANTIDADE_COMERCIAL, I.VALOR_UNITARIO, I.VALOR_TOTAL,"
+        "SELECT X.*, " + formulario_Decimal("X.VALOR_UNITARIO_NUMERO") + " VALOR_UNITARIO,"
+        "       REPLACE(TO_CHAR(NVL(X.VALOR_TOTAL, 0), 'FM999999999990.00000'), '.', ',') TOTAL_ITEM,"
+        "       X.VALOR_TOTAL VALOR_TOTAL_ITEM, " + formulario_Decimal("X.PESO") + " PESO_TEXTO,"
+        "       X.QUANTIDADE || ' UNID. ' || X.DESCRICAO || ' ' || " + formulario_Decimal("TRUNC(X.PESO, 2)") +
+        " || ' KG.' DESC_ITEM,"
+        "       SUM(X.QUANTIDADE) OVER () QUANTIDADE_TOTAL, SUM(X.PESO) OVER () PESO_TOTAL,"
+        "       SUM(X.BASE_IVA_ISENTAS) OVER () TOTAL_IVA_ISENTAS, SUM(X.BASE_IVA_5) OVER () TOTAL_IVA_5,"
+        "       SUM(X.BASE_IVA_10) OVER () TOTAL_IVA_10"
+        "  FROM (SELECT I.ID_ITEM_NOTA, I.NUMERO_ITEM, I.CODIGO_PRODUTO, I.DESCRICAO, I.UNIDADE,"
+        "               I.UNIDADE UNIDADE_MEDIDA, I.NCM CLASSIFICACAO_FISCAL,"
+        "               I.QUANTIDADE_COMERCIAL QUANTIDADECOMERCIAL, I.VALOR_UNITARIO VALOR_UNITARIO_NUMERO,"
+        "               I.VALOR_TOTAL,"
         "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(ISP.QUANTIDADE, INS.QUANTIDADE)"
-        "                    ELSE I.QUANTIDADE END UNIDADES,"
-        "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN NVL(ISP.QUANTIDADE, INS.QUANTIDADE)"
-        "                    ELSE I.QUANTIDADE END QUANTIDADE_ITEM,"
+        "                    ELSE I.QUANTIDADE END QUANTIDADE,"
         "               CASE WHEN UPPER(I.UNIDADE) = 'KG' THEN I.QUANTIDADE"
         "                    ELSE NVL(ISP.QUANTIDADE, INS.QUANTIDADE) END PESO,"
-        "               CASE WHEN NVL(I.ALIQUOTA_ICMS, 0) NOT IN (5, 10) THEN I.VALOR_TOTAL ELSE 0 END VALOR_EXENTA,"
-        "               CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA5,"
-        "               CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END VALOR_IVA10,"
-        "               LPAD(NVL(I.TAG_ICMS, '0'), 3, '0') CST"
+        "               CASE WHEN NVL(I.ALIQUOTA_ICMS, 0) = 0 THEN I.VALOR_TOTAL ELSE 0 END BASE_IVA_ISENTAS,"
+        "               CASE WHEN I.ALIQUOTA_ICMS = 5 THEN I.VALOR_TOTAL ELSE 0 END BASE_IVA_5,"
+        "               CASE WHEN I.ALIQUOTA_ICMS = 10 THEN I.VALOR_TOTAL ELSE 0 END BASE_IVA_10,"
+        "               LPAD(NVL(I.TAG_ICMS, '0'), 3, '0') SITUACAO_TRIBUTARIA"
         "          FROM KORVA_NFE.ITEM_NOTA I"
         "          LEFT JOIN KORVA_VEN.ITEM_SAIDA_PRODUTO ISP ON ISP.ID_ITEM_NOTA = I.ID_ITEM_NOTA"
         "          LEFT JOIN KORVA_MAT.ITEM_NOTA_SERVICO INS ON INS.ID_ITEM_NOTA = I.ID_ITEM_NOTA"
@@ -307,6 +317,32 @@ void HabilitaControlesImpressao(ui::Control* integral, ui::Control* formulario, 
     if (formulario) formulario->Enabled = habilitar && abaRomaneioAtiva;
     for (ui::Control* c : {comprovante, documentos})
         if (c) c->Enabled = habilitar || habilitarCasoExcecao;
+}
+
+void CancelaNotaImpressa(db::Query& cancelamento, double id_nota_fiscal, bool confirmado,
+                         const std::function<void(rtl::TDateTime)>& cancelarNoBanco) {
+    cancelamento.Close();
+    cancelamento.ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
+    cancelamento.Open();
+    if (Texto(cancelamento.FieldByName("SITUACAO")) != "A") {
+        ui::MessageDlg("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    if (!confirmado) return;
+    try {
+        TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_NOTA");
+        cancelarNoBanco(cancelamento.FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
+        transacao.Confirma();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
+            ui::MessageDlg("Ocorreu um erro durante o cancelamento da Nota.\rVerifique a mensagem destacada em vermelho "
+                           "no campo \"\"Progresso\"\" !",
+                           ui::MsgDlgType::mtError, ui::mbOK);
+        throw rtl::Exception(e.what());
+    }
 }
 
 }  // namespace korva

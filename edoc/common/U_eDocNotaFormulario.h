@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/component.h"
 
 namespace ui {
@@ -69,5 +70,16 @@ private:
 void HabilitaControlesImpressao(ui::Control* integral, ui::Control* formulario, ui::Control* comprovante,
                                 ui::Control* documentos, bool abaRomaneioAtiva, bool habilitar,
                                 bool habilitarCasoExcecao);
+
+// One note of a company without NF-e cancelled on the database, as the
+// print panel of both screens does it: `cancelamento` (SITUACAO and
+// DATA_CANCELAMENTO_NFE of the note) is reopened on the note; a note that
+// is not printed ("A") is only warned of; once the user confirmed the
+// dialog, `cancelarNoBanco` runs with the note's cancellation date in one
+// unit of work (a savepoint inside a transaction the caller holds). A
+// failure is undone and raised again with its message, after a box for the
+// Paraguayan company, whose clerks read the reason in the progress log.
+void CancelaNotaImpressa(db::Query& cancelamento, double id_nota_fiscal, bool confirmado,
+                         const std::function<void(rtl::TDateTime)>& cancelarNoBanco);
 
 }  // namespace korva

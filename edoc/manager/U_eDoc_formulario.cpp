@@ -63,18 +63,8 @@ void TF_eDoc::cancelarImpressao(int pImprime) {
 }
 
 void TF_eDoc::cancelarNotaImpressa(double id_nota_fiscal) {
-    Q_cancelamento->Close();
-    Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
-    Q_cancelamento->Open();
-    if (Texto(Q_cancelamento->FieldByName("SITUACAO")) != "A") {
-        ui::MessageDlg("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
     vMensagemCancelamentoNFe.clear();
-    if (!vCancelamentoConfirmado) return;
-    try {
-        TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "CANCELAMENTO_NOTA");
+    CancelaNotaImpressa(*Q_cancelamento, id_nota_fiscal, vCancelamentoConfirmado, [&](rtl::TDateTime data) {
         // The dialog's reprint answer is the command's: "Formulário" prints the note again.
         TDadosCancelamentoBanco d;
         d.justificativa = vJustificativaCancelamento;
@@ -84,18 +74,8 @@ void TF_eDoc::cancelarNotaImpressa(double id_nota_fiscal) {
         d.sequencialPedidoDestino = vSequencialPedidoDestino;
         d.variosDocumentosComLeitor = vVariosDocumentosComLeitor;
         rtl::ScopeExit guarda([&] { vJustificativaCancelamento = d.justificativa; });
-        korva::cancelarNFeBanco(d, id_nota_fiscal, Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime(),
-                                vIdRecepcaoFisica, vSequencialPedidoDestino);
-        transacao.Confirma();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860)
-            ui::MessageDlg("Ocorreu um erro durante o cancelamento da Nota.\rVerifique a mensagem destacada em vermelho "
-                           "no campo \"\"Progresso\"\" !",
-                           ui::MsgDlgType::mtError, ui::mbOK);
-        throw rtl::Exception(e.what());
-    }
+        korva::cancelarNFeBanco(d, id_nota_fiscal, data, vIdRecepcaoFisica, vSequencialPedidoDestino);
+    });
 }
 
 }  // namespace korva

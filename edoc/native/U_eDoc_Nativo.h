@@ -819,6 +819,11 @@ public:
     // form of its order category, then set to printed.
     void btnImprimeNotaClick(ui::Component* Sender);
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // "Integral" and "Formulário": the printed notes of the selection
+    // cancelled on the database, with the note printed again (1) or not (0).
+    void BtnCancelaIntegralClick(ui::Component* Sender);
+    void BtnCancelaFormularioClick(ui::Component* Sender);
+    void cancelarImpressao(int pImprime);
     std::unique_ptr<TImpressaoFormulario> Formulario;
 
     // ---- cancellation of NF-e, NFC-e and CT-e (U_eDoc_Nativo_cancelamento.cpp)
@@ -878,7 +883,8 @@ public:
     bool vUltimoCancelamentoConfirmado = false;
     // The selected authorised notes' bank slips, sent again.
     void enviarEmailBoletosNFe(db::Dataset& selecao);
-    // A note without electronic document (the company issues no NF-e).
+    // A printed note of a company that issues no NF-e, cancelled on the
+    // database (only warned of when it is not printed).
     void cancelarNotaImpressa(double id_nota);
     void cancelarIntegracaoViagem();
     // The reduced mode's "Exporta XML": the imported document's stored XML

@@ -515,12 +515,6 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
 
 // ---- neighbours of the cancellation
 
-void TF_eDoc_Nativo::cancelarNotaImpressa(double) {
-    // Placeholder: the cancellation of a note without electronic document
-    // comes with the printed-invoice work.
-    PassosExecutados.push_back("cancelarNotaImpressa");
-}
-
 void TF_eDoc_Nativo::cancelarIntegracaoViagem() {
     PassosExecutados.push_back("cancelarIntegracaoViagem");
     // The loads of the cancelled invoices (key 1) whose trip was reported.

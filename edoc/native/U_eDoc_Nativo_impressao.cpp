@@ -80,6 +80,8 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
     Formulario = std::make_unique<TImpressaoFormulario>(this);
     Formulario->Log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
     btnImprimeNota->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnImprimeNotaClick);
+    BtnCancelaIntegral->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnCancelaIntegralClick);
+    BtnCancelaFormulario->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnCancelaFormularioClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnComprovanteClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnImprimeClick);

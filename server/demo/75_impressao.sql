@@ -9,7 +9,8 @@
 -- The load goes on a Volvo of "TRANSPORTES DEL CHACO S.A." driven by Ramón
 -- Benítez; 6201 is sold cash ("CONTADO") for the export order "EXP-0621"
 -- (ship, FOB, container, invoice, an advance of 100), 6202 on credit at
--- 30/60 days; the items' unit counts come from their exit items.
+-- 30/60 days; the items' unit counts come from their exit items, and their
+-- IVA of 10% is within the price (a tenth of the base, 1/11 of the total).
 
 UPDATE KORVA_VEN.PARAMETROS SET NFE_TARJA_CANCELADA = 1 WHERE CODIGO_EMPRESA = 1;
 
@@ -39,7 +40,7 @@ band kind=columnheader name="ppColumnHeaderBand1" height=6 framebottom=1
 label name="lblDescricao" box="0 0 120 5" bold=1 caption="Descripción"
 label name="lblTotal" box="130 0 38 5" bold=1 align=right caption="Total"
 band kind=detail name="ppDetailBand1" height=6
-field name="txtLinha" box="0 0 120 5" pipeline="RBpp_ItemNota" field="LINHA_COMPOSTA"
+field name="txtLinha" box="0 0 120 5" pipeline="RBpp_ItemNota" field="DESC_ITEM"
 field name="txtTotal" box="130 0 38 5" pipeline="RBpp_ItemNota" field="VALOR_TOTAL" format="#,##0.00" align=right
 band kind=summary name="ppSummaryBand1" height=20
 label name="lblSon" box="0 2 20 5" bold=1 caption="Son:"
@@ -47,7 +48,7 @@ field name="txtExtenso" box="20 2 148 5" pipeline="RBpp_NotaFiscal" field="VALOR
 label name="lblSay" box="0 8 20 5" bold=1 caption="Say:"
 field name="txtExtensoIngles" box="20 8 148 5" pipeline="RBpp_NotaFiscal" field="VALOR_TOTAL_EXTENSO_INGLES"
 label name="lblIva" box="0 14 30 5" bold=1 caption="IVA 10%:"
-field name="txtIva" box="30 14 40 5" pipeline="RBpp_NotaFiscal" field="VALOR_IVA10" format="#,##0.00"
+field name="txtIva" box="30 14 40 5" pipeline="RBpp_NotaFiscal" field="VALOR_IVA_10" format="#,##0.00"
 ');
 INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ID_LAYOUT_NOTA_FISCAL)
   SELECT 62002, 'VENTA', MAX(ID_LAYOUT_NOTA_FISCAL) FROM KORVA_FIS.LAYOUT_NOTA_FISCAL WHERE DESCRICAO = 'FACTURA';
@@ -97,9 +98,9 @@ INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SA
   SELECT 62040 + N, 6, 6200 + N, 62030 + N, 62010, 62020 + N
     FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL);
 INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, DESCRICAO, UNIDADE,
-    QUANTIDADE, QUANTIDADE_COMERCIAL, VALOR_UNITARIO, VALOR_TOTAL, ALIQUOTA_ICMS)
+    QUANTIDADE, QUANTIDADE_COMERCIAL, VALOR_UNITARIO, VALOR_TOTAL, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS)
   SELECT 62050 + N * 2 + I, 62030 + N, I, DECODE(I, 1, 'P101', 'P102'), DECODE(I, 1, 'PICANHA', 'COSTILLA'), 'KG',
-         10 * N * I, 2 * I, 550 / I, 550 * N, 10
+         10 * N * I, 2 * I, 550 / I, 550 * N, 10, 500 * N, 50 * N
     FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL),
          (SELECT 1 I FROM DUAL UNION ALL SELECT 2 FROM DUAL);
 INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, CODIGO_UNIDADE_MEDIDA, QUANTIDADE,

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "edoc/common/U_eDocValidaNumeroNota.h"
+#include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/forms/C_Relatorio_Default.h"
 #include "platform/db/faults.h"
+#include "platform/rtl/exception.h"
 #include "platform/ui/application.h"
 #include "tests/edoc/native/base_nativa.h"
 
@@ -43,7 +45,7 @@ const char* const kModelo =
     "field name=\"txtRodape\" box=\"40 10 130 5\" pipeline=\"RBpp_NotaFiscal\" field=\"RODAPE\"\n"
     "field name=\"txtExtenso\" box=\"0 15 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"VALOR_TOTAL_EXTENSO\"\n"
     "band kind=detail name=\"ppDetailBand1\" height=6\n"
-    "field name=\"txtLinha\" box=\"0 0 170 5\" pipeline=\"RBpp_ItemNota\" field=\"LINHA_COMPOSTA\"\n";
+    "field name=\"txtLinha\" box=\"0 0 170 5\" pipeline=\"RBpp_ItemNota\" field=\"DESC_ITEM\"\n";
 
 class FormularioNativo : public base_nativa::BaseNativa {
 protected:
@@ -95,6 +97,16 @@ protected:
                 Executa("INSERT INTO KORVA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA,"
                         " QUANTIDADE, PESO, ID_ITEM_NOTA) VALUES (" + item + ", " + id + ", 4, 12.5, " + item + ")");
         }
+    }
+    // The notes of load 623 made by Nota, with their orders and items.
+    void ApagaNotas() {
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
+        Executa("DELETE FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 62310 AND 62399");
     }
     std::string Situacao(int i) {
         return Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(62310 + i));
@@ -184,12 +196,7 @@ TEST_F(FormularioNativo, TheSelectionIsCheckedBeforeAnything) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.notas);
-        Executa("DELETE FROM KORVA_VEN.ITEM_SAIDA_PRODUTO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
-        Executa("DELETE FROM KORVA_MAT.ITEM_NOTA_SERVICO WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN 62310 AND 62399");
-        Executa("DELETE FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
-        Executa("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
-        Executa("DELETE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62399");
-        Executa("DELETE FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO BETWEEN 62310 AND 62399");
+        ApagaNotas();
         for (int i = 0; i < c.notas; ++i) Nota(i, c.outraSituacao && i == 1 ? c.outraSituacao : "D");
         runner.ClearRecord();
         dialogos.clear();
@@ -209,6 +216,8 @@ TEST_F(FormularioNativo, TheDemoLoadOfTheParaguayanCompanyPrintsUntilTheCategory
     const auto textos = TextosDocumento(impressos[1]);
     EXPECT_TRUE(Contem(textos, "CARNICERIA EL GAUCHO"));
     EXPECT_TRUE(Contem(textos, "dos mil doscientos"));
+    // The IVA of the form is the tax within its two items' prices.
+    EXPECT_TRUE(Contem(textos, "200,00"));
     for (const auto& [id, situacao] : {std::pair{62031, "A"}, {62032, "A"}, {62033, "D"}})
         EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)),
                   situacao);
@@ -288,6 +297,46 @@ TEST_F(FormularioNativo, TheFormReadsTheSaleTheLoadAndTheExportOfTheNote) {
     EXPECT_FALSE(Contem(TextosDocumento(impressos[1]), "FOB"));
 }
 
+TEST_F(FormularioNativo, TheFormsReadTheNotesAndItemsByTheNamesTheStoredLayoutsUse) {
+    Nota(0, "D");
+    // The first item under IVA 5 with its tax and a weight to be cut, the
+    // second under IVA 10.
+    Executa("UPDATE KORVA_NFE.ITEM_NOTA SET ALIQUOTA_ICMS = 5, VALOR_ICMS = 29.77, QUANTIDADE = 12.509, NCM = '02013000',"
+            " TAG_ICMS = '40' WHERE ID_ITEM_NOTA = 623101");
+    Executa("UPDATE KORVA_NFE.ITEM_NOTA SET VALOR_ICMS = 56.84 WHERE ID_ITEM_NOTA = 623102");
+    std::string modelo =
+        "KORVA-REPORT 1\n"
+        "report title=\"NOMES\" paper=\"180 180\" margins=\"5 5 5 5\" pipeline=\"RBpp_ItemNota\"\n"
+        "band kind=title name=\"ppTitleBand1\" height=100\n";
+    const char* const cabecalho[] = {"TIPO", "CNPJ_EMIT", "SITUACAO_NOTA", "VALOR_IVA_5", "VALOR_IVA_10", "VALOR_IVA",
+                                     "ENTRADA", "SAIDA", "SEL", "DATA_SAIDA_ROMANEIO"};
+    int y = 0;
+    for (const char* c : cabecalho)
+        modelo += std::string("field name=\"txt") + c + "\" box=\"0 " + std::to_string(y += 6) +
+                  " 170 5\" pipeline=\"RBpp_NotaFiscal\" field=\"" + c + "\"\n";
+    modelo += "band kind=detail name=\"ppDetailBand1\" height=60\n";
+    const char* const itens[] = {"DESC_ITEM",          "QUANTIDADE",  "BASE_IVA_ISENTAS", "BASE_IVA_5",
+                                 "BASE_IVA_10",        "TOTAL_IVA_5", "TOTAL_IVA_10",     "CLASSIFICACAO_FISCAL",
+                                 "SITUACAO_TRIBUTARIA", "VALOR_UNITARIO", "TOTAL_ITEM",    "UNIDADE_MEDIDA"};
+    y = 0;
+    for (const char* c : itens)
+        modelo += std::string("field name=\"txt") + c + "\" box=\"0 " + std::to_string(y += 5) +
+                  " 170 4\" pipeline=\"RBpp_ItemNota\" field=\"" + c + "\"\n";
+    Executa("UPDATE KORVA_FIS.LAYOUT_NOTA_FISCAL SET LAYOUT = '" + modelo + "' WHERE ID_LAYOUT_NOTA_FISCAL = 62301");
+    Imprime("9310");
+    ASSERT_EQ(impressos.size(), 1u);
+    const auto textos = TextosDocumento(impressos[0]);
+    // Empty fields (the entry mark, a load without date) print nothing.
+    const std::vector<std::string> esperados{
+        "Saída", "11222333000181", "DIGITAÇÃO", "29,77", "56,84", "86,61", "X", "1",
+        // Each item: its line, units, amount exempt, under 5 and under 10 and the note's totals
+        // under 5 and 10, NCM, tax code, unit price, total and unit.
+        "3 UNID. PICANHA 1 12,50 KG.", "3", "0", "625,25", "0", "625,25", "625,25", "02013000", "040", "50,00",
+        "625,25000", "KG",
+        "4 UNID. PICANHA 2 12,50 KG.", "4", "0", "0", "625,25", "625,25", "625,25", "000", "50,00", "625,25000", "KG"};
+    EXPECT_EQ(textos, esperados);
+}
+
 TEST_F(FormularioNativo, AnEntryNotePrintsOnTheFormOfItsEntryCategory) {
     Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO,"
             " ID_LAYOUT_NOTA_FISCAL) VALUES (62304, 'COMPRA GANADO', 62301)");
@@ -329,6 +378,181 @@ TEST_F(FormularioNativo, TheFormCancellationFollowsTheLoadTab) {
         EXPECT_EQ(tela->BtnCancelaFormulario->Enabled(), c.formulario);
         EXPECT_EQ(tela->btnComprovantePy->Enabled(), c.comprovante);
         EXPECT_EQ(tela->btnDocumentosPy->Enabled(), c.comprovante);
+    }
+}
+
+// "Integral" and "Formulário" of the print panel on load 623, as the clerk
+// cancels printed notes of a company without NF-e: the notes are ticked,
+// the question answered, the cancellation dialog handled by `dialogo`.
+class CancelamentoFormularioNativo : public FormularioNativo {
+protected:
+    static constexpr const char* kJustificativa = "Formulario impresso com erro";
+    struct Clique {
+        std::vector<int> notas;  // the notes ticked (by their index)
+        bool formulario = false; // "Formulário" instead of "Integral"
+    };
+    // The clicks run one after the other on the same screen; after each the
+    // log and the panel's state are kept.
+    void Cancela(const std::vector<Clique>& cliques, ui::ModalResult resposta = ui::mrYes,
+                 const std::function<void(TF_eDocNFeCancelamento&)>& dialogo = {}) {
+        runner.Answer("Deseja realmente Cancelar esta(s) Nota(s)?", resposta, static_cast<int>(cliques.size()));
+        runner.OnForm("TF_eDocNFeCancelamento", [&](ui::Form& f) {
+            auto& d = static_cast<TF_eDocNFeCancelamento&>(f);
+            ++dialogosCancelamento;
+            if (dialogo) {
+                dialogo(d);
+                return;
+            }
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            ui::Application->UserClick(d.B_Sair);
+        }, static_cast<int>(cliques.size()));
+        NoRomaneio(623, [&](TF_eDoc_Nativo& f) {
+            formularioNoInicio = f.BtnCancelaFormulario->Enabled();
+            for (const Clique& c : cliques) {
+                for (f.Q_Romaneio->First(); !f.Q_Romaneio->Eof(); f.Q_Romaneio->Next()) {
+                    const int i = static_cast<int>(f.Q_Romaneio->FieldByName("ID_NOTA_FISCAL").AsFloat()) - 62310;
+                    f.Q_Romaneio->Edit();
+                    f.Q_Romaneio->FieldByName("SEL").SetValue(
+                        rtl::Variant(std::find(c.notas.begin(), c.notas.end(), i) != c.notas.end() ? 1 : 0));
+                    f.Q_Romaneio->Post();
+                }
+                try {
+                    ui::Application->UserClick(c.formulario ? f.BtnCancelaFormulario : f.BtnCancelaIntegral);
+                } catch (const rtl::EAbort&) {
+                }
+                logVermelho.clear();
+                for (int i = 0; i < f.RichProgresso->Count(); ++i)
+                    if (f.RichProgresso->Lines(i).Color == ui::clRed && !f.RichProgresso->Lines(i).Text.empty())
+                        logVermelho.push_back(f.RichProgresso->Lines(i).Text);
+                integralDepois = f.BtnCancelaIntegral->Enabled();
+                formularioDepois = f.BtnCancelaFormulario->Enabled();
+            }
+        });
+    }
+    // The server's cancellation of note `i`: the reprint answer and the
+    // justification, or "<nenhuma linha>".
+    std::string Cancelamento(int i) {
+        return Valor("SELECT REIMPRIME_NOTA || ' ' || JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO"
+                     " WHERE ID_NOTA_FISCAL = " + std::to_string(62310 + i));
+    }
+    int dialogosCancelamento = 0;
+    bool formularioNoInicio = true, integralDepois = false, formularioDepois = false;
+};
+
+TEST_F(CancelamentoFormularioNativo, IntegralAndFormularioCancelThePrintedNotesOnceWithTheReprintAnswerOfTheButton) {
+    Nota(0, "A");
+    Nota(1, "A");
+    Nota(2, "A");
+    // "Formulário" waits for a first cancellation on the load tab.
+    Cancela({{{0}, false}, {{1}, true}});
+    EXPECT_FALSE(formularioNoInicio);
+    EXPECT_EQ(runner.MessageTexts(), (std::vector<std::string>{"Deseja realmente Cancelar esta(s) Nota(s)?",
+                                                               "Deseja realmente Cancelar esta(s) Nota(s)?"}));
+    EXPECT_TRUE(logVermelho.empty()) << logVermelho[0];
+    EXPECT_EQ(dialogosCancelamento, 2);
+    EXPECT_EQ(Cancelamento(0), std::string("0 ") + kJustificativa);
+    EXPECT_EQ(Cancelamento(1), std::string("1 ") + kJustificativa);
+    EXPECT_EQ(Cancelamento(2), "<nenhuma linha>");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62312"),
+              "2");
+    EXPECT_TRUE(integralDepois);
+    EXPECT_TRUE(formularioDepois);
+}
+
+TEST_F(CancelamentoFormularioNativo, WhatStopsTheCancellationCancelsNothingAndLeavesThePanelEnabled) {
+    struct Caso {
+        const char* oQue;
+        const char* situacaoNota1;
+        ui::ModalResult resposta;
+        bool sair;
+        std::vector<std::string> mensagens;
+        int dialogos;
+    } casos[] = {
+        {"the question answered No", "A", ui::mrNo, false, {"Deseja realmente Cancelar esta(s) Nota(s)?"}, 0},
+        {"Sair on the dialog", "A", ui::mrYes, true, {"Deseja realmente Cancelar esta(s) Nota(s)?"}, 1},
+        {"a note in typing", "D", ui::mrYes, false,
+         {"Não é permitido o cancelamento da(s) nota(s) 9311 pois somente é permitido o cancelamento de notas fiscais "
+          "Autorizadas! "},
+         0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        ApagaNotas();
+        Nota(0, "A");
+        Nota(1, c.situacaoNota1);
+        runner.ClearRecord();
+        dialogosCancelamento = 0;
+        integralDepois = false;
+        Cancela({{{0, 1}, false}}, c.resposta, [&](TF_eDocNFeCancelamento& d) {
+            if (!c.sair) return;
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            ui::Application->UserClick(d.SpeedButton3);
+        });
+        EXPECT_EQ(runner.MessageTexts(), c.mensagens);
+        EXPECT_EQ(dialogosCancelamento, c.dialogos);
+        EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+        EXPECT_EQ(Cancelamento(1), "<nenhuma linha>");
+        EXPECT_TRUE(integralDepois);
+    }
+}
+
+TEST_F(CancelamentoFormularioNativo, ANoteNoLongerPrintedIsWarnedOfAndTheOtherNotesAreStillCancelled) {
+    Nota(0, "A");
+    Nota(1, "A");
+    // Another clerk puts the first note back into typing while the dialog is up.
+    Cancela({{{0, 1}, false}}, ui::mrYes, [&](TF_eDocNFeCancelamento& d) {
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 62310");
+        ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+        ui::Application->UserClick(d.B_Sair);
+    });
+    EXPECT_EQ(runner.MessageTexts(),
+              (std::vector<std::string>{
+                  "Deseja realmente Cancelar esta(s) Nota(s)?",
+                  "Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Impressa\"!"}));
+    EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+    EXPECT_EQ(Cancelamento(1), std::string("0 ") + kJustificativa);
+}
+
+TEST_F(CancelamentoFormularioNativo, AFailedServerCancellationIsUndoneAndSaidInTheLog) {
+    struct Caso {
+        int pais;
+        bool caixa;
+    } casos[] = {{1058, false}, {5860, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pais);
+        ApagaNotas();
+        Executa("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = " + std::to_string(c.pais));
+        Nota(0, "A");
+        Nota(1, "A");
+        runner.ClearRecord();
+        integralDepois = false;
+        std::unique_ptr<db::FaultInjector> falha;
+        // The first write after "OK" is the server's cancellation of the first note.
+        Cancela({{{0, 1}, false}}, ui::mrYes, [&](TF_eDocNFeCancelamento& d) {
+            ui::Application->UserType(d.MemoJustificativaCancelamento, kJustificativa);
+            falha = std::make_unique<db::FaultInjector>(*database);
+            falha->FailWrite(1);
+            ui::Application->UserClick(d.B_Sair);
+        });
+        falha.reset();
+        std::vector<std::string> esperadas{"Deseja realmente Cancelar esta(s) Nota(s)?"};
+        // The Paraguayan clerk is pointed to the log, whose red line also warns there.
+        if (c.caixa) {
+            esperadas.push_back("Ocorreu um erro durante o cancelamento da Nota.\rVerifique a mensagem destacada em "
+                                "vermelho no campo \"\"Progresso\"\" !");
+            esperadas.push_back("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro "
+                                "retornado.\r" + (logVermelho.empty() ? std::string() : logVermelho[0]));
+        }
+        EXPECT_EQ(runner.MessageTexts(), esperadas);
+        ASSERT_EQ(logVermelho.size(), 1u);
+        EXPECT_EQ(logVermelho[0].rfind("ORA-03113", 0), 0u) << logVermelho[0];
+        // The run ends at the failure: neither note is cancelled.
+        EXPECT_EQ(Cancelamento(0), "<nenhuma linha>");
+        EXPECT_EQ(Cancelamento(1), "<nenhuma linha>");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 62310 AND 62311"
+                        " AND JUSTIFICATIVA_CANCELAMENTO IS NOT NULL"),
+                  "0");
+        EXPECT_TRUE(integralDepois);
     }
 }
 
