@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,33 @@ void CheckStoreFile(const std::string& path, bool& fresh) {
     if ((exists && access(path.c_str(), W_OK) != 0) || access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
         throw std::runtime_error("O banco de dados \"" + path +
                                  "\" está somente para leitura: o arquivo e a sua pasta precisam permitir gravação.");
+}
+
+// The library logs on with the host's login for the sessions it opens
+// beside the host's (the e-mail queue's, the integrations'): the store must
+// accept it. A store that has no account of the user yet (a new one, or one
+// an earlier start made without a password) gets it with the host's
+// password; an account with another password stops the start here, in the
+// clerk's words, rather than at the first e-mail.
+void CheckHostLogon(db::Connection& conn, const Login& login) {
+    if (login.password.empty()) {
+        std::fprintf(stderr,
+                     "korva_host: a senha do banco de dados não está configurada (KORVA_DB_PASSWORD ou \"Password=\" "
+                     "no arquivo de configuração): as sessões próprias da biblioteca, como a da fila de e-mails, "
+                     "serão recusadas.\n");
+        return;
+    }
+    if (!server::AccountExists(conn, login.user)) {
+        server::SetPassword(conn, login.user, login.password);
+        return;
+    }
+    try {
+        server::CheckLogon(conn, login.user, login.password);
+    } catch (const db::EDatabaseError&) {
+        throw std::runtime_error("O banco de dados recusou o usuário " + login.user +
+                                 " com a senha configurada (KORVA_DB_PASSWORD ou \"Password=\" no arquivo de "
+                                 "configuração): confira a senha ou se a conta está bloqueada.");
+    }
 }
 
 }  // namespace
@@ -120,12 +148,8 @@ HostSession OpenHostSession(const std::string& storePath, int language) {
     std::unique_ptr<ora::OracleConnection> conn = std::filesystem::exists(s.storePath)
                                                       ? server::OpenStore(s.storePath, params)
                                                       : server::CreateStore(s.storePath, params);
-    if (fresh) {
-        server::LoadDemoData(*conn);
-        // The host's user gets its password on the new store, so that a second
-        // logon with it (the library's re-login check) is accepted.
-        if (!login.password.empty()) server::SetPassword(*conn, login.user, login.password);
-    }
+    if (fresh) server::LoadDemoData(*conn);
+    CheckHostLogon(*conn, login);
     // The library adopts this session as it is: its company is the host's
     // business, as on the real server (the library never sets it itself).
     auto empresa = conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");

@@ -26,7 +26,10 @@ struct HostSession {
     std::string storePath;
 };
 
-// Opens (creating when missing) the store and writes the login rows
+// Opens (creating when missing) the store, checks the host's login on it
+// (giving the user its account with the configured password when the store
+// has none yet; another password raises, in Portuguese) and writes the
+// login rows
 // "*BDE*SERVER NAME", "*BDE*USER NAME", "*BDE*PASSWORD", "*BDE*DEFAULT
 // COMPANY" and "*BDE*LANGUAGE" into korva.korva_session, in that n_value
 // order.

@@ -114,6 +114,13 @@ void SetPassword(db::Connection& conn, const std::string& user, const std::strin
         {{"u", rtl::Variant(name)}, {"s", rtl::Variant(salt)}, {"h", rtl::Variant(HashOf(password, salt))}});
 }
 
+bool AccountExists(db::Connection& conn, const std::string& user) {
+    auto st = conn.Prepare("SELECT COUNT(*) FROM KORVA.USUARIO_BANCO WHERE USERNAME = :u");
+    st->Bind("u", rtl::Variant(rtl::AsciiUpperCase(user)), db::FieldType::String);
+    st->Execute();
+    return st->Fetch() && st->Value(0).AsInt() > 0;
+}
+
 void LockAccount(db::Connection& conn, const std::string& user, bool locked) {
     Run(conn, "UPDATE KORVA.USUARIO_BANCO SET BLOQUEADO = :b WHERE USERNAME = :u",
         {{"b", rtl::Variant(locked ? 1 : 0)}, {"u", rtl::Variant(rtl::AsciiUpperCase(user))}});

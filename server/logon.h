@@ -17,6 +17,8 @@ namespace server {
 // Creates or replaces the account's password (stored as a salted
 // PBKDF2-SHA256 hash; the user name in capitals) and unlocks it.
 void SetPassword(db::Connection& conn, const std::string& user, const std::string& password);
+// Whether the store holds an account of that user (locked or not).
+bool AccountExists(db::Connection& conn, const std::string& user);
 // Locks (or unlocks) an existing account: a locked account cannot log on.
 void LockAccount(db::Connection& conn, const std::string& user, bool locked);
 // The server's check; raises db::EDatabaseError ORA-01017 when refused.

@@ -76,7 +76,10 @@ void TF_eDoc::ConstroiConsultas() {
         "SELECT NF.*, V.CNPJ_EMIT, DECODE(NF.TIPO_DOCUMENTO, 1, 'Saída', 'Entrada') TIPO,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,"
-        "       NF.PROTOCOLO_AUTORIZACAO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') PROTOCOLO,"
+        // The manager's answer stores its protocol in NUMERO_PROTOCOLO, an
+        // in-process send in both columns.
+        "       NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) || ' - ' ||"
+        "         TO_CHAR(NF.DATA_AUTORIZACAO, 'dd/mm/yyyy HH24:MI:SS') PROTOCOLO,"
         "       NF.PROTOCOLO_CANCELAMENTO || ' - ' || TO_CHAR(NF.DATA_CANCELAMENTO_NFE, 'dd/mm/yyyy HH24:MI:SS')"
         "         PROTOCOLO_CANCELAMENTO_DATA,"
         "       KORVA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL"

@@ -10,6 +10,7 @@
 #include "frame/forms/U_Dialogos.h"
 #include "frame/forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/query.h"
+#include "platform/net/http.h"
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -88,6 +89,9 @@ void TF_Erro::Translate(ui::Component*, const std::exception& E) {
         // An XML fault shows its Portuguese text; the parser's own words go to the technical text.
         if (const auto* x = dynamic_cast<const xml::EXmlParseError*>(&E); x && !x->Causa.empty())
             sMensagemTecnica += "\r\n" + x->Causa;
+        // A transport failure shows the clerk's text; curl's words and the address go to the technical text.
+        if (const auto* n = dynamic_cast<const net::ENetError*>(&E); n && !n->Causa.empty())
+            sMensagemTecnica += "\r\n" + n->Causa;
         {
             db::Query q("Data_Base");
             q.SQL.SetText("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");

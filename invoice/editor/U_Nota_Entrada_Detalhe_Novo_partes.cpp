@@ -149,7 +149,14 @@ void TF_Nota_Entrada_Detalhe_Novo::BuscaFornecedor() {
     AbreBusca(q, SqlFornecedor, "CODIGO_FORNECEDOR", "CGC_FORNECEDOR", PorCNPJ(), codigoDigitado, cnpj);
     Limpa(n, {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "CODIGO_CLIENTE_FORNECEDOR", "NOME_CLIENTE_FORNECEDOR",
               "UF_CLIENTE_FORNECEDOR", "CGC_FORNECEDOR"});
-    if (q.IsEmpty()) return;
+    if (q.IsEmpty()) {
+        // A typed code or CNPJ that names no supplier is emptied and said so,
+        // with the focus back on it.
+        const rtl::Variant& digitado = PorCNPJ() ? cnpj : codigoDigitado;
+        const std::string texto = digitado.IsNullOrEmpty() ? std::string() : rtl::Trim(digitado.AsString());
+        if (!texto.empty() && texto != "0") Recusa(ctrl, "Fornecedor não existe!", ui::MsgDlgType::mtWarning);
+        return;
+    }
     auto preenche = [&n](const rtl::Variant& cod, const rtl::Variant& nome, const rtl::Variant& uf,
                          const rtl::Variant& cgc) {
         n.FieldByName("CODIGO_FORNECEDOR").SetValue(cod);

@@ -119,18 +119,6 @@ bool RequestWritten(CURL* c, CURLcode rc, const std::string& detail, TransportEr
     return requestSize > 0 || uploaded > 0;
 }
 
-std::string KindText(TransportErrorKind k) {
-    switch (k) {
-        case TransportErrorKind::Refused: return "Connection refused";
-        case TransportErrorKind::Timeout: return "Time-out";
-        case TransportErrorKind::Dns: return "Host not found";
-        case TransportErrorKind::Tls: return "Secure connection (TLS) failed";
-        case TransportErrorKind::Connection: return "Connection lost";
-        case TransportErrorKind::Other: break;
-    }
-    return "HTTP request failed";
-}
-
 struct SList {
     curl_slist* list = nullptr;
     ~SList() { curl_slist_free_all(list); }
@@ -170,6 +158,33 @@ size_t DefaultMaxBodyBytes() {
         if (fim != v && *fim == '\0' && n > 0 && n < (size_t(1) << 20)) mb = static_cast<size_t>(n);
     }
     return mb << 20;
+}
+
+std::string TextoFalhaTransporte(TransportErrorKind kind, const std::string& servidor) {
+    switch (kind) {
+        case TransportErrorKind::Refused: return "Não foi possível conectar ao servidor " + servidor + ".";
+        case TransportErrorKind::Timeout: return "O servidor " + servidor + " não respondeu no tempo esperado.";
+        case TransportErrorKind::Dns: return "O endereço do servidor " + servidor + " não foi encontrado.";
+        case TransportErrorKind::Tls:
+            return "A conexão segura (TLS) com o servidor " + servidor +
+                   " falhou: o certificado do servidor ou o deste computador não foi aceito.";
+        case TransportErrorKind::Connection:
+            return "A conexão com o servidor " + servidor + " foi interrompida antes da resposta.";
+        case TransportErrorKind::Other: break;
+    }
+    return "A comunicação com o servidor " + servidor + " falhou.";
+}
+
+std::string TextoFalhaHttp(int status, const std::string& servidor) {
+    return "O servidor " + servidor + " respondeu com erro (HTTP " + std::to_string(status) + ").";
+}
+
+std::string ServidorDe(const std::string& url) {
+    try {
+        if (std::string host = ParseUrl(url).Host; !host.empty()) return host;
+    } catch (const std::exception&) {
+    }
+    return RedactUrl(url);
 }
 
 std::string TransportErrorKindName(TransportErrorKind kind) {
@@ -215,10 +230,10 @@ bool HttpResponse::HasHeader(const std::string& name) const { return net::HasHea
 
 void HttpResponse::EnsureSuccess() const {
     if (Ok()) return;
-    std::string msg = "HTTP " + std::to_string(Status);
-    if (!StatusText.empty()) msg += " " + StatusText;
-    msg += " (" + RedactUrl(Url) + ")";
-    throw EHttpStatusError(Status, msg, Body);
+    std::string causa = "HTTP " + std::to_string(Status);
+    if (!StatusText.empty()) causa += " " + StatusText;
+    causa += " (" + RedactUrl(Url) + ")";
+    throw EHttpStatusError(Status, TextoFalhaHttp(Status, ServidorDe(Url)), Body, causa);
 }
 
 HttpRequest RedirectRequest(const HttpRequest& request, const HttpResponse& response) {
@@ -466,9 +481,11 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
         while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
         TransportErrorKind kind = KindOf(rc, detail, https, !resp.HttpVersion.empty());
         std::string url = RedactUrl(request.Url);
-        std::string msg = MaskSecrets(KindText(kind) + " (" + url + "): " + detail, secrets);
-        log("  failed: " + msg);
-        throw ETransportError(kind, msg, url, RequestWritten(c, rc, detail, kind));
+        std::string causa = MaskSecrets(TransportErrorKindName(kind) + " (" + url + "): " + detail, secrets);
+        log("  failed: " + causa);
+        std::string servidor = ServiceName.empty() ? ServidorDe(request.Url) : ServiceName;
+        throw ETransportError(kind, MaskSecrets(TextoFalhaTransporte(kind, servidor), secrets), url,
+                              RequestWritten(c, rc, detail, kind), causa);
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

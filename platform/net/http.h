@@ -29,9 +29,14 @@ namespace net {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Message is the clerk's text, in Portuguese; Causa keeps the transport's
+// own words (curl's text, the status line, the address) for the detail log
+// and the error box's technical text.
 class ENetError : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
+    ENetError(std::string message, std::string causa) : rtl::Exception(std::move(message)), Causa(std::move(causa)) {}
+    std::string Causa;
 };
 
 // The most an answer sent compressed inflates to when the client sets no
@@ -63,10 +68,19 @@ enum class TransportErrorKind {
 };
 std::string TransportErrorKindName(TransportErrorKind kind);
 
+// The clerk's text of a failure of that kind in talking to `servidor` (a
+// host or service name), and of an answer with an HTTP error status.
+std::string TextoFalhaTransporte(TransportErrorKind kind, const std::string& servidor);
+std::string TextoFalhaHttp(int status, const std::string& servidor);
+// The host of the address, for those texts; the address redacted when it
+// has none.
+std::string ServidorDe(const std::string& url);
+
 class ETransportError : public ENetError {
 public:
-    ETransportError(TransportErrorKind kind, std::string message, std::string url, bool requestSent = false)
-        : ENetError(std::move(message)), Kind(kind), Url(std::move(url)), RequestSent(requestSent) {}
+    ETransportError(TransportErrorKind kind, std::string message, std::string url, bool requestSent = false,
+                    std::string causa = {})
+        : ENetError(std::move(message), std::move(causa)), Kind(kind), Url(std::move(url)), RequestSent(requestSent) {}
     TransportErrorKind Kind;
     std::string Url;  // redacted
     // Some of the request was written to the peer before the failure (a
@@ -78,8 +92,8 @@ public:
 
 class EHttpStatusError : public ENetError {
 public:
-    EHttpStatusError(int status, std::string message, std::string body)
-        : ENetError(std::move(message)), Status(status), Body(std::move(body)) {}
+    EHttpStatusError(int status, std::string message, std::string body, std::string causa = {})
+        : ENetError(std::move(message), std::move(causa)), Status(status), Body(std::move(body)) {}
     int Status;
     std::string Body;
 };

@@ -60,6 +60,15 @@ xml::Node SoapResponse::Payload() const {
     return b ? b.FirstChild() : xml::Node();
 }
 
+namespace {
+
+[[noreturn]] void ErroHttp(int status, const std::string& url, const std::string& text) {
+    throw EHttpStatusError(status, TextoFalhaHttp(status, ServidorDe(url)), text,
+                           "HTTP " + std::to_string(status) + " (" + RedactUrl(url) + ")");
+}
+
+}  // namespace
+
 SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const std::string& url) {
     SoapResponse r;
     r.Status = httpStatus;
@@ -68,13 +77,13 @@ SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const st
     try {
         r.Doc = xml::Document::Parse(text);
     } catch (const xml::EXmlError& e) {
-        if (!ok) throw EHttpStatusError(httpStatus, "HTTP " + std::to_string(httpStatus) + " (" + RedactUrl(url) + ")", text);
+        if (!ok) ErroHttp(httpStatus, url, text);
         throw xml::EXmlError("Invalid SOAP answer: " + e.Message);
     }
     xml::Node root = r.Doc.Root();
     std::string ns = root.NamespaceUri();
     if (root.Name() != "Envelope" || (ns != kSoap11Namespace && ns != kSoap12Namespace)) {
-        if (!ok) throw EHttpStatusError(httpStatus, "HTTP " + std::to_string(httpStatus) + " (" + RedactUrl(url) + ")", text);
+        if (!ok) ErroHttp(httpStatus, url, text);
         throw xml::EXmlError("Invalid SOAP answer: no SOAP envelope");
     }
     xml::Node body = r.Body();
@@ -98,7 +107,7 @@ SoapResponse ParseSoapResponse(const std::string& text, int httpStatus, const st
         if (!reason.empty()) msg += ": " + reason;
         throw ESoapFault(msg, code, subcode, reason, detail, httpStatus);
     }
-    if (!ok) throw EHttpStatusError(httpStatus, "HTTP " + std::to_string(httpStatus) + " (" + RedactUrl(url) + ")", text);
+    if (!ok) ErroHttp(httpStatus, url, text);
     if (!body) throw xml::EXmlError("Invalid SOAP answer: no Body");
     return r;
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/headless.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/language.h"
+#include "server/logon.h"
 #include "server/store.h"
 #include "support/loja.h"
 
@@ -337,6 +338,62 @@ TEST(HostStore, AWrongStoreFileIsNamedInPortugueseAndAnEmptyOneGetsTheDemoData) 
     ASSERT_TRUE(st->Fetch());
     EXPECT_EQ(st->Value(0).AsInt(), 1);
     s.connection.reset();
+    fs::remove_all(dir);
+}
+
+// The sessions the library opens beside the host's (the e-mail queue's)
+// log on with the host's login rows: a store left by a start without a
+// password gets the account at the next start with one, so such a session
+// is accepted; a password other than the account's, or a locked account,
+// stops the start in Portuguese instead of at the first e-mail.
+TEST(HostStore, TheLibrarysOwnSessionsLogOnWithTheHostsPassword) {
+    namespace fs = std::filesystem;
+    ASSERT_NE(Lib().dbSync, nullptr);
+    unsetenv("KORVA_HOST_SETTINGS");
+    unsetenv("KORVA_DB_USER");
+    unsetenv("KORVA_DB_PASSWORD");
+    const fs::path dir = fs::path(::testing::TempDir()) / ("korva_host_logon." + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string store = (dir / "demo.db").string();
+    korva_host::OpenHostSession(store, ui::lgPortuguese);  // an earlier start, without a password
+
+    setenv("KORVA_DB_PASSWORD", "A1B2C3D4E5F6", 1);
+    {
+        korva_host::HostSession s = korva_host::OpenHostSession(store, ui::lgPortuguese);
+        Lib().dbSync(nullptr, s.connection.get(), nullptr);
+        db::Database propria("Data_Propria_Teste", "ORACLE");
+        propria.LoginPrompt = false;
+        propria.Params.Assign(db::Database::Get("Data_Base").Params);
+        EXPECT_EQ(propria.Params.Values("PASSWORD"), "A1B2C3D4E5F6");
+        EXPECT_NO_THROW(propria.Open());
+        propria.Close();
+    }
+
+    const std::string recusa =
+        "O banco de dados recusou o usuário DEMO com a senha configurada (KORVA_DB_PASSWORD ou \"Password=\" no "
+        "arquivo de configuração): confira a senha ou se a conta está bloqueada.";
+    struct Case {
+        const char* what;
+        std::string password;
+        bool lock;
+    } cases[] = {{"another password", "OUTRA-SENHA", false}, {"the account locked", "A1B2C3D4E5F6", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lock) {
+            auto dono = server::OpenStore(store, {{"USER NAME", "DEMO"}});
+            server::LockAccount(*dono, "DEMO", true);
+        }
+        setenv("KORVA_DB_PASSWORD", c.password.c_str(), 1);
+        try {
+            korva_host::OpenHostSession(store, ui::lgPortuguese);
+            ADD_FAILURE() << "the start went on";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), recusa);
+            EXPECT_EQ(std::string(e.what()).find(c.password), std::string::npos);
+        }
+    }
+    unsetenv("KORVA_DB_PASSWORD");
     fs::remove_all(dir);
 }
 

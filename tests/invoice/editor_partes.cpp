@@ -108,6 +108,41 @@ TEST_F(EditorPartes, ASharedCnpjOpensTheChooserAndTheChosenSupplierMustBeActive)
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// On a new invoice ("&Novo" of the editor), a supplier code or CNPJ that
+// names no supplier is emptied with a word to the clerk, not silently.
+TEST_F(EditorPartes, ACodeOrCnpjOfNoSupplierIsEmptiedAndSaidSo) {
+    Lista(Nota(9403, 403));
+    runner->Answer("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?", ui::mrYes);
+    Altera([&](Editor& e) {
+        ui::Application->UserClick(e.B_Novo);
+        struct Caso {
+            const char* como;
+            ui::Control* campo;
+            std::string digitado;
+            std::vector<std::string> mensagens;
+        } casos[] = {
+            {"unknown code", e.DBEdit1, "99999", {"Fornecedor não existe!"}},
+            {"unknown CNPJ", e.DBEdtCNPJPessoa, "99999999000199", {"Fornecedor não existe!"}},
+            {"known code", e.DBEdit1, "310", {}},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.como);
+            runner->ClearRecord();
+            Digita(c.campo, c.digitado, e.DBEdit2);
+            EXPECT_EQ(runner->MessageTexts(), c.mensagens);
+            if (!c.mensagens.empty()) {
+                EXPECT_EQ(runner->Messages()[0].Kind, ui::MsgDlgType::mtWarning);
+                EXPECT_TRUE(e.MainTable->FieldByName("CODIGO_FORNECEDOR").IsNull());
+                EXPECT_EQ(Campo(e, "RAZAO_SOCIAL_FORNECEDOR"), "");
+            } else {
+                EXPECT_EQ(Campo(e, "RAZAO_SOCIAL_FORNECEDOR"), "METALURGICA SANTA CLARA S.A.");
+            }
+        }
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(EditorPartes, TheSuppliersCountryMasksThePlateAndAnInactiveSupplierIsRefused) {
     Lista(Nota(9403, 403));
     Executa("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (55, 55, 'BRASIL (DDI)')");

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/fiscal/autorizacao.h"
 #include "platform/pdf/merge.h"
 #include "platform/rtl/exception.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
@@ -204,6 +206,14 @@ TEST_F(GerenciadorDemo, EnviaWritesTheAuthoritysProtocolAndXmlOnTheNote) {
     const fiscal::AutorizacaoDocumento a = fiscal::VerificaAutorizacao(xml::Document::Parse(xml), "NFe");
     EXPECT_TRUE(a.Autorizada()) << a.Motivo();
     EXPECT_EQ(a.nProt, held.nprotenvio);
+    // The note's "Protocolo" box, once the screen is opened on it again:
+    // the manager's protocol and the authorisation's instant.
+    std::string caixa;
+    NaNota([&](TF_eDoc& e) {
+        if (auto* c = e.Find<ui::DBEdit>("edtProtocolo")) caixa = c->Text();
+    });
+    EXPECT_TRUE(std::regex_match(caixa, std::regex(held.nprotenvio + R"( - \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)")))
+        << "\"" << caixa << "\"";
 }
 
 TEST_F(GerenciadorDemo, InutilizaVoidsARangeAtTheAuthorityAndRecordsItsProtocol) {

@@ -895,7 +895,12 @@ TEST_F(Envio, ASendTheTlsHandshakeRefusedLeavesTheNoteInTyping) {
     });
     EXPECT_EQ(Coluna(kNotas[0], "SITUACAO"), "D") << log;
     EXPECT_TRUE(Sefaz().Lotes().empty());
-    EXPECT_NE(log.find("Secure connection (TLS) failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("A conexão segura (TLS) com o servidor 127.0.0.1 falhou: o certificado do servidor ou o deste "
+                       "computador não foi aceito."),
+              std::string::npos)
+        << log;
+    // curl's own words stay out of the clerk's log.
+    EXPECT_EQ(log.find("SSL"), std::string::npos) << log;
     EXPECT_EQ(log.find("pode ter chegado"), std::string::npos) << log;
 }
 

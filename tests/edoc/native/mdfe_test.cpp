@@ -188,8 +188,12 @@ TEST_F(MDFeNativo, ThreeManifestsWithTheSecondFailingAtThePeer) {
     EXPECT_EQ(Situacao(43756), "P");
     EXPECT_EQ(Situacao(43757), "D");
     EXPECT_EQ(verdes, std::vector<std::string>{"MDFe: 000050000 : Resultado: 100  Autorizado o uso do MDF-e"});
-    // The failure is the batch's last line, in red.
+    // The failure is the batch's last line, in red, in the clerk's words:
+    // no status line nor address of the transport.
     ASSERT_FALSE(vermelhas.empty());
+    EXPECT_NE(vermelhas.back().find("O servidor 127.0.0.1 respondeu com erro (HTTP 500)."), std::string::npos)
+        << vermelhas.back();
+    EXPECT_EQ(vermelhas.back().find("https://"), std::string::npos) << vermelhas.back();
     EXPECT_EQ(marcados, 3);
 }
 

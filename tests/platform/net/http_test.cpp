@@ -240,6 +240,8 @@ TEST(HttpClientTest, StatusHeadersAndBodyComeBackAndNon2xxIsNoTransportError) {
     } catch (const EHttpStatusError& e) {
         EXPECT_EQ(e.Status, 404);
         EXPECT_EQ(e.Body, "not here");
+        EXPECT_EQ(e.Message, "O servidor 127.0.0.1 respondeu com erro (HTTP 404).");
+        EXPECT_EQ(e.Causa.rfind("HTTP 404", 0), 0u) << e.Causa;
     }
 }
 
@@ -459,7 +461,9 @@ TEST(HttpFailures, RefusedConnection) {
         FAIL() << "no error";
     } catch (const ETransportError& e) {
         EXPECT_EQ(e.Kind, TransportErrorKind::Refused) << e.Message;
-        EXPECT_NE(e.Message.find("Connection refused"), std::string::npos);
+        // The clerk's text names the server; the transport's own words stay in Causa.
+        EXPECT_EQ(e.Message, "Não foi possível conectar ao servidor 127.0.0.1.");
+        EXPECT_EQ(e.Causa.rfind("refused (http://127.0.0.1:", 0), 0u) << e.Causa;
         EXPECT_FALSE(e.RequestSent);
     }
 }
@@ -478,6 +482,7 @@ TEST(HttpFailures, SlowPeerTimesOut) {
         FAIL() << "no time-out";
     } catch (const ETransportError& e) {
         EXPECT_EQ(e.Kind, TransportErrorKind::Timeout) << e.Message;
+        EXPECT_EQ(e.Message, "O servidor 127.0.0.1 não respondeu no tempo esperado.");
         EXPECT_EQ(e.Url, peer.BaseUrl() + "/slow");
         // The peer had the request when the wait ran out.
         EXPECT_TRUE(e.RequestSent);
