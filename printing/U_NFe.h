@@ -57,8 +57,9 @@ public:
     ui::Label* lblGravandoNFe;
     ui::ProgressBar* GaugeProgressao;
 
-    // The working queries and the kinds' queries. The kinds other than "ES"
-    // belong to the modules of those invoices, which give them their SQL.
+    // The working queries and the kinds' queries (U_NFe_Consultas). The
+    // additional-information, producer-invoice and payment-record queries
+    // have no SQL in this library: an empty one adds nothing to the text.
     db::Query* Q_NF;
     db::Query* Q_NFItem;
     db::Query* Q_NF_Referenciadas;
