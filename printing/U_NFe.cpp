@@ -214,8 +214,8 @@ TF_NFe::TF_NFe(ui::Component* owner) : ui::Form(owner) {
     Q_NF_Referenciadas = consulta("Q_NF_Referenciadas");
     Q_Titulos = consulta("Q_Titulos", nfe_consultas::Titulos());
     Q_infCpl = consulta("Q_infCpl");
-    Q_TotalNFP = consulta("Q_TotalNFP");
-    Q_NPR = consulta("Q_NPR");
+    Q_TotalNFP = consulta("Q_TotalNFP", nfe_consultas::TotalNotasProdutor());
+    Q_NPR = consulta("Q_NPR", nfe_consultas::NotasPromissorias());
     Q_NF_Faturamento = consulta("Q_NF_Faturamento", nfe_consultas::CabecalhoSaida("F"));
     Q_NFItem_Faturamento = consulta("Q_NFItem_Faturamento", nfe_consultas::ItensSaida());
     Q_NF_Avulsa = consulta("Q_NF_Avulsa", nfe_consultas::CabecalhoSaida("A"));
@@ -365,14 +365,18 @@ void TF_NFe::gerarNFe(const TNronf& nronf, int count, const std::string& tpnf, d
                 if (processados.size() < 200) processados.push_back(Inteiro(chave));
 
                 std::string extra;
-                if (Entre(tpnf, {"F", "A", "DE", "FE", "DS"}) && !Q_infCpl->SQL.IsEmpty()) {
+                if (Entre(tpnf, {"F", "A", "DE", "FE", "DS"})) {
                     Envolve(" - Erro ao selecionar as informações adicionais da nota: ", [&] {
-                        Q_infCpl->Close();
-                        Q_infCpl->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-                        Q_infCpl->ParamByName("CODIGO_EMPRESA").SetAsFloat(Q_NF->FieldByName("CODIGO_EMPRESA").AsFloat());
-                        Q_infCpl->ParamByName("TPNF").SetAsString(tpnf);
-                        Q_infCpl->Open();
-                        for (; !Q_infCpl->Eof(); Q_infCpl->Next()) extra += Texto(Q_infCpl->FieldByName("OBSERVACAO")) + " ";
+                        if (!Q_infCpl->SQL.IsEmpty()) {
+                            Q_infCpl->Close();
+                            Q_infCpl->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
+                            Q_infCpl->ParamByName("CODIGO_EMPRESA")
+                                .SetAsFloat(Q_NF->FieldByName("CODIGO_EMPRESA").AsFloat());
+                            Q_infCpl->ParamByName("TPNF").SetAsString(tpnf);
+                            Q_infCpl->Open();
+                            for (; !Q_infCpl->Eof(); Q_infCpl->Next())
+                                extra += Texto(Q_infCpl->FieldByName("OBSERVACAO")) + " ";
+                        }
                         if (tpnf == "FE" && !Q_TotalNFP->SQL.IsEmpty()) {
                             Q_TotalNFP->Close();
                             Q_TotalNFP->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);

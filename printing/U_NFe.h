@@ -58,8 +58,8 @@ public:
     ui::ProgressBar* GaugeProgressao;
 
     // The working queries and the kinds' queries (U_NFe_Consultas). The
-    // additional-information, producer-invoice and payment-record queries
-    // have no SQL in this library: an empty one adds nothing to the text.
+    // extra additional-information query (Q_infCpl) has no SQL in this
+    // library: empty, it adds nothing to the text.
     db::Query* Q_NF;
     db::Query* Q_NFItem;
     db::Query* Q_NF_Referenciadas;

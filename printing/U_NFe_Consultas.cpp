@@ -147,9 +147,8 @@ std::string CabecalhoEntrada(const std::string& tpnf) {
                               std::string(tpnf == "FE" ? "EG" : "E") + "')";
     // The settlement (and its cattle purchase order) an invoice delivers.
     const std::string acerto =
-        "(SELECT MIN(A.ID_ACERTO) FROM KORVA_PEC.ACERTO A\n"
-        "          JOIN KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = A.ID_ORDEM_COMPRA_GADO\n"
-        "         WHERE O.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA)";
+        "(SELECT MIN(AN.ID_ACERTO) FROM KORVA_PEC.ACERTO_NOTA_FISCAL AN\n"
+        "         WHERE AN.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND AN.TIPO_NOTA = 'P')";
     std::string s =
         "SELECT /*PRG #8110*/ NE.CODIGO_EMPRESA, NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL,\n"
         "       'NFe' || " + chave + " ID,\n"
@@ -186,8 +185,8 @@ std::string CabecalhoEntrada(const std::string& tpnf) {
          "            ELSE NVL(TO_CHAR(ROUND(NE.PESO_BRUTO, NVL(P.CASA_DECIMAL_PESO_NFE, 3)), " W3 "), ' ') END PESOB,\n";
     if (tpnf == "FE")
         s += "       NE.ID_PROPRIEDADE_RURAL, " + acerto + " ID_ACERTO,\n"
-             "       (SELECT MIN(O.ID_ORDEM_COMPRA_GADO) FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO O\n"
-             "         WHERE O.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA) ID_ORDEM_COMPRA_GADO,\n";
+             "       (SELECT A.ID_ORDEM_COMPRA_GADO FROM KORVA_PEC.ACERTO A WHERE A.ID_ACERTO = " + acerto +
+             ") ID_ORDEM_COMPRA_GADO,\n";
     s += InfCplObservacoes("NE") +
          "  FROM KORVA_MAT.NOTA_ENTRADA NE\n" +
          JuncoesComuns("NE", entidade, "NE.SEQUENCIAL_TRANSPORTADORA") +
@@ -463,6 +462,31 @@ std::string Referenciadas(bool entrada) {
            "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MDR ON MDR.ID_MODELO_DOCUMENTO_EFD = RF.ID_MODELO_DOCUMENTO_EFD\n"
            " WHERE D.ID_NOTA_FISCAL = (" + nota + ")\n"
            " ORDER BY RF.NUMERO_DOCUMENTO";
+}
+
+std::string TotalNotasProdutor() {
+    // The producers' invoices of the order (of the property's owner when the
+    // invoice names a property).
+    return "SELECT /*PRG #8110*/ ' Valor total da(s) NFP(s): ' || " + ValorTexto("SUM(N.VALOR_TOTAL)") +
+           " || '.' NFP_VALOR_TOTAL\n"
+           "  FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR N\n"
+           "  JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           " WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO\n"
+           "   AND (:ID_PROPRIEDADE_RURAL IS NULL OR N.ID_ENTIDADE = (SELECT PR.ID_ENTIDADE FROM "
+           "KORVA_PEC.PROPRIEDADE_RURAL PR\n"
+           "                                                        WHERE PR.ID_PROPRIEDADE_RURAL = "
+           ":ID_PROPRIEDADE_RURAL))\n"
+           "HAVING COUNT(*) > 0";
+}
+
+std::string NotasPromissorias() {
+    return "SELECT /*PRG #8110*/ ' ' || TRIM(TP.NUMERO_TITULO) || ' venc. ' || TO_CHAR(TP.DATA_VENCIMENTO, "
+           "'DD/MM/YYYY') ||\n"
+           "       ' ' || " + ValorTexto("TP.VALOR") + " || ';' NPR\n"
+           "  FROM KORVA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
+           "  JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = AF.SEQUENCIAL_TITULO_PAGAR\n"
+           " WHERE AF.ID_ACERTO = :ID_ACERTO\n"
+           " ORDER BY TP.DATA_VENCIMENTO, TP.NUMERO_TITULO";
 }
 
 #undef D2

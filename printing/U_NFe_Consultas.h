@@ -24,4 +24,10 @@ std::string Titulos();
 // complements), with the observation naming each.
 std::string Referenciadas(bool entrada);
 
+// A cattle settlement's invoice: the total of the producers' invoices of its
+// cattle purchase order (NFP_VALOR_TOTAL), and the settlement's payments as
+// rural promissory notes (NPR), one row each.
+std::string TotalNotasProdutor();
+std::string NotasPromissorias();
+
 }  // namespace korva::nfe_consultas

@@ -344,9 +344,22 @@ TEST_F(NFeTipos, SettlementAndMemberInvoicesAreTheOnesTheirKindSelects) {
         EXPECT_EQ(Recusadas([&] { Gera({5071}, tipo); }), std::vector<std::string>{"Nota: 000001234"}) << tipo;
         EXPECT_TRUE(Arquivos().empty()) << tipo;
     }
+    // The settlement of order 810 holds the invoice as the company's own;
+    // the order has two producer's invoices and the settlement two payments.
     Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO) VALUES (61, 810)");
-    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
-            " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (1, 5071, 810)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+            " TIPO_NOTA) VALUES (1, 61, 5071, 'P')");
+    for (const auto& [id, valor] : {std::pair{1, "7500"}, std::pair{2, "5000"}})
+        Executa("INSERT INTO KORVA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO, ID_ENTIDADE,"
+                " NUMERO, VALOR_TOTAL) VALUES (" + std::to_string(id) + ", 810, 700, " + std::to_string(40 + id) +
+                ", " + valor + ")");
+    for (const auto& [id, vencimento] : {std::pair{771, "06/04/2025"}, std::pair{772, "06/05/2025"}}) {
+        Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+                " NUMERO_TITULO, DATA_VENCIMENTO, VALOR) VALUES (" + std::to_string(id) + ", 1, 700, '" +
+                std::to_string(id) + "', TO_DATE('" + vencimento + "', 'DD/MM/YYYY'), 6250)");
+        Executa("INSERT INTO KORVA_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO,"
+                " SEQUENCIAL_TITULO_PAGAR) VALUES (" + std::to_string(id) + ", 61, " + std::to_string(id) + ")");
+    }
     Executa("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE) VALUES (5, 700)");
     for (const char* tipo : {"FE", "EC"}) {
         SCOPED_TRACE(tipo);
@@ -358,6 +371,11 @@ TEST_F(NFeTipos, SettlementAndMemberInvoicesAreTheOnesTheirKindSelects) {
         EXPECT_EQ(r[1], "A|4.00|NFe" + Valor("SELECT KORVA_MAT.CHAVE_ACESSO_NFE(5071, 'E') FROM DUAL") + "|");
         EXPECT_EQ(ComTag(r, "E").at(0), "E|AGROPECUARIA SERRA AZUL LTDA|1234567890| |");
         EXPECT_EQ(ComTag(r, "N02").size(), 1u);
+        EXPECT_EQ(ComTag(r, "Z").at(0),
+                  std::string(tipo) == "FE"
+                      ? "Z| |PEDIDO 77. ENTREGA NOPATIO 2 Valor total da(s) NFP(s): 12.500,00. Desdobramento da(s) "
+                        "NPR(s).: 771 venc. 06/04/2025 6.250,00; 772 venc. 06/05/2025 6.250,00;|"
+                      : "Z| |PEDIDO 77. ENTREGA NOPATIO 2|");
     }
 }
 
