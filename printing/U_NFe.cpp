@@ -213,7 +213,7 @@ TF_NFe::TF_NFe(ui::Component* owner) : ui::Form(owner) {
     Q_NFItem = consulta("Q_NFItem");
     Q_NF_Referenciadas = consulta("Q_NF_Referenciadas");
     Q_Titulos = consulta("Q_Titulos", nfe_consultas::Titulos());
-    Q_infCpl = consulta("Q_infCpl");
+    Q_infCpl = consulta("Q_infCpl", nfe_consultas::InformacoesAdicionais());
     Q_TotalNFP = consulta("Q_TotalNFP", nfe_consultas::TotalNotasProdutor());
     Q_NPR = consulta("Q_NPR", nfe_consultas::NotasPromissorias());
     Q_NF_Faturamento = consulta("Q_NF_Faturamento", nfe_consultas::CabecalhoSaida("F"));

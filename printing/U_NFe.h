@@ -57,9 +57,7 @@ public:
     ui::Label* lblGravandoNFe;
     ui::ProgressBar* GaugeProgressao;
 
-    // The working queries and the kinds' queries (U_NFe_Consultas). The
-    // extra additional-information query (Q_infCpl) has no SQL in this
-    // library: empty, it adds nothing to the text.
+    // The working queries and the kinds' queries (U_NFe_Consultas).
     db::Query* Q_NF;
     db::Query* Q_NFItem;
     db::Query* Q_NF_Referenciadas;

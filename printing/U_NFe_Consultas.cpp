@@ -464,6 +464,19 @@ std::string Referenciadas(bool entrada) {
            " ORDER BY RF.NUMERO_DOCUMENTO";
 }
 
+std::string InformacoesAdicionais() {
+    return "SELECT /*PRG #8110*/ 'VALOR DO ICMS DESCONTADO R$ ' || " + ValorTexto("SUM(NVL(I.VALOR_ICMS, 0))") +
+           " OBSERVACAO\n"
+           "  FROM KORVA_MAT.NOTA_SAIDA NS\n"
+           "  LEFT JOIN KORVA_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+           "  JOIN KORVA_VEN.CATEGORIA_PEDIDO CP\n"
+           "    ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NVL(PED.SEQUENCIAL_CATEGORIA_PEDIDO, NS.SEQUENCIAL_CATEGORIA_PEDIDO)\n"
+           "  JOIN KORVA_NFE.ITEM_NOTA I ON I.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+           " WHERE :TPNF = 'F' AND NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA AND NS.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+           "   AND CP.ORGAO_PUBLICO = 1\n"
+           "HAVING COUNT(*) > 0";
+}
+
 std::string TotalNotasProdutor() {
     // The producers' invoices of the order (of the property's owner when the
     // invoice names a property).

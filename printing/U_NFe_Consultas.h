@@ -24,6 +24,10 @@ std::string Titulos();
 // complements), with the observation naming each.
 std::string Referenciadas(bool entrada);
 
+// The extra additional information of an invoice (one OBSERVACAO per row):
+// for a sale to a public body, the ICMS it was discounted.
+std::string InformacoesAdicionais();
+
 // A cattle settlement's invoice: the total of the producers' invoices of its
 // cattle purchase order (NFP_VALOR_TOTAL), and the settlement's payments as
 // rural promissory notes (NPR), one row each.

@@ -74,6 +74,8 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   VENDA_EXPORTACAO_LOTE        NUMBER(1) DEFAULT 0,
   -- 1: its invoices name the customer's SUFRAMA registration while valid
   VALIDA_SUFRAMA               NUMBER(1) DEFAULT 0,
+  -- 1: sales to public bodies, whose invoices state the ICMS discounted
+  ORGAO_PUBLICO                NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 

@@ -198,7 +198,7 @@ struct CasoInfCpl {
     const char* caso;
     const char* sql;
     const char* esperado;  // a piece of the Z record
-    const char* ausente;   // a piece it must not hold
+    const char* ausente;   // a piece it must not hold ("" none)
 };
 
 class NFeInfCpl : public NFeTipos, public ::testing::WithParamInterface<CasoInfCpl> {};
@@ -212,7 +212,7 @@ TEST_P(NFeInfCpl, TheSalesAdditionalInformationFollowsItsData) {
     const auto z = ComTag(registros, "Z");
     ASSERT_EQ(z.size(), 1u);
     EXPECT_NE(z[0].find(GetParam().esperado), std::string::npos) << z[0];
-    EXPECT_EQ(z[0].find(GetParam().ausente), std::string::npos) << z[0];
+    if (*GetParam().ausente) EXPECT_EQ(z[0].find(GetParam().ausente), std::string::npos) << z[0];
     if (std::string(GetParam().ausente) == "Valor frete") EXPECT_EQ(CampoTipos(ComTag(registros, "W02").at(0), 6), " ");
 }
 
@@ -237,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Validade: 31/12/2025. PRODUTO INSPECIONADO.|", "selo"},
         CasoInfCpl{"freight_hidden", "UPDATE KORVA_VEN.PARAMETROS SET EXIBE_VALOR_FRETE_NFE = 0",
                    "Motorista: JOSE CARLOS PEREIRA. Nro lacre: 000123.", "Valor frete"},
+        CasoInfCpl{"public_body", "UPDATE KORVA_VEN.CATEGORIA_PEDIDO SET ORGAO_PUBLICO = 1",
+                   "PRODUTO INSPECIONADO.VALOR DO ICMS DESCONTADO R$ 240,00 |", ""},
         CasoInfCpl{"no_driver_nor_seal", "UPDATE KORVA_VEN.ROMANEIO SET CODIGO_MOTORISTA = NULL, NUMERO_LACRE = NULL",
                    "Seq.: 4. Valor frete: 1.150,00. MANTER REFRIGERADO.", "lacre"}),
     [](const ::testing::TestParamInfo<CasoInfCpl>& i) { return std::string(i.param.caso); });
