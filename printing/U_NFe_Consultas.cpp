@@ -158,7 +158,8 @@ std::string CabecalhoEntrada(const std::string& tpnf) {
         "       NE.NOTA_ENTRADA NNF,\n"
         "       NVL(TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD'), ' ') DEMI, NVL(TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD'), ' ') "
         "DSAIENT,\n"
-        "       '0' TPNF, SUBSTR(" + chave + ", 44, 1) CDV, '1' FINNFE, ' ' ISUF,\n" +
+        // A customer's return is issued as a return (finality 4).
+        "       '0' TPNF, SUBSTR(" + chave + ", 44, 1) CDV, '" + (tpnf == "DS" ? "4" : "1") + "' FINNFE, ' ' ISUF,\n" +
         ColunasEmitente() + ColunasDestinatario() +
         "       NVL(TO_CHAR(KORVA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VBC_ICMS,\n"
         "       NVL(TO_CHAR(KORVA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VICMS,\n"
@@ -262,9 +263,10 @@ std::string CabecalhoSaida(const std::string& tpnf) {
         "       'NFe' || " + chave + " ID,\n"
         "       LPAD(TO_CHAR(NS.SEQUENCIAL_NOTA_SAIDA), 9, '0') CNF,\n"
         "       NVL(SUBSTR(TRIM(NF.NATUREZA_OPERACAO), 1, 60), ' ') NATOP,\n"
-        // Paid in instalments when the invoice has receivables.
+        // Paid in instalments when the invoice (or its order) has receivables.
         "       CASE WHEN EXISTS (SELECT 1 FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT\n"
-        "                          WHERE RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA) THEN '1' ELSE '0' END "
+        "                          WHERE RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+        "                             OR RT.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO) THEN '1' ELSE '0' END "
         "INDPAG,\n"
         "       NVL(MD.CODIGO_MODELO_DOCUMENTO, '55') \"MOD\", NVL(KORVA.SO_NUMERO(NS.SERIE), '1') SERIE,\n"
         "       NS.NOTA_SAIDA NNF,\n"

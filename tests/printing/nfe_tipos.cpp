@@ -289,6 +289,9 @@ TEST_F(NFeTipos, AStandAloneComplementNamesTheSaleItComplements) {
         EXPECT_TRUE(ComTag(r, "G").empty());
         EXPECT_TRUE(ComTag(r, "X33").empty());
         EXPECT_EQ(ComTag(r, "Y"), std::vector<std::string>{"Y|"});
+        // Complementary (finality 2) and paid at once: it has no receivables.
+        EXPECT_EQ(CampoTipos(ComTag(r, "B").at(0), 16), "2");
+        EXPECT_EQ(CampoTipos(ComTag(r, "B").at(0), 4), "0");
         EXPECT_TRUE(ComTag(r, "Y02").empty());
         EXPECT_EQ(ComTag(r, "Z").at(0),
                   "Z| | Nota Complementar referente a: Nota fiscal Nro. 4501 emitida em: 06/03/2025|");
@@ -331,6 +334,8 @@ TEST_F(NFeTipos, ACustomersReturnIsAddressedToTheCustomerAndNamesTheReturnedSale
     Executa("INSERT INTO KORVA_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 5071)");
     Gera({5071}, "DS");
     const auto r = RegistrosDoArquivo();
+    // Issued as a return.
+    EXPECT_EQ(CampoTipos(ComTag(r, "B").at(0), 16), "4");
     EXPECT_EQ(ComTag(r, "B13"), std::vector<std::string>{"B13|41250312345678000195550010000045011000071018|"});
     EXPECT_EQ(ComTag(r, "E").at(0), "E|SUPERMERCADO BOA MESA LTDA|9876543210| |");
     EXPECT_EQ(ComTag(r, "Z").at(0), "Z| |PEDIDO 77. ENTREGA NOPATIO 2Entrada devolucao referente a: Nota fiscal Nro. "
