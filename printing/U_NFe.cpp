@@ -32,6 +32,7 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "printing/U_NFe_Consultas.h"
 #include "printing/U_NFe_Msg.h"
 #include "printing/U_NFe_Registros.h"
 
@@ -41,168 +42,6 @@ TF_NFe* F_NFe = nullptr;
 
 namespace {
 
-// ---- the "ES" queries: the incoming invoices of the register
-
-// Numbers as the import layout takes them: decimal point, no thousands.
-#define D2 "'FM999999999990.00'"
-#define D4 "'FM999999999990.0000'"
-#define P2 "'FM99990.00'"
-#define W3 "'FM999999999990.000'"
-
-const char* const kSqlNFEntradaSuprimento =
-    "SELECT /*PRG #8110*/ NE.CODIGO_EMPRESA, NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL,\n"
-    "       NVL(TRIM(P.VERSAO_XML_NFE), ' ') VERSAO,\n"
-    "       'NFe' || KORVA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') ID,\n"
-    "       NVL(TO_CHAR(KORVA.CODIGO_UF_IBGE(EMP.UF)), ' ') CUF,\n"
-    "       LPAD(TO_CHAR(NE.SEQUENCIAL_NOTA_ENTRADA), 9, '0') CNF,\n"
-    "       NVL(SUBSTR(KORVA_MAT.CONCATENA_CFOP_ENTRADA(NE.SEQUENCIAL_NOTA_ENTRADA), 1, 60), ' ') NATOP,\n"
-    "       '0' INDPAG, NVL(MD.CODIGO_MODELO_DOCUMENTO, '55') \"MOD\", NVL(KORVA.SO_NUMERO(NE.SERIE), '1') SERIE,\n"
-    "       NE.NOTA_ENTRADA NNF,\n"
-    "       NVL(TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD'), ' ') DEMI, NVL(TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD'), ' ') DSAIENT,\n"
-    "       '0' TPNF, NVL(TO_CHAR(CIE.CODIGO_MUNICIPIO_IBGE), ' ') CMUNFG,\n"
-    "       TO_CHAR(NVL(P.FORMATO_IMPRESSAO_DANFE, 1)) TPIMP, '1' TPEMIS,\n"
-    "       SUBSTR(KORVA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) CDV,\n"
-    "       TO_CHAR(NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2)) TPAMB, '1' FINNFE, '3' PROCEMI,\n"
-    "       NVL(TRIM(P.VERSAO_PROCESSO_EMISSAO_NFE), ' ') VERPROC,\n"
-    "       TRIM(EMP.RAZAO_SOCIAL) XNOME, NVL(TRIM(EMP.FANTASIA), ' ') XFANT,\n"
-    "       KORVA.COMPLETAR_IE(EMP.INSCRICAO_ESTADUAL, EMP.UF, EMP.TIPO_PESSOA) IE,\n"
-    "       ' ' IEST, ' ' XCPL, ' ' ISUF, ' ' XCPLDEST,\n"
-    "       NVL(TRIM(EMP.INSCRICAO_MUNICIPAL), ' ') IM,\n"
-    "       CASE WHEN TRIM(EMP.INSCRICAO_MUNICIPAL) IS NOT NULL THEN NVL(TRIM(EMP.CODIGO_CNAE), ' ') ELSE ' ' END CNAE,\n"
-    "       LPAD(NVL(KORVA.SO_NUMERO(EMP.CGC), '0'), 14, '0') CNPJ,\n"
-    "       NVL(TRIM(EMP.ENDERECO), ' ') XLGR, NVL(TRIM(EMP.NUMERO), 'SN') NRO, NVL(TRIM(EMP.BAIRRO), ' ') XBAIRRO,\n"
-    "       NVL(TO_CHAR(CIE.CODIGO_MUNICIPIO_IBGE), ' ') CMUN, NVL(INITCAP(TRIM(CIE.DESCRICAO)), ' ') XMUN,\n"
-    "       NVL(EMP.UF, ' ') UF, NVL(REPLACE(TRIM(EMP.CEP), '-', ''), ' ') CEP,\n"
-    "       '1058' CPAIS, 'BRASIL' XPAIS, '1058' CPAISDEST, 'BRASIL' XPAISDEST,\n"
-    // A phone keeps its last 11 digits: a mobile number with its area code
-    // has 11, and a longer one carries a country or carrier prefix.
-    "       NVL(CASE WHEN LENGTH(KORVA.SO_NUMERO(EMP.FONE)) > 11 THEN SUBSTR(KORVA.SO_NUMERO(EMP.FONE), -11)\n"
-    "                ELSE KORVA.SO_NUMERO(EMP.FONE) END, ' ') FONE,\n"
-    "       NVL(TRIM(SUBSTR(E.NOME, 1, 60)), ' ') XNOMEDEST,\n"
-    "       CASE WHEN PR.ID_PROPRIEDADE_RURAL IS NULL THEN KORVA.COMPLETAR_IE(E.RG_INSCRICAO, E.UF, E.TIPO_ENTIDADE)\n"
-    "            ELSE KORVA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, NVL(CID.UF, E.UF), 'P') END IEDEST,\n"
-    "       CASE WHEN E.TIPO_ENTIDADE = 'J' THEN '02' ELSE '03' END TAG_E02_03,\n"
-    "       CASE WHEN E.TIPO_ENTIDADE = 'J' THEN LPAD(NVL(KORVA.SO_NUMERO(E.CPF_CNPJ), '0'), 14, '0')\n"
-    "            ELSE LPAD(NVL(KORVA.SO_NUMERO(E.CPF_CNPJ), '0'), 11, '0') END CNPJDEST,\n"
-    "       NVL(TRIM(NVL(TRIM(PR.ENDERECO), E.ENDERECO)), ' ') XLGRDEST,\n"
-    "       CASE WHEN TRIM(PR.ENDERECO) IS NULL THEN NVL(TRIM(E.NUMERO), 'SN') ELSE 'SN' END NRODEST,\n"
-    "       NVL(TRIM(NVL(TRIM(PR.BAIRRO), E.BAIRRO)), ' ') XBAIRRODEST,\n"
-    "       NVL(REPLACE(TRIM(NVL(TRIM(PR.CEP), E.CEP)), '-', ''), ' ') CEPDEST,\n"
-    "       NVL(TO_CHAR(CID.CODIGO_MUNICIPIO_IBGE), ' ') CMUNDEST,\n"
-    "       NVL(INITCAP(TRIM(NVL(CID.DESCRICAO, E.CIDADE))), ' ') XMUNDEST, NVL(NVL(CID.UF, E.UF), ' ') UFDEST,\n"
-    "       NVL(CASE WHEN LENGTH(KORVA.SO_NUMERO(NVL(E.FONE, PR.TELEFONE))) > 11\n"
-    "                THEN SUBSTR(KORVA.SO_NUMERO(NVL(E.FONE, PR.TELEFONE)), -11)\n"
-    "                ELSE KORVA.SO_NUMERO(NVL(E.FONE, PR.TELEFONE)) END, ' ') FONEDEST,\n"
-    "       NVL(TO_CHAR(KORVA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VBC_ICMS,\n"
-    "       NVL(TO_CHAR(KORVA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VICMS,\n"
-    "       NVL(TO_CHAR(KORVA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VBCST_ICMS,\n"
-    "       NVL(TO_CHAR(KORVA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA), " D2 "), ' ') VST,\n"
-    "       NVL(TO_CHAR(NE.TOTAL_PRODUTOS, " D2 "), ' ') VPROD,\n"
-    "       CASE WHEN P.EXIBE_VALOR_FRETE_NFE = 0 THEN ' ' ELSE NVL(TO_CHAR(NE.FRETE, " D2 "), ' ') END VFRETE,\n"
-    "       ' ' VSEG, NVL(TO_CHAR(NE.DESCONTOS, " D2 "), ' ') VDESC, ' ' VII,\n"
-    "       NVL((SELECT TO_CHAR(SUM(TE.IMPOSTO_CREDITADO), " D2 ") FROM KORVA_MAT.TRIBUTACAO_ENTRADA TE\n"
-    "             WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 2), ' ') VIPI,\n"
-    "       NVL((SELECT TO_CHAR(SUM(TE.IMPOSTO_CREDITADO), " D2 ") FROM KORVA_MAT.TRIBUTACAO_ENTRADA TE\n"
-    "             WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 3), ' ') VPIS,\n"
-    "       NVL((SELECT TO_CHAR(SUM(TE.IMPOSTO_CREDITADO), " D2 ") FROM KORVA_MAT.TRIBUTACAO_ENTRADA TE\n"
-    "             WHERE TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA AND TE.CODIGO_TIPO_IMPOSTO = 4), ' ') VCOFINS,\n"
-    "       NVL(TO_CHAR(NE.DESPESAS_ACESSORIAS, " D2 "), ' ') VOUTRO, NVL(TO_CHAR(NE.VALOR_TOTAL, " D2 "), ' ') VNF,\n"
-    "       CASE WHEN NE.TIPO_FRETE = 'C' THEN '0' ELSE '1' END MODFRETE,\n"
-    "       CASE WHEN ET.TIPO_ENTIDADE = 'J' THEN 'X04|' || LPAD(NVL(KORVA.SO_NUMERO(T.CGC), '0'), 14, '0')\n"
-    "            ELSE 'X05|' || LPAD(KORVA.SO_NUMERO(ET.CPF_CNPJ), 11, '0') END CPF_CNPJ_TRANS,\n"
-    "       NVL(TRIM(T.RAZAO_SOCIAL), ' ') XNOME_TRANS, NVL(TRIM(T.ENDERECO || ' ' || T.NUMERO), ' ') XENDER_TRANS,\n"
-    "       NVL(TRIM(T.CIDADE), ' ') XMUN_TRANS, NVL(TRIM(T.UF), ' ') UF_TRANS,\n"
-    "       CASE WHEN ET.TIPO_ENTIDADE = 'J' THEN KORVA.COMPLETAR_IE(T.INSCRICAO_ESTADUAL, T.UF, 'J') ELSE ' ' END IE_TRANS,\n"
-    "       NVL(REPLACE(REPLACE(REPLACE(NVL(T.PLACA, NE.PLACA_VEICULO), ' ', ''), '-', ''), '.', ''), ' ') PLACA,\n"
-    "       NVL(NVL(T.UF_PLACA, NE.UF_PLACA), ' ') UF_PLACA,\n"
-    "       ' ' RNTC, ' ' MARCA, ' ' NVOL, ' ' NLACRE, ' ' INFADFISCO,\n"
-    "       NVL((SELECT TO_CHAR(SUM(I.QUANTIDADE_UND), 'FM999999999990') FROM KORVA_MAT.ITEM_ENTRADA I\n"
-    "             WHERE I.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA), ' ') QVOL,\n"
-    "       NVL(TRIM(NE.ESPECIE_VOLUMES), ' ') ESP,\n"
-    "       CASE WHEN P.EXIBE_PESO_NFE_ENTRADA = 0 THEN ' '\n"
-    "            ELSE NVL(TO_CHAR(ROUND(NE.PESO_LIQUIDO, NVL(P.CASA_DECIMAL_PESO_NFE, 3)), " W3 "), ' ') END PESOL,\n"
-    "       CASE WHEN P.EXIBE_PESO_NFE_ENTRADA = 0 THEN ' '\n"
-    "            ELSE NVL(TO_CHAR(ROUND(NE.PESO_BRUTO, NVL(P.CASA_DECIMAL_PESO_NFE, 3)), " W3 "), ' ') END PESOB,\n"
-    "       NVL(TRIM(REPLACE(REPLACE(\n"
-    "           CASE WHEN TRIM(NE.OBSERVACOES_ADICIONAIS) IS NOT NULL THEN NE.OBSERVACOES_ADICIONAIS || '. ' END ||\n"
-    "           SUBSTR(TRIM(NE.OBSERVACOES), 1, 255), CHR(13), ''), CHR(10), '')), ' ') INFCPL\n"
-    "  FROM KORVA_MAT.NOTA_ENTRADA NE\n"
-    "  JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA\n"
-    "  JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = EMP.CEP\n"
-    "  JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE\n"
-    "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
-    "  LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
-    "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NVL(F.ID_ENTIDADE, CL.ID_ENTIDADE)\n"
-    "  JOIN KORVA_FIN.CEP CEPD ON CEPD.CEP = E.CEP\n"
-    "  JOIN KORVA_FIN.CIDADE CID ON CID.CODIGO_CIDADE = CEPD.CODIGO_CIDADE\n"
-    "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
-    "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA\n"
-    "  LEFT JOIN KORVA_VEN.ENTIDADE ET ON ET.ID_ENTIDADE = T.ID_ENTIDADE\n"
-    "  JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA\n"
-    "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD\n"
-    " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)\n"
-    " ORDER BY NE.NOTA_ENTRADA";
-
-// The situation codes: characters 2 and 3 of the code padded to 3.
-#define SITUACAO(col, padrao) "NVL(SUBSTR(LPAD(TO_CHAR(" col "), 3, '0'), 2, 2), '" padrao "')"
-
-const char* const kSqlNFItemEntradaSuprimento =
-    "SELECT ROWNUM NITEM, X.* FROM (\n"
-    "SELECT /*PRG #8110*/ I.SEQUENCIAL_ITEM_ENTRADA,\n"
-    "       TRIM(TO_CHAR(I.CODIGO_MATERIAL)) CPROD,\n"
-    "       NVL(TRIM(NVL(SUBSTR(I.DETALHES, 1, 120), M.DESCRICAO)), ' ') XPROD,\n"
-    "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM,\n"
-    "       NVL(SUBSTR(TO_CHAR(I.CODIGO_NATUREZA_OPERACAO), 1, 4), ' ') CFOP,\n"
-    "       NVL(TRIM(I.UNIDADE_ENTRADA), ' ') UCOM, NVL(TRIM(I.UNIDADE_ENTRADA), ' ') UTRIB,\n"
-    "       NVL(TO_CHAR(I.QUANTIDADE_UND, " D4 "), ' ') QCOM, NVL(TO_CHAR(I.QUANTIDADE_UND, " D4 "), ' ') QTRIB,\n"
-    "       NVL(TO_CHAR(I.VALOR_UNITARIO, " D4 "), ' ') VUNCOM, NVL(TO_CHAR(I.VALOR_UNITARIO, " D4 "), ' ') VUNTRIB,\n"
-    "       NVL(TO_CHAR(I.VALOR_TOTAL, " D2 "), ' ') VPROD,\n"
-    "       ' ' INFADPROD, ' ' CEAN, ' ' EX_TIPI, ' ' GENERO, ' ' CEANTRIB, ' ' VFRETE, ' ' VSEG, ' ' VDESC,\n"
-    "       ' ' PMVAST, ' ' CLENQ, ' ' CNPJPROD, ' ' CSELO, ' ' QSELO,\n"
-    "       " SITUACAO("I.CODIGO_SITUACAO_TRIBUTARIA", "40") " CST,\n"
-    "       DECODE(" SITUACAO("I.CODIGO_SITUACAO_TRIBUTARIA", "40") ", '00', '02', '10', '03', '20', '04', '30', '05',\n"
-    "              '40', '06', '51', '07', '60', '08', '70', '09', '90', '10', '06') TAG_N,\n"
-    "       '0' ORIG, NVL(SUBSTR(TO_CHAR(I.MODALIDADE_ICMS), 1, 1), '3') MODBC,\n"
-    "       CASE WHEN NVL(KORVA_MAT.F_BASE_ICMS(I.SEQUENCIAL_NOTA_ENTRADA), 0) = 0 THEN '0.00'\n"
-    "            ELSE NVL(TO_CHAR(I.BASE_CALCULO_ICMS, " D2 "), ' ') END VBC,\n"
-    "       NVL(TO_CHAR(I.ALIQUOTA_ICMS_NFE, " P2 "), ' ') PICMS, TO_CHAR(NVL(I.VALOR_ICMS_NFE, 0), " D2 ") VICMS,\n"
-    "       CASE WHEN NVL(I.REDUCAO_ICMS, 0) = 0 THEN ' ' ELSE TO_CHAR(I.REDUCAO_ICMS, " P2 ") END PREDBC,\n"
-    "       '3' MODBCST,\n"
-    "       CASE WHEN NVL(I.ALIQUOTA_REDUCAO_ICMS_ST, 0) = 0 THEN ' ' ELSE TO_CHAR(I.ALIQUOTA_REDUCAO_ICMS_ST, " P2 ") END PREDBCST,\n"
-    "       NVL(TO_CHAR(I.BASE_CALCULO_ICMS_ST, " D2 "), ' ') VBCST, NVL(TO_CHAR(I.ALIQUOTA_ICMS_ST, " P2 "), ' ') PICMSST,\n"
-    "       NVL(TO_CHAR(I.VALOR_ICMS_ST, " D2 "), ' ') VICMSST,\n"
-    "       CASE WHEN C.RECUPERA_IPI = 1 THEN 'SIM' ELSE 'NAO' END CRIA_TAG_O, '999' CENQ,\n"
-    "       " SITUACAO("I.SITUACAO_TRIBUTARIA_IPI", "52") " CST_IPI,\n"
-    "       CASE WHEN " SITUACAO("I.SITUACAO_TRIBUTARIA_IPI", "52") " IN ('00', '49', '50', '99') THEN '07' ELSE '08' END TAG_O07_O08,\n"
-    "       NVL(TO_CHAR(I.VALOR_IPI_NFE, " D2 "), ' ') VIPI, NVL(TO_CHAR(I.BASE_CALCULO_IPI, " D2 "), ' ') VBCIPI,\n"
-    "       NVL(TO_CHAR(I.ALIQUOTA_IPI_NFE, " P2 "), ' ') PIPI,\n"
-    "       " SITUACAO("I.SITUACAO_TRIBUTARIA_PIS", "07") " CST_PIS,\n"
-    "       DECODE(" SITUACAO("I.SITUACAO_TRIBUTARIA_PIS", "07") ", '01', '02', '02', '02', '03', '03', '04', '04', '06', '04',\n"
-    "              '07', '04', '08', '04', '09', '04', '99', '05', '04') TAG_Q,\n"
-    "       NVL(TO_CHAR(I.BASE_CALCULO_PIS, " D2 "), ' ') VBC_PIS, NVL(TO_CHAR(I.ALIQUOTA_PERCENTUAL_PIS, " P2 "), ' ') PPIS,\n"
-    "       NVL(TO_CHAR(I.VALOR_PIS_NFE, " D2 "), ' ') VPIS,\n"
-    "       NVL(TO_CHAR(I.QUANTIDADE_UND, " D4 "), ' ') QBCPROD, NVL(TO_CHAR(I.VALOR_PIS_NFE, " D4 "), ' ') VALIQPROD,\n"
-    "       " SITUACAO("I.SITUACAO_TRIBUTARIA_COFINS", "07") " CST_CONFINS,\n"
-    "       DECODE(" SITUACAO("I.SITUACAO_TRIBUTARIA_COFINS", "07") ", '01', '02', '02', '02', '03', '03', '04', '04', '06', '04',\n"
-    "              '07', '04', '08', '04', '09', '04', '99', '05', '04') TAG_S,\n"
-    "       NVL(TO_CHAR(I.BASE_CALCULO_COFINS, " D2 "), ' ') VBC_COFINS,\n"
-    "       NVL(TO_CHAR(I.ALIQUOTA_PERCENTUAL_COFINS, " P2 "), ' ') PCOFINS,\n"
-    "       NVL(TO_CHAR(I.VALOR_COFINS_NFE, " D2 "), ' ') VCOFINS,\n"
-    "       NVL(TO_CHAR(I.QUANTIDADE_UND, " D4 "), ' ') QBCPROD_COFINS,\n"
-    "       NVL(TO_CHAR(I.VALOR_COFINS_NFE, " D4 "), ' ') VALIQPROD_COFINS\n"
-    "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
-    "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
-    "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL\n"
-    "  CROSS JOIN KORVA.CONFIG_KORVA C\n"
-    " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
-    " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA) X";
-
-#undef SITUACAO
-#undef D2
-#undef D4
-#undef P2
-#undef W3
 
 // The header lookups of the message list: number, series and addressee.
 #define LOOKUP_ENTRADA(entidade)                                                                             \
@@ -335,12 +174,12 @@ int PortaValida(const std::string& porta) {
 }  // namespace
 
 const std::string& SqlNFEntradaSuprimento() {
-    static const std::string s = kSqlNFEntradaSuprimento;
+    static const std::string s = nfe_consultas::CabecalhoEntrada("ES");
     return s;
 }
 
 const std::string& SqlNFItemEntradaSuprimento() {
-    static const std::string s = kSqlNFItemEntradaSuprimento;
+    static const std::string s = nfe_consultas::ItensEntrada();
     return s;
 }
 
@@ -373,27 +212,27 @@ TF_NFe::TF_NFe(ui::Component* owner) : ui::Form(owner) {
     Q_NF = consulta("Q_NF");
     Q_NFItem = consulta("Q_NFItem");
     Q_NF_Referenciadas = consulta("Q_NF_Referenciadas");
-    Q_Titulos = consulta("Q_Titulos");
-    Q_infCpl = consulta("Q_infCpl");
-    Q_TotalNFP = consulta("Q_TotalNFP");
-    Q_NPR = consulta("Q_NPR");
-    Q_NF_Faturamento = consulta("Q_NF_Faturamento");
-    Q_NFItem_Faturamento = consulta("Q_NFItem_Faturamento");
-    Q_NF_Avulsa = consulta("Q_NF_Avulsa");
-    Q_NFItem_Avulsa = consulta("Q_NFItem_Avulsa");
-    Q_NF_ReferenciadasAvulsa = consulta("Q_NF_ReferenciadasAvulsa");
-    Q_NF_DevolucaoEntrada = consulta("Q_NF_DevolucaoEntrada");
-    Q_NFItem_DevolucaoEntrada = consulta("Q_NFItem_DevolucaoEntrada");
-    Q_NF_ReferenciadasDevEntrada = consulta("Q_NF_ReferenciadasDevEntrada");
-    Q_NF_DevolucaoSaida = consulta("Q_NF_DevolucaoSaida");
-    Q_NFItem_DevolucaoSaida = consulta("Q_NFItem_DevolucaoSaida");
-    Q_NF_ReferenciadasDevSaida = consulta("Q_NF_ReferenciadasDevSaida");
-    Q_NF_FaturamentoEntrada = consulta("Q_NF_FaturamentoEntrada");
-    Q_NFItem_FaturamentoEntrada = consulta("Q_NFItem_FaturamentoEntrada");
+    Q_Titulos = consulta("Q_Titulos", nfe_consultas::Titulos());
+    Q_infCpl = consulta("Q_infCpl", nfe_consultas::InformacoesAdicionais());
+    Q_TotalNFP = consulta("Q_TotalNFP", nfe_consultas::TotalNotasProdutor());
+    Q_NPR = consulta("Q_NPR", nfe_consultas::NotasPromissorias());
+    Q_NF_Faturamento = consulta("Q_NF_Faturamento", nfe_consultas::CabecalhoSaida("F"));
+    Q_NFItem_Faturamento = consulta("Q_NFItem_Faturamento", nfe_consultas::ItensSaida());
+    Q_NF_Avulsa = consulta("Q_NF_Avulsa", nfe_consultas::CabecalhoSaida("A"));
+    Q_NFItem_Avulsa = consulta("Q_NFItem_Avulsa", nfe_consultas::ItensSaida());
+    Q_NF_ReferenciadasAvulsa = consulta("Q_NF_ReferenciadasAvulsa", nfe_consultas::Referenciadas(false));
+    Q_NF_DevolucaoEntrada = consulta("Q_NF_DevolucaoEntrada", nfe_consultas::CabecalhoSaida("DE"));
+    Q_NFItem_DevolucaoEntrada = consulta("Q_NFItem_DevolucaoEntrada", nfe_consultas::ItensSaida());
+    Q_NF_ReferenciadasDevEntrada = consulta("Q_NF_ReferenciadasDevEntrada", nfe_consultas::Referenciadas(false));
+    Q_NF_DevolucaoSaida = consulta("Q_NF_DevolucaoSaida", nfe_consultas::CabecalhoEntrada("DS"));
+    Q_NFItem_DevolucaoSaida = consulta("Q_NFItem_DevolucaoSaida", nfe_consultas::ItensEntrada());
+    Q_NF_ReferenciadasDevSaida = consulta("Q_NF_ReferenciadasDevSaida", nfe_consultas::Referenciadas(true));
+    Q_NF_FaturamentoEntrada = consulta("Q_NF_FaturamentoEntrada", nfe_consultas::CabecalhoEntrada("FE"));
+    Q_NFItem_FaturamentoEntrada = consulta("Q_NFItem_FaturamentoEntrada", nfe_consultas::ItensEntrada());
     Q_NF_EntradaSuprimento = consulta("Q_NF_EntradaSuprimento", SqlNFEntradaSuprimento());
     Q_NFItem_EntradaSuprimento = consulta("Q_NFItem_EntradaSuprimento", SqlNFItemEntradaSuprimento());
-    Q_NF_Cooperados = consulta("Q_NF_Cooperados");
-    Q_NFItem_Cooperados = consulta("Q_NFItem_Cooperados");
+    Q_NF_Cooperados = consulta("Q_NF_Cooperados", nfe_consultas::CabecalhoEntrada("EC"));
+    Q_NFItem_Cooperados = consulta("Q_NFItem_Cooperados", nfe_consultas::ItensEntrada());
 
     Q_Relatorio = consulta(
         "Q_Relatorio",
@@ -485,10 +324,7 @@ void TF_NFe::gerarNFe(const TNronf& nronf, int count, const std::string& tpnf, d
         }
     }
 
-    // 4. the kind's queries; a kind whose module is not part of this library has none
-    if ((this->*(tipo->cabecalho))->SQL.IsEmpty())
-        throw rtl::Exception("As notas fiscais do tipo \"" + tpnf +
-                             "\" não estão disponíveis nesta versão da biblioteca.");
+    // 4. the kind's queries
     Q_NF->Close();
     Q_NFItem->Close();
     Q_NF_Referenciadas->Close();
@@ -529,14 +365,18 @@ void TF_NFe::gerarNFe(const TNronf& nronf, int count, const std::string& tpnf, d
                 if (processados.size() < 200) processados.push_back(Inteiro(chave));
 
                 std::string extra;
-                if (Entre(tpnf, {"F", "A", "DE", "FE", "DS"}) && !Q_infCpl->SQL.IsEmpty()) {
+                if (Entre(tpnf, {"F", "A", "DE", "FE", "DS"})) {
                     Envolve(" - Erro ao selecionar as informações adicionais da nota: ", [&] {
-                        Q_infCpl->Close();
-                        Q_infCpl->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
-                        Q_infCpl->ParamByName("CODIGO_EMPRESA").SetAsFloat(Q_NF->FieldByName("CODIGO_EMPRESA").AsFloat());
-                        Q_infCpl->ParamByName("TPNF").SetAsString(tpnf);
-                        Q_infCpl->Open();
-                        for (; !Q_infCpl->Eof(); Q_infCpl->Next()) extra += Texto(Q_infCpl->FieldByName("OBSERVACAO")) + " ";
+                        if (!Q_infCpl->SQL.IsEmpty()) {
+                            Q_infCpl->Close();
+                            Q_infCpl->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);
+                            Q_infCpl->ParamByName("CODIGO_EMPRESA")
+                                .SetAsFloat(Q_NF->FieldByName("CODIGO_EMPRESA").AsFloat());
+                            Q_infCpl->ParamByName("TPNF").SetAsString(tpnf);
+                            Q_infCpl->Open();
+                            for (; !Q_infCpl->Eof(); Q_infCpl->Next())
+                                extra += Texto(Q_infCpl->FieldByName("OBSERVACAO")) + " ";
+                        }
                         if (tpnf == "FE" && !Q_TotalNFP->SQL.IsEmpty()) {
                             Q_TotalNFP->Close();
                             Q_TotalNFP->ParamByName("SEQUENCIAL_NOTA").SetAsFloat(chave);

@@ -57,8 +57,7 @@ public:
     ui::Label* lblGravandoNFe;
     ui::ProgressBar* GaugeProgressao;
 
-    // The working queries and the kinds' queries. The kinds other than "ES"
-    // belong to the modules of those invoices, which give them their SQL.
+    // The working queries and the kinds' queries (U_NFe_Consultas).
     db::Query* Q_NF;
     db::Query* Q_NFItem;
     db::Query* Q_NF_Referenciadas;

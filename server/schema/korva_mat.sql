@@ -1307,6 +1307,8 @@ CREATE TABLE KORVA_MAT.NOTA_SAIDA (
   -- the state and the place of shipment
   UF_EMBARQUE            CHAR(2),
   LOCAL_EMBARQUE         VARCHAR2(60),
+  -- the fiscal stamp the invoice travels with
+  SELO_FISCAL            VARCHAR2(30),
   CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
 );
 

@@ -72,6 +72,10 @@ CREATE TABLE KORVA_VEN.CATEGORIA_PEDIDO (
   SUB_OPERACAO                 VARCHAR2(3),
   VENDA_EXPORTACAO_INDIRETA    NUMBER(1) DEFAULT 0,
   VENDA_EXPORTACAO_LOTE        NUMBER(1) DEFAULT 0,
+  -- 1: its invoices name the customer's SUFRAMA registration while valid
+  VALIDA_SUFRAMA               NUMBER(1) DEFAULT 0,
+  -- 1: sales to public bodies, whose invoices state the ICMS discounted
+  ORGAO_PUBLICO                NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_CATEGORIA_PEDIDO PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
 
@@ -484,6 +488,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   EXIBE_VALOR_FRETE_NFE         NUMBER(1) DEFAULT 1,
   EXIBE_PESO_NFE_ENTRADA        NUMBER(1) DEFAULT 1,
   CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
+  -- 1: a sales invoice's NF-e text names the fiscal stamp it carries
+  UTILIZA_SELO_FISCAL           NUMBER(1) DEFAULT 0,
   -- the e-document manager screen: trip monitoring (layout R legacy, T
   -- or 'A' the console), the delivery receipt's payment footer, the
   -- traceability export, carriers of intra-city operations, the commitment
@@ -958,6 +964,14 @@ CREATE TABLE KORVA_VEN.CONTAINER_PRODUTO (
 );
 
 -- Entity kinds; CODIGO_TIPO_ENTIDADE 3 is the supplier.
+-- The firm a company's goods are said to be produced by in its NF-e text
+-- (by the company's CNPJ, 14 digits; no firm name: the company's own).
+CREATE TABLE KORVA_VEN.TEXTO_PRODUTOR_NFE (
+  CNPJ          VARCHAR2(14) NOT NULL,
+  RAZAO_SOCIAL  VARCHAR2(100),
+  CONSTRAINT PK_TEXTO_PRODUTOR_NFE PRIMARY KEY (CNPJ)
+);
+
 CREATE TABLE KORVA_VEN.TIPO_ENTIDADE (
   ID_TIPO_ENTIDADE      NUMBER(10) NOT NULL,
   CODIGO_TIPO_ENTIDADE  NUMBER(4),

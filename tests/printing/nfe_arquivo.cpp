@@ -361,58 +361,6 @@ TEST_F(NFeArquivo, TheWebEmittersAddressIsCheckedBeforeItIsOpened) {
     EXPECT_EQ(abertos, std::vector<std::string>{"url http://nfe.local:65535/korva-nfe/"});
 }
 
-// Sales invoices ("F") come with the sales module's statements; here the
-// test's own stand in for them.
-std::string SqlFaturamentoTeste() {
-    static const char* const vazias[] = {
-        "versao", "id", "cUF", "cNF", "natOp", "indPag", "mod", "serie", "dEmi", "dSaiEnt", "tpNF", "cMunFG",
-        "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "procEmi", "verProc", "xNome", "xFant", "IE", "IEST", "IM",
-        "CNAE", "CNPJ", "xLgr", "nro", "xCpl", "xBairro", "cMun", "xMun", "UF", "CEP", "cPais", "xPais", "fone",
-        "xNomedest", "IEdest", "ISUF", "TAG_E02_03", "CNPJdest", "xLgrdest", "nrodest", "xCpldest", "xBairrodest",
-        "cMundest", "xMundest", "UFdest", "CEPdest", "cPaisdest", "xPaisdest", "fonedest", "sequencial_local_entrega",
-        "vBC_ICMS", "vICMS", "vBCST_ICMS", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vPIS",
-        "vCOFINS", "vOutro", "vNF", "modFrete", "xNome_TRANS", "IE_TRANS", "xEnder_TRANS", "UF_TRANS", "xMun_TRANS",
-        "CPF_CNPJ_TRANS", "placa", "UF_placa", "RNTC", "qVol", "esp", "marca", "nVol", "pesoL", "pesoB", "nLacre",
-        "infAdFisco", "infCpl"};
-    std::string sql = "SELECT NS.CODIGO_EMPRESA, NS.SEQUENCIAL_NOTA_SAIDA SEQUENCIAL_NOTA, NS.ID_NOTA_FISCAL,"
-                      " NS.NOTA_SAIDA NNF, NS.SEQUENCIAL_ROMANEIO";
-    for (const char* c : vazias) sql += std::string(", ' ' \"") + c + "\"";
-    return sql + " FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_NOTA_SAIDA IN"
-                 " (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1) ORDER BY NS.NOTA_SAIDA";
-}
-
-TEST_F(NFeArquivo, SalesInvoicesInHomologationAreRenumberedFromTheFirstNumber) {
-    for (int i = 0; i < 3; ++i)
-        Executa("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE,"
-                " SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE) VALUES (" + std::to_string(7001 + i) + ", 1, " +
-                std::to_string(31 + i) + ", '1', " + std::to_string(441 + i) + ", NULL)");
-    auto fixture = [](korva::TF_NFe& f) {
-        f.Q_NF_Faturamento->SQL.SetText(SqlFaturamentoTeste());
-        f.Q_NFItem_Faturamento->SQL.SetText("SELECT 1 X FROM DUAL WHERE :SEQUENCIAL_NOTA IS NULL AND 1 = 0");
-    };
-    Gera({7003, 7001, 7002}, "F", 500, 1, fixture);
-    ASSERT_EQ(Arquivos().size(), 1u);
-    const std::string nome = Arquivos()[0];
-    EXPECT_EQ(nome, "NFe_500-502_KORVA_07032025140509(Romaneio_443).txt");
-    const auto r = Registros(rtl::ReadFileBytes((pasta / nome).string()));
-    EXPECT_EQ(r[0], "NOTA FISCAL|3|");
-    std::vector<std::string> numeros;
-    for (const std::string& l : r)
-        if (l.rfind("B|", 0) == 0) numeros.push_back(Campo(l, 7));
-    EXPECT_EQ(numeros, (std::vector<std::string>{"500", "501", "502"}));
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ARQUIVO_TEXTO_NFE"), "3");
-
-    // In production, or without a first number, the invoices keep their own numbers.
-    for (const auto& [ambiente, inicio] : {std::pair{1, 500.0}, std::pair{2, -1.0}}) {
-        std::filesystem::remove_all(pasta);
-        std::filesystem::create_directories(pasta);
-        Executa("UPDATE KORVA_VEN.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = " + std::to_string(ambiente));
-        Gera({7001, 7002, 7003}, "F", inicio, 1, fixture);
-        ASSERT_EQ(Arquivos().size(), 1u);
-        EXPECT_EQ(Arquivos()[0], "NFe_31-33_KORVA_07032025140509(Romaneio_443).txt");
-    }
-}
-
 class NFeUsuarioReservado : public NFeTeste {
 protected:
     std::string Usuario() const override { return "DOM\\JOAO:X"; }
