@@ -643,7 +643,9 @@ void TNFSe::enviarLoteNFSe(db::Query& selecao) {
         try {
             std::string linha = original;
             if (ContemNFSe(rtl::UpperCase(linha), "ESPDMANNFSEJAEXISTE")) {
-                linha = consultarNFSeExistente(linha);
+                // An RPS sent again after a refusal is held twice: its first
+                // line is the one to read, as the resolve reads it.
+                linha = PrimeiraLinhaNFSe(consultarNFSeExistente(linha));
             } else {
                 const size_t p = d.empty() ? std::string::npos : linha.find(d);
                 const std::string handle = p == std::string::npos ? std::string() : linha.substr(0, p);
