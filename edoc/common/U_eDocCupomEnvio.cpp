@@ -164,9 +164,12 @@ void TeDocCupom::enviarLoteCupom(ui::ColorLog* mmFita, const TFormaEmissao& form
 
         const std::string resposta = executa(
             gerenciador::consultaNFCe(chave, nfe ? gerenciador::Documento::NFe : gerenciador::Documento::NFCe));
-        documento.chave_acesso = CampoResposta(resposta, delimitador, 1);
+        // Newest first: a key sent again after a refusal is listed once
+        // more below, and only the first line is this send's answer.
+        const std::string atual = gerenciador::primeiraLinha(resposta);
+        documento.chave_acesso = CampoResposta(atual, delimitador, 1);
         registra("   Processando retorno da SEFAZ...");
-        interpretarRetornoContingenciaNFCe(resposta, lido, forma.descricao, TipoEnvio, idCupom);
+        interpretarRetornoContingenciaNFCe(atual, lido, forma.descricao, TipoEnvio, idCupom);
         GravarXMLRetornoSefaz(lido.xmlDestinatario, resposta, idCupom);
         aplicarRetornoNFCe(lido, mmFita, TipoEnvio);
 

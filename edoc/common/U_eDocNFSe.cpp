@@ -347,11 +347,6 @@ std::vector<std::string> LinhasNFSe(const std::string& resposta) {
     return linhas;
 }
 
-std::string PrimeiraLinhaNFSe(const std::string& resposta) {
-    const std::vector<std::string> l = LinhasNFSe(resposta);
-    return l.empty() ? std::string() : l.front();
-}
-
 std::string InteiroNFSe(double v) { return std::to_string(static_cast<long long>(v)); }
 
 // The text after `abre` up to the next ")", from `de`; empty when absent.
@@ -568,7 +563,7 @@ std::string TNFSe::buscarHandleNFSe(double id) {
     if (!nfseEncontrada(resposta))
         throw rtl::Exception("NFSe não encontrada no Manager e-Doc! CNPJ " + doc +
                              "Código Integração: " + rtl::FloatToStr(id));
-    return rtl::Trim(PrimeiraLinhaNFSe(resposta));
+    return rtl::Trim(gerenciador::primeiraLinha(resposta));
 }
 
 void TNFSe::descartarNFSe(double id) {
@@ -643,7 +638,9 @@ void TNFSe::enviarLoteNFSe(db::Query& selecao) {
         try {
             std::string linha = original;
             if (ContemNFSe(rtl::UpperCase(linha), "ESPDMANNFSEJAEXISTE")) {
-                linha = consultarNFSeExistente(linha);
+                // An RPS sent again after a refusal is held twice: its first
+                // line is the one to read, as the resolve reads it.
+                linha = gerenciador::primeiraLinha(consultarNFSeExistente(linha));
             } else {
                 const size_t p = d.empty() ? std::string::npos : linha.find(d);
                 const std::string handle = p == std::string::npos ? std::string() : linha.substr(0, p);
@@ -665,7 +662,7 @@ void TNFSe::enviarLoteNFSe(db::Query& selecao) {
                 }
                 // Its answer is read through the consultation by handle below.
                 tela_.executa(gerenciador::resolveNFSe(rtl::Trim(cidadeEmpresa), handle));
-                linha = PrimeiraLinhaNFSe(consultarNFSePorHandle(handle));
+                linha = gerenciador::primeiraLinha(consultarNFSePorHandle(handle));
             }
             validaException(linha);
             TRetornoManager r;
@@ -715,7 +712,7 @@ void TNFSe::resolverLoteNFSe(db::Query& selecao) {
             if (nfseEncontrada(resposta)) {
                 tela_.exibirLog("Resolvendo NFSe...", ui::clBlack);
                 TRetornoManager r;
-                interpretarRetornoNFSe(PrimeiraLinhaNFSe(resposta), r);
+                interpretarRetornoNFSe(gerenciador::primeiraLinha(resposta), r);
                 aplicarRetornoNFSe(r);
                 tela_.exibirRetorno(r, "NFS-e");
             } else {

@@ -703,19 +703,34 @@ bool TX2CTe::validarTagsCTe(const std::string& numero, double idCte) {
     rtl::ScopeExit fecha([this] { Q_TagsCTe->Close(); });
     if (Q_TagsCTe->IsEmpty()) return ok;
     auto vazio = [&](const char* campo) { return TextoAparado(Q_TagsCTe->FieldByName(campo)).empty(); };
+    // Each group's fields in the layout's order, so the log reads as the
+    // clerk sees them on the CT-e; a reduction of 0.00 counts as empty.
+    static const std::string kBase = ".O campo Base de Cálculo ICMS deverá ser preenchido.",
+                             kAliquota = ".O campo Alíquota ICMS deverá ser preenchido.",
+                             kValor = ".O campo Valor Imposto ICMS deverá ser preenchido.",
+                             kReducao = ".O campo Alíquota Redução ICMS deverá ser preenchido.";
+    struct Campo {
+        const char* nome;
+        const std::string* mensagem;
+        bool zeroVazio;
+    };
     const struct {
         const char* cst;
-        const char *base, *aliquota, *valor, *reducao;
-    } grupos[] = {{"cst_609", "vBC_610", "pICMS_611", "vICMS_612", nullptr},
-                  {"cst_613", "vBC_615", "pICMS_616", "vICMS_617", "pRedBC_614"},
-                  {"cst_619", "vBCSTRet_620", "pICMSSTRet_622", "vICMSSTRet_621", nullptr}};
+        std::vector<Campo> campos;
+    } grupos[] = {
+        {"cst_609", {{"vBC_610", &kBase, false}, {"pICMS_611", &kAliquota, false}, {"vICMS_612", &kValor, false}}},
+        {"cst_613",
+         {{"pRedBC_614", &kReducao, true},
+          {"vBC_615", &kBase, false},
+          {"pICMS_616", &kAliquota, false},
+          {"vICMS_617", &kValor, false}}},
+        {"cst_619",
+         {{"vBCSTRet_620", &kBase, false}, {"vICMSSTRet_621", &kValor, false}, {"pICMSSTRet_622", &kAliquota, false}}}};
     for (const auto& g : grupos) {
         if (vazio(g.cst)) continue;
-        if (vazio(g.base)) falha(".O campo Base de Cálculo ICMS deverá ser preenchido.");
-        if (vazio(g.aliquota)) falha(".O campo Alíquota ICMS deverá ser preenchido.");
-        if (vazio(g.valor)) falha(".O campo Valor Imposto ICMS deverá ser preenchido.");
-        if (g.reducao && (vazio(g.reducao) || TextoAparado(Q_TagsCTe->FieldByName(g.reducao)) == "0.00"))
-            falha(".O campo Alíquota Redução ICMS deverá ser preenchido.");
+        for (const Campo& c : g.campos)
+            if (vazio(c.nome) || (c.zeroVazio && TextoAparado(Q_TagsCTe->FieldByName(c.nome)) == "0.00"))
+                falha(*c.mensagem);
     }
     return ok;
 }

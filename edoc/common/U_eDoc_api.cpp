@@ -400,6 +400,12 @@ std::string mensagemErro(const std::string& retorno, const std::string& delimita
     return mensagemErroManager(retorno, delimitador);
 }
 
+std::string primeiraLinha(const std::string& retorno) {
+    std::string linha = retorno.substr(0, retorno.find('\n'));
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    return linha;
+}
+
 std::string enderecoBase(const std::string& host, const std::string& porta, bool* semTls) {
     std::string nome = host;
     std::string esquema = "https://";

@@ -147,6 +147,10 @@ bool respostaErro(const std::string& retorno);
 // delimiter, message): the class, one blank and the message. A delimiter
 // that does not occur leaves the text as it is at that step.
 std::string mensagemErro(const std::string& retorno, const std::string& delimitador);
+// The first line of an answer, without its line end: a query that may list
+// a document more than once (a key or RPS sent again) answers one record a
+// line, the one to read first.
+std::string primeiraLinha(const std::string& retorno);
 // The manager's base address ("https://host:port"): HTTPS, since the cookie
 // carries the API login, unless the host setting names "http://" itself,
 // which sets `semTls`; a scheme written in the host is not repeated.

@@ -74,6 +74,17 @@ TEST_F(TX2CTeComum, TheVehicleAndIcmsChecksRefuseWhatTheLayoutCannotCarry) {
           "UPDATE KORVA_FIS.CTE SET ICMS_ALIQUOTA_REDUCAO = 0 WHERE ID_CTE = 68202"},
          false,
          {"ERRO TAG CTe " + kChave + ".O campo Alíquota Redução ICMS deverá ser preenchido."}},
+        {"CST 20 sem redução nem base: as mensagens na ordem do leiaute",
+         {"UPDATE KORVA_FIS.CTE SET ICMS_BASE_CALCULO = NULL WHERE ID_CTE = 68202"},
+         false,
+         {"ERRO TAG CTe " + kChave + ".O campo Alíquota Redução ICMS deverá ser preenchido.",
+          "ERRO TAG CTe " + kChave + ".O campo Base de Cálculo ICMS deverá ser preenchido."}},
+        {"CST 60 sem valor nem alíquota retidos: valor antes da alíquota",
+         {"UPDATE KORVA_FIS.CTE SET ICMS_CST = '60', ICMS_BASE_CALCULO = 100, ICMS_VALOR = NULL,"
+          " ICMS_ALIQUOTA = NULL WHERE ID_CTE = 68202"},
+         false,
+         {"ERRO TAG CTe " + kChave + ".O campo Valor Imposto ICMS deverá ser preenchido.",
+          "ERRO TAG CTe " + kChave + ".O campo Alíquota ICMS deverá ser preenchido."}},
     };
     Executa("UPDATE KORVA_FIS.CTE SET VERSAO_MODAL = '2.00' WHERE ID_CTE = 68202");
     for (const auto& c : casos) {

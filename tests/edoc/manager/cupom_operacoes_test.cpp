@@ -199,6 +199,20 @@ TEST_F(CupomOperacoes, OEnvioVaiComoLoteDeUmCupomEConsultaPelaChave) {
     EXPECT_EQ(gerenciador.Pedidos("nfce/envia")[1].FormValue("arquivo").rfind("Formato=tx2\r\nNumLote=2\r\n", 0), 0u);
 }
 
+// A key sent again after a refusal is held twice; the consult lists the
+// newest first, and only that line is the coupon's answer and XML.
+TEST_F(CupomOperacoes, UmaChaveGuardadaDuasVezesLeSoARespostaMaisNova) {
+    gerenciador.Responde("nfce/consulta", [](const peers::RecordedRequest&) {
+        return "142260000000888|" + kChave + "|100|Autorizado o uso da NF-e|AUTORIZADA|N||||15|1||<nfeProc versao=\"4.00\"/>"
+               "\r\n|" + kChave + "|225|Rejeicao: Falha no Schema XML|REJEITADA|N||||15|1||<NFe/>\r\n";
+    });
+    ui::ColorLog fita(nullptr);
+    EXPECT_TRUE(cupom->EnviarNFCe(6101, &fita, kNormal, teNFCE));
+    EXPECT_EQ(Coluna("SITUACAO"), "A");
+    EXPECT_EQ(Coluna("NUMERO_PROTOCOLO"), "142260000000888");
+    EXPECT_EQ(Coluna("XML_SEFAZ"), "<nfeProc versao=\"4.00\"/>");
+}
+
 TEST_F(CupomOperacoes, UmaChaveDeContingenciaEnviadaEmModoNormalIgnoraOModo) {
     const std::string chave9 = kChave.substr(0, 34) + "9" + kChave.substr(35);
     Executa("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = '" + chave9 + "' WHERE ID_CUPOM = 6101");

@@ -127,6 +127,23 @@ TEST_F(EnvioNFSe, AnRpsTheManagerAlreadyHoldsIsReadBackByCnpjNumberAndSeriesWith
     EXPECT_EQ(Situacao(66201), "A");
 }
 
+// The manager may hold an RPS number twice (a refused one sent again): its
+// first answer line is the one read, as the resolve reads it.
+TEST_F(EnvioNFSe, AnRpsTheManagerHoldsTwiceIsReadFromTheFirstLineOfItsAnswer) {
+    Lista(9614, {66201});
+    gerenciador.Responde("nfse/envia", "EXCEPTION|EspdManNFSeJaExisteException|O RPS já existe: rps(15) série(2)");
+    gerenciador.Responde("nfse/consulta", [](const peers::RecordedRequest& r) -> std::string {
+        if (r.QueryValue("Filtro").find("nrps=15") == std::string::npos) return "Nenhum registro encontrado";
+        return "PROT15|66201|101|Cancelamento homologado|CANCELADA|N||||15|2|"
+               "PCANC15\r\nPROT15B|66299|100|RPS convertido em NFS-e|AUTORIZADA|N||||15|2|\r\n";
+    });
+    std::vector<std::string> mostrados;
+    FechaDialogosChave(mostrados);
+    NaAba(61, 9614, [&](TF_eDoc& f) { ui::Application->UserClick(f.btnEnvia); });
+    EXPECT_EQ(Situacao(66201), "C");
+    EXPECT_EQ(Valor("SELECT PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 66201"), "PCANC15");
+}
+
 TEST_F(EnvioNFSe, ASelectionTheSendRefusesLeavesEveryNoteAsItWas) {
     // Fifty copies of the Curitiba note in typing, for a selection of 51.
     for (int i = 0; i < 50; ++i) {
