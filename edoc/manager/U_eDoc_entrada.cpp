@@ -195,6 +195,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
         if (grdOrdemCompra->Columns(i)->FieldName == "ID_NOTA_FISCAL") grdOrdemCompra->Columns(i)->Visible = false;
     TabSheetOrdemCompra->TabVisible = true;
     PageControl1->ActivePage = TabSheetOrdemCompra;
+    mostrarBotoesDesfazer();
     Reabre(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
