@@ -484,6 +484,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   EXIBE_VALOR_FRETE_NFE         NUMBER(1) DEFAULT 1,
   EXIBE_PESO_NFE_ENTRADA        NUMBER(1) DEFAULT 1,
   CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
+  -- decimals of the items' quantities on the NF-e conference print (4 when unset)
+  CASA_DECIMAL_QUANTIDADE_NFE   NUMBER(1),
   -- the e-document manager screen: trip monitoring (layout R legacy, T
   -- or 'A' the console), the delivery receipt's payment footer, the
   -- traceability export, carriers of intra-city operations, the commitment
