@@ -270,9 +270,19 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     TabSheet6 = Aba(this, PageControl1, "TabSheet6", "Nota Entrada");
     Q_NotaEntrada = Consulta(this, "Q_NotaEntrada", &DS_NotaEntrada);
     Q_Total = Consulta(this, "Q_Total", &DS_Total);
-    Q_TipoBaixa = Consulta(this, "Q_TipoBaixa");
     p_Total = Painel(this, TabSheet6, "p_Total", ui::Align::alTop, 40);
     p_Total->Visible = false;
+    {
+        // An advance's totals: its value, what was compensated and refunded, the balance.
+        const Coluna totais[] = {{"VALOR_ADIANTAMENTO", "Valor Título", 0}, {"T_COMPENSADO", "Compensado", 0},
+                                 {"T_RESARCIDO", "Ressarcido", 0},          {"SALDO", "Saldo", 0}};
+        int esquerda = 8;
+        for (const Coluna& c : totais) {
+            Rotulo(this, p_Total, std::string("lbl") + c.campo, c.titulo, esquerda, 2);
+            Texto(this, p_Total, std::string("dbt") + c.campo, DS_Total.get(), c.campo, esquerda, 18, 110);
+            esquerda += 130;
+        }
+    }
     gbNotaEntrada = Grupo(this, TabSheet6, "gbNotaEntrada", "Notas de Entrada", ui::Align::alClient, 0);
     ui::Panel* notas = Painel(this, gbNotaEntrada, "Panel16", ui::Align::alRight, 96);
     B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", "Anexos", "Anexos da nota", 4, 4, 88);
@@ -284,9 +294,30 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
                      {"ORDEM_COMPRA", "Ordem Compra", 160}});
     gbTipoBaixa = Grupo(this, TabSheet6, "gbTipoBaixa", "Tipo Baixa", ui::Align::alBottom, 120);
     gbTipoBaixa->Visible = false;
+    Q_TipoBaixa = Consulta(this, "Q_TipoBaixa", &DS_TipoBaixa);
+    DBGridTipoBaixa = Grade(this, gbTipoBaixa, "DBGridTipoBaixa", DS_TipoBaixa.get(),
+                            {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 70}, {"NUMERO_TITULO", "Número", 100},
+                             {"RAZAO_SOCIAL", "Fornecedor", 260}, {"DATA_BAIXA", "Data Baixa", 80},
+                             {"VALOR_PAGO", "Valor Pago", 100}});
 
     TabSheet7 = Aba(this, PageControl1, "TabSheet7", "Histórico Cancelamento PagFor");
-    Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor");
+    Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor", &DS_HistoricoCancelamentoPagFor);
+    {
+        // The title over the last two columns, on the cancellation's light yellow.
+        ui::Panel* titulo = Painel(this, TabSheet7, "pnlCancelamentoPagFor", ui::Align::alTop, 20);
+        ui::Panel* cancelamento = Painel(this, titulo, "pnlCancelamento", ui::Align::alNone, 0);
+        cancelamento->SetBounds(592, 0, 220, 20);
+        cancelamento->Caption = "Cancelamento";
+        cancelamento->ParentColor = false;
+        cancelamento->Color = 14548991;
+        DBGridCancelamentoPagFor =
+            Grade(this, TabSheet7, "DBGridCancelamentoPagFor", DS_HistoricoCancelamentoPagFor.get(),
+                  {{"CHAVE", "Chave", 60}, {"NUMERO_PAGAMENTO", "Número Pagamento", 110},
+                   {"DATA_PAGAMENTO", "Data Pagamento", 90}, {"MODALIDADE_PAGAMENTO", "Modalidade", 70},
+                   {"RETORNO", "Retorno", 80}, {"DATA_BAIXA", "Data Baixa", 80}, {"USUARIO", "Usuário", 100},
+                   {"DATA", "Data", 120}});
+        for (int i = 6; i < 8; ++i) DBGridCancelamentoPagFor->Columns(i)->Color = 14548991;
+    }
     tbs_Conversao = Aba(this, PageControl1, "tbs_Conversao", "Conversão");
     Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem", &DS_ConversaoOrigem);
     Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino", &DS_ConversaoDestino);
@@ -313,11 +344,22 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
         }
     }
     tabTitulosAdiantamento = Aba(this, PageControl1, "tabTitulosAdiantamento", "Títulos de Adiantamento");
-    Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento");
+    Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento", &DS_TitulosAdiantamento);
+    DBGridTitulosAdiantamento =
+        Grade(this, tabTitulosAdiantamento, "DBGridTitulosAdiantamento", DS_TitulosAdiantamento.get(),
+              {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 70}, {"NUMERO_TITULO", "Número Título", 100},
+               {"VALOR", "Valor Título", 100}, {"DATA_BAIXA", "Data Baixa", 80}, {"RAZAO_SOCIAL", "Fornecedor", 240},
+               {"VALOR_PAGO", "Valor Pago", 100}, {"TOTAL_PAGO", "Total Pago", 100}});
     tbHistoricoCancelamentoBaixa = Aba(this, PageControl1, "tbHistoricoCancelamentoBaixa", "Hist. Cancelamento Baixa");
-    Q_HistoricoCancelamento = Consulta(this, "Q_HistoricoCancelamento");
+    Q_HistoricoCancelamento = Consulta(this, "Q_HistoricoCancelamento", &DS_HistoricoCancelamento);
+    DBGridHistoricoCancelamento =
+        Grade(this, tbHistoricoCancelamentoBaixa, "DBGridHistoricoCancelamento", DS_HistoricoCancelamento.get(),
+              {{"DATA_CRIACAO", "Cancelamento", 120}, {"USUARIO", "Usuário", 120}, {"DATA_BAIXA", "Baixa", 90},
+               {"VALOR", "Valor", 100}});
     tbsHistoricoAprovacao = Aba(this, PageControl1, "tbsHistoricoAprovacao", "Histórico Aprovação");
-    Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
+    Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao", &DS_HistoricoAprovacao);
+    DBGridHistoricoAprovacao = Grade(this, tbsHistoricoAprovacao, "DBGridHistoricoAprovacao", DS_HistoricoAprovacao.get(),
+                                     {{"DESCRICAO", "Tipo", 120}, {"USUARIO", "Usuário", 140}, {"DATA", "Data", 130}});
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
     ProjetaDatasets();

@@ -203,11 +203,15 @@ public:
     std::unique_ptr<db::DataSource> DS_Total;
     ui::GroupBox* gbTipoBaixa;
     db::Query* Q_TipoBaixa;
+    std::unique_ptr<db::DataSource> DS_TipoBaixa;
+    ui::DBGrid* DBGridTipoBaixa;
 
     // "Histórico Cancelamento PagFor", "Conversão", "Títulos de Adiantamento",
     // "Hist. Cancelamento Baixa", "Histórico Aprovação".
     ui::TabSheet* TabSheet7;
     db::Query* Q_HistoricoCancelamentoPagFor;
+    std::unique_ptr<db::DataSource> DS_HistoricoCancelamentoPagFor;
+    ui::DBGrid* DBGridCancelamentoPagFor;
     ui::TabSheet* tbs_Conversao;
     db::Query* Q_ConversaoOrigem;
     db::Query* Q_ConversaoDestino;
@@ -222,10 +226,16 @@ public:
                                    ui::Column* Column, ui::GridDrawState State);
     ui::TabSheet* tabTitulosAdiantamento;
     db::Query* Q_TitulosAdiantamento;
+    std::unique_ptr<db::DataSource> DS_TitulosAdiantamento;
+    ui::DBGrid* DBGridTitulosAdiantamento;
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
     db::Query* Q_HistoricoCancelamento;
+    std::unique_ptr<db::DataSource> DS_HistoricoCancelamento;
+    ui::DBGrid* DBGridHistoricoCancelamento;
     ui::TabSheet* tbsHistoricoAprovacao;
     db::Query* Q_HistoricoAprovacao;
+    std::unique_ptr<db::DataSource> DS_HistoricoAprovacao;
+    ui::DBGrid* DBGridHistoricoAprovacao;
     db::Query* Q_Parametros;
 
     // State (public: the payables form, the invoice editor and the row

@@ -217,5 +217,76 @@ TEST_F(TelaDetalhe, AnOriginWithoutInvoicesUnlinksThemOnlyWithTheSave) {
     EXPECT_EQ(std::count(textos.begin(), textos.end(), pergunta), 3);
 }
 
+// The history tabs show their rows: a cancelled electronic payment, a
+// cancelled settlement, the approvals, the advance that paid the payable;
+// an advance shows its totals and the payables it settled.
+TEST_F(TelaDetalhe, TheHistoryTabsShowTheirRows) {
+    Titulo(5261);
+    Titulo(5262);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'A', VALOR = 300 WHERE SEQUENCIAL_TITULO_PAGAR = 5262");
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET QTDE_APROVACAO_FINANCEIRA = 2");
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_ELETRONICO (ID_PAGAMENTO_ELETRONICO, NUMERO_PAGAMENTO, DATA_PAGAMENTO)"
+            " VALUES (71, 4471, TRUNC(SYSDATE) - 3)");
+    Executa("INSERT INTO KORVA_FIN.HISTORICO_CANCELAMENTO_PAGFOR (ID_HISTORICO_CANCELAMENTO_PAGFOR,"
+            " SEQUENCIAL_TITULO_PAGAR, ID_PAGAMENTO_ELETRONICO, RETORNO, DATA_BAIXA, USUARIO, DATA)"
+            " VALUES (81, 5261, 71, 'R', TO_DATE('01/01/1899', 'DD/MM/YYYY'), 'ANA', SYSDATE)");
+    Executa("INSERT INTO KORVA_FIN.HISTORICO_CANCELAMENTO_LIQUIDA (ID_HISTORICO_CANCELAMENTO_LIQ, TIPO, ID_DOCUMENTO,"
+            " DATA_CRIACAO, USUARIO, DATA_BAIXA, VALOR) VALUES (91, 'P', 5261, SYSDATE, 'BETO', TRUNC(SYSDATE) - 1, 1234.5)");
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO,"
+            " USUARIO, DATA) VALUES (61, 5261, 'V', 'CARLA', SYSDATE)");
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR,"
+            " SEQUENCIAL_TITULO_ADIANTAMENTO, VALOR_PAGO) VALUES (51, 5261, 5262, 40)");
+    auto linha = [](ui::DBGrid* g, int row) {
+        std::string s;
+        for (int c = 0; c < static_cast<int>(g->VisibleColumns().size()); ++c) s += (c ? "|" : "") + g->CellText(row, c);
+        return s;
+    };
+    auto titulos = [](ui::DBGrid* g) {
+        std::string s;
+        for (ui::Column* c : g->VisibleColumns()) s += (s.empty() ? "" : "|") + c->Title.Caption;
+        return s;
+    };
+    Abre(5261, [&](Detalhe& d) {
+        ASSERT_TRUE(d.TabSheet7->TabVisible());
+        EXPECT_EQ(titulos(d.DBGridCancelamentoPagFor),
+                  "Chave|Número Pagamento|Data Pagamento|Modalidade|Retorno|Data Baixa|Usuário|Data");
+        ASSERT_EQ(d.DBGridCancelamentoPagFor->RowCount(), 1);
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 0), "81");
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 1), "4471");
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 2), Dia(-3));
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 4), "Rejeitado");
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 5), "");
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 6), "ANA");
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->Columns(7)->Color, 14548991);
+        EXPECT_EQ(titulos(d.DBGridHistoricoCancelamento), "Cancelamento|Usuário|Baixa|Valor");
+        ASSERT_EQ(d.DBGridHistoricoCancelamento->RowCount(), 1);
+        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 1), "BETO");
+        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 2), Dia(-1));
+        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 3), "1.234,50");
+        ASSERT_TRUE(d.tbsHistoricoAprovacao->TabVisible());
+        ASSERT_EQ(d.DBGridHistoricoAprovacao->RowCount(), 2);
+        EXPECT_TRUE(rtl::StartsStr("Criação|DEMO|", linha(d.DBGridHistoricoAprovacao, 0))) << linha(d.DBGridHistoricoAprovacao, 0);
+        EXPECT_TRUE(rtl::StartsStr("Visto|CARLA|", linha(d.DBGridHistoricoAprovacao, 1))) << linha(d.DBGridHistoricoAprovacao, 1);
+        ASSERT_TRUE(d.tabTitulosAdiantamento->TabVisible());
+        EXPECT_EQ(titulos(d.DBGridTitulosAdiantamento),
+                  "Chave|Número Título|Valor Título|Data Baixa|Fornecedor|Valor Pago|Total Pago");
+        ASSERT_EQ(d.DBGridTitulosAdiantamento->RowCount(), 1);
+        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 0), "5262");
+        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 2), "300,00");
+        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 5), "40,00");
+        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 6), "40,00");
+    });
+    Abre(5262, [&](Detalhe& d) {
+        EXPECT_EQ(d.TabSheet6->Caption(), "Compensação");
+        ASSERT_TRUE(d.p_Total->Visible());
+        ASSERT_NE(d.Find<ui::Label>("lblT_RESARCIDO"), nullptr);
+        EXPECT_EQ(d.Find<ui::Label>("lblT_RESARCIDO")->Caption(), "Ressarcido");
+        ASSERT_TRUE(d.gbTipoBaixa->Visible());
+        ASSERT_EQ(d.DBGridTipoBaixa->RowCount(), 1);
+        EXPECT_TRUE(rtl::StartsStr("5261|T-5261|", linha(d.DBGridTipoBaixa, 0))) << linha(d.DBGridTipoBaixa, 0);
+        EXPECT_EQ(d.DBGridTipoBaixa->CellText(0, 4), "40,00");
+    });
+}
+
 }  // namespace
 }  // namespace registro_teste
