@@ -126,10 +126,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
                 "Pesquisa Banco", "DBText10", &DBText10, "NOME_BANCO", 86, 200, 16, nullptr, 2}});
     Rotulo(this, TabSheet1, "Label25", "Nº Título Banco", 296, 136);
     DBEdit11 = Campo(this, TabSheet1, "DBEdit11", ds, "NUMERO_TITULO_BANCO", 296, 152, 140);
-    lblOrdemVenda = Rotulo(this, TabSheet1, "lblOrdemVenda", "", 560, 154);
-    Rotulo(this, TabSheet1, "Label26", "Ordem de Venda", 446, 136);
-    edtOrdemExp = Campo(this, TabSheet1, "edtOrdemExp", ds, "ID_ORDEM_VENDA", 446, 152, 80);
-    btnOrdemVenda = Botao(this, TabSheet1, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 528, 151);
+    // The sales order, shown only for a payable settled by compensation.
+    pnlOrdemVenda = Painel(this, TabSheet1, "pnlOrdemVenda", ui::Align::alNone, 44);
+    pnlOrdemVenda->SetBounds(446, 136, 252, 44);
+    pnlOrdemVenda->Visible = false;
+    lblOrdemVenda = Rotulo(this, pnlOrdemVenda, "lblOrdemVenda", "", 114, 18);
+    Rotulo(this, pnlOrdemVenda, "Label26", "Ordem de Venda", 0, 0);
+    edtOrdemExp = Campo(this, pnlOrdemVenda, "edtOrdemExp", ds, "ID_ORDEM_VENDA", 0, 16, 80);
+    btnOrdemVenda = Botao(this, pnlOrdemVenda, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 82, 15);
 
     gbUsuarios = Grupo(this, TabSheet1, "gbUsuarios", "Usuários", ui::Align::alNone, 0);
     gbUsuarios->SetBounds(8, 182, 920, 64);
@@ -244,8 +248,6 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Rotulo(this, pnlFechamentoCambio, "lblFechamentoCambio", "Fechamento Câmbio", 4, 2);
     Campo(this, pnlFechamentoCambio, "DBDateEdit5", ds, "DATA_FECHAMENTO_CAMBIO", 4, 18, 90);
     Campo(this, pnlFechamentoCambio, "DBEdit17", ds, "VALOR_FECHAMENTO_CAMBIO", 100, 18, 90);
-    pnlOrdemVenda = Painel(this, TabSheet3, "pnlOrdemVenda", ui::Align::alBottom, 24);
-    pnlOrdemVenda->Visible = false;
     ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
     b_imprimir = Botao(this, comandos, "b_imprimir", "&Imprimir", "Imprime o histórico de pagamento", 4, 4, 88);
     DBGrid4 = Grade(this, TabSheet3, "DBGrid4", DS_Baixa.get(),
