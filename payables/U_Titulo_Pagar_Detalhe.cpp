@@ -287,7 +287,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     }
     gbNotaEntrada = Grupo(this, TabSheet6, "gbNotaEntrada", "Notas de Entrada", ui::Align::alClient, 0);
     ui::Panel* notas = Painel(this, gbNotaEntrada, "Panel16", ui::Align::alRight, 96);
-    B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", "Anexos", "Anexos da nota", 4, 4, 88);
+    B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", " &Anexos", "Anexos da nota", 4, 4, 88);
     DBGrid6 = Grade(this, gbNotaEntrada, "DBGrid6", DS_NotaEntrada.get(),
                     {{"NOTA_ENTRADA", "Nota Entrada", 80}, {"ESPECIE", "Espécie", 50}, {"SERIE", "Série", 40},
                      {"DATA_ENTRADA", "Data Entrada", 80}, {"DATA_EMISSAO", "Data Emissão", 80},
@@ -378,6 +378,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
                                        ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
     b_imprimir->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    PopupMenuHistorico = new ui::PopupMenu(this);
+    PopupMenuHistorico->Name = "PopupMenuHistorico";
+    MenuItem6 = PopupMenuHistorico->AddItem("MenuItem6", "Imprime", ui::TextToShortCut("Ctrl+P"));
+    MenuItem6->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    DBGrid4->PopupMenu = PopupMenuHistorico;
     b_adiciona_modalidade->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     b_modifica_modalidade->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
     DBGrid3->OnDblClick = [this](ui::Component* s) {

@@ -406,6 +406,10 @@ public:
     ui::MenuItem* MenuItem4 = nullptr;  // "&Adiciona", Insert
     ui::MenuItem* MenuItem5 = nullptr;  // "&Modifica", Alt+Enter
     ui::MenuItem* MenuItem7 = nullptr;  // "E&xclui   ", Ctrl+Del
+    ui::PopupMenu* PopupMenuHistorico = nullptr;
+    ui::MenuItem* MenuItem6 = nullptr;  // "Imprime", Ctrl+P: the payment history print
+    ui::PopupMenu* PopupMenuNotaEntrada = nullptr;
+    ui::MenuItem* Vencimentos1 = nullptr;  // "&Vencimentos": the invoice's payables
     // The tab's show: Add on, Modify and Delete only when there are attachments.
     void tabAnexosShow(ui::Component* Sender);
     ui::SpeedButton* SpeedButton6 = nullptr;  // "&Vencimentos" of the invoice group
