@@ -236,9 +236,11 @@ TEST_F(TelaDetalhe, TheHistoryTabsShowTheirRows) {
             " USUARIO, DATA) VALUES (61, 5261, 'V', 'CARLA', SYSDATE)");
     Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR,"
             " SEQUENCIAL_TITULO_ADIANTAMENTO, VALOR_PAGO) VALUES (51, 5261, 5262, 40)");
-    auto linha = [](ui::DBGrid* g, int row) {
+    // Each grid: its titles and its rows, cells joined by "|" (the date-time
+    // cells of the server's instant left out).
+    auto linha = [](ui::DBGrid* g, int row, int colunas) {
         std::string s;
-        for (int c = 0; c < static_cast<int>(g->VisibleColumns().size()); ++c) s += (c ? "|" : "") + g->CellText(row, c);
+        for (int c = 0; c < colunas; ++c) s += (c ? "|" : "") + g->CellText(row, c);
         return s;
     };
     auto titulos = [](ui::DBGrid* g) {
@@ -246,35 +248,43 @@ TEST_F(TelaDetalhe, TheHistoryTabsShowTheirRows) {
         for (ui::Column* c : g->VisibleColumns()) s += (s.empty() ? "" : "|") + c->Title.Caption;
         return s;
     };
+    struct Grade {
+        ui::TabSheet* aba;
+        ui::DBGrid* grade;
+        std::string titulos;
+        int colunas;
+        std::vector<std::string> linhas;
+    };
     Abre(5261, [&](Detalhe& d) {
-        ASSERT_TRUE(d.TabSheet7->TabVisible());
-        EXPECT_EQ(titulos(d.DBGridCancelamentoPagFor),
-                  "Chave|Número Pagamento|Data Pagamento|Modalidade|Retorno|Data Baixa|Usuário|Data");
-        ASSERT_EQ(d.DBGridCancelamentoPagFor->RowCount(), 1);
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 0), "81");
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 1), "4471");
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 2), Dia(-3));
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 4), "Rejeitado");
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 5), "");
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->CellText(0, 6), "ANA");
-        EXPECT_EQ(d.DBGridCancelamentoPagFor->Columns(7)->Color, 14548991);
-        EXPECT_EQ(titulos(d.DBGridHistoricoCancelamento), "Cancelamento|Usuário|Baixa|Valor");
-        ASSERT_EQ(d.DBGridHistoricoCancelamento->RowCount(), 1);
-        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 1), "BETO");
-        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 2), Dia(-1));
-        EXPECT_EQ(d.DBGridHistoricoCancelamento->CellText(0, 3), "1.234,50");
-        ASSERT_TRUE(d.tbsHistoricoAprovacao->TabVisible());
-        ASSERT_EQ(d.DBGridHistoricoAprovacao->RowCount(), 2);
-        EXPECT_TRUE(rtl::StartsStr("Criação|DEMO|", linha(d.DBGridHistoricoAprovacao, 0))) << linha(d.DBGridHistoricoAprovacao, 0);
-        EXPECT_TRUE(rtl::StartsStr("Visto|CARLA|", linha(d.DBGridHistoricoAprovacao, 1))) << linha(d.DBGridHistoricoAprovacao, 1);
-        ASSERT_TRUE(d.tabTitulosAdiantamento->TabVisible());
-        EXPECT_EQ(titulos(d.DBGridTitulosAdiantamento),
-                  "Chave|Número Título|Valor Título|Data Baixa|Fornecedor|Valor Pago|Total Pago");
+        const Grade grades[] = {
+            {d.TabSheet7, d.DBGridCancelamentoPagFor,
+             "Chave|Número Pagamento|Data Pagamento|Modalidade|Retorno|Data Baixa|Usuário|Data", 7,
+             {"81|4471|" + Dia(-3) + "||Rejeitado||ANA"}},
+            {d.tbHistoricoCancelamentoBaixa, d.DBGridHistoricoCancelamento, "Cancelamento|Usuário|Baixa|Valor", 4,
+             {"|BETO|" + Dia(-1) + "|1.234,50"}},
+            {d.tbsHistoricoAprovacao, d.DBGridHistoricoAprovacao, "Tipo|Usuário|Data", 2,
+             {"Criação|DEMO", "Visto|CARLA"}},
+            {d.tabTitulosAdiantamento, d.DBGridTitulosAdiantamento,
+             "Chave|Número Título|Valor Título|Data Baixa|Fornecedor|Valor Pago|Total Pago", 7, {}},
+        };
+        for (const Grade& g : grades) {
+            SCOPED_TRACE(g.grade->Name());
+            EXPECT_TRUE(g.aba->TabVisible());
+            EXPECT_EQ(titulos(g.grade), g.titulos);
+            if (g.linhas.empty()) continue;
+            ASSERT_EQ(g.grade->RowCount(), static_cast<int>(g.linhas.size()));
+            for (int r = 0; r < g.grade->RowCount(); ++r) {
+                std::string l = linha(g.grade, r, g.colunas);
+                if (g.grade == d.DBGridHistoricoCancelamento) l = l.substr(l.find('|'));  // the instant of the cancellation
+                EXPECT_EQ(l, g.linhas[r]);
+            }
+        }
+        // The advance that paid it: its value, what it paid, the total.
         ASSERT_EQ(d.DBGridTitulosAdiantamento->RowCount(), 1);
-        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 0), "5262");
-        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 2), "300,00");
-        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 5), "40,00");
-        EXPECT_EQ(d.DBGridTitulosAdiantamento->CellText(0, 6), "40,00");
+        const std::string adiantamento = linha(d.DBGridTitulosAdiantamento, 0, 7);
+        EXPECT_TRUE(rtl::StartsStr("5262|T-5262|300,00|", adiantamento)) << adiantamento;
+        EXPECT_TRUE(rtl::EndsStr("|40,00|40,00", adiantamento)) << adiantamento;
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->Columns(7)->Color, 14548991);
     });
     Abre(5262, [&](Detalhe& d) {
         EXPECT_EQ(d.TabSheet6->Caption(), "Compensação");
@@ -283,8 +293,9 @@ TEST_F(TelaDetalhe, TheHistoryTabsShowTheirRows) {
         EXPECT_EQ(d.Find<ui::Label>("lblT_RESARCIDO")->Caption(), "Ressarcido");
         ASSERT_TRUE(d.gbTipoBaixa->Visible());
         ASSERT_EQ(d.DBGridTipoBaixa->RowCount(), 1);
-        EXPECT_TRUE(rtl::StartsStr("5261|T-5261|", linha(d.DBGridTipoBaixa, 0))) << linha(d.DBGridTipoBaixa, 0);
-        EXPECT_EQ(d.DBGridTipoBaixa->CellText(0, 4), "40,00");
+        const std::string pago = linha(d.DBGridTipoBaixa, 0, 5);
+        EXPECT_TRUE(rtl::StartsStr("5261|T-5261|", pago)) << pago;
+        EXPECT_TRUE(rtl::EndsStr("|40,00", pago)) << pago;
     });
 }
 
