@@ -310,6 +310,34 @@ TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
     });
 }
 
+// F3 on a "PARA" cell opens that column's list, and the choice is the row's
+// code; a column without a button, or a CT-e's row, opens nothing.
+TEST_F(Mapeamento, F3OnAParaCellOpensItsList) {
+    Mapeia(ComItens(Det(1, "A", kQtde, "")), "30", [&](Tela& s) {
+        ASSERT_FALSE(s.vImpostoEntradaAutomatico);
+        ASSERT_EQ(s.RxMemoryData->RecordCount(), 1);
+        struct Caso {
+            const char* coluna;
+            bool abre;
+        };
+        for (const Caso& c : {Caso{"IcmsPara", true}, Caso{"IcmsDe", false}}) {
+            SCOPED_TRACE(c.coluna);
+            // An unexpected list is the runner's error; an expected one must be used.
+            if (c.abre)
+                runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+                    auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                    ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(std::string("020"))}));
+                    ui::Application->UserClick(d.B_OK);
+                });
+            ui::Application->UserFocus(s.cxGrid1);
+            s.cxGrid1DBBandedTableView1->SetFocusedColumn(s.cxGrid1DBBandedTableView1->ColumnByFieldName(c.coluna));
+            ui::Application->UserKey(ui::VK_F3);
+            EXPECT_EQ(runner->PendingScripts(), 0);
+        }
+        EXPECT_EQ(s.RxMemoryData->FieldByName("IcmsPara").AsString(), "020");
+    });
+}
+
 TEST_F(Mapeamento, ParaCodesAreCheckedAgainstTheCompanysTables) {
     Cria(ComItens(Det(1, "A", kQtde, "")), "NFE");
     Mostra([&](Tela& s) {
