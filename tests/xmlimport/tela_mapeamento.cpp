@@ -293,6 +293,58 @@ TEST_F(Mapeamento, ACfopOfTheWrongScopeIsRefusedWithTheDocumentNumber) {
     });
 }
 
+// A returning line names the company's remittance to the supplier that
+// carried its material; another number, or a line of another material, is
+// refused, and an emptied one forgets the remittance.
+TEST_F(Mapeamento, TheRemittanceNoteMustCarryTheLinesMaterial) {
+    Memoria();
+    for (const char* sql :
+         {"UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET REALIZAR_APONTAMENTO_RET_REM = 1"
+          " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30",
+          "INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, REMESSA_ARMAZENAGEM) VALUES (801, 1)",
+          "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (803, 9810)",
+          "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SITUACAO, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO)"
+          " VALUES (802, 'F', 803, 801)",
+          "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,"
+          " SITUACAO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (804, 555, 802, 803, 'I', 801)",
+          "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (805, 1101)",
+          "INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO)"
+          " VALUES (806, 804, 805)"})
+        Executa(sql);
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "") + Det(2, "B", kQtde, "")), "30", [&](Tela& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_TRUE(s.cxGrid1DBBandedTableView1->ColumnByFieldName("NotaRemessa")->Visible());
+        struct Caso {
+            const char* linha;  // the supplier's code: P-1 is mapped to material 1101, B to none
+            const char* nota;
+            const char* sequencial;  // "" with the refusal
+        };
+        for (const Caso& c : {Caso{"P-1", "555", "804"}, Caso{"P-1", "556", ""}, Caso{"B", "555", ""}}) {
+            SCOPED_TRACE(std::string(c.linha) + " " + c.nota);
+            ASSERT_TRUE(d.Locate("ProdutoDe", {rtl::Variant(std::string(c.linha))}));
+            d.Edit();
+            runner->ClearRecord();
+            if (*c.sequencial) {
+                d.FieldByName("NotaRemessa").SetAsString(c.nota);
+                EXPECT_TRUE(runner->Messages().empty());
+            } else {
+                EXPECT_THROW(d.FieldByName("NotaRemessa").SetAsString(c.nota), rtl::EAbort);
+                ASSERT_EQ(runner->Messages().size(), 1u);
+                EXPECT_EQ(runner->Messages()[0].Text, "Nota Remessa inválido ou não localizada.");
+                EXPECT_EQ(runner->Messages()[0].Caption, "Nota Remessa");
+            }
+            EXPECT_EQ(d.FieldByName("SequencialNotaSaida").AsString(), c.sequencial);
+            d.Cancel();
+        }
+        ASSERT_TRUE(d.Locate("ProdutoDe", {rtl::Variant(std::string("P-1"))}));
+        d.Edit();
+        d.FieldByName("NotaRemessa").SetAsString("555");
+        d.FieldByName("NotaRemessa").Clear();
+        EXPECT_TRUE(d.FieldByName("SequencialNotaSaida").IsNull());
+        d.Cancel();
+    });
+}
+
 TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
     Memoria();
     Executa("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = 12 WHERE CODIGO_MATERIAL = 1101");
