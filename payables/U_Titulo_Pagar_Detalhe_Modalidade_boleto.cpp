@@ -215,8 +215,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::VerificaCodigoBoleto(Boleto& b) {
     if (b.codigo->Text() != "!") b.codigo->Text = SomenteDigitos(b.codigo->Text());
     const std::string texto = b.codigo->Text();
     const std::string forma = m->FieldByName("MODALIDADE_PAGAMENTO").AsString();
-    const bool verifica = std::find(b.formasVerificadas.begin(), b.formasVerificadas.end(), forma) !=
-                          b.formasVerificadas.end();
+    bool verifica = std::find(b.formasVerificadas.begin(), b.formasVerificadas.end(), forma) !=
+                    b.formasVerificadas.end();
+    // The newer tabs look the code up in their list's text ("30, 31"), so a
+    // piece of it such as "3" is verified as well.
+    if (b.avisaBanco && !forma.empty()) {
+        std::string lista;
+        for (const std::string& f : b.formasVerificadas) lista += (lista.empty() ? "" : ", ") + f;
+        verifica = lista.find(forma) != std::string::npos;
+    }
     if (!verifica || texto.empty()) return;
     if (linha) {
         if (texto.size() != 47)

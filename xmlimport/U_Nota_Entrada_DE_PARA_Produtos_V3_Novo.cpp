@@ -58,6 +58,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     BorderIcons = ui::biSystemMenu | ui::biMinimize | ui::biMaximize;
     B_Novo->Caption = "&Imprimir Divergencias";
     B_Novo->Visible = false;
+    // The hidden button's report is still reached by its menu item's Insert key.
+    Novo1->OnClick = [this](ui::Component*) { B_NovoClick(B_Novo); };
     B_Grava->Caption = "&Importar";
 
     CriaTabelasMemoria();

@@ -140,6 +140,40 @@ TEST_F(Boletos, ABarCodeIsVerifiedOnlyForTheBanksVerifiedPaymentForms) {
     }
 }
 
+// The newer tabs find the row's code in the text of their verified forms,
+// so a one-character code that is a piece of "30, 31" is verified too.
+TEST_F(Boletos, TheNewerTabsVerifyEveryCodeThatIsAPieceOfTheirFormsText) {
+    std::string errado = kBoleto;
+    errado[4] = '2';
+    struct Caso {
+        const char* forma;
+        bool recusa;
+    };
+    Executa("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'c:\\sicoob' WHERE CODIGO_BANCO = 756");
+    for (const Caso& c : {Caso{"31", true}, Caso{"3", true}, Caso{"03", false}, Caso{"13", false}}) {
+        Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 756,"
+                " CODIGO_BANCO_FORNECEDOR = 1, MODALIDADE_PAGAMENTO = '" + std::string(c.forma) +
+                "' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+        AbreTitulo();
+        const char* mensagem = "Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!";
+        if (c.recusa) runner.Answer(mensagem, ui::mrOk);
+        bool saiu = false;
+        NoEditor(Modalidade(), modalidade.get(), false, [&](TF& f) {
+            MostraSubAba(f.TbSDupBancariaSicoob);
+            ui::Edit* e = Controle(f, "EdtCodBarraSicoob");
+            Digita(e, errado);
+            ui::Application->UserKey(ui::VK_TAB);
+            saiu = !e->Focused();
+            // The clerk gives up on the code (a form no list names has its sub-tab laid away meanwhile).
+            if (!saiu && e->CanFocus()) Digita(e, "");
+            if (!saiu) e->Text = "";
+        });
+        EXPECT_EQ(saiu, !c.recusa) << c.forma;
+        EXPECT_EQ(!runner.Messages().empty() && runner.Messages().front().Text == mensagem, c.recusa) << c.forma;
+        runner.ClearRecord();
+    }
+}
+
 TEST_F(Boletos, EnterSlicesTheBarCodeByItsLayoutAndTheGridShowsTheSlices) {
     NoBoletoBB("01", [&](TF& f, ui::Edit* e) {
         Digita(e, kBoleto);

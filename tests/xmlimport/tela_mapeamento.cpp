@@ -293,6 +293,58 @@ TEST_F(Mapeamento, ACfopOfTheWrongScopeIsRefusedWithTheDocumentNumber) {
     });
 }
 
+// A returning line names the company's remittance to the supplier that
+// carried its material; another number, or a line of another material, is
+// refused, and an emptied one forgets the remittance.
+TEST_F(Mapeamento, TheRemittanceNoteMustCarryTheLinesMaterial) {
+    Memoria();
+    for (const char* sql :
+         {"UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET REALIZAR_APONTAMENTO_RET_REM = 1"
+          " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 30",
+          "INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, REMESSA_ARMAZENAGEM) VALUES (801, 1)",
+          "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (803, 9810)",
+          "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SITUACAO, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO)"
+          " VALUES (802, 'F', 803, 801)",
+          "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,"
+          " SITUACAO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (804, 555, 802, 803, 'I', 801)",
+          "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (805, 1101)",
+          "INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO)"
+          " VALUES (806, 804, 805)"})
+        Executa(sql);
+    Mapeia(ComItens(Det(1, "P-1", kQtde, "") + Det(2, "B", kQtde, "")), "30", [&](Tela& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_TRUE(s.cxGrid1DBBandedTableView1->ColumnByFieldName("NotaRemessa")->Visible());
+        struct Caso {
+            const char* linha;  // the supplier's code: P-1 is mapped to material 1101, B to none
+            const char* nota;
+            const char* sequencial;  // "" with the refusal
+        };
+        for (const Caso& c : {Caso{"P-1", "555", "804"}, Caso{"P-1", "556", ""}, Caso{"B", "555", ""}}) {
+            SCOPED_TRACE(std::string(c.linha) + " " + c.nota);
+            ASSERT_TRUE(d.Locate("ProdutoDe", {rtl::Variant(std::string(c.linha))}));
+            d.Edit();
+            runner->ClearRecord();
+            if (*c.sequencial) {
+                d.FieldByName("NotaRemessa").SetAsString(c.nota);
+                EXPECT_TRUE(runner->Messages().empty());
+            } else {
+                EXPECT_THROW(d.FieldByName("NotaRemessa").SetAsString(c.nota), rtl::EAbort);
+                ASSERT_EQ(runner->Messages().size(), 1u);
+                EXPECT_EQ(runner->Messages()[0].Text, "Nota Remessa inválido ou não localizada.");
+                EXPECT_EQ(runner->Messages()[0].Caption, "Nota Remessa");
+            }
+            EXPECT_EQ(d.FieldByName("SequencialNotaSaida").AsString(), c.sequencial);
+            d.Cancel();
+        }
+        ASSERT_TRUE(d.Locate("ProdutoDe", {rtl::Variant(std::string("P-1"))}));
+        d.Edit();
+        d.FieldByName("NotaRemessa").SetAsString("555");
+        d.FieldByName("NotaRemessa").Clear();
+        EXPECT_TRUE(d.FieldByName("SequencialNotaSaida").IsNull());
+        d.Cancel();
+    });
+}
+
 TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
     Memoria();
     Executa("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = 12 WHERE CODIGO_MATERIAL = 1101");
@@ -307,6 +359,34 @@ TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
                       "Não existe \"Fator de conversão\" cadastrado para o material \"123\" e unidade de medida \"CX\".");
         }
         s.RxMemoryData->Cancel();
+    });
+}
+
+// F3 on a "PARA" cell opens that column's list, and the choice is the row's
+// code; a column without a button, or a CT-e's row, opens nothing.
+TEST_F(Mapeamento, F3OnAParaCellOpensItsList) {
+    Mapeia(ComItens(Det(1, "A", kQtde, "")), "30", [&](Tela& s) {
+        ASSERT_FALSE(s.vImpostoEntradaAutomatico);
+        ASSERT_EQ(s.RxMemoryData->RecordCount(), 1);
+        struct Caso {
+            const char* coluna;
+            bool abre;
+        };
+        for (const Caso& c : {Caso{"IcmsPara", true}, Caso{"IcmsDe", false}}) {
+            SCOPED_TRACE(c.coluna);
+            // An unexpected list is the runner's error; an expected one must be used.
+            if (c.abre)
+                runner->OnForm("TF_PesquisaGlobal5", [&](ui::Form& f) {
+                    auto& d = static_cast<korva::TF_PesquisaGlobal5&>(f);
+                    ASSERT_TRUE(d.Query->Locate("Código", {rtl::Variant(std::string("020"))}));
+                    ui::Application->UserClick(d.B_OK);
+                });
+            ui::Application->UserFocus(s.cxGrid1);
+            s.cxGrid1DBBandedTableView1->SetFocusedColumn(s.cxGrid1DBBandedTableView1->ColumnByFieldName(c.coluna));
+            ui::Application->UserKey(ui::VK_F3);
+            EXPECT_EQ(runner->PendingScripts(), 0);
+        }
+        EXPECT_EQ(s.RxMemoryData->FieldByName("IcmsPara").AsString(), "020");
     });
 }
 
