@@ -179,6 +179,9 @@ MenuHost::MenuHost(ui::Component* owner, void* biblioteca, db::Connection& loja,
         }
         // A failure goes to the application's error box, as any click's.
         AbreEntrada(biblioteca_, loja_, entradas_[i]);
+        // The screen closed: the menu comes back in front of the register
+        // for the next entry.
+        BringToFront();
     };
 }
 

@@ -110,7 +110,10 @@ void Form::Hide() {
     ShowState(false);
 }
 
-void Form::BringToFront() { Application->SetActiveForm(this); }
+void Form::BringToFront() {
+    Application->SetActiveForm(this);
+    if (Visible()) Notify(*this, prop::Front);
+}
 
 bool Form::Active() const { return Application->ActiveForm() == this; }
 

@@ -86,6 +86,8 @@ inline constexpr char Grouped[] = "Grouped";
 inline constexpr char GroupIndex[] = "GroupIndex";
 inline constexpr char Height[] = "Height";
 inline constexpr char Hide[] = "Hide";
+// A shown form asks to be the front window.
+inline constexpr char Front[] = "Front";
 inline constexpr char Hint[] = "Hint";
 inline constexpr char ImageIndex[] = "ImageIndex";
 inline constexpr char Increment[] = "Increment";

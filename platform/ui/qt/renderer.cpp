@@ -694,6 +694,13 @@ void Renderer::PropertyChanged(Component& component, const char* property) {
     if (auto* form = dynamic_cast<Form*>(c)) {
         if (prop == prop::Show) return FormShown(*form);
         if (prop == prop::Hide) return FormHidden(*form);
+        if (prop == prop::Front) {
+            if (Entry* fe = Find(form); fe && fe->widget && fe->widget->isVisible()) {
+                fe->widget->raise();
+                fe->widget->activateWindow();
+            }
+            return;
+        }
         if (prop == prop::Focus) return FollowFocus(*form);
         if (prop == prop::Menu) return ScheduleMenus();
     }
