@@ -529,7 +529,24 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
 
     // 12: unit conversion, lots, asset ids, ICMS-ST.
     BeforePostItemEntrada();
+
+    // 13 (M): a return's material stands in one of its bulletins, whose
+    // motive tells whether the goods came back as a weight loss.
     quebraPeso = 0;
+    if (solicita_boletim_ocorrencia == 1) {
+        auto motivo = ConsultaAberta(
+            "SELECT /*PRG #1754*/ NVL(M.QUEBRA_PESO, 0) QUEBRA_PESO\n"
+            "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+            " INNER JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+            "  LEFT JOIN KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA M ON M.ID_MOTIVO_DEVOLUCAO_VENDA = B.ID_MOTIVO_DEVOLUCAO_VENDA\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :nota AND P.CODIGO_MATERIAL = :material\n"
+            " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM",
+            {{"nota", MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+             {"material", campo("CODIGO_MATERIAL").Value()}});
+        if (motivo->IsEmpty()) Recusa("O Material deverá pertencer ao Boletim de Ocorrência selecionado! ", true);
+        quebraPeso = Inteiro(motivo->FieldByName("QUEBRA_PESO").Value());
+    }
 
     // 14: CIAP.
     if (Numero(campo("GERAR_CIAP_BEM")) != 1) {
@@ -559,8 +576,21 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                        "referente ao ICMS da nota do fornecedor!",
                        false);
 
-    // 16: boxes and pieces.
-    if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1 && Numero(campo("QUANTIDADE_CAIXA")) <= 0)
+    // 16: boxes and pieces. Where the auxiliary stock quantity is typed by
+    // hand, only a return of goods shipped loose (read by the reader) counts them.
+    bool exigeCaixas = quebraPeso == 0 && utilizaQuantidadeCaixa == 1;
+    if (exigeCaixas && vInformarQtdeAuxMovEstoque == 1)
+        exigeCaixas = !ConsultaAberta(
+                           "SELECT /*PRG #1754*/ I.ID_BOLETIM_OCORRENCIA_DEV_ITEM\n"
+                           "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+                           " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I"
+                           " ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+                           " INNER JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO"
+                           " AND IP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                           " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND IP.MODO_EMBARQUE = 'L'",
+                           {{"sequencial_nota_entrada", MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}})
+                           ->IsEmpty();
+    if (exigeCaixas && Numero(campo("QUANTIDADE_CAIXA")) <= 0)
         Recusa(solicita_boletim_ocorrencia == 1
                    ? "Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução "
                      "informado neste Item do B.O. não estiver configurado como Quebra de Peso! "
@@ -657,6 +687,25 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         if (lotes != Numero(campo("QUANTIDADE_UND")) && !vMultiCTe)
             Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
     }
+    // B3: the asset's brand and model ids of their typed codes; a model
+    // belongs to its brand.
+    if (!campo("CODIGO_MARCA_BEM").IsNull())
+        campo("ID_MARCA_BEM").SetValue(
+            BuscaValorCampo("KORVA_FIS.MARCA_BEM", "ID_MARCA_BEM", "CODIGO_MARCA_BEM", "", campo("CODIGO_MARCA_BEM").Value()));
+    if (!campo("CODIGO_MODELO_BEM").IsNull())
+        campo("ID_MODELO_BEM").SetValue(BuscaValorCampo(
+            "KORVA_FIS.MODELO_BEM", "ID_MODELO_BEM", "CODIGO_MODELO_BEM",
+            "ID_MARCA_BEM = " + (campo("ID_MARCA_BEM").IsNull() ? std::string("NULL") : campo("ID_MARCA_BEM").AsString()),
+            campo("CODIGO_MODELO_BEM").Value()));
+    // B4: an asset-controlled category's depreciation follows the asset's
+    // category, and an asset without CIAP has no CIAP base.
+    if (editorItem.controle_patrimonial == 1) {
+        if (!campo("ID_CATEGORIA_BEM").IsNull())
+            campo("CALCULAR_DEPRECIACAO")
+                .SetValue(BuscaValorCampo("KORVA_FIS.CATEGORIA", "CALCULAR_DEPRECIACAO", "ID_CATEGORIA", "",
+                                          campo("ID_CATEGORIA_BEM").Value()));
+        if (Numero(campo("GERAR_CIAP_BEM")) == 0) campo("VALOR_BASE_CIAP_BEM").SetAsFloat(0);
+    }
     // B5: ICMS-ST consistency.
     auto categoria = ConsultaAberta(
         "SELECT /*PRG #1754*/ NVL(RESSARCIMENTO_ST, 0) RESSARCIMENTO_ST FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA\n"
@@ -713,7 +762,12 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
          {"almoxarifado", campo("CODIGO_ALMOXARIFADO").Value()}});
     const double total = q->FieldByName("TOTAL").AsFloat();
     const double quantidade = q->FieldByName("QUANTIDADE").AsFloat();
-    if (Numero(campo("VALOR_MERCADORIA")) == 0) return true;
+    if (Numero(campo("VALOR_MERCADORIA")) == 0) {
+        if (EditorItem && EditorItem->PossuiDistribuicao())
+            ui::MessageDlg("O total do rateio custo ( " + texto(total) + " ) não confere com o \r\nvalor da nota ( 0,00 ) !",
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+        return true;
+    }
     const db::Dataset& nota = *MainTable;
     double valor = Numero(campo("VALOR_TOTAL"));
     if (Numero(nota.FieldByName("DESCONTOS")) > 0 &&

@@ -202,6 +202,86 @@ TEST_F(ItensEditor, TheChecksBeforePostRefuseWithTheirTexts) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// A return invoice: its material must stand in one of its bulletins; the
+// boxes are counted unless the bulletin's motive is a weight loss, and where
+// the auxiliary quantity is typed by hand only for goods shipped loose.
+TEST_F(ItensEditor, AReturnsItemStandsInItsBulletinAndCountsItsBoxesUnlessAWeightLoss) {
+    NovaNota(Nota(9306, 806));
+    Item(930601, 9306, ", QUANTIDADE_CAIXA", ", 0");
+    Executa("INSERT INTO KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA (ID_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO, QUEBRA_PESO)"
+            " VALUES (71, 'AVARIA', 0)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_MATERIAL) VALUES (9111, 'ADUBO', 1001)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_MATERIAL) VALUES (9112, 'SALAME', 1002)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, OPERACAO,"
+            " SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PEDIDO, ID_MOTIVO_DEVOLUCAO_VENDA) VALUES (9411, 1, 'P', 9306, 9311, 71)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (94111, 9411, 9112, 2)");
+    const char* const semBoletim = "O Material deverá pertencer ao Boletim de Ocorrência selecionado! ";
+    const char* const semQuebra =
+        "Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução informado "
+        "neste Item do B.O. não estiver configurado como Quebra de Peso! ";
+    const char* const semCaixas = "A quantidade de \"Quantidade Caixas / Peças\" deve ser maior que zero!";
+    struct Caso {
+        const char* nome;
+        const char* sql;  // run before the post
+        int boletim, caixas, auxiliar;
+        double quantidadeCaixa;
+        const char* texto;  // empty: posted
+    };
+    const Caso casos[] = {
+        {"material outside the bulletin", "", 1, 0, 0, 0, semBoletim},
+        {"in the bulletin, no box needed", "UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM SET SEQUENCIAL_PRODUTO = 9111 WHERE ID_BOLETIM_OCORRENCIA_DEV_ITEM = 94111",
+         1, 0, 0, 0, ""},
+        {"boxes needed, none typed", "", 1, 1, 0, 0, semQuebra},
+        {"boxes typed", "", 1, 1, 0, 3, ""},
+        {"a weight loss needs no boxes", "UPDATE KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA SET QUEBRA_PESO = 1 WHERE ID_MOTIVO_DEVOLUCAO_VENDA = 71", 1, 1, 0, 0, ""},
+        {"no bulletin asked, boxes needed", "", 0, 1, 0, 0, semCaixas},
+        {"auxiliary quantity, nothing shipped loose", "", 0, 1, 1, 0, ""},
+        {"auxiliary quantity, shipped loose",
+         "INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, MODO_EMBARQUE)"
+         " VALUES (93111, 9311, 9111, 'L')",
+         0, 1, 1, 0, semCaixas},
+    };
+    Altera(9306, 806, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            if (*c.sql) Executa(c.sql);
+            e.solicita_boletim_ocorrencia = c.boletim;
+            e.utilizaQuantidadeCaixa = c.caixas;
+            e.vInformarQtdeAuxMovEstoque = c.auxiliar;
+            q.First();
+            q.Edit();
+            q.FieldByName("QUANTIDADE_CAIXA").SetAsFloat(c.quantidadeCaixa);
+            EXPECT_EQ(Posta(q), c.texto);
+            if (q.State() != db::dsBrowse) q.Cancel();
+        }
+        // In the Multi-CTe batch a material outside the bulletin raises the batch's text.
+        Executa("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM SET SEQUENCIAL_PRODUTO = 9112 WHERE ID_BOLETIM_OCORRENCIA_DEV_ITEM = 94111");
+        e.solicita_boletim_ocorrencia = 1;
+        korva::vMultiCTe = true;
+        q.Edit();
+        EXPECT_EQ(Posta(q), "raised: Multi CTe importado com inconsistências.");
+        q.Cancel();
+        korva::vMultiCTe = false;
+        e.solicita_boletim_ocorrencia = 0;
+        e.utilizaQuantidadeCaixa = 0;
+        // The asset's brand and model codes typed on the row give their ids.
+        Executa("INSERT INTO KORVA_FIS.MARCA_BEM (ID_MARCA_BEM, CODIGO_MARCA_BEM, DESCRICAO) VALUES (611, 61, 'JACTO')");
+        Executa("INSERT INTO KORVA_FIS.MODELO_BEM (ID_MODELO_BEM, ID_MARCA_BEM, CODIGO_MODELO_BEM, DESCRICAO)"
+                " VALUES (621, 999, 7, 'OUTRA MARCA')");
+        Executa("INSERT INTO KORVA_FIS.MODELO_BEM (ID_MODELO_BEM, ID_MARCA_BEM, CODIGO_MODELO_BEM, DESCRICAO)"
+                " VALUES (622, 611, 7, 'PULVERIZADOR')");
+        q.Edit();
+        q.FieldByName("CODIGO_MARCA_BEM").SetAsFloat(61);
+        q.FieldByName("CODIGO_MODELO_BEM").SetAsFloat(7);
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(q.FieldByName("ID_MARCA_BEM").AsInteger(), 611);
+        EXPECT_EQ(q.FieldByName("ID_MODELO_BEM").AsInteger(), 622);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(ItensEditor, ATickAloneRunsNoCheckAndRegeneratesNothing) {
     NovaNota(Nota(9304, 804));
     Item(930401, 9304, ", UF_DESEMBARACO", ", 'EX'");  // would be refused by a check
