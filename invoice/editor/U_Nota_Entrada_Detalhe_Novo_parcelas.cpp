@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <algorithm>
+
 #include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Funcoes.h"
@@ -49,6 +51,14 @@ std::string NumeroTitulo(double nota, const rtl::Variant& complemento, const rtl
     return sp.ParamByName("P_COMPLEMENTO_TITULO_NUMERO").AsString();
 }
 
+// Whether the database user may issue payables of the species.
+bool EspeciePermitida(const rtl::Variant& especie) {
+    if (Numero(especie) == 0) return false;
+    return Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
+                                " WHERE U.ID_ESPECIE_TITULO = :especie AND U.USUARIO = UPPER(TRIM(USER))",
+                                {{"especie", especie}})) > 0;
+}
+
 constexpr const char* kTitulosDaNota =
     "SELECT /*PRG #1754*/ X.* FROM (\n"
     "SELECT T.*, T.VALOR VALOR_TITULO,\n"
@@ -87,6 +97,23 @@ struct TituloDaNota {
 // automatically, then edited in the detail dialog. The key of the stored
 // payable, 0 when none was stored.
 double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo) {
+    // The category's species, else the company's default, must be the user's.
+    if (!EspeciePermitida(BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
+                                          "SEQUENCIAL_CATEGORIA_ENTRADA", "",
+                                          e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value())) &&
+        !EspeciePermitida(BuscaValorCampo("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT", "CODIGO_EMPRESA",
+                                          "", e.MainTable->FieldByName("CODIGO_EMPRESA").Value())))
+        Aviso("Espécie de Título não permitida para o usuário! Verifique!", ui::MsgDlgType::mtError);
+    // A due date the return's sales orders, else the purchase orders, suggest.
+    LimpaClausulaIn(70);
+    std::string sugerida;
+    if (e.Q_BO->Active() && !e.Q_BO->IsEmpty()) {
+        for (e.Q_BO->First(); !e.Q_BO->Eof(); e.Q_BO->Next())
+            InsereClausulaIn(70, e.Q_BO->FieldByName("SEQUENCIAL_PEDIDO").Value());
+        sugerida = e.SugereDataVencimento(false);
+    } else if (e.Q_Ordem_Compra_Entregue->Active() && !e.Q_Ordem_Compra_Entregue->IsEmpty()) {
+        sugerida = e.SugereDataVencimento(true);
+    }
     RegistraEditor(e);
     LiberaTituloPagar libera;
     TF_Titulo_Pagar* form = CriaTituloPagar(1);
@@ -105,8 +132,10 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(
         BuscaValorCampo("KORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "", novo.fornecedor));
     t.FieldByName("DATA_EMISSAO").SetValue(rtl::Variant::FromDateTime(entrada));
-    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetValue(rtl::Variant::FromDateTime(entrada + dias));
-    t.FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(entrada + dias));
+    rtl::TDateTime vencimento = dias > 0 ? entrada + dias : entrada;
+    if (!sugerida.empty()) vencimento = std::max(vencimento, rtl::StrToDateDef(sugerida, rtl::Date()));
+    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetValue(rtl::Variant::FromDateTime(vencimento));
+    t.FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(vencimento));
     e.InsereDataVencimentoTitulo = "S";
     if (!nota.FieldByName("CODIGO_INDICE").IsNull()) {
         t.FieldByName("CODIGO_INDICE").SetValue(nota.FieldByName("CODIGO_INDICE").Value());
@@ -383,11 +412,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         const rtl::Variant especie = BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
                                                      "SEQUENCIAL_CATEGORIA_ENTRADA", "",
                                                      MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-        const double permitida = Numero(ValorConsulta(
-            "SELECT COUNT(*) FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
-            " WHERE U.ID_ESPECIE_TITULO = :especie AND U.USUARIO = UPPER(TRIM(USER))",
-            {{"especie", especie}}));
-        if (permitida == 0) Aviso("Espécie de Título não permitida para o usuário! Por favor, verifique!");
+        if (!EspeciePermitida(especie)) Aviso("Espécie de Título não permitida para o usuário! Por favor, verifique!");
         const rtl::Variant complemento = ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO");
         const rtl::Variant especieDefault =
             ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT");

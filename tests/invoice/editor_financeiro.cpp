@@ -411,6 +411,54 @@ TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingL
               "60/M");
 }
 
+// A new payable falls due when the purchase's payment schedule says, when
+// that is later than the company's minimum, and only in a species the user
+// may issue.
+TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleInASpeciesOfTheUser) {
+    Lista(Nota(9309, 809));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9309, 4191, 100, 'M')");
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 3 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9309, 2026, 16)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO,"
+            " PROCESSO) VALUES (2026, 16, 301, 2026, 4)");
+    Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (3, '28 DIAS', 28)");
+    Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+            " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (3, 301, 2026, 4, 3, TO_DATE('01/12/2026', 'DD/MM/YYYY'))");
+    const std::string esperado =
+        Valor("SELECT TO_CHAR(DATA_EMISSAO + 28, 'DD/MM/YYYY') FROM KORVA_MAT.NOTA_ENTRADA"
+              " WHERE SEQUENCIAL_NOTA_ENTRADA = 9309");
+    std::string proposto;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(f);
+            proposto = rtl::FormatDateTime("dd/mm/yyyy", d.MainTable->FieldByName("DATA_VENCIMENTO").AsDateTime());
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_EQ(proposto, esperado);
+    // Neither the category's species nor the company's default is the user's.
+    Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE USUARIO = 'DEMO'");
+    runner->ClearRecord();
+    bool mostrou = false;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            mostrou = true;
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_FALSE(mostrou);
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Espécie de Título não permitida para o usuário! Verifique!"});
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // Deleting a linked advance asks and only unlinks it.
 TEST_F(EditorFinanceiro, DeletingAnAdvanceAsksAndOnlyUnlinksIt) {
     Lista(Nota(9309, 809));
