@@ -23,6 +23,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -88,6 +89,7 @@ void RegistraEditor(TF_Nota_Entrada_Detalhe_Novo& e) {
 
 struct TituloDaNota {
     double nota;
+    double total;  // the invoice's, the contractual discount's base
     double valor;
     rtl::Variant fornecedor, local, complemento;
 };
@@ -144,6 +146,23 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     }
     t.FieldByName("ORIGEM").SetValue(std::string("M"));
     t.FieldByName("VALOR").SetValue(rtl::Variant(novo.valor));
+    // A return's payable carries the highest discount agreed on its bulletins' order items.
+    if (Numero(BuscaValorCampo("KORVA_VEN.PARAMETROS", "GERA_DESC_TIT_ACORDO_COMERCIAL", "CODIGO_EMPRESA", "",
+                               nota.FieldByName("CODIGO_EMPRESA").Value())) == 1) {
+        const double percentual = Numero(ValorConsulta(
+            "SELECT /*PRG #1754*/ NVL(MAX(IP.DESCONTO_CONTRATUAL), 0) FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+            " INNER JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO"
+            " AND IP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :nota",
+            {{"nota", rtl::Variant(novo.nota)}}));
+        if (ArredondaCasas(2, percentual * novo.total / 100) > 0) {
+            t.FieldByName("DESCONTO").SetAsFloat(percentual);
+            t.FieldByName("DESC_TIPO_DESCONTO").SetAsString("%");
+            t.FieldByName("DATA_DESCONTO")
+                .SetValue(rtl::Variant::FromDateTime(std::max(vencimento, rtl::DateOf(DataHoraServidor()))));
+        }
+    }
     t.FieldByName("NUMERO_TITULO_BANCO").SetValue(std::string("."));
     if (db::Field* empenho = nota.FindField("CODIGO_EMPENHO"); empenho && !empenho->IsNull())
         t.FieldByName("CODIGO_EMPENHO").SetValue(empenho->Value());
@@ -404,7 +423,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         ReabreComChave(Q_VerificaTransportadora);
         if (Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 0) {
             novoTitulo = TituloPelaTela(
-                *this, {nota, ArredondaCasas(2, restante) - ArredondaCasas(2, retido), fornecedor, local,
+                *this, {nota, total, ArredondaCasas(2, restante) - ArredondaCasas(2, retido), fornecedor, local,
                         ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO")});
         } else {
 

@@ -412,9 +412,9 @@ TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingL
 }
 
 // A new payable falls due when the purchase's payment schedule says, when
-// that is later than the company's minimum, and only in a species the user
-// may issue.
-TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleInASpeciesOfTheUser) {
+// that is later than the company's minimum, carries a return's contractual
+// discount, and comes only in a species the user may issue.
+TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleWithTheContractualDiscountInASpeciesOfTheUser) {
     Lista(Nota(9309, 809));
     Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
             " VALOR, ORIGEM) VALUES (1, 9309, 4191, 100, 'M')");
@@ -429,18 +429,31 @@ TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleInASpeciesOfTh
     const std::string esperado =
         Valor("SELECT TO_CHAR(DATA_EMISSAO + 28, 'DD/MM/YYYY') FROM KORVA_MAT.NOTA_ENTRADA"
               " WHERE SEQUENCIAL_NOTA_ENTRADA = 9309");
-    std::string proposto;
+    // The company gives a return's payable the discount agreed on its bulletin's order items.
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET GERA_DESC_TIT_ACORDO_COMERCIAL = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, OPERACAO,"
+            " SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PEDIDO) VALUES (9421, 1, 'P', 9309, 9321)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (94211, 9421, 9121)");
+    for (auto [item, produto, desconto] : {std::tuple{93211, 9121, 2.5}, {93212, 9121, 4.0}, {93213, 9122, 9.0}})
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                " DESCONTO_CONTRATUAL) VALUES (:i, 9321, :p, :d)",
+                {{"i", rtl::Variant(item)}, {"p", rtl::Variant(produto)}, {"d", rtl::Variant(desconto)}});
+    std::string proposto, desconto;
     Altera([&](Editor& e) {
         Financeiro(e);
         runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
             auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(f);
             proposto = rtl::FormatDateTime("dd/mm/yyyy", d.MainTable->FieldByName("DATA_VENCIMENTO").AsDateTime());
+            desconto = d.MainTable->FieldByName("DESCONTO").AsString() + " " +
+                       d.MainTable->FieldByName("DESC_TIPO_DESCONTO").AsString();
             f.ModalResult.Set(ui::mrCancel);
             f.Hide();
         });
         ui::Application->UserClick(e.b_add_vencimento);
     });
     EXPECT_EQ(proposto, esperado);
+    EXPECT_EQ(desconto, "4 %");  // the highest of the bulletin's products, not of the order's others
     // Neither the category's species nor the company's default is the user's.
     Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE USUARIO = 'DEMO'");
     runner->ClearRecord();
