@@ -94,6 +94,38 @@ struct TituloDaNota {
     rtl::Variant fornecedor, local, complemento;
 };
 
+// A payable stored at once on an invoice entered since the system keeps
+// costs takes its cost from the first purchase order whose company has a
+// cost object and whose order a commitment: the order's share of the
+// invoice, in the invoice's currency at its emission.
+void CustoPelaOrdemCompra(db::Dataset& nota, const rtl::Variant& titulo, double total, double valor) {
+    const rtl::Variant inicio = BuscaConfiguracao("Data_Sistema_Custo_NE");
+    const db::Field& entrada = nota.FieldByName("DATA_ENTRADA");
+    if (inicio.IsNullOrEmpty() || entrada.IsNull() || inicio.AsDateTime() > entrada.AsDateTime() || total <= 0) return;
+    auto ordem = ConsultaAberta(
+        "SELECT /*PRG #1754*/ E.CODIGO_OBJETO_CUSTO, OC.CODIGO_EMPENHO, NVL(OC.VALOR_TOTAL, 0) VALOR_TOTAL,\n"
+        "       KORVA_FIN.VALOR_INDICE(OC.CODIGO_INDICE, N.DATA_EMISSAO) FATOR\n"
+        "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE\n"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = OCE.SEQUENCIAL_NOTA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA\n"
+        "       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA\n"
+        " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA\n"
+        " WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :nota AND E.CODIGO_OBJETO_CUSTO IS NOT NULL\n"
+        "   AND OC.CODIGO_EMPENHO IS NOT NULL\n"
+        " ORDER BY OCE.ANO_ORDEM_COMPRA, OCE.NUMERO_ORDEM_COMPRA",
+        {{"nota", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}});
+    if (ordem->IsEmpty()) return;
+    double fator = Numero(ordem->FieldByName("FATOR"));
+    if (fator == 0) fator = 1;
+    ExecutaComando("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO,"
+                   " VALOR) VALUES (:titulo, :objeto, :empenho, :valor)",
+                   {{"titulo", titulo},
+                    {"objeto", ordem->FieldByName("CODIGO_OBJETO_CUSTO").Value()},
+                    {"empenho", ordem->FieldByName("CODIGO_EMPENHO").Value()},
+                    {"valor", rtl::Variant(ArredondaCasas(
+                                  2, ordem->FieldByName("VALOR_TOTAL").AsFloat() * fator / total * valor))}});
+}
+
 // One payable of the invoice through the payables screens: inserted and
 // filled from the invoice, stored at once when the system inserts payables
 // automatically, then edited in the detail dialog. The key of the stored
@@ -173,6 +205,7 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     if (!automatico.IsNullOrEmpty() && automatico.AsInteger() == 1) {
         if (novo.valor > 0) {
             detalhe::GravaRegistro(t, nullptr, [&t] { t.Edit(); });
+            CustoPelaOrdemCompra(nota, chave, novo.total, novo.valor);
             t.Close();
             t.ParamByName("CHAVE").Value = chave;
             form->AbreTitulos();

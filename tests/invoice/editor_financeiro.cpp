@@ -454,6 +454,26 @@ TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleWithTheContrac
     });
     EXPECT_EQ(proposto, esperado);
     EXPECT_EQ(desconto, "4 %");  // the highest of the bulletin's products, not of the order's others
+    // Stored at once, the payable takes its cost from the order: here half the invoice.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INSERE_TITULO_AUTOMATICO_NF = 1");
+    Executa("UPDATE KORVA_FIS.EMPRESA SET CODIGO_OBJETO_CUSTO = 11 WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 1, CODIGO_EMPENHO = 4191, CODIGO_INDICE = 1,"
+            " VALOR_TOTAL = (SELECT VALOR_TOTAL / 2 FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9309)"
+            " WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 16");
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_EQ(Valor("SELECT C.CODIGO_OBJETO_CUSTO || '/' || C.CODIGO_EMPENHO || '/' ||"
+                    " CASE WHEN C.VALOR = ROUND(T.VALOR / 2, 2) THEN 'metade' ELSE TO_CHAR(C.VALOR) END"
+                    "  FROM KORVA_FIN.CUSTO_TITULO_PAGAR C"
+                    "  JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
+                    " WHERE T.SEQUENCIAL_NOTA_ENTRADA = 9309"),
+              "11/4191/metade");
     // Neither the category's species nor the company's default is the user's.
     Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE USUARIO = 'DEMO'");
     runner->ClearRecord();
