@@ -16,6 +16,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
@@ -793,6 +794,23 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     return true;
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::ConfiguraCampoDesconto(double sequencial_item_entrada, double desconto_item,
+                                                          bool grava) {
+    db::Dataset& nota = *MainTable;
+    const double soma =
+        Numero(ValorConsulta("SELECT  SUM(coalesce(i.valor_desconto_item,0)) desconto FROM korva_mat.item_entrada i \n"
+                             "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
+                             "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))",
+                             {{"sequencial_nota_entrada", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+                              {"sequencial_item_entrada", rtl::Variant(sequencial_item_entrada)}})) +
+        desconto_item;
+    desenho::Liga(DBEdtDescontos, soma == 0);
+    if (grava) {
+        if (nota.State() == db::dsBrowse) nota.Edit();
+        nota.FieldByName("DESCONTOS").SetAsFloat(soma);
+    }
+}
+
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, double empresa, double almoxarifado) {
     auto q = ConsultaAberta("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo\n"
                                    "  FROM KORVA_MAT.v_Almoxarifado A\n"
@@ -897,6 +915,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
             transacao.Confirma();
         }
         Q_Item_Entrada->CommitUpdates();
+        // Discounts typed per item make the header's their sum.
+        if (!DBEdtDescontos->Enabled()) ConfiguraCampoDesconto(0, 0, true);
         AtualizaValorNota();
         Valor_Total(nullptr);
         BloqueiaDataEntrada();
@@ -1003,6 +1023,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::Dataset& d) {
         Executa(std::string("DELETE /*PRG #1754*/ FROM ") + tabela +
                     " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA",
                 item.AsFloat(), "SEQUENCIAL_ITEM_ENTRADA");
+    // The item's discount leaves the header's with it.
+    if (!DBEdtDescontos->Enabled()) {
+        const db::Field& desconto = d.FieldByName("VALOR_DESCONTO_ITEM");
+        ConfiguraCampoDesconto(0, -(desconto.OldValue().IsNullOrEmpty() ? 0.0 : desconto.OldValue().AsFloat()), true);
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterDelete(db::Dataset& d) {

@@ -327,6 +327,33 @@ TEST_F(ItensEditor, AnImportedInvoiceDeletesAllItsItemsOrNone) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// Discounts typed per item: the header's discount is their sum and locked,
+// and a deleted item takes its discount off the header's.
+TEST_F(ItensEditor, ItemDiscountsLockTheHeadersAndADeletedItemTakesItsOwnAway) {
+    NovaNota(Nota(9307, 807));
+    Item(930701, 9307, ", VALOR_DESCONTO_ITEM", ", 5");
+    Item(930702, 9307, ", VALOR_DESCONTO_ITEM", ", 7");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET DESCONTOS = 12 WHERE SEQUENCIAL_NOTA_ENTRADA = 9307");
+    Altera(9307, 807, [&](Editor& e) {
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        db::Query& q = *e.Q_Item_Entrada;
+        ASSERT_TRUE(q.Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(930702.0)));
+        e.view_ItensEntrada->ToggleCheck(q.RecNo() - 1, e.view_ItensEntradaSELECIONADO);
+        runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 5);
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        // The last discounted item gone, the header takes its discount again.
+        e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);
+        runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 0);
+        EXPECT_TRUE(e.DBEdtDescontos->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // The item and its additions, assets, asset locations and CIAP instalments
 // go in one transaction: when the item's own delete fails, all of them stay.
 TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
