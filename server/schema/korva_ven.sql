@@ -441,6 +441,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   -- the document model of a subcontracted transport's service contract
   ID_MODELO_DOCUMENTO_CONTRATO  NUMBER(10),
   CONTROLA_NUMERACAO_NOTA  NUMBER(1) DEFAULT 0,
+  -- 1: freight is closed by the billing: a freight invoice's exit notes carry their freight
+  FECHAMENTO_FRETE_FATURAMENTO   NUMBER(1) DEFAULT 0,
   -- 1: a return's payable carries the customer's contractual discount
   GERA_DESC_TIT_ACORDO_COMERCIAL NUMBER(1) DEFAULT 0,
   ESPECIE                  VARCHAR2(5),
