@@ -684,9 +684,13 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         const double lotes = Numero(ValorConsulta("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE"
                                           " WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
                                           {{"item", campo("SEQUENCIAL_ITEM_ENTRADA").Value()}}));
-        // The batch records the finding and goes on.
-        if (lotes != Numero(campo("QUANTIDADE_UND")) && !vMultiCTe)
-            Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
+        if (lotes != Numero(campo("QUANTIDADE_UND"))) {
+            if (!vMultiCTe) Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
+            // The batch records the finding on its row and goes on.
+            db::Query* lote = F_Nota_Entrada_Novo ? F_Nota_Entrada_Novo->Q_MultiCTE : nullptr;
+            if (lote && lote->Active() && !lote->IsEmpty())
+                F_Nota_Entrada_Novo->GravaLogErroMultiCTE(lote->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger(), kMultiCTe);
+        }
     }
     // B3: the asset's brand and model ids of their typed codes; a model
     // belongs to its brand.

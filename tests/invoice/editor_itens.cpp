@@ -327,6 +327,41 @@ TEST_F(ItensEditor, AnImportedInvoiceDeletesAllItsItemsOrNone) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// Lots that no longer add up to a changed item's quantity: the clerk is
+// refused; the Multi-CTe batch writes the finding on its row and posts.
+TEST_F(ItensEditor, LotsThatDisagreeRefuseTheClerkAndAreLoggedOnTheBatchRow) {
+    NovaNota(Nota(9308, 808));
+    Item(930801, 9308);
+    Executa("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001");
+    Executa("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE)"
+            " VALUES (93080101, 930801, 10)");
+    Executa("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, INTEGRADO, PROTOCOLO_INTEGRACAO, CTE_NUMERO,"
+            " CTE_SERIE, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (77, 1, 887701, 77, '1', SYSDATE, 'A', 0)");
+    ASSERT_NE(Abre(), nullptr);
+    // The batch's row is the current one of the register's Multi-CTe list.
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(77)));
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsNotasEntrada); });
+    Altera(9308, 808, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        q.First();
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(12);
+        EXPECT_EQ(Posta(q), "Quantidade da Nota divergente da Quantidade do Lote!");
+        q.Cancel();
+        korva::vMultiCTe = true;
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(12);
+        EXPECT_EQ(Posta(q), "");
+        korva::vMultiCTe = false;
+    });
+    EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 77"),
+              "Multi CTe importado com inconsistências.");
+    EXPECT_EQ(Valor("SELECT QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930801"), "12");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // Discounts typed per item: the header's discount is their sum and locked,
 // and a deleted item takes its discount off the header's.
 TEST_F(ItensEditor, ItemDiscountsLockTheHeadersAndADeletedItemTakesItsOwnAway) {
