@@ -131,12 +131,14 @@ void CustoPelaOrdemCompra(db::Dataset& nota, const rtl::Variant& titulo, double 
 // automatically, then edited in the detail dialog. The key of the stored
 // payable, 0 when none was stored.
 double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo) {
-    // The category's species, else the company's default, must be the user's.
-    if (!EspeciePermitida(BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
-                                          "SEQUENCIAL_CATEGORIA_ENTRADA", "",
-                                          e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value())) &&
-        !EspeciePermitida(BuscaValorCampo("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT", "CODIGO_EMPRESA",
-                                          "", e.MainTable->FieldByName("CODIGO_EMPRESA").Value())))
+    // The category's species, else the company's default, must be the user's;
+    // with neither set the payables screen proposes one the user may use.
+    const rtl::Variant daCategoria =
+        BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO", "SEQUENCIAL_CATEGORIA_ENTRADA",
+                        "", e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    const rtl::Variant padrao = BuscaValorCampo("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT",
+                                                "CODIGO_EMPRESA", "", e.MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    if ((Numero(daCategoria) != 0 || Numero(padrao) != 0) && !EspeciePermitida(daCategoria) && !EspeciePermitida(padrao))
         Aviso("Espécie de Título não permitida para o usuário! Verifique!", ui::MsgDlgType::mtError);
     // A due date the return's sales orders, else the purchase orders, suggest.
     LimpaClausulaIn(70);
