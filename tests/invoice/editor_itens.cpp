@@ -335,9 +335,12 @@ TEST_F(ItensEditor, LotsThatDisagreeRefuseTheClerkAndAreLoggedOnTheBatchRow) {
     Executa("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001");
     Executa("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE)"
             " VALUES (93080101, 930801, 10)");
-    Executa("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, INTEGRADO, PROTOCOLO_INTEGRACAO, CTE_NUMERO,"
-            " CTE_SERIE, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (77, 1, 887701, 77, '1', SYSDATE, 'A', 0)");
     ASSERT_NE(Abre(), nullptr);
+    // A CT-e of the last day of the list's period.
+    const rtl::TDateTime fim = registro->cxDataFinalMultiCTE->Date();
+    Executa("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, INTEGRADO, PROTOCOLO_INTEGRACAO, CTE_NUMERO,"
+            " CTE_SERIE, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (77, 1, 887701, 77, '1', :emissao, 'A', 0)",
+            {{"emissao", rtl::Variant::FromDateTime(rtl::DateOf(fim == 0 ? rtl::Date() : fim))}});
     // The batch's row is the current one of the register's Multi-CTe list.
     ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
     ui::Application->UserClick(registro->btnLocaliza);
