@@ -923,6 +923,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
         if (!DBEdtDescontos->Enabled()) ConfiguraCampoDesconto(0, 0, true);
         AtualizaValorNota();
         Valor_Total(nullptr);
+        // Purchases by product grid keep a stored item's material.
+        if (EditorItem) EditorItem->TravaMaterial(Inteiro(BuscaConfiguracao("compra_grade")) == 1);
         BloqueiaDataEntrada();
         RegeneraTributacaoAutomatica(chave);
         AtualizaValorNota();
