@@ -808,7 +808,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ConfiguraCampoDesconto(double sequencial_item
                              {{"sequencial_nota_entrada", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
                               {"sequencial_item_entrada", rtl::Variant(sequencial_item_entrada)}})) +
         desconto_item;
-    desenho::Liga(DBEdtDescontos, soma == 0);
+    // An asset-credit category keeps its totals locked whatever the items carry.
+    desenho::Liga(DBEdtDescontos, soma == 0 && v_credito_icms_ativo_permanente != 1);
     if (grava) {
         if (nota.State() == db::dsBrowse) nota.Edit();
         nota.FieldByName("DESCONTOS").SetAsFloat(soma);

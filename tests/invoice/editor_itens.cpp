@@ -389,6 +389,15 @@ TEST_F(ItensEditor, ItemDiscountsLockTheHeadersAndADeletedItemTakesItsOwnAway) {
         EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 0);
         EXPECT_TRUE(e.DBEdtDescontos->Enabled());
     });
+    // An asset-credit category keeps its totals locked, with or without item discounts.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CREDITO_ICMS_ATIVO_PERMANENTE = 1"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Item(930703, 9307);
+    Altera(9307, 807, [&](Editor& e) {
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        e.ConfiguraCampoDesconto(0, 0, true);
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
