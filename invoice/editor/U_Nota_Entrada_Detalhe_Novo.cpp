@@ -513,7 +513,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                {"NUMERO_DOCUMENTO", "Número", 90},
                {"SERIE", "Série", 50},
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
-               {"DATA_ENTRADA", "Data", 80},
+               {"DATA_EMISSAO", "Data Emissão", 80},
+               {"DATA_ENTRADA", "Data Entrada", 80},
+               {"VALOR_FRETE", "Valor Frete", 90},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -862,7 +864,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
          "       NVL(P.LIMITE_QUEBRA_PESO, 0) LIMITE_QUEBRA_PESO, NVL(P.VERSAO_XML_NFE, '3.10') VERSAO_XML_NFE,",
          "       NVL(F.UTILIZA_COMPENSACAO_FINANCEIRA, 0) UTILIZA_COMPENSACAO_FINANCEIRA,",
          "       NVL(P.DEV_REGRA_FINANCEIRA, 0) DEV_REGRA_FINANCEIRA,",
-         "       NVL(P.DEV_PERMITE_REGRA_FINANCEIRA, 1) DEV_PERMITE_REGRA_FINANCEIRA", "  FROM KORVA_VEN.PARAMETROS P",
+         "       NVL(P.DEV_PERMITE_REGRA_FINANCEIRA, 1) DEV_PERMITE_REGRA_FINANCEIRA,",
+         "       NVL(P.FECHAMENTO_FRETE_FATURAMENTO, 0) FECHAMENTO_FRETE_FATURAMENTO", "  FROM KORVA_VEN.PARAMETROS P",
          "  LEFT JOIN KORVA_FIN.PARAMETROS F ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
          " WHERE P.CODIGO_EMPRESA = :codigo_empresa"});
     Q_ParametrosFinanceiro = consulta("Q_ParametrosFinanceiro", {"SELECT /*PRG #1754*/ * FROM KORVA_FIN.PARAMETROS",

@@ -669,6 +669,11 @@ public:
     void Q_Item_EntradaAfterOpen(db::Dataset& DataSet);
     void BeforePostItemEntrada();
     bool Verifica_RateioItem();
+    // An invoice takes its discount either per item or on the header alone:
+    // the header discount is editable only while the items' stored discounts
+    // (all, or all but one item's) plus `desconto_item` come to 0, and with
+    // `grava` it becomes that sum.
+    void ConfiguraCampoDesconto(double sequencial_item_entrada, double desconto_item, bool grava);
     // Every item posted again (its checks and what a post sets off) when the
     // first item's taxes credit anything; the divergence evaluation calls it.
     void atualizaDadosCustoMedioUnitario();

@@ -364,6 +364,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
     new_despesas_acessorias = old_despesas_acessorias = campo("DESPESAS_ACESSORIAS").AsFloat();
     new_total_produtos = old_total_produtos = campo("TOTAL_PRODUTOS").AsFloat();
     new_descontos = old_descontos = campo("DESCONTOS").AsFloat();
+    ConfiguraCampoDesconto(0, 0, false);
     const bool paisIVA = Inteiro(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
     view_ItensEntradaVALOR_TOTAL->Caption = paisIVA ? "IVA" : "Total";
     GrImpostos->Caption = paisIVA ? "IVA" : "ICMS/IPI/PIS/COFINS/ISS";

@@ -36,6 +36,10 @@ public:
     // The import tab's sub-tab (0 declaration, 1 values) and the named
     // control brought to the user by a refused import check.
     virtual void MostraCampoImportacao(int pagina, const std::string& controle) = 0;
+    // Whether the item's cost distribution on screen holds any line.
+    virtual bool PossuiDistribuicao() = 0;
+    // The material code and its search locked (a stored item's material kept) or free.
+    virtual void TravaMaterial(bool trava) = 0;
     // The item's tax recomputation (flags: recompute the ICMS base, write the
     // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
     // the PIS, COFINS and ISS values, the desonerated split).

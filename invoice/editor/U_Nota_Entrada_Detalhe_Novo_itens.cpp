@@ -16,6 +16,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
@@ -529,7 +530,24 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
 
     // 12: unit conversion, lots, asset ids, ICMS-ST.
     BeforePostItemEntrada();
+
+    // 13 (M): a return's material stands in one of its bulletins, whose
+    // motive tells whether the goods came back as a weight loss.
     quebraPeso = 0;
+    if (solicita_boletim_ocorrencia == 1) {
+        auto motivo = ConsultaAberta(
+            "SELECT /*PRG #1754*/ NVL(M.QUEBRA_PESO, 0) QUEBRA_PESO\n"
+            "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+            " INNER JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+            "  LEFT JOIN KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA M ON M.ID_MOTIVO_DEVOLUCAO_VENDA = B.ID_MOTIVO_DEVOLUCAO_VENDA\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :nota AND P.CODIGO_MATERIAL = :material\n"
+            " ORDER BY I.ID_BOLETIM_OCORRENCIA_DEV_ITEM",
+            {{"nota", MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+             {"material", campo("CODIGO_MATERIAL").Value()}});
+        if (motivo->IsEmpty()) Recusa("O Material deverá pertencer ao Boletim de Ocorrência selecionado! ", true);
+        quebraPeso = Inteiro(motivo->FieldByName("QUEBRA_PESO").Value());
+    }
 
     // 14: CIAP.
     if (Numero(campo("GERAR_CIAP_BEM")) != 1) {
@@ -559,8 +577,21 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
                        "referente ao ICMS da nota do fornecedor!",
                        false);
 
-    // 16: boxes and pieces.
-    if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1 && Numero(campo("QUANTIDADE_CAIXA")) <= 0)
+    // 16: boxes and pieces. Where the auxiliary stock quantity is typed by
+    // hand, only a return of goods shipped loose (read by the reader) counts them.
+    bool exigeCaixas = quebraPeso == 0 && utilizaQuantidadeCaixa == 1;
+    if (exigeCaixas && vInformarQtdeAuxMovEstoque == 1)
+        exigeCaixas = !ConsultaAberta(
+                           "SELECT /*PRG #1754*/ I.ID_BOLETIM_OCORRENCIA_DEV_ITEM\n"
+                           "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+                           " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I"
+                           " ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+                           " INNER JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO"
+                           " AND IP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                           " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND IP.MODO_EMBARQUE = 'L'",
+                           {{"sequencial_nota_entrada", MainTable->FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}})
+                           ->IsEmpty();
+    if (exigeCaixas && Numero(campo("QUANTIDADE_CAIXA")) <= 0)
         Recusa(solicita_boletim_ocorrencia == 1
                    ? "Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução "
                      "informado neste Item do B.O. não estiver configurado como Quebra de Peso! "
@@ -653,9 +684,32 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
         const double lotes = Numero(ValorConsulta("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE"
                                           " WHERE SEQUENCIAL_ITEM_ENTRADA = :item",
                                           {{"item", campo("SEQUENCIAL_ITEM_ENTRADA").Value()}}));
-        // The batch records the finding and goes on.
-        if (lotes != Numero(campo("QUANTIDADE_UND")) && !vMultiCTe)
-            Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
+        if (lotes != Numero(campo("QUANTIDADE_UND"))) {
+            if (!vMultiCTe) Recusa("Quantidade da Nota divergente da Quantidade do Lote!", false);
+            // The batch records the finding on its row and goes on.
+            db::Query* lote = F_Nota_Entrada_Novo ? F_Nota_Entrada_Novo->Q_MultiCTE : nullptr;
+            if (lote && lote->Active() && !lote->IsEmpty())
+                F_Nota_Entrada_Novo->GravaLogErroMultiCTE(lote->FieldByName("PROTOCOLO_INTEGRACAO").AsInteger(), kMultiCTe);
+        }
+    }
+    // B3: the asset's brand and model ids of their typed codes; a model
+    // belongs to its brand.
+    if (!campo("CODIGO_MARCA_BEM").IsNull())
+        campo("ID_MARCA_BEM").SetValue(
+            BuscaValorCampo("KORVA_FIS.MARCA_BEM", "ID_MARCA_BEM", "CODIGO_MARCA_BEM", "", campo("CODIGO_MARCA_BEM").Value()));
+    if (!campo("CODIGO_MODELO_BEM").IsNull())
+        campo("ID_MODELO_BEM").SetValue(BuscaValorCampo(
+            "KORVA_FIS.MODELO_BEM", "ID_MODELO_BEM", "CODIGO_MODELO_BEM",
+            "ID_MARCA_BEM = " + (campo("ID_MARCA_BEM").IsNull() ? std::string("NULL") : campo("ID_MARCA_BEM").AsString()),
+            campo("CODIGO_MODELO_BEM").Value()));
+    // B4: an asset-controlled category's depreciation follows the asset's
+    // category, and an asset without CIAP has no CIAP base.
+    if (editorItem.controle_patrimonial == 1) {
+        if (!campo("ID_CATEGORIA_BEM").IsNull())
+            campo("CALCULAR_DEPRECIACAO")
+                .SetValue(BuscaValorCampo("KORVA_FIS.CATEGORIA", "CALCULAR_DEPRECIACAO", "ID_CATEGORIA", "",
+                                          campo("ID_CATEGORIA_BEM").Value()));
+        if (Numero(campo("GERAR_CIAP_BEM")) == 0) campo("VALOR_BASE_CIAP_BEM").SetAsFloat(0);
     }
     // B5: ICMS-ST consistency.
     auto categoria = ConsultaAberta(
@@ -713,7 +767,12 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
          {"almoxarifado", campo("CODIGO_ALMOXARIFADO").Value()}});
     const double total = q->FieldByName("TOTAL").AsFloat();
     const double quantidade = q->FieldByName("QUANTIDADE").AsFloat();
-    if (Numero(campo("VALOR_MERCADORIA")) == 0) return true;
+    if (Numero(campo("VALOR_MERCADORIA")) == 0) {
+        if (EditorItem && EditorItem->PossuiDistribuicao())
+            ui::MessageDlg("O total do rateio custo ( " + texto(total) + " ) não confere com o \r\nvalor da nota ( 0,00 ) !",
+                           ui::MsgDlgType::mtWarning, ui::mbOK);
+        return true;
+    }
     const db::Dataset& nota = *MainTable;
     double valor = Numero(campo("VALOR_TOTAL"));
     if (Numero(nota.FieldByName("DESCONTOS")) > 0 &&
@@ -737,6 +796,24 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
         return false;
     }
     return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ConfiguraCampoDesconto(double sequencial_item_entrada, double desconto_item,
+                                                          bool grava) {
+    db::Dataset& nota = *MainTable;
+    const double soma =
+        Numero(ValorConsulta("SELECT  SUM(coalesce(i.valor_desconto_item,0)) desconto FROM korva_mat.item_entrada i \n"
+                             "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
+                             "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))",
+                             {{"sequencial_nota_entrada", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
+                              {"sequencial_item_entrada", rtl::Variant(sequencial_item_entrada)}})) +
+        desconto_item;
+    // An asset-credit category keeps its totals locked whatever the items carry.
+    desenho::Liga(DBEdtDescontos, soma == 0 && v_credito_icms_ativo_permanente != 1);
+    if (grava) {
+        if (nota.State() == db::dsBrowse) nota.Edit();
+        nota.FieldByName("DESCONTOS").SetAsFloat(soma);
+    }
 }
 
 rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, double empresa, double almoxarifado) {
@@ -843,8 +920,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
             transacao.Confirma();
         }
         Q_Item_Entrada->CommitUpdates();
+        // Discounts typed per item make the header's their sum.
+        if (!DBEdtDescontos->Enabled()) ConfiguraCampoDesconto(0, 0, true);
         AtualizaValorNota();
         Valor_Total(nullptr);
+        // Purchases by product grid keep a stored item's material.
+        if (EditorItem) EditorItem->TravaMaterial(Inteiro(BuscaConfiguracao("compra_grade")) == 1);
         BloqueiaDataEntrada();
         RegeneraTributacaoAutomatica(chave);
         AtualizaValorNota();
@@ -949,6 +1030,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforeDelete(db::Dataset& d) {
         Executa(std::string("DELETE /*PRG #1754*/ FROM ") + tabela +
                     " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA",
                 item.AsFloat(), "SEQUENCIAL_ITEM_ENTRADA");
+    // The item's discount leaves the header's with it.
+    if (!DBEdtDescontos->Enabled()) {
+        const db::Field& desconto = d.FieldByName("VALOR_DESCONTO_ITEM");
+        ConfiguraCampoDesconto(0, -(desconto.OldValue().IsNullOrEmpty() ? 0.0 : desconto.OldValue().AsFloat()), true);
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterDelete(db::Dataset& d) {

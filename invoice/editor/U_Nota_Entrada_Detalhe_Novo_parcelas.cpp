@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <algorithm>
+
 #include "frame/U_Consultas.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Funcoes.h"
@@ -21,6 +23,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/database.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -47,6 +50,14 @@ std::string NumeroTitulo(double nota, const rtl::Variant& complemento, const rtl
     sp.Params.CreateParam(db::FieldType::String, "P_COMPLEMENTO_TITULO_NUMERO", db::ParamDir::Output);
     sp.ExecProc();
     return sp.ParamByName("P_COMPLEMENTO_TITULO_NUMERO").AsString();
+}
+
+// Whether the database user may issue payables of the species.
+bool EspeciePermitida(const rtl::Variant& especie) {
+    if (Numero(especie) == 0) return false;
+    return Numero(ValorConsulta("SELECT COUNT(*) FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
+                                " WHERE U.ID_ESPECIE_TITULO = :especie AND U.USUARIO = UPPER(TRIM(USER))",
+                                {{"especie", especie}})) > 0;
 }
 
 constexpr const char* kTitulosDaNota =
@@ -78,15 +89,67 @@ void RegistraEditor(TF_Nota_Entrada_Detalhe_Novo& e) {
 
 struct TituloDaNota {
     double nota;
+    double total;  // the invoice's, the contractual discount's base
     double valor;
     rtl::Variant fornecedor, local, complemento;
 };
+
+// A payable stored at once on an invoice entered since the system keeps
+// costs takes its cost from the first purchase order whose company has a
+// cost object and whose order a commitment: the order's share of the
+// invoice, in the invoice's currency at its emission.
+void CustoPelaOrdemCompra(db::Dataset& nota, const rtl::Variant& titulo, double total, double valor) {
+    const rtl::Variant inicio = BuscaConfiguracao("Data_Sistema_Custo_NE");
+    const db::Field& entrada = nota.FieldByName("DATA_ENTRADA");
+    if (inicio.IsNullOrEmpty() || entrada.IsNull() || inicio.AsDateTime() > entrada.AsDateTime() || total <= 0) return;
+    auto ordem = ConsultaAberta(
+        "SELECT /*PRG #1754*/ E.CODIGO_OBJETO_CUSTO, OC.CODIGO_EMPENHO, NVL(OC.VALOR_TOTAL, 0) VALOR_TOTAL,\n"
+        "       KORVA_FIN.VALOR_INDICE(OC.CODIGO_INDICE, N.DATA_EMISSAO) FATOR\n"
+        "  FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OCE\n"
+        " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = OCE.SEQUENCIAL_NOTA_ENTRADA\n"
+        " INNER JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OCE.ANO_ORDEM_COMPRA\n"
+        "       AND OC.NUMERO_ORDEM_COMPRA = OCE.NUMERO_ORDEM_COMPRA\n"
+        " INNER JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA\n"
+        " WHERE OCE.SEQUENCIAL_NOTA_ENTRADA = :nota AND E.CODIGO_OBJETO_CUSTO IS NOT NULL\n"
+        "   AND OC.CODIGO_EMPENHO IS NOT NULL\n"
+        " ORDER BY OCE.ANO_ORDEM_COMPRA, OCE.NUMERO_ORDEM_COMPRA",
+        {{"nota", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()}});
+    if (ordem->IsEmpty()) return;
+    double fator = Numero(ordem->FieldByName("FATOR"));
+    if (fator == 0) fator = 1;
+    ExecutaComando("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO,"
+                   " VALOR) VALUES (:titulo, :objeto, :empenho, :valor)",
+                   {{"titulo", titulo},
+                    {"objeto", ordem->FieldByName("CODIGO_OBJETO_CUSTO").Value()},
+                    {"empenho", ordem->FieldByName("CODIGO_EMPENHO").Value()},
+                    {"valor", rtl::Variant(ArredondaCasas(
+                                  2, ordem->FieldByName("VALOR_TOTAL").AsFloat() * fator / total * valor))}});
+}
 
 // One payable of the invoice through the payables screens: inserted and
 // filled from the invoice, stored at once when the system inserts payables
 // automatically, then edited in the detail dialog. The key of the stored
 // payable, 0 when none was stored.
 double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo) {
+    // The category's species, else the company's default, must be the user's;
+    // with neither set the payables screen proposes one the user may use.
+    const rtl::Variant daCategoria =
+        BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO", "SEQUENCIAL_CATEGORIA_ENTRADA",
+                        "", e.MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    const rtl::Variant padrao = BuscaValorCampo("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT",
+                                                "CODIGO_EMPRESA", "", e.MainTable->FieldByName("CODIGO_EMPRESA").Value());
+    if ((Numero(daCategoria) != 0 || Numero(padrao) != 0) && !EspeciePermitida(daCategoria) && !EspeciePermitida(padrao))
+        Aviso("Espécie de Título não permitida para o usuário! Verifique!", ui::MsgDlgType::mtError);
+    // A due date the return's sales orders, else the purchase orders, suggest.
+    LimpaClausulaIn(70);
+    std::string sugerida;
+    if (e.Q_BO->Active() && !e.Q_BO->IsEmpty()) {
+        for (e.Q_BO->First(); !e.Q_BO->Eof(); e.Q_BO->Next())
+            InsereClausulaIn(70, e.Q_BO->FieldByName("SEQUENCIAL_PEDIDO").Value());
+        sugerida = e.SugereDataVencimento(false);
+    } else if (e.Q_Ordem_Compra_Entregue->Active() && !e.Q_Ordem_Compra_Entregue->IsEmpty()) {
+        sugerida = e.SugereDataVencimento(true);
+    }
     RegistraEditor(e);
     LiberaTituloPagar libera;
     TF_Titulo_Pagar* form = CriaTituloPagar(1);
@@ -105,8 +168,10 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     t.FieldByName("RAZAO_SOCIAL_FORNECEDOR").SetValue(
         BuscaValorCampo("KORVA_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR", "", novo.fornecedor));
     t.FieldByName("DATA_EMISSAO").SetValue(rtl::Variant::FromDateTime(entrada));
-    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetValue(rtl::Variant::FromDateTime(entrada + dias));
-    t.FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(entrada + dias));
+    rtl::TDateTime vencimento = dias > 0 ? entrada + dias : entrada;
+    if (!sugerida.empty()) vencimento = std::max(vencimento, rtl::StrToDateDef(sugerida, rtl::Date()));
+    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetValue(rtl::Variant::FromDateTime(vencimento));
+    t.FieldByName("DATA_VENCIMENTO").SetValue(rtl::Variant::FromDateTime(vencimento));
     e.InsereDataVencimentoTitulo = "S";
     if (!nota.FieldByName("CODIGO_INDICE").IsNull()) {
         t.FieldByName("CODIGO_INDICE").SetValue(nota.FieldByName("CODIGO_INDICE").Value());
@@ -115,6 +180,23 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     }
     t.FieldByName("ORIGEM").SetValue(std::string("M"));
     t.FieldByName("VALOR").SetValue(rtl::Variant(novo.valor));
+    // A return's payable carries the highest discount agreed on its bulletins' order items.
+    if (Numero(BuscaValorCampo("KORVA_VEN.PARAMETROS", "GERA_DESC_TIT_ACORDO_COMERCIAL", "CODIGO_EMPRESA", "",
+                               nota.FieldByName("CODIGO_EMPRESA").Value())) == 1) {
+        const double percentual = Numero(ValorConsulta(
+            "SELECT /*PRG #1754*/ NVL(MAX(IP.DESCONTO_CONTRATUAL), 0) FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            " INNER JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+            " INNER JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO"
+            " AND IP.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :nota",
+            {{"nota", rtl::Variant(novo.nota)}}));
+        if (ArredondaCasas(2, percentual * novo.total / 100) > 0) {
+            t.FieldByName("DESCONTO").SetAsFloat(percentual);
+            t.FieldByName("DESC_TIPO_DESCONTO").SetAsString("%");
+            t.FieldByName("DATA_DESCONTO")
+                .SetValue(rtl::Variant::FromDateTime(std::max(vencimento, rtl::DateOf(DataHoraServidor()))));
+        }
+    }
     t.FieldByName("NUMERO_TITULO_BANCO").SetValue(std::string("."));
     if (db::Field* empenho = nota.FindField("CODIGO_EMPENHO"); empenho && !empenho->IsNull())
         t.FieldByName("CODIGO_EMPENHO").SetValue(empenho->Value());
@@ -125,6 +207,7 @@ double TituloPelaTela(TF_Nota_Entrada_Detalhe_Novo& e, const TituloDaNota& novo)
     if (!automatico.IsNullOrEmpty() && automatico.AsInteger() == 1) {
         if (novo.valor > 0) {
             detalhe::GravaRegistro(t, nullptr, [&t] { t.Edit(); });
+            CustoPelaOrdemCompra(nota, chave, novo.total, novo.valor);
             t.Close();
             t.ParamByName("CHAVE").Value = chave;
             form->AbreTitulos();
@@ -375,7 +458,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         ReabreComChave(Q_VerificaTransportadora);
         if (Q_VerificaTransportadora->FieldByName("GERA_TITULO_FRETE_AUTO").AsInteger() == 0) {
             novoTitulo = TituloPelaTela(
-                *this, {nota, ArredondaCasas(2, restante) - ArredondaCasas(2, retido), fornecedor, local,
+                *this, {nota, total, ArredondaCasas(2, restante) - ArredondaCasas(2, retido), fornecedor, local,
                         ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO")});
         } else {
 
@@ -383,11 +466,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick(ui::Component*) {
         const rtl::Variant especie = BuscaValorCampo("KORVA_MAT.CATEGORIA_NOTA_ENTRADA", "SEQUENCIAL_ESPECIE_TITULO",
                                                      "SEQUENCIAL_CATEGORIA_ENTRADA", "",
                                                      MainTable->FieldByName("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-        const double permitida = Numero(ValorConsulta(
-            "SELECT COUNT(*) FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U\n"
-            " WHERE U.ID_ESPECIE_TITULO = :especie AND U.USUARIO = UPPER(TRIM(USER))",
-            {{"especie", especie}}));
-        if (permitida == 0) Aviso("Espécie de Título não permitida para o usuário! Por favor, verifique!");
+        if (!EspeciePermitida(especie)) Aviso("Espécie de Título não permitida para o usuário! Por favor, verifique!");
         const rtl::Variant complemento = ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "COMPLEMENTO_TITULO");
         const rtl::Variant especieDefault =
             ParametroEmpresa("KORVA_MAT.PARAMETRO_MATERIAIS", "SEQUENCIAL_ESPECIE_DEFAULT");

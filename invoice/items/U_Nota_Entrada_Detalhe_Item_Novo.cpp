@@ -234,6 +234,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AlteraItem(db::Query*& itens) {
     itens->FieldByName("CODIGO_MATERIAL").ReadOnly = false;
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::TravaMaterial(bool trava) {
+    Liga(DBEdit1, !trava);
+    DBEdit1->ReadOnly = trava;
+    b_fornecedor->Enabled = !trava;
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::AntesDeGravarItem() {
     ExcluiDistribuicaoSemAplicacaoDireta();
     if (Item().State() == db::dsEdit)

@@ -581,6 +581,8 @@ public:
     void MostraImportacaoERemessa();
     void ReabreAdicoes();
     void MostraCampoImportacao(int pagina, const std::string& controle) override;
+    bool PossuiDistribuicao() override { return Q_Objeto_Custo_Empenho->Active() && !Q_Objeto_Custo_Empenho->IsEmpty(); }
+    void TravaMaterial(bool trava) override;
     void B_UF_DesembaracaoClick(ui::Component* Sender);
     void DBEdit66Exit(ui::Component* Sender);
     void B_exportadorClick(ui::Component* Sender);

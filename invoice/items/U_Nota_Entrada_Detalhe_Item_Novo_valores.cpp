@@ -293,19 +293,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::calculaCustoMedioUnitario() {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
                                                                 const std::string& gravar_valor) {
-    db::Dataset& nota = Cabecalho();
-    auto q = ConsultaAberta(
-        "SELECT  SUM(coalesce(i.valor_desconto_item,0)) desconto FROM korva_mat.item_entrada i \n"
-        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-        "and ((i.sequencial_item_entrada <> :sequencial_item_entrada) OR (:sequencial_item_entrada = 0))",
-        {{"sequencial_nota_entrada", nota.FieldByName("SEQUENCIAL_NOTA_ENTRADA").Value()},
-         {"sequencial_item_entrada", sequencial_item_entrada}});
-    const double soma = Numero(q->FindField("desconto")) + desconto_item;
-    desenho::Liga(Nota().DBEdtDescontos, soma == 0);
-    if (gravar_valor == "S") {
-        if (nota.State() == db::dsBrowse) nota.Edit();
-        nota.FieldByName("DESCONTOS").SetAsFloat(soma);
-    }
+    Nota().ConfiguraCampoDesconto(sequencial_item_entrada, desconto_item, gravar_valor == "S");
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada() {

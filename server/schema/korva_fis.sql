@@ -642,6 +642,8 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   RAMO_ATIVIDADE  VARCHAR2(60),
   RAZAO_SOCIAL    VARCHAR2(60) NOT NULL,
   UF              CHAR(2),
+  -- the company's own cost object (a payable's cost from a purchase order)
+  CODIGO_OBJETO_CUSTO     NUMBER(10),
   CEP                     VARCHAR2(9),
   DEDUZ_FECP_BASE_COFINS  NUMBER(1),
   DEDUZ_FECP_BASE_PIS     NUMBER(1),

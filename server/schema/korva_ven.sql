@@ -441,6 +441,10 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   -- the document model of a subcontracted transport's service contract
   ID_MODELO_DOCUMENTO_CONTRATO  NUMBER(10),
   CONTROLA_NUMERACAO_NOTA  NUMBER(1) DEFAULT 0,
+  -- 1: freight is closed by the billing: a freight invoice's exit notes carry their freight
+  FECHAMENTO_FRETE_FATURAMENTO   NUMBER(1) DEFAULT 0,
+  -- 1: a return's payable carries the customer's contractual discount
+  GERA_DESC_TIT_ACORDO_COMERCIAL NUMBER(1) DEFAULT 0,
   ESPECIE                  VARCHAR2(5),
   IMPRIME_TIPO_NOTA        NUMBER(1),
   SERIE                    VARCHAR2(3),
@@ -773,6 +777,9 @@ CREATE TABLE KORVA_VEN.ITEM_PEDIDO (
   -- the product current account's entry the item was taken from (undoing
   -- its load's billing posts the reclassification)
   SEQ_CONTA_CORRENTE_ENTRADA NUMBER(12),
+  -- the discount agreed with the customer on the item, in percent; a return's
+  -- payable takes the highest of its bulletins' items
+  DESCONTO_CONTRATUAL        NUMBER(7,4),
   -- the drawback act the item's goods were bought under
   NUMERO_DRAWBACK            VARCHAR2(20),
   CONSTRAINT PK_ITEM_PEDIDO PRIMARY KEY (SEQUENCIAL_ITEM_PEDIDO)

@@ -87,6 +87,49 @@ TEST_F(EditorDocumentos, TheDialogFollowsTheInvoicesKindAndEachKindRefusesARowWi
     }
 }
 
+// The related documents' grid shows the date that kind carries, and the
+// freight of exit notes only on a freight invoice of a company that closes
+// freight by its billing.
+TEST_F(EditorDocumentos, TheGridShowsTheKindsDateAndTheExitNotesFreightWhereFreightIsClosedByBilling) {
+    struct Caso {
+        const char* tipo;
+        int categoriaFrete, fechamentoFaturamento;
+        std::vector<std::string> colunas;  // the visible ones among the dates and the freight
+    };
+    const Caso casos[] = {
+        {"NS", 1, 1, {"Data Entrada", "Valor Frete"}},
+        {"NS", 0, 1, {"Data Entrada"}},
+        {"NS", 1, 0, {"Data Entrada"}},
+        {"CT", 1, 1, {"Data Emissão"}},
+        {"NE", 1, 1, {"Data Entrada"}},
+    };
+    int numero = 961;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.categoriaFrete) + std::to_string(c.fechamentoFaturamento));
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = :f WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"f", rtl::Variant(c.categoriaFrete)}});
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = :f WHERE CODIGO_EMPRESA = 1",
+                {{"f", rtl::Variant(c.fechamentoFaturamento)}});
+        const double chave = 9900 + numero;
+        Lista(Nota(chave, numero++));
+        Tipo(chave, c.tipo);
+        if (registro) registro->Free();
+        registro = nullptr;
+        std::vector<std::string> visiveis;
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            for (int i = 0; i < e.GrDocumentosRelacionados->ColumnCount(); ++i) {
+                ui::Column* col = e.GrDocumentosRelacionados->Columns(i);
+                if ((col->FieldName == "DATA_EMISSAO" || col->FieldName == "DATA_ENTRADA" ||
+                     col->FieldName == "VALOR_FRETE") && col->Visible)
+                    visiveis.push_back(col->Title.Caption);
+            }
+        });
+        EXPECT_EQ(visiveis, c.colunas);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(EditorDocumentos, AnEntryNoteTypedByPartnerAndNumberIsRelated) {
     Lista(Nota(9951, 951));
     Tipo(9951, "NE");

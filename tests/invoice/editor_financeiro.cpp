@@ -411,6 +411,87 @@ TEST_F(EditorFinanceiro, ASettledAdvanceLinksAndAnUnpaidOneIsRefusedWithNothingL
               "60/M");
 }
 
+// A new payable falls due when the purchase's payment schedule says, when
+// that is later than the company's minimum, carries a return's contractual
+// discount, and comes only in a species the user may issue.
+TEST_F(EditorFinanceiro, ANewPayableFallsDueByThePurchasesScheduleWithTheContractualDiscountInASpeciesOfTheUser) {
+    Lista(Nota(9309, 809));
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO,"
+            " VALOR, ORIGEM) VALUES (1, 9309, 4191, 100, 'M')");
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 3 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA)"
+            " VALUES (9309, 2026, 16)");
+    Executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO,"
+            " PROCESSO) VALUES (2026, 16, 301, 2026, 4)");
+    Executa("INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (3, '28 DIAS', 28)");
+    Executa("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, CODIGO_FORNECEDOR, ANO_COTACAO, PROCESSO,"
+            " CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (3, 301, 2026, 4, 3, TO_DATE('01/12/2026', 'DD/MM/YYYY'))");
+    const std::string esperado =
+        Valor("SELECT TO_CHAR(DATA_EMISSAO + 28, 'DD/MM/YYYY') FROM KORVA_MAT.NOTA_ENTRADA"
+              " WHERE SEQUENCIAL_NOTA_ENTRADA = 9309");
+    // The company gives a return's payable the discount agreed on its bulletin's order items.
+    Executa("UPDATE KORVA_VEN.PARAMETROS SET GERA_DESC_TIT_ACORDO_COMERCIAL = 1 WHERE CODIGO_EMPRESA = 1");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, OPERACAO,"
+            " SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PEDIDO) VALUES (9421, 1, 'P', 9309, 9321)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (94211, 9421, 9121)");
+    for (auto [item, produto, desconto] : {std::tuple{93211, 9121, 2.5}, {93212, 9121, 4.0}, {93213, 9122, 9.0}})
+        Executa("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                " DESCONTO_CONTRATUAL) VALUES (:i, 9321, :p, :d)",
+                {{"i", rtl::Variant(item)}, {"p", rtl::Variant(produto)}, {"d", rtl::Variant(desconto)}});
+    std::string proposto, desconto;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            auto& d = static_cast<korva::TF_Titulo_Pagar_Detalhe&>(f);
+            proposto = rtl::FormatDateTime("dd/mm/yyyy", d.MainTable->FieldByName("DATA_VENCIMENTO").AsDateTime());
+            desconto = d.MainTable->FieldByName("DESCONTO").AsString() + " " +
+                       d.MainTable->FieldByName("DESC_TIPO_DESCONTO").AsString();
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_EQ(proposto, esperado);
+    EXPECT_EQ(desconto, "4 %");  // the highest of the bulletin's products, not of the order's others
+    // Stored at once, the payable takes its cost from the order: here half the invoice.
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INSERE_TITULO_AUTOMATICO_NF = 1");
+    Executa("UPDATE KORVA_FIS.EMPRESA SET CODIGO_OBJETO_CUSTO = 11 WHERE CODIGO_EMPRESA = 1");
+    Executa("UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 1, CODIGO_EMPENHO = 4191, CODIGO_INDICE = 1,"
+            " VALOR_TOTAL = (SELECT VALOR_TOTAL / 2 FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9309)"
+            " WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 16");
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_EQ(Valor("SELECT C.CODIGO_OBJETO_CUSTO || '/' || C.CODIGO_EMPENHO || '/' ||"
+                    " CASE WHEN C.VALOR = ROUND(T.VALOR / 2, 2) THEN 'metade' ELSE TO_CHAR(C.VALOR) END"
+                    "  FROM KORVA_FIN.CUSTO_TITULO_PAGAR C"
+                    "  JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
+                    " WHERE T.SEQUENCIAL_NOTA_ENTRADA = 9309"),
+              "11/4191/metade");
+    // Neither the category's species nor the company's default is the user's.
+    Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE USUARIO = 'DEMO'");
+    runner->ClearRecord();
+    bool mostrou = false;
+    Altera([&](Editor& e) {
+        Financeiro(e);
+        runner->OnForm("TF_Titulo_Pagar_Detalhe", [&](ui::Form& f) {
+            mostrou = true;
+            f.ModalResult.Set(ui::mrCancel);
+            f.Hide();
+        });
+        ui::Application->UserClick(e.b_add_vencimento);
+    });
+    EXPECT_FALSE(mostrou);
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Espécie de Título não permitida para o usuário! Verifique!"});
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // Deleting a linked advance asks and only unlinks it.
 TEST_F(EditorFinanceiro, DeletingAnAdvanceAsksAndOnlyUnlinksIt) {
     Lista(Nota(9309, 809));

@@ -116,6 +116,28 @@ TEST_F(ItemNovo, ANewItemSavedWithGravaIsStoredWithItsTotalAndUnitCost) {
               "110 22");
 }
 
+// Purchases by product grid: once the item is stored its material is kept,
+// the material code and its search locked; otherwise both stay open.
+TEST_F(ItemNovo, UnderPurchasesByGridAStoredItemKeepsItsMaterial) {
+    for (int grade : {1, 0}) {
+        SCOPED_TRACE(grade);
+        Executa("UPDATE KORVA.CONFIG_KORVA SET COMPRA_GRADE = :g", {{"g", rtl::Variant(grade)}});
+        const double nota = 9514 + grade;
+        NovaNota(Nota(nota, 964 + grade));
+        Item(nota * 100 + 1, nota);
+        bool travado = grade == 0;
+        NoItem(nota, 964 + grade, nota * 100 + 1, [&](Editor&, ItemEditor& i) {
+            Escreve(*i.MainTable, "VALOR_UNITARIO_ITEM", 12);
+            i.Valor_Total_Item(nullptr);
+            ui::Application->UserClick(i.B_Grava);
+            EXPECT_FALSE(i.Visible());
+            travado = i.DBEdit1->ReadOnly && !i.DBEdit1->Enabled() && !i.b_fornecedor->Enabled();
+        });
+        EXPECT_EQ(travado, grade == 1);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 // ------------------------------------------------------------------- close
 
 TEST_F(ItemNovo, LeavingAChangedItemAsksCancelStaysAndNoDropsTheChange) {

@@ -202,6 +202,86 @@ TEST_F(ItensEditor, TheChecksBeforePostRefuseWithTheirTexts) {
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// A return invoice: its material must stand in one of its bulletins; the
+// boxes are counted unless the bulletin's motive is a weight loss, and where
+// the auxiliary quantity is typed by hand only for goods shipped loose.
+TEST_F(ItensEditor, AReturnsItemStandsInItsBulletinAndCountsItsBoxesUnlessAWeightLoss) {
+    NovaNota(Nota(9306, 806));
+    Item(930601, 9306, ", QUANTIDADE_CAIXA", ", 0");
+    Executa("INSERT INTO KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA (ID_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO, QUEBRA_PESO)"
+            " VALUES (71, 'AVARIA', 0)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_MATERIAL) VALUES (9111, 'ADUBO', 1001)");
+    Executa("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_MATERIAL) VALUES (9112, 'SALAME', 1002)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, OPERACAO,"
+            " SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_PEDIDO, ID_MOTIVO_DEVOLUCAO_VENDA) VALUES (9411, 1, 'P', 9306, 9311, 71)");
+    Executa("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+            " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (94111, 9411, 9112, 2)");
+    const char* const semBoletim = "O Material deverá pertencer ao Boletim de Ocorrência selecionado! ";
+    const char* const semQuebra =
+        "Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução informado "
+        "neste Item do B.O. não estiver configurado como Quebra de Peso! ";
+    const char* const semCaixas = "A quantidade de \"Quantidade Caixas / Peças\" deve ser maior que zero!";
+    struct Caso {
+        const char* nome;
+        const char* sql;  // run before the post
+        int boletim, caixas, auxiliar;
+        double quantidadeCaixa;
+        const char* texto;  // empty: posted
+    };
+    const Caso casos[] = {
+        {"material outside the bulletin", "", 1, 0, 0, 0, semBoletim},
+        {"in the bulletin, no box needed", "UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM SET SEQUENCIAL_PRODUTO = 9111 WHERE ID_BOLETIM_OCORRENCIA_DEV_ITEM = 94111",
+         1, 0, 0, 0, ""},
+        {"boxes needed, none typed", "", 1, 1, 0, 0, semQuebra},
+        {"boxes typed", "", 1, 1, 0, 3, ""},
+        {"a weight loss needs no boxes", "UPDATE KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA SET QUEBRA_PESO = 1 WHERE ID_MOTIVO_DEVOLUCAO_VENDA = 71", 1, 1, 0, 0, ""},
+        {"no bulletin asked, boxes needed", "", 0, 1, 0, 0, semCaixas},
+        {"auxiliary quantity, nothing shipped loose", "", 0, 1, 1, 0, ""},
+        {"auxiliary quantity, shipped loose",
+         "INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, MODO_EMBARQUE)"
+         " VALUES (93111, 9311, 9111, 'L')",
+         0, 1, 1, 0, semCaixas},
+    };
+    Altera(9306, 806, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            if (*c.sql) Executa(c.sql);
+            e.solicita_boletim_ocorrencia = c.boletim;
+            e.utilizaQuantidadeCaixa = c.caixas;
+            e.vInformarQtdeAuxMovEstoque = c.auxiliar;
+            q.First();
+            q.Edit();
+            q.FieldByName("QUANTIDADE_CAIXA").SetAsFloat(c.quantidadeCaixa);
+            EXPECT_EQ(Posta(q), c.texto);
+            if (q.State() != db::dsBrowse) q.Cancel();
+        }
+        // In the Multi-CTe batch a material outside the bulletin raises the batch's text.
+        Executa("UPDATE KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM SET SEQUENCIAL_PRODUTO = 9112 WHERE ID_BOLETIM_OCORRENCIA_DEV_ITEM = 94111");
+        e.solicita_boletim_ocorrencia = 1;
+        korva::vMultiCTe = true;
+        q.Edit();
+        EXPECT_EQ(Posta(q), "raised: Multi CTe importado com inconsistências.");
+        q.Cancel();
+        korva::vMultiCTe = false;
+        e.solicita_boletim_ocorrencia = 0;
+        e.utilizaQuantidadeCaixa = 0;
+        // The asset's brand and model codes typed on the row give their ids.
+        Executa("INSERT INTO KORVA_FIS.MARCA_BEM (ID_MARCA_BEM, CODIGO_MARCA_BEM, DESCRICAO) VALUES (611, 61, 'JACTO')");
+        Executa("INSERT INTO KORVA_FIS.MODELO_BEM (ID_MODELO_BEM, ID_MARCA_BEM, CODIGO_MODELO_BEM, DESCRICAO)"
+                " VALUES (621, 999, 7, 'OUTRA MARCA')");
+        Executa("INSERT INTO KORVA_FIS.MODELO_BEM (ID_MODELO_BEM, ID_MARCA_BEM, CODIGO_MODELO_BEM, DESCRICAO)"
+                " VALUES (622, 611, 7, 'PULVERIZADOR')");
+        q.Edit();
+        q.FieldByName("CODIGO_MARCA_BEM").SetAsFloat(61);
+        q.FieldByName("CODIGO_MODELO_BEM").SetAsFloat(7);
+        EXPECT_EQ(Posta(q), "");
+        EXPECT_EQ(q.FieldByName("ID_MARCA_BEM").AsInteger(), 611);
+        EXPECT_EQ(q.FieldByName("ID_MODELO_BEM").AsInteger(), 622);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 TEST_F(ItensEditor, ATickAloneRunsNoCheckAndRegeneratesNothing) {
     NovaNota(Nota(9304, 804));
     Item(930401, 9304, ", UF_DESEMBARACO", ", 'EX'");  // would be refused by a check
@@ -244,6 +324,80 @@ TEST_F(ItensEditor, AnImportedInvoiceDeletesAllItsItemsOrNone) {
     });
     EXPECT_EQ(runner->MessageTexts(), (std::vector<std::string>{aviso, pergunta}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9305"), "0");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Lots that no longer add up to a changed item's quantity: the clerk is
+// refused; the Multi-CTe batch writes the finding on its row and posts.
+TEST_F(ItensEditor, LotsThatDisagreeRefuseTheClerkAndAreLoggedOnTheBatchRow) {
+    NovaNota(Nota(9308, 808));
+    Item(930801, 9308);
+    Executa("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001");
+    Executa("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE)"
+            " VALUES (93080101, 930801, 10)");
+    ASSERT_NE(Abre(), nullptr);
+    // A CT-e of the last day of the list's period.
+    const rtl::TDateTime fim = registro->cxDataFinalMultiCTE->Date();
+    Executa("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, INTEGRADO, PROTOCOLO_INTEGRACAO, CTE_NUMERO,"
+            " CTE_SERIE, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (77, 1, 887701, 77, '1', :emissao, 'A', 0)",
+            {{"emissao", rtl::Variant::FromDateTime(rtl::DateOf(fim == 0 ? rtl::Date() : fim))}});
+    // The batch's row is the current one of the register's Multi-CTe list.
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(77)));
+    ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsNotasEntrada); });
+    Altera(9308, 808, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        q.First();
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(12);
+        EXPECT_EQ(Posta(q), "Quantidade da Nota divergente da Quantidade do Lote!");
+        q.Cancel();
+        korva::vMultiCTe = true;
+        q.Edit();
+        q.FieldByName("QUANTIDADE_UND").SetAsFloat(12);
+        EXPECT_EQ(Posta(q), "");
+        korva::vMultiCTe = false;
+    });
+    EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 77"),
+              "Multi CTe importado com inconsistências.");
+    EXPECT_EQ(Valor("SELECT QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930801"), "12");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Discounts typed per item: the header's discount is their sum and locked,
+// and a deleted item takes its discount off the header's.
+TEST_F(ItensEditor, ItemDiscountsLockTheHeadersAndADeletedItemTakesItsOwnAway) {
+    NovaNota(Nota(9307, 807));
+    Item(930701, 9307, ", VALOR_DESCONTO_ITEM", ", 5");
+    Item(930702, 9307, ", VALOR_DESCONTO_ITEM", ", 7");
+    Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET DESCONTOS = 12 WHERE SEQUENCIAL_NOTA_ENTRADA = 9307");
+    Altera(9307, 807, [&](Editor& e) {
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        db::Query& q = *e.Q_Item_Entrada;
+        ASSERT_TRUE(q.Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(930702.0)));
+        e.view_ItensEntrada->ToggleCheck(q.RecNo() - 1, e.view_ItensEntradaSELECIONADO);
+        runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 5);
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        // The last discounted item gone, the header takes its discount again.
+        e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);
+        runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes);
+        ui::Application->UserClick(e.b_exclui_item);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCONTOS").AsFloat(), 0);
+        EXPECT_TRUE(e.DBEdtDescontos->Enabled());
+    });
+    // An asset-credit category keeps its totals locked, with or without item discounts.
+    Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CREDITO_ICMS_ATIVO_PERMANENTE = 1"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    Item(930703, 9307);
+    Altera(9307, 807, [&](Editor& e) {
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+        e.ConfiguraCampoDesconto(0, 0, true);
+        EXPECT_FALSE(e.DBEdtDescontos->Enabled());
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 

@@ -153,7 +153,9 @@ TEST_F(Patrimonio, TheAssetCategoryRateSetsTheUsefulLifeAndTheCiapCreditMustStay
         EXPECT_DOUBLE_EQ(Num(item, "VIDA_UTIL_BEM"), 0);
         Digita(i.DBEdit22, "3", i.DBEdit21);  // no depreciation
         EXPECT_FALSE(i.TabSheet4->TabVisible());
-        // The CIAP credit per unit against the unit value of 100.
+        // The CIAP credit per unit against the unit value of 100 (kept only
+        // on an asset that generates CIAP).
+        Escreve(item, "GERAR_CIAP_BEM", 1);
         Escreve(item, "VALOR_BASE_CIAP_BEM", 99.99);
         i.GravaItemPatrimonio();
         EXPECT_EQ(Valor("SELECT VALOR_BASE_CIAP_BEM FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 962101"),

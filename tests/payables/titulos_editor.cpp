@@ -75,6 +75,11 @@ TEST_F(ComandosVencimento, TheSpeciesOfANewInvoicePayable) {
         Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = :e WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
                 {{"e", c.categoria}});
         Executa("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = :e", {{"e", c.materiais}});
+        // A configured species is one the user may issue, or the payable is refused.
+        Executa("DELETE FROM KORVA_FIN.ESPECIE_TITULO_USUARIO WHERE ID_ESPECIE_TITULO IN (7, 8, 9)");
+        if (!c.categoria.IsNullOrEmpty() || !c.materiais.IsNullOrEmpty())
+            Executa("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (:e, 'DEMO')",
+                    {{"e", rtl::Variant(c.chave)}});
         ++nota;
         NotaDistribuida(nota, static_cast<int>(nota) - 8500);
         Executa("UPDATE KORVA_MAT.NOTA_ENTRADA SET ESPECIE = :e WHERE SEQUENCIAL_NOTA_ENTRADA = :k",

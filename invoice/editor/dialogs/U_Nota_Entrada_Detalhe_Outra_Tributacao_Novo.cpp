@@ -229,8 +229,8 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit(ui::Component*) 
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::chkLiberadoImpostoClick(ui::Component*) {
+    if (!MainTable || !MainTable->Editing()) return;
     db::Dataset& t = *MainTable;
-    if (!MainTable || !t.Editing()) return;
     const bool liberado = chkLiberadoImposto->Checked();
     t.FieldByName("LIBERADO_IMPOSTO_CREDITADO").SetAsFloat(liberado ? 1 : 0);
     DBEdit3->ReadOnly = !liberado;
