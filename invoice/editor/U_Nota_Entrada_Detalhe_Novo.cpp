@@ -76,7 +76,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaBarra() {
     b_conferir_nota = CriaBotaoBarra(this, ToolBar1, "b_conferir_nota", "&Fechar Nota", "Fecha/Reabre a Nota");
     btnProtocolo = CriaBotaoBarra(this, ToolBar1, "btnProtocolo", "Protocolo", "Imprime Protocolo de Pagamento");
     b_BaixarDivergencias = CriaBotaoBarra(this, ToolBar1, "b_BaixarDivergencias", "&Baixar Divergências da Nota",
-                                          "Baixa as advertências da nota");
+                                          "Baixa as divergências da nota");
     b_ReabrirDivergencias = CriaBotaoBarra(this, ToolBar1, "b_ReabrirDivergencias", "Reabrir Divergências",
                                            "Reabre as divergências baixadas");
     b_EnviarAnalise = CriaBotaoBarra(this, ToolBar1, "b_EnviarAnalise", "Enviar para Análise",
