@@ -509,11 +509,15 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                  {"b_excluiRef", &b_excluiRef, kExclui}});
     GrDocumentosRelacionados =
         Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados", fonte(q_DocumentosRelacionados),
-              {{"ESPECIE", "Espécie", 60},
+              {{"DESCRICAO_TIPO", "Tipo", 110},
+               {"ESPECIE", "Espécie", 60},
                {"NUMERO_DOCUMENTO", "Número", 90},
                {"SERIE", "Série", 50},
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
+               {"DESCRICAO_FORNECEDOR", "Observação", 140},
                {"DATA_ENTRADA", "Data", 80},
+               {"CHAVE_ACESSO", "Chave de Acesso", 330},
+               {"VALOR_TOTAL", "Valor Total", 90},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -729,7 +733,13 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                        " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
                                        " WHERE I.ID_INVOICE = :id_invoice"});
     q_DocumentosRelacionados =
-        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*, CAST(NULL AS VARCHAR2(100)) DESCRICAO_FORNECEDOR,",
+        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*,",
+                                              // The kind in words; a document an imported XML named but the store lacks says so.
+                                              "       DECODE(D.TIPO, 'E', 'Entrada', 'S', 'Saída', 'R', 'Recebimento',",
+                                              "              'P', 'Nota Fiscal Produtor', 'C', 'CT-e', 'I', 'Inconsistência')"
+                                              " DESCRICAO_TIPO,",
+                                              "       CASE WHEN D.TIPO = 'I' THEN CASE WHEN D.ESPECIE = 'NFP' THEN 'NFP não"
+                                              " encontrada' ELSE 'nfe não encontrada' END END DESCRICAO_FORNECEDOR,",
                                               "       CAST(NULL AS VARCHAR2(60)) DESCRICAO_NOTA,",
                                               "       CAST(NULL AS VARCHAR2(100)) DESC_PROPRIEDADE_RURAL",
                                               "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",

@@ -121,6 +121,11 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
         d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
     };
     q_DocumentosRelacionados->BeforePost = [this](db::Dataset& d) { q_DocumentosRelacionadosBeforePost(d); };
+    q_DocumentosRelacionados->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"VALOR_TOTAL", "VALOR_FRETE", "VALOR_RATEIO"})
+            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "0.00";
+        if (db::Field* f = d.FindField("CHAVE_ACESSO")) f->EditMask = "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";
+    };
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Dataset& d) {

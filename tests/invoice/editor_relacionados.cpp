@@ -272,6 +272,10 @@ TEST_F(EditorRelacionados, ARowTheImportDidNotFindIsNotChangedButDeletedAfterThe
     });
     Altera([&](Editor& e) {
         Aba(e, e.tsDocumentosRelacionados);
+        // The grid tells the clerk what the row is.
+        db::Query& linhas = *e.q_DocumentosRelacionados;
+        EXPECT_EQ(linhas.FieldByName("DESCRICAO_TIPO").AsString(), "Inconsistência");
+        EXPECT_EQ(linhas.FieldByName("DESCRICAO_FORNECEDOR").AsString(), "nfe não encontrada");
         runner->ClearRecord();
         ui::Application->UserClick(e.B_modificaRef);
         EXPECT_FALSE(dialogo);
