@@ -518,6 +518,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                {"DATA_ENTRADA", "Data", 80},
                {"CHAVE_ACESSO", "Chave de Acesso", 330},
                {"VALOR_TOTAL", "Valor Total", 90},
+               {"VALOR_FRETE_DOCUMENTO", "Valor Frete", 90},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -740,6 +741,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                               " DESCRICAO_TIPO,",
                                               "       CASE WHEN D.TIPO = 'I' THEN CASE WHEN D.ESPECIE = 'NFP' THEN 'NFP não"
                                               " encontrada' ELSE 'nfe não encontrada' END END DESCRICAO_FORNECEDOR,",
+                                              // An exit invoice's freight is what its sales order pays the carrier.
+                                              "       CASE WHEN D.TIPO = 'S' THEN (SELECT PD.VALOR_FRETE_PAGAR"
+                                              " FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.PEDIDO PD ON"
+                                              " PD.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO WHERE S.SEQUENCIAL_NOTA_SAIDA ="
+                                              " D.NOTA_SAIDA_RELACIONADA) ELSE D.VALOR_FRETE END VALOR_FRETE_DOCUMENTO,",
                                               "       CAST(NULL AS VARCHAR2(60)) DESCRICAO_NOTA,",
                                               "       CAST(NULL AS VARCHAR2(100)) DESC_PROPRIEDADE_RURAL",
                                               "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",

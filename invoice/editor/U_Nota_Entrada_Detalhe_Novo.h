@@ -765,6 +765,7 @@ public:
     void dbcomboTipoCloseUp(ui::Component* Sender);
     // The apportionment column follows the box.
     void checkRateioManualClick(ui::Component* Sender);
+    void ColunaValorFrete();
     // ---- return bulletins (U_Nota_Entrada_Detalhe_Novo_boletins.cpp)
     void LigaBoletins();
     ui::PopupMenu* PopupMenu10 = nullptr;  // the bulletin grid's

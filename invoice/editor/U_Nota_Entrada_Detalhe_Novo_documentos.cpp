@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
@@ -121,10 +122,11 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
         d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
     };
     q_DocumentosRelacionados->BeforePost = [this](db::Dataset& d) { q_DocumentosRelacionadosBeforePost(d); };
-    q_DocumentosRelacionados->AfterOpen = [](db::Dataset& d) {
-        for (const char* c : {"VALOR_TOTAL", "VALOR_FRETE", "VALOR_RATEIO"})
+    q_DocumentosRelacionados->AfterOpen = [this](db::Dataset& d) {
+        for (const char* c : {"VALOR_TOTAL", "VALOR_FRETE", "VALOR_FRETE_DOCUMENTO", "VALOR_RATEIO"})
             if (db::Field* f = d.FindField(c)) f->DisplayFormat = "0.00";
         if (db::Field* f = d.FindField("CHAVE_ACESSO")) f->EditMask = "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";
+        ColunaValorFrete();
     };
 }
 
@@ -264,6 +266,22 @@ void TF_Nota_Entrada_Detalhe_Novo::dbcomboTipoCloseUp(ui::Component*) {
         MainTable->FieldByName("RATEIO_MANUAL").SetAsInteger(0);
     }
     checkRateioManualClick(checkRateioManual);
+    ColunaValorFrete();
+}
+
+// The freight of the exit invoices a freight invoice pays for, where the
+// company settles its orders' freight through those invoices.
+void TF_Nota_Entrada_Detalhe_Novo::ColunaValorFrete() {
+    if (!GrDocumentosRelacionados) return;
+    const bool visivel =
+        MainTable && MainTable->Active() && MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() == "NS" &&
+        MainTable->FieldByName("EH_FRETE").AsInteger() == 1 &&
+        Inteiro(ValorConsulta("SELECT /*PRG #1754*/ NVL(FECHAMENTO_FRETE_FATURAMENTO, 0) FROM KORVA_VEN.PARAMETROS"
+                              " WHERE CODIGO_EMPRESA = :empresa",
+                              {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}})) == 1;
+    for (int i = 0; i < GrDocumentosRelacionados->ColumnCount(); ++i)
+        if (ui::Column* c = GrDocumentosRelacionados->Columns(i); c->FieldName == "VALOR_FRETE_DOCUMENTO")
+            c->Visible = visivel;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::checkRateioManualClick(ui::Component*) {

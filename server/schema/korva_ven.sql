@@ -471,6 +471,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   MULTICTE_OBJETO_CUSTO     NUMBER(10),
   -- 1 when some trip-expense accounts deduct from the commission of the driver by themselves
   ATIVAR_DEDUCAO_COMISSAO      NUMBER(1),
+  -- 1 when the orders' freight is settled with the carrier's freight invoices
+  FECHAMENTO_FRETE_FATURAMENTO NUMBER(1),
   -- slips of the sales receivables: the smallest slip, the added fee and
   -- whether the instructions' abatement goes on the slip
   VALOR_MINIMO_BOLETO           NUMBER(15,2),
@@ -653,6 +655,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   CODIGO_INDICE              NUMBER(4),
   -- the order's transaction at the receivables service Supplier Pay
   SUPPLIER_CODIGO_TRANSACAO  VARCHAR2(60),
+  -- the freight the company pays the carrier for the order
+  VALOR_FRETE_PAGAR          NUMBER(15,2),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 

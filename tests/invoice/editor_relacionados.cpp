@@ -322,5 +322,40 @@ TEST_F(EditorRelacionados, AnotherKindDropsTheManualApportionmentAndTheColumnFol
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// A freight invoice relating exit invoices shows what each one's sales
+// order pays the carrier, where the company settles freight that way.
+TEST_F(EditorRelacionados, AFreightInvoiceShowsTheFreightItsExitInvoicesOrdersPay) {
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, VALOR_FRETE_PAGAR) VALUES (97101, 9711, 120.5)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 97101 WHERE SEQUENCIAL_NOTA_SAIDA = 47101");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NOTA_SAIDA_RELACIONADA) VALUES (7241, 9701, 'S', 47101)");
+    struct Caso {
+        std::string tipo;
+        int frete, fechamento;
+        bool visivel;
+    };
+    const Caso casos[] = {{"NS", 1, 1, true}, {"NS", 1, 0, false}, {"NS", 0, 1, false}, {"NE", 1, 1, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo + std::to_string(c.frete) + std::to_string(c.fechamento));
+        Tipo(c.tipo);
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = :f WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"f", rtl::Variant(c.frete)}});
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = :f WHERE CODIGO_EMPRESA = 1",
+                {{"f", rtl::Variant(c.fechamento)}});
+        if (registro) registro->Free();
+        registro = nullptr;
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            bool visivel = false;
+            for (int i = 0; i < e.GrDocumentosRelacionados->ColumnCount(); ++i)
+                if (e.GrDocumentosRelacionados->Columns(i)->FieldName == "VALOR_FRETE_DOCUMENTO")
+                    visivel = e.GrDocumentosRelacionados->Columns(i)->Visible;
+            EXPECT_EQ(visivel, c.visivel);
+            EXPECT_EQ(e.q_DocumentosRelacionados->FieldByName("VALOR_FRETE_DOCUMENTO").DisplayText(), "120,50");
+        });
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste
