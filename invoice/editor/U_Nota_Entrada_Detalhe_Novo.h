@@ -752,6 +752,7 @@ public:
     void B_Exclui_NotaClick(ui::Component* Sender);
     // ---- related documents (U_Nota_Entrada_Detalhe_Novo_documentos.cpp)
     void LigaDocumentos();
+    ui::PopupMenu* PopupMenu13 = nullptr;  // the related-documents grid's
     void b_addDocumentosRelacionadosClick(ui::Component* Sender);
     void B_modificaRefClick(ui::Component* Sender);
     void b_excluiRefClick(ui::Component* Sender);

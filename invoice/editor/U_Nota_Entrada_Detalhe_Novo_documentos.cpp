@@ -16,6 +16,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/menus.h"
 
 namespace korva {
 
@@ -98,6 +99,16 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
     B_modificaRef->OnClick = [this](ui::Component* s) { B_modificaRefClick(s); };
     b_excluiRef->OnClick = [this](ui::Component* s) { b_excluiRefClick(s); };
     GrDocumentosRelacionados->OnDblClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    // The grid's menu runs the buttons (each refuses while its button is disabled).
+    PopupMenu13 = new ui::PopupMenu(this);
+    PopupMenu13->Name = "PopupMenu13";
+    PopupMenu13->AddItem("AdicionaDocumento1", "Adiciona", ui::TextToShortCut("Ins"),
+                         [this](ui::Component* s) { b_addDocumentosRelacionadosClick(s); });
+    PopupMenu13->AddItem("ModificaDocumento1", "Modifica", ui::TextToShortCut("Alt+Enter"),
+                         [this](ui::Component* s) { B_modificaRefClick(s); });
+    PopupMenu13->AddItem("ExcluiDocumento1", "Exclui", ui::TextToShortCut("Ctrl+Del"),
+                         [this](ui::Component* s) { b_excluiRefClick(s); });
+    GrDocumentosRelacionados->PopupMenu = PopupMenu13;
     q_DocumentosRelacionados->OnNewRecord = [this](db::Dataset& d) {
         d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS")
             .SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS"));

@@ -283,10 +283,14 @@ TEST_F(EditorRelacionados, ARowTheImportDidNotFindIsNotChangedButDeletedAfterThe
                   std::vector<std::string>{"Operação Não Permitida! Não é possível alterar este registro pois não foi "
                                            "encontrado no sistema após a importação!Por favor, exclua e lance-o "
                                            "novamente!"});
+        // "No" on the button, "Yes" through the grid menu's Ctrl+Del.
         for (ui::ModalResult resposta : {ui::mrNo, ui::mrYes}) {
             runner->ClearRecord();
             runner->Answer("Confirma exclusão do registro?", resposta);
-            ui::Application->UserClick(e.b_excluiRef);
+            if (resposta == ui::mrNo)
+                ui::Application->UserClick(e.b_excluiRef);
+            else
+                EXPECT_TRUE(e.GrDocumentosRelacionados->PopupMenu()->IsShortCut(ui::TextToShortCut("Ctrl+Del")));
             EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Confirma exclusão do registro?"});
             EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", 9701), resposta == ui::mrYes ? 0 : 1);
         }
