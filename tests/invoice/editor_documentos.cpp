@@ -61,9 +61,7 @@ TEST_F(EditorDocumentos, TheDialogFollowsTheInvoicesKindAndEachKindRefusesARowWi
         Lista(Nota(chave, numero++));
         Tipo(chave, c.tipo);
         // Each case's invoice is listed in a register opened for it.
-        if (registro) registro->Free();
-        registro = nullptr;
-        runner->ClearRecord();
+        FechaRegistro();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
             Adiciona(e, [&](Dialogo& d) {
@@ -299,9 +297,7 @@ TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefusedOnlyToAFre
         NovaNota(outra);
         Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
                 " NOTA_SAIDA_RELACIONADA) VALUES (7101, 9996, 'S', 47101)");
-        if (registro) registro->Free();
-        registro = nullptr;
-        runner->ClearRecord();
+        FechaRegistro();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
             Adiciona(e, [&](Dialogo& d) {

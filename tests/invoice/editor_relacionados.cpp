@@ -237,9 +237,7 @@ TEST_F(EditorRelacionados, ATypedInvoiceNumberIsLookedUpAtTheSaveAndEachRefusalI
         SCOPED_TRACE(c.tipo + " " + c.numero);
         Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701");
         Tipo(c.tipo);
-        if (registro) registro->Free();
-        registro = nullptr;
-        runner->ClearRecord();
+        FechaRegistro();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
             Adiciona(e, [&](Dialogo& d) {
@@ -346,8 +344,7 @@ TEST_F(EditorRelacionados, AFreightInvoiceShowsTheFreightItsExitInvoicesOrdersPa
                 {{"f", rtl::Variant(c.frete)}});
         Executa("UPDATE KORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = :f WHERE CODIGO_EMPRESA = 1",
                 {{"f", rtl::Variant(c.fechamento)}});
-        if (registro) registro->Free();
-        registro = nullptr;
+        FechaRegistro();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
             bool visivel = false;
