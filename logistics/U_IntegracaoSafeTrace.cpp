@@ -2,6 +2,9 @@
 // its rendering, and the export that stores, sends and notifies.
 #include "logistics/U_IntegracaoSafeTrace.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <exception>
 #include <map>
@@ -36,6 +39,28 @@ std::map<std::string, ClienteSafeTrace>& ClientesSafeTrace() {
     return c;
 }
 
+// The service's own client library in the program's folder, loaded for
+// the call and released after it, as its vendor asks; its export
+// "envioXML" takes the four texts and answers the reply.
+std::string EnviaPelaBibliotecaSafeTrace(const std::string& url, const std::string& xml, const std::string& usuario,
+                                         const std::string& senha) {
+    const std::string caminho = PastaExecutavel() + kArquivoBibliotecaSafeTrace;
+    struct stat info {};
+    if (::stat(caminho.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw rtl::Exception("DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.");
+    void* biblioteca = ::dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca)
+        throw rtl::Exception("A DLLSafeTrace da raiz da aplicação não pôde ser carregada! Por favor verifique.");
+    rtl::ScopeExit libera([biblioteca] { ::dlclose(biblioteca); });
+    using EnvioXML = const char* (*)(const char*, const char*, const char*, const char*);
+    auto envio = reinterpret_cast<EnvioXML>(::dlsym(biblioteca, "envioXML"));
+    if (!envio)
+        throw rtl::Exception("A DLLSafeTrace da raiz da aplicação não possui a rotina envioXML! Por favor verifique.");
+    // The reply belongs to the library: copied before it is released.
+    const char* resposta = envio(url.c_str(), xml.c_str(), usuario.c_str(), senha.c_str());
+    return std::string(resposta ? resposta : "");
+}
+
 }  // namespace
 
 void RegistraClienteSafeTrace(const std::string& biblioteca, ClienteSafeTrace cliente) {
@@ -52,7 +77,7 @@ std::string ChamarDLLSafeTrace(const std::string& url, const std::string& xml, c
         auto it = ClientesSafeTrace().find(kBibliotecaSafeTrace);
         if (it != ClientesSafeTrace().end()) cliente = it->second;
     }
-    if (!cliente) throw rtl::Exception("DLLSafeTrace não localizada na raiz da aplicação! Por favor verifique.");
+    if (!cliente) return EnviaPelaBibliotecaSafeTrace(url, xml, usuario, senha);
     try {
         return cliente(url, xml, usuario, senha);
     } catch (const std::exception& e) {

@@ -5,10 +5,11 @@
 // handed to the service's client library; a failure marks the load pending
 // and queues an e-mail notification.
 //
-// The client library (DLLSafeTrace.dll on the original platform) is reached
-// through a small registry: the installation registers the client under the
-// library's name; with none registered the call fails as a missing library
-// does, and the export logs and notifies it like any failed send.
+// The client library (DLLSafeTrace.dll on the original platform) is the
+// shared object DLLSafeTrace.so in the program's folder, loaded for each
+// order sent; an installation may instead register a client under the
+// library's name. Without either the call fails as a missing library does,
+// and the export logs and notifies it like any failed send.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ struct romaneio {
 // ---- the client library's registry ------------------------------------------------
 
 inline constexpr const char* kBibliotecaSafeTrace = "DLLSafeTrace.dll";
+// Its file in the program's folder (PastaExecutavel) on this platform.
+inline constexpr const char* kArquivoBibliotecaSafeTrace = "DLLSafeTrace.so";
 
 // One call of the library: service URL, document, user, password; the reply.
 using ClienteSafeTrace = std::function<std::string(const std::string& url, const std::string& xml,
@@ -100,7 +103,8 @@ void EnviarSafeTrace(std::string& xml, bool grava, double codigoEmpresa, double 
 // The same log line as the legacy trip export's.
 void AdicionaLogSafeTrace(ui::ColorLog* log, const std::string& texto, ui::TColor cor);
 
-// The library call: the registered client's reply.
+// The library call: the registered client's reply, else the library's in
+// the program's folder.
 std::string ChamarDLLSafeTrace(const std::string& url, const std::string& xml, const std::string& usuario,
                                const std::string& senha);
 

@@ -126,10 +126,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
                 "Pesquisa Banco", "DBText10", &DBText10, "NOME_BANCO", 86, 200, 16, nullptr, 2}});
     Rotulo(this, TabSheet1, "Label25", "Nº Título Banco", 296, 136);
     DBEdit11 = Campo(this, TabSheet1, "DBEdit11", ds, "NUMERO_TITULO_BANCO", 296, 152, 140);
-    lblOrdemVenda = Rotulo(this, TabSheet1, "lblOrdemVenda", "", 560, 154);
-    Rotulo(this, TabSheet1, "Label26", "Ordem de Venda", 446, 136);
-    edtOrdemExp = Campo(this, TabSheet1, "edtOrdemExp", ds, "ID_ORDEM_VENDA", 446, 152, 80);
-    btnOrdemVenda = Botao(this, TabSheet1, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 528, 151);
+    // The sales order, shown only for a payable settled by compensation.
+    pnlOrdemVenda = Painel(this, TabSheet1, "pnlOrdemVenda", ui::Align::alNone, 44);
+    pnlOrdemVenda->SetBounds(446, 136, 252, 44);
+    pnlOrdemVenda->Visible = false;
+    lblOrdemVenda = Rotulo(this, pnlOrdemVenda, "lblOrdemVenda", "", 114, 18);
+    Rotulo(this, pnlOrdemVenda, "Label26", "Ordem de Venda", 0, 0);
+    edtOrdemExp = Campo(this, pnlOrdemVenda, "edtOrdemExp", ds, "ID_ORDEM_VENDA", 0, 16, 80);
+    btnOrdemVenda = Botao(this, pnlOrdemVenda, "btnOrdemVenda", "...", "Pesquisa Ordem de Venda", 82, 15);
 
     gbUsuarios = Grupo(this, TabSheet1, "gbUsuarios", "Usuários", ui::Align::alNone, 0);
     gbUsuarios->SetBounds(8, 182, 920, 64);
@@ -244,8 +248,6 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     Rotulo(this, pnlFechamentoCambio, "lblFechamentoCambio", "Fechamento Câmbio", 4, 2);
     Campo(this, pnlFechamentoCambio, "DBDateEdit5", ds, "DATA_FECHAMENTO_CAMBIO", 4, 18, 90);
     Campo(this, pnlFechamentoCambio, "DBEdit17", ds, "VALOR_FECHAMENTO_CAMBIO", 100, 18, 90);
-    pnlOrdemVenda = Painel(this, TabSheet3, "pnlOrdemVenda", ui::Align::alBottom, 24);
-    pnlOrdemVenda->Visible = false;
     ui::Panel* comandos = Painel(this, TabSheet3, "Panel14", ui::Align::alRight, 96);
     b_imprimir = Botao(this, comandos, "b_imprimir", "&Imprimir", "Imprime o histórico de pagamento", 4, 4, 88);
     DBGrid4 = Grade(this, TabSheet3, "DBGrid4", DS_Baixa.get(),
@@ -270,12 +272,22 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     TabSheet6 = Aba(this, PageControl1, "TabSheet6", "Nota Entrada");
     Q_NotaEntrada = Consulta(this, "Q_NotaEntrada", &DS_NotaEntrada);
     Q_Total = Consulta(this, "Q_Total", &DS_Total);
-    Q_TipoBaixa = Consulta(this, "Q_TipoBaixa");
     p_Total = Painel(this, TabSheet6, "p_Total", ui::Align::alTop, 40);
     p_Total->Visible = false;
+    {
+        // An advance's totals: its value, what was compensated and refunded, the balance.
+        const Coluna totais[] = {{"VALOR_ADIANTAMENTO", "Valor Título", 0}, {"T_COMPENSADO", "Compensado", 0},
+                                 {"T_RESARCIDO", "Ressarcido", 0},          {"SALDO", "Saldo", 0}};
+        int esquerda = 8;
+        for (const Coluna& c : totais) {
+            Rotulo(this, p_Total, std::string("lbl") + c.campo, c.titulo, esquerda, 2);
+            Texto(this, p_Total, std::string("dbt") + c.campo, DS_Total.get(), c.campo, esquerda, 18, 110);
+            esquerda += 130;
+        }
+    }
     gbNotaEntrada = Grupo(this, TabSheet6, "gbNotaEntrada", "Notas de Entrada", ui::Align::alClient, 0);
     ui::Panel* notas = Painel(this, gbNotaEntrada, "Panel16", ui::Align::alRight, 96);
-    B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", "Anexos", "Anexos da nota", 4, 4, 88);
+    B_AnexosNotaEntrada = Botao(this, notas, "B_AnexosNotaEntrada", " &Anexos", "Anexos da nota", 4, 4, 88);
     DBGrid6 = Grade(this, gbNotaEntrada, "DBGrid6", DS_NotaEntrada.get(),
                     {{"NOTA_ENTRADA", "Nota Entrada", 80}, {"ESPECIE", "Espécie", 50}, {"SERIE", "Série", 40},
                      {"DATA_ENTRADA", "Data Entrada", 80}, {"DATA_EMISSAO", "Data Emissão", 80},
@@ -284,9 +296,30 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
                      {"ORDEM_COMPRA", "Ordem Compra", 160}});
     gbTipoBaixa = Grupo(this, TabSheet6, "gbTipoBaixa", "Tipo Baixa", ui::Align::alBottom, 120);
     gbTipoBaixa->Visible = false;
+    Q_TipoBaixa = Consulta(this, "Q_TipoBaixa", &DS_TipoBaixa);
+    DBGridTipoBaixa = Grade(this, gbTipoBaixa, "DBGridTipoBaixa", DS_TipoBaixa.get(),
+                            {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 70}, {"NUMERO_TITULO", "Número", 100},
+                             {"RAZAO_SOCIAL", "Fornecedor", 260}, {"DATA_BAIXA", "Data Baixa", 80},
+                             {"VALOR_PAGO", "Valor Pago", 100}});
 
     TabSheet7 = Aba(this, PageControl1, "TabSheet7", "Histórico Cancelamento PagFor");
-    Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor");
+    Q_HistoricoCancelamentoPagFor = Consulta(this, "Q_HistoricoCancelamentoPagFor", &DS_HistoricoCancelamentoPagFor);
+    {
+        // The title over the last two columns, on the cancellation's light yellow.
+        ui::Panel* titulo = Painel(this, TabSheet7, "pnlCancelamentoPagFor", ui::Align::alTop, 20);
+        ui::Panel* cancelamento = Painel(this, titulo, "pnlCancelamento", ui::Align::alNone, 0);
+        cancelamento->SetBounds(592, 0, 220, 20);
+        cancelamento->Caption = "Cancelamento";
+        cancelamento->ParentColor = false;
+        cancelamento->Color = 14548991;
+        DBGridCancelamentoPagFor =
+            Grade(this, TabSheet7, "DBGridCancelamentoPagFor", DS_HistoricoCancelamentoPagFor.get(),
+                  {{"CHAVE", "Chave", 60}, {"NUMERO_PAGAMENTO", "Número Pagamento", 110},
+                   {"DATA_PAGAMENTO", "Data Pagamento", 90}, {"MODALIDADE_PAGAMENTO", "Modalidade", 70},
+                   {"RETORNO", "Retorno", 80}, {"DATA_BAIXA", "Data Baixa", 80}, {"USUARIO", "Usuário", 100},
+                   {"DATA", "Data", 120}});
+        for (int i = 6; i < 8; ++i) DBGridCancelamentoPagFor->Columns(i)->Color = 14548991;
+    }
     tbs_Conversao = Aba(this, PageControl1, "tbs_Conversao", "Conversão");
     Q_ConversaoOrigem = Consulta(this, "Q_ConversaoOrigem", &DS_ConversaoOrigem);
     Q_ConversaoDestino = Consulta(this, "Q_ConversaoDestino", &DS_ConversaoDestino);
@@ -313,11 +346,22 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
         }
     }
     tabTitulosAdiantamento = Aba(this, PageControl1, "tabTitulosAdiantamento", "Títulos de Adiantamento");
-    Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento");
+    Q_TitulosAdiantamento = Consulta(this, "Q_TitulosAdiantamento", &DS_TitulosAdiantamento);
+    DBGridTitulosAdiantamento =
+        Grade(this, tabTitulosAdiantamento, "DBGridTitulosAdiantamento", DS_TitulosAdiantamento.get(),
+              {{"SEQUENCIAL_TITULO_PAGAR", "Chave", 70}, {"NUMERO_TITULO", "Número Título", 100},
+               {"VALOR", "Valor Título", 100}, {"DATA_BAIXA", "Data Baixa", 80}, {"RAZAO_SOCIAL", "Fornecedor", 240},
+               {"VALOR_PAGO", "Valor Pago", 100}, {"TOTAL_PAGO", "Total Pago", 100}});
     tbHistoricoCancelamentoBaixa = Aba(this, PageControl1, "tbHistoricoCancelamentoBaixa", "Hist. Cancelamento Baixa");
-    Q_HistoricoCancelamento = Consulta(this, "Q_HistoricoCancelamento");
+    Q_HistoricoCancelamento = Consulta(this, "Q_HistoricoCancelamento", &DS_HistoricoCancelamento);
+    DBGridHistoricoCancelamento =
+        Grade(this, tbHistoricoCancelamentoBaixa, "DBGridHistoricoCancelamento", DS_HistoricoCancelamento.get(),
+              {{"DATA_CRIACAO", "Cancelamento", 120}, {"USUARIO", "Usuário", 120}, {"DATA_BAIXA", "Baixa", 90},
+               {"VALOR", "Valor", 100}});
     tbsHistoricoAprovacao = Aba(this, PageControl1, "tbsHistoricoAprovacao", "Histórico Aprovação");
-    Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao");
+    Q_HistoricoAprovacao = Consulta(this, "Q_HistoricoAprovacao", &DS_HistoricoAprovacao);
+    DBGridHistoricoAprovacao = Grade(this, tbsHistoricoAprovacao, "DBGridHistoricoAprovacao", DS_HistoricoAprovacao.get(),
+                                     {{"DESCRICAO", "Tipo", 120}, {"USUARIO", "Usuário", 140}, {"DATA", "Data", 130}});
     Q_Parametros = Consulta(this, "Q_Parametros");
     PageControl1->ActivePage = TabSheet1;
     ProjetaDatasets();
@@ -334,6 +378,11 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(ui::Component* owner, db::DataS
     DBGrid4->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col, ui::Column* k,
                                        ui::GridDrawState st) { DBGrid4DrawColumnCell(s, c, r, col, k, st); };
     b_imprimir->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    PopupMenuHistorico = new ui::PopupMenu(this);
+    PopupMenuHistorico->Name = "PopupMenuHistorico";
+    MenuItem6 = PopupMenuHistorico->AddItem("MenuItem6", "Imprime", ui::TextToShortCut("Ctrl+P"));
+    MenuItem6->OnClick = [this](ui::Component* s) { b_imprimirClick(s); };
+    DBGrid4->PopupMenu = PopupMenuHistorico;
     b_adiciona_modalidade->OnClick = [this](ui::Component* s) { SpeedButton1Click(s); };
     b_modifica_modalidade->OnClick = [this](ui::Component* s) { SpeedButton2Click(s); };
     DBGrid3->OnDblClick = [this](ui::Component* s) {

@@ -203,11 +203,15 @@ public:
     std::unique_ptr<db::DataSource> DS_Total;
     ui::GroupBox* gbTipoBaixa;
     db::Query* Q_TipoBaixa;
+    std::unique_ptr<db::DataSource> DS_TipoBaixa;
+    ui::DBGrid* DBGridTipoBaixa;
 
     // "Histórico Cancelamento PagFor", "Conversão", "Títulos de Adiantamento",
     // "Hist. Cancelamento Baixa", "Histórico Aprovação".
     ui::TabSheet* TabSheet7;
     db::Query* Q_HistoricoCancelamentoPagFor;
+    std::unique_ptr<db::DataSource> DS_HistoricoCancelamentoPagFor;
+    ui::DBGrid* DBGridCancelamentoPagFor;
     ui::TabSheet* tbs_Conversao;
     db::Query* Q_ConversaoOrigem;
     db::Query* Q_ConversaoDestino;
@@ -222,10 +226,16 @@ public:
                                    ui::Column* Column, ui::GridDrawState State);
     ui::TabSheet* tabTitulosAdiantamento;
     db::Query* Q_TitulosAdiantamento;
+    std::unique_ptr<db::DataSource> DS_TitulosAdiantamento;
+    ui::DBGrid* DBGridTitulosAdiantamento;
     ui::TabSheet* tbHistoricoCancelamentoBaixa;
     db::Query* Q_HistoricoCancelamento;
+    std::unique_ptr<db::DataSource> DS_HistoricoCancelamento;
+    ui::DBGrid* DBGridHistoricoCancelamento;
     ui::TabSheet* tbsHistoricoAprovacao;
     db::Query* Q_HistoricoAprovacao;
+    std::unique_ptr<db::DataSource> DS_HistoricoAprovacao;
+    ui::DBGrid* DBGridHistoricoAprovacao;
     db::Query* Q_Parametros;
 
     // State (public: the payables form, the invoice editor and the row
@@ -396,6 +406,10 @@ public:
     ui::MenuItem* MenuItem4 = nullptr;  // "&Adiciona", Insert
     ui::MenuItem* MenuItem5 = nullptr;  // "&Modifica", Alt+Enter
     ui::MenuItem* MenuItem7 = nullptr;  // "E&xclui   ", Ctrl+Del
+    ui::PopupMenu* PopupMenuHistorico = nullptr;
+    ui::MenuItem* MenuItem6 = nullptr;  // "Imprime", Ctrl+P: the payment history print
+    ui::PopupMenu* PopupMenuNotaEntrada = nullptr;
+    ui::MenuItem* Vencimentos1 = nullptr;  // "&Vencimentos": the invoice's payables
     // The tab's show: Add on, Modify and Delete only when there are attachments.
     void tabAnexosShow(ui::Component* Sender);
     ui::SpeedButton* SpeedButton6 = nullptr;  // "&Vencimentos" of the invoice group

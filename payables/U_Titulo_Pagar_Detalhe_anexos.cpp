@@ -99,6 +99,11 @@ void TF_Titulo_Pagar_Detalhe::ProjetaAnexos() {
     SpeedButton6 = Botao(this, B_AnexosNotaEntrada->Parent(), "SpeedButton6", "&Vencimentos",
                          "Vencimentos da nota", 4, 30, 88);
     SpeedButton6->OnClick = [this](ui::Component* s) { SpeedButton6Click(s); };
+    PopupMenuNotaEntrada = new ui::PopupMenu(this);
+    PopupMenuNotaEntrada->Name = "PopupMenuNotaEntrada";
+    Vencimentos1 = PopupMenuNotaEntrada->AddItem("Vencimentos1", "&Vencimentos", 0);
+    Vencimentos1->OnClick = [this](ui::Component* s) { SpeedButton6Click(s); };
+    DBGrid6->PopupMenu = PopupMenuNotaEntrada;
     if (F_Titulo_Pagar_Detalhe_Anexos) F_Titulo_Pagar_Detalhe_Anexos->Free();
     F_Titulo_Pagar_Detalhe_Anexos = new TF_Titulo_Pagar_Detalhe_Anexos(ui::Application, DS_TituloPagarAnexos.get());
 }

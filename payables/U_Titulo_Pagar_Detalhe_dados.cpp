@@ -115,6 +115,9 @@ void TF_Titulo_Pagar_Detalhe::ProjetaDatasets() {
         "  FROM KORVA_FIN.HISTORICO_CANCELAMENTO_LIQUIDA H\n"
         " WHERE H.TIPO = 'P' AND H.ID_DOCUMENTO = :sequencial_titulo\n"
         " ORDER BY H.DATA_CRIACAO DESC");
+    Q_HistoricoCancelamento->AfterOpen = [](db::Dataset& d) {
+        if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = "##,###,##0.00";
+    };
     Q_ConversaoOrigem->SQL.SetText(Conversao("ORIGEM", "I.VALOR"));
     Q_ConversaoDestino->SQL.SetText(Conversao("DESTINO", "T.VALOR"));
     Q_Conversao->SQL.SetText(

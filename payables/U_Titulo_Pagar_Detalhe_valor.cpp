@@ -179,10 +179,13 @@ void TF_Titulo_Pagar_Detalhe::SaidaValor() {
     t.FieldByName("VALOR_TITULO").SetAsFloat(real ? valor : valor * taxa);
     t.FieldByName("VALOR_ATUALIZADO").SetAsFloat(valor * taxa);
     t.FieldByName("VALOR_ABERTO").SetAsFloat(valor);
-    t.FieldByName("COTACAO_HOJE").SetAsFloat(taxa);
-    t.FieldByName("VALOR_CAMBIO").SetAsFloat(t.FieldByName("ORIGEM").AsString() == "T" && !t.FieldByName("VALOR_CAMBIO").IsNull()
-                                                 ? Numero(t.FieldByName("VALOR_CAMBIO"))
-                                                 : taxa);
+    // The quotation panel's rates are those of the emission date (a contract
+    // payable keeps its own exchange value), not today's.
+    Q_Cotacao->Close();
+    Q_Cotacao->Open();
+    const bool cotado = !Q_Cotacao->IsEmpty();
+    t.FieldByName("VALOR_CAMBIO").SetValue(cotado ? Q_Cotacao->FieldByName("VALOR_CAMBIO").Value() : rtl::Null());
+    t.FieldByName("COTACAO_HOJE").SetValue(cotado ? Q_Cotacao->FieldByName("COTACAO_HOJE").Value() : rtl::Null());
 }
 
 }  // namespace korva

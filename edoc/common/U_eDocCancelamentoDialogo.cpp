@@ -396,7 +396,7 @@ bool TF_eDocCancelamentoBase::ValidaPedidoDestino() {
         return false;
     }
     const rtl::Variant similar = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :P"
+        "SELECT /*PRG #6174*/ COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :P"
         "   AND EXISTS (SELECT 1 FROM KORVA_VEN.GRUPO_PRODUTO G WHERE G.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
         "                  OR G.PRODUTO_SUBSTITUIDO = I.SEQUENCIAL_PRODUTO)",
         {{"P", rtl::Variant(destino)}});
@@ -407,7 +407,7 @@ bool TF_eDocCancelamentoBase::ValidaPedidoDestino() {
         return false;
     }
     const rtl::Variant composto = ValorConsulta(
-        "SELECT CASE WHEN NVL(PR.ROMANEIO_COMPOSICAO, 0) = 1 OR KORVA_MAT.COMPOSICAO_VIRTUAL(PR.CODIGO_MATERIAL) = 1"
+        "SELECT /*PRG #6174*/ CASE WHEN NVL(PR.ROMANEIO_COMPOSICAO, 0) = 1 OR KORVA_MAT.COMPOSICAO_VIRTUAL(PR.CODIGO_MATERIAL) = 1"
         "            THEN 1 ELSE 0 END"
         "  FROM KORVA_VEN.ITEM_PEDIDO I JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
         " WHERE I.SEQUENCIAL_PEDIDO = :P ORDER BY I.SEQUENCIAL_ITEM_PEDIDO",

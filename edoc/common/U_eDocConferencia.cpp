@@ -1,6 +1,7 @@
 // The conference reports both e-document screens show for the notes that
 // have no authorised representation yet (key 5): the fields of each note
 // with its instalments, then its items.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -203,14 +204,24 @@ void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferenci
         "       DECODE(I.TIPO_DEVOLUCAO, 'V', 0, NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE)) QUANTIDADE,"
         "       NVL(I.VALOR_UNITARIO_COMERCIAL, I.VALOR_UNITARIO_NUMERO) VALOR_UNITARIO, I.VALOR_TOTAL TOTAL_ITEM,"
         "       I.BASE_ICMS BASE_CALCULO_ICMS, NVL(I.VALOR_ICMS, 0) - NVL(I.VALOR_FCP, 0) VALOR_ICMS, I.VALOR_IPI,"
-        "       NVL(I.ALIQUOTA_ICMS, 0) - NVL(I.ALIQUOTA_FCP, 0) ALIQUOTA_ICMS, I.ALIQUOTA_IPI, I.NUMERO_ITEM"
+        "       NVL(I.ALIQUOTA_ICMS, 0) - NVL(I.ALIQUOTA_FCP, 0) ALIQUOTA_ICMS, I.ALIQUOTA_IPI, I.NUMERO_ITEM,"
+        "       NVL(PV.CASA_DECIMAL_QUANTIDADE_NFE, 4) CASA_DECIMAL_QUANTIDADE_NFE, NF.EMITENTE, NF.TIPO_DOCUMENTO,"
+        "       NVL(NF.FINALIDADE_EMISSAO, 0) FINALIDADE_EMISSAO"
         "  FROM KORVA_NFE.VW_ITEM_NFE2 I"
+        "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL"
+        "  LEFT JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
         " WHERE I.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " ORDER BY I.NUMERO_ITEM");
     Q_DanfeConferenciaItem->AfterOpen = [](db::Dataset& d) {
         for (const char* c : {"VALOR_UNITARIO", "TOTAL_ITEM", "BASE_CALCULO_ICMS", "VALOR_ICMS", "VALOR_IPI"})
             if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
-        if (db::Field* f = d.FindField("QUANTIDADE")) f->DisplayFormat = "#,0.0000";
+        // The quantities with the decimals the company issues its NF-e with.
+        int casas = 4;
+        if (!d.IsEmpty())
+            if (db::Field* c = d.FindField("CASA_DECIMAL_QUANTIDADE_NFE"))
+                casas = std::clamp(static_cast<int>(Numero(*c)), 0, 10);
+        if (db::Field* f = d.FindField("QUANTIDADE"))
+            f->DisplayFormat = casas > 0 ? "#,0." + std::string(static_cast<size_t>(casas), '0') : "#,0";
     };
     Q_DanfeConferenciaFatura = CriaConsulta(dono, "Q_DanfeConferenciaFatura");
     Q_DanfeConferenciaFatura->SQL.SetText(

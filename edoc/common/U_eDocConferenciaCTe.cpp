@@ -82,9 +82,13 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
         " ORDER BY C.NUMERO_DOCUMENTO");
     Q_DacteConferencia->AfterOpen = [](db::Dataset& d) { FormataConferenciaCTe(d); };
     Q_DocDacte = CriaConsulta(dono, "Q_DocDacte");
+    // A document with an NF-e key is named by the key and the note's number
+    // inside it (positions 26 to 34); a paper note by its series and number.
     Q_DocDacte->SQL.SetText(
-        "SELECT D.NFE_CHAVE_ACESSO, D.RETIRADA_CNPJ, D.SERIE || '/' || D.NUMERO DESC_NF,"
-        "       'NF-e ' || D.NFE_CHAVE_ACESSO DESC_DOC_NFE, D.VALOR_TOTAL"
+        "SELECT CASE WHEN D.NFE_CHAVE_ACESSO IS NOT NULL"
+        "            THEN 'CHAVE: ' || D.NFE_CHAVE_ACESSO || ' NF ' || SUBSTR(D.NFE_CHAVE_ACESSO, 26, 9) END DESC_DOC_NFE,"
+        "       CASE WHEN D.NFE_CHAVE_ACESSO IS NOT NULL THEN 'NFe' ELSE 'NF' END TP_DOC,"
+        "       D.RETIRADA_CNPJ, D.SERIE || '/' || D.NUMERO DESC_NF, D.NFE_CHAVE_ACESSO, D.VALOR_TOTAL"
         "  FROM KORVA_FIS.CTE_DOCUMENTO D"
         " WHERE D.ID_CTE = :ID_CTE"
         " ORDER BY D.ID_CTE_DOCUMENTO");
@@ -92,14 +96,32 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
         if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
     };
     Q_ServicoDacte = CriaConsulta(dono, "Q_ServicoDacte");
+    // The components of the service value, then the freight per tonne
+    // ("TARIFA"): the whole service value over the weight of each weight
+    // unit of the cargo (kilograms counted in thousands); a unit whose
+    // quantity is 0 adds nothing.
     Q_ServicoDacte->SQL.SetText(
-        "SELECT M.NOME COMPONENTE, S.VALOR"
-        "  FROM KORVA_FIS.CTE_SERVICO_COMPONENTE S"
-        "  LEFT JOIN KORVA_FIS.CTE_COMPONENTE_TRANSPORTE T"
-        "    ON T.ID_CTE_COMPONENTE_TRANSPORTE = S.ID_CTE_COMPONENTE_TRANSPORTE"
-        "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = T.CODIGO_MATERIAL"
-        " WHERE S.ID_CTE = :ID_CTE"
-        " ORDER BY S.ID_CTE_SERVICO_COMPONENTE");
+        "SELECT DESCRICAO_TIPO_DESPESA, VALOR, ID_CTE_SERVICO, CODIGO_UNIDADE_MEDIDA, TARIFA FROM ("
+        " SELECT 0 ORDEM, M.NOME DESCRICAO_TIPO_DESPESA, S.VALOR, S.ID_CTE_SERVICO_COMPONENTE ID_CTE_SERVICO,"
+        "        '01' CODIGO_UNIDADE_MEDIDA, 0 TARIFA"
+        "   FROM KORVA_FIS.CTE_SERVICO_COMPONENTE S"
+        "   LEFT JOIN KORVA_FIS.CTE_COMPONENTE_TRANSPORTE T"
+        "     ON T.ID_CTE_COMPONENTE_TRANSPORTE = S.ID_CTE_COMPONENTE_TRANSPORTE"
+        "   LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = T.CODIGO_MATERIAL"
+        "  WHERE S.ID_CTE = :ID_CTE"
+        " UNION ALL"
+        " SELECT 1 ORDEM, 'TARIFA' DESCRICAO_TIPO_DESPESA,"
+        "        NVL((SELECT SUM(CASE WHEN NVL(G.QUANTIDADE, 0) = 0 THEN 0 ELSE NVL(V.TOTAL, 0) / G.QUANTIDADE END)"
+        "               FROM (SELECT C.CODIGO_UNIDADE_MEDIDA,"
+        "                            SUM(DECODE(C.CODIGO_UNIDADE_MEDIDA, '01', C.QUANTIDADE / 1000, C.QUANTIDADE)) QUANTIDADE"
+        "                       FROM KORVA_FIS.CTE_CARGA C"
+        "                      WHERE C.ID_CTE = :ID_CTE AND C.CODIGO_UNIDADE_MEDIDA IN ('01', '02')"
+        "                      GROUP BY C.CODIGO_UNIDADE_MEDIDA) G,"
+        "                    (SELECT SUM(S2.VALOR) TOTAL FROM KORVA_FIS.CTE_SERVICO_COMPONENTE S2"
+        "                      WHERE S2.ID_CTE = :ID_CTE) V), 0) VALOR,"
+        "        NULL ID_CTE_SERVICO, '01' CODIGO_UNIDADE_MEDIDA, 0 TARIFA"
+        "   FROM DUAL)"
+        " ORDER BY ORDEM, ID_CTE_SERVICO");
     Q_ServicoDacte->AfterOpen = [](db::Dataset& d) {
         if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = "#,0.00";
     };
@@ -177,15 +199,15 @@ report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::st
     docs.font.Size = 7;
     docs.font.Bold = true;
     report::Band& linha = r.AddBand(report::BandKind::SubDetail, bandas.documento, 4.5);
-    linha.AddDBText("ppDBTextRetiradaCNPJ", {0, 0.3, 40, 4}, "RETIRADA_CNPJ").font.Size = 7;
-    linha.AddDBText("ppDBTextDescNF", {42, 0.3, 60, 4}, "DESC_NF").font.Size = 7;
-    linha.AddDBText("ppDBTextDescDocNFe", {0, 0.3, 150, 4}, "DESC_DOC_NFE").font.Size = 7;
+    linha.AddDBText("ppDBcpfEmitente", {0, 0.3, 40, 4}, "RETIRADA_CNPJ").font.Size = 7;
+    linha.AddDBText("ppDBDocumentoDescricao", {42, 0.3, 60, 4}, "DESC_NF").font.Size = 7;
+    linha.AddDBText("ppDBChave", {0, 0.3, 150, 4}, "DESC_DOC_NFE").font.Size = 7;
     report::DBText& valor = linha.AddDBText("ppDBTextValorDocumento", {160, 0.3, 34, 4}, "VALOR_TOTAL");
     valor.font.Size = 7;
     valor.Alignment = report::Align::Right;
     linha.BeforePrint = [antes = bandas.antesDocumento](report::Band& b, bool&) { antes(b); };
     report::Band& servico = r.AddBand(report::BandKind::SubDetail, "ppDetailBandServicos" + cabecalho, 4.5);
-    servico.AddDBText("ppDBTextComponente", {0, 0.3, 120, 4}, "COMPONENTE").font.Size = 7;
+    servico.AddDBText("ppDBTextComponente", {0, 0.3, 120, 4}, "DESCRICAO_TIPO_DESPESA").font.Size = 7;
     report::DBText& vs = servico.AddDBText("ppDBTextValorComponente", {160, 0.3, 34, 4}, "VALOR");
     vs.font.Size = 7;
     vs.Alignment = report::Align::Right;
@@ -194,9 +216,9 @@ report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::st
 
 void MostraDocumentoConferenciaCTe(report::Band& banda, db::Dataset& documento) {
     const bool semChave = !ComLinha(&documento) || TextoAparado(documento.FieldByName("NFE_CHAVE_ACESSO")).empty();
-    banda.Find("ppDBTextRetiradaCNPJ")->Enabled = semChave;
-    banda.Find("ppDBTextDescNF")->Enabled = semChave;
-    banda.Find("ppDBTextDescDocNFe")->Enabled = !semChave;
+    banda.Find("ppDBcpfEmitente")->Enabled = semChave;
+    banda.Find("ppDBDocumentoDescricao")->Enabled = semChave;
+    banda.Find("ppDBChave")->Enabled = !semChave;
 }
 
 void ReabreConferenciaCTe(db::Query& documentos, db::Query& servicos, double idCte) {

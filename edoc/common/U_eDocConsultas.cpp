@@ -29,6 +29,16 @@ bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) 
     return !guias.IsNullOrEmpty() && guias.AsFloat() > 0;
 }
 
+bool existeGuiaRecolhimentoNotaAcerto(const std::string& origem, double sequencial_nota, double codigo_empresa) {
+    if (rtl::Trim(origem) != "FE") return false;
+    const rtl::Variant ordem =
+        ValorConsulta("SELECT A.ID_ORDEM_COMPRA_GADO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF"
+                      "  JOIN KORVA_PEC.ACERTO A ON A.ID_ACERTO = ANF.ID_ACERTO"
+                      " WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA",
+                      {{"SEQUENCIAL_NOTA", rtl::Variant(sequencial_nota)}});
+    return !ordem.IsNullOrEmpty() && existeGuiaRecolhimento(ordem.AsFloat(), codigo_empresa);
+}
+
 double empresaCupom(db::Database& conexaoCupom, double id_cupom) {
     db::Query q;
     q.SetDatabase(&conexaoCupom);

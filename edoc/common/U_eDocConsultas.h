@@ -31,6 +31,10 @@ struct TFormaEmissao {
 // (INFORMAR_GUIA_RECOLHIMENTO 1) and the order has at least one; a company
 // without the parameter row never has guides.
 bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa);
+// The same for the cattle purchase order of an adjustment entry note (an
+// NF-e of origin "FE", whose SEQUENCIAL_NOTA is the entry note of a
+// settlement); any other note has none.
+bool existeGuiaRecolhimentoNotaAcerto(const std::string& origem, double sequencial_nota, double codigo_empresa);
 
 // The company of the coupon, read on the coupon connection; 0 when it does
 // not exist.

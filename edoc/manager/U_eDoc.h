@@ -203,6 +203,9 @@ public:
     // sets ServerURL, the cookie line and the delimiter; a failure is shown
     // in an error box and clears the connection.
     void setarParametrosEDoc(const rtl::Variant& cnpj = rtl::Null());
+    // The NF-e entries' set-up (U_eDoc_entrada.cpp): the connection, the
+    // certificate notice and the contingency reasons.
+    void avisosGerenciadorNFe();
     void validaException(const std::string& retorno);
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // A manager request of the screen (the builders of U_eDoc_api.h): the

@@ -59,11 +59,15 @@ void TF_eDoc::ConstroiDesfazer() {
     Q_VerificaControle->BeforeOpen = [this](db::Dataset& d) { Q_VerificaControleBeforeOpen(d); };
 }
 
+// The commands that belong to one tab: the undo of its billing and the
+// observations of its documents.
 void TF_eDoc::mostrarBotoesDesfazer() {
     if (!btnDesfazer) return;
     btnDesfazer->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
     btnDesfazerFaturamentoCTe->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
     btnObservacoesViagem->Visible = desfazerAbaMostrada(*this, TabSheetViagem);
+    btnObservacoesRomaneio->Visible = desfazerAbaMostrada(*this, TabSheetRomaneio);
+    btnObservacoesCompraGado->Visible = desfazerAbaMostrada(*this, TabSheetOrdemCompra);
     if (btnAverbarSeguro)
         btnAverbarSeguro->Visible =
             desfazerAbaMostrada(*this, TabSheetViagem) || desfazerAbaMostrada(*this, TabSheetCTe);

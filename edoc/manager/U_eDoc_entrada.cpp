@@ -80,7 +80,20 @@ bool TF_eDoc::abaMDFeAtiva() { return TabSheetMDFe->TabVisible() && PageControl1
 
 // ---- entries
 
+// The manager's set-up for the NF-e of the shown company, its certificate
+// notice and the contingency reasons the clerk may choose.
+void TF_eDoc::avisosGerenciadorNFe() {
+    setarParametrosEDoc();
+    // Without the manager its set-up already said why: no second box.
+    if (!ServerURL.empty()) VerificaVencimentoCertificado("nfe");
+    pnlVerificaCertificado->Visible = true;
+    carregarMotivosContingencia(TemLinha(Q_Parametros) ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
+                                                       : std::string());
+}
+
 TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
+    // The refusal of an adjustment note's guides lasts as long as the show.
+    rtl::ScopeExit semGuia([this] { V_ExistGuiaRecolhimento = false; });
     for (ui::TabSheet* aba : {TabSheetDFe, TabSheetMDFe, TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetViagem,
                               TabSheetRomaneio})
         aba->TabVisible = false;
@@ -160,15 +173,15 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     if (!emiteNFe) {
         SomenteImpressao(*this);
     } else {
-        setarParametrosEDoc();
-        pnlVerificaCertificado->Visible = true;
-        // Without the manager its set-up already said why: no second box.
-        if (!ServerURL.empty()) VerificaVencimentoCertificado("nfe");
-        carregarMotivosContingencia(Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA")));
+        avisosGerenciadorNFe();
         Panel1->Visible = true;
         Pnl_Impressao->Visible = false;
         Height = 605;
     }
+    // An adjustment entry note whose cattle purchase order has ICMS payment
+    // guides may not be cancelled while they exist.
+    V_ExistGuiaRecolhimento = existeGuiaRecolhimentoNotaAcerto(
+        Texto(Q_NFe->FieldByName("ORIGEM")), Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")), codigoEmpresa());
     ShowModal();
     return resultado();
 }
@@ -182,6 +195,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
         if (grdOrdemCompra->Columns(i)->FieldName == "ID_NOTA_FISCAL") grdOrdemCompra->Columns(i)->Visible = false;
     TabSheetOrdemCompra->TabVisible = true;
     PageControl1->ActivePage = TabSheetOrdemCompra;
+    mostrarBotoesDesfazer();
     Reabre(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
@@ -195,9 +209,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
         ui::MessageDlg(kNenhumDocumento, ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
-    setarParametrosEDoc();
-    // Placeholder: the certificate notice and the contingency reasons come
-    // with the purchase-order work.
+    avisosGerenciadorNFe();
     // A closed slaughter report, or ICMS payment guides linked to the order,
     // keep its invoices from being cancelled.
     V_ValidaSigSifApuracaoFechamentoAbate = loteAbateApuracaoFechada(id_ordem_compra);

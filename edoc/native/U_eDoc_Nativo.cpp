@@ -108,14 +108,16 @@ const FonteOrdemCompra kFontesOrdemCompra[] = {
 };
 
 std::string SqlOrdemCompra() {
-    std::string sql = "/*9038*/ ";
+    std::string sql;
     bool primeira = true;
     for (const FonteOrdemCompra& f : kFontesOrdemCompra) {
         const bool entrada = f.tipo == 'E';
         const std::string nota = entrada ? "NE" : "NS";
         if (!primeira) sql += " UNION ALL ";
         primeira = false;
-        sql += std::string("SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL, '") + f.tipo + "' TIPO,";
+        // The program tag follows the statement's first keyword.
+        sql += std::string(sql.empty() ? "SELECT /*9038*/ " : "SELECT ") + "DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL, '" +
+               f.tipo + "' TIPO,";
         sql += entrada ? " NVL(MD.CODIGO_MODELO_DOCUMENTO, MDC.CODIGO_MODELO_DOCUMENTO) MODELO,"
                        : " CAST(NULL AS VARCHAR2(2)) MODELO,";
         sql += " " + nota + ".ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, " + kColunasNotaNativo + ",";
@@ -189,7 +191,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         "  FROM KORVA_NFE.NOTA_FISCAL NF"
         "  JOIN KORVA_NFE.VW_NFE2 V ON NF.ID_NOTA_FISCAL = V.ID_NOTA"
         " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL";
-    Q_NFe->SQL.SetText("/*9038*/ " + colunas +
+    Q_NFe->SQL.SetText("SELECT /*9038*/" + colunas.substr(6) +
                        "   AND V.VISUALIZAR = 1"
                        "   AND NVL((SELECT C.CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA C WHERE ROWNUM = 1), 0) <> 5860"
                        " UNION ALL " +
@@ -260,7 +262,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
     Q_Romaneio->CachedUpdates = true;
     Q_Romaneio->SQL.SetText(
-        std::string("/*9038*/ SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL,"
+        std::string("SELECT /*9038*/ DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL,"
                     "       (SELECT MD.CODIGO_MODELO_DOCUMENTO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD MD"
                     "         WHERE MD.ESPECIE_PADRAO = NS.ESPECIE AND ROWNUM = 1) MODELO,"
                     "       NS.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, ") +
@@ -363,7 +365,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
     Q_Observacoes->CachedUpdates = true;
     Q_Observacoes->SQL.SetText(
-        "SELECT 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
+        "SELECT /*30823*/ 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
         "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " UNION ALL "
         "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID"

@@ -887,9 +887,6 @@ public:
     // database (only warned of when it is not printed).
     void cancelarNotaImpressa(double id_nota);
     void cancelarIntegracaoViagem();
-    // The reduced mode's "Exporta XML": the imported document's stored XML
-    // saved where the user chooses, the outcome logged; errors in red.
-    void exportarXmlImportado();
     // ---- the NFS-e sheet (U_eDoc_Nativo_nfse.cpp): service invoices go
     // through the manager, over the screen's own connection to it.
     void ConstroiNFSe();

@@ -196,16 +196,8 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
             Pnl_Impressao->Visible = false;
             Height = 605 + kAcrescimoPainelEdoc;
         }
-        V_ExistGuiaRecolhimento = false;
-        if (Texto(Q_NFe->FieldByName("ORIGEM")) == "FE") {
-            const rtl::Variant ordem = ValorConsulta(
-                "SELECT A.ID_ORDEM_COMPRA_GADO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF"
-                "  JOIN KORVA_PEC.ACERTO A ON A.ID_ACERTO = ANF.ID_ACERTO"
-                " WHERE ANF.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA",
-                {{"SEQUENCIAL_NOTA", rtl::Variant(Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")))}});
-            if (!ordem.IsNullOrEmpty())
-                V_ExistGuiaRecolhimento = existeGuiaRecolhimento(Numero(ordem), empresa);
-        }
+        V_ExistGuiaRecolhimento = existeGuiaRecolhimentoNotaAcerto(
+            Texto(Q_NFe->FieldByName("ORIGEM")), Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")), empresa);
         configurarModosEAmbiente();
         ShowModal();
         return resultado();

@@ -9,7 +9,6 @@
 
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocConsultas.h"
-#include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/native/U_eDocNFeCancelamento.h"
 #include "edoc/native/U_eDoc_Nativo.h"
@@ -245,22 +244,6 @@ void TF_eDoc_Nativo::enviarEmailBoletosNFe(db::Dataset& selecao) {
     // The slips of the selected authorised notes, sent again.
     PassosExecutados.push_back("enviarEmailBoletosNFe");
     gerarBoletosPosEnvio([this](const std::string& t, ui::TColor c) { exibirLog(t, c); }, selecao, 1, BoletosPosEnvio{});
-}
-
-// ---- the reduced mode's export
-
-void TF_eDoc_Nativo::exportarXmlImportado() {
-    try {
-        const ExportacaoImportado r =
-            exportarXmlDocumentoImportado(this, TextoAparado(Q_NotasDestinadas->FieldByName("CHAVE_ACESSO_NFE")));
-        if (r == ExportacaoImportado::Indisponivel)
-            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-        else if (r == ExportacaoImportado::Salvo)
-            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
-    } catch (const rtl::EAbort&) {
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
 }
 
 }  // namespace korva

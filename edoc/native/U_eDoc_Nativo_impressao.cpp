@@ -14,6 +14,7 @@
 
 #include "edoc/common/U_eDocConferencia.h"
 #include "edoc/common/U_eDocImpressao.h"
+#include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -437,23 +438,13 @@ void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     impressao_Reabre(Q_XMLMDeExportados, "CHAVE", rtl::Variant(chave));
     if (vTipo == "Exportar") {
-        if (Q_XMLMDeExportados->IsEmpty()) {
+        // The supplier's stored XML, saved where the user chooses, as the
+        // manager screen saves it.
+        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
+        if (r == ExportacaoImportado::Indisponivel)
             exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-            return;
-        }
-        std::string nome = TextoAparado(Q_XMLMDeExportados->FieldByName("ARQUIVO_ZIP_NOME"));
-        if (nome.empty()) nome = chave;
-        ui::SaveDialog SalvarXMLDFe(this);
-        SalvarXMLDFe.Name = "SalvarXMLDFe";
-        SalvarXMLDFe.Filter = "Xml Files (.xml)|.xml";
-        SalvarXMLDFe.FileName = NomeArquivoImpressao(nome) + ".xml";
-        if (SalvarXMLDFe.Execute()) {
-            const std::string destino =
-                rtl::SafeJoin(rtl::ExtractFileDir(SalvarXMLDFe.FileName()), NomeArquivoImpressao(nome) + ".xml");
-            rtl::WriteFileBytes(destino, Texto(Q_XMLMDeExportados->FieldByName("ARQUIVO_XML")));
-            RegistraArquivoGerado(destino);
+        else if (r == ExportacaoImportado::Salvo)
             exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
-        }
         return;
     }
     if (vTipo != "Imprimir" && vTipo != "Visualizar") return;

@@ -200,6 +200,7 @@ void TNumEdit::Digita(char32_t key) {
 void TNumEdit::KeyPress(char32_t& key) {
     ui::Control::KeyPress(key);  // OnKeyPress
     if (!key || ReadOnly()) return;
+    TypeOverZero(key);
     auto recusa = [&key] {
         ui::Application->Beep();
         key = 0;

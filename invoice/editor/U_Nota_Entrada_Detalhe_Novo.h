@@ -472,6 +472,8 @@ public:
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
     void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
+    // Drops the state one invoice left on the form when the editor hides.
+    void EsqueceNota();
     void FormDestroy(ui::Component* Sender);
     void ativaDesativaTela(bool status);
     void TimerSefazTimer(ui::Component* Sender);

@@ -96,6 +96,19 @@ void TF_Nota_Entrada_Detalhe_Novo::FormCreate(ui::Component* Sender) {
     // The row dialogs of the tabs are created by the commands that open them.
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
+    OnHide = [this](ui::Component*) { EsqueceNota(); };
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::EsqueceNota() {
+    // The form is kept between invoices: what the clerk left on this one
+    // must not reach the next. The control that had the focus is forgotten
+    // without its exit check (on a hidden form this only names the control),
+    // so that check never runs against the next invoice; the nature typed on
+    // the taxes tab and the divergence a refused nature raised go with it.
+    ActiveControl = nullptr;
+    Edit1->Text = std::string();
+    Label32->Caption = std::string();
+    encontrouDivergencia = false;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy(ui::Component*) { TravaConjuntos(false); }

@@ -254,6 +254,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     TF_Nota_Entrada_Detalhe_Novo& editor = Nota();
     auto campo = [&item](const char* nome) -> db::Field& { return item.FieldByName(nome); };
     const std::string situacao = TextoAparado(nota.FindField("SITUACAO"));
+    avisouCiap_ = avisouLotes_ = false;
     const std::string origem = TextoAparado(nota.FindField("ORIGEM"));
     const bool importada = Numero(nota.FindField("IMPORTADA")) == 1;
     const bool novo = item.State() == db::dsInsert;
@@ -609,8 +610,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick(ui::Component* Sender) {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseAction& Action) {
     if (!MainTable) return;
+    // A check that refuses the close tells the clerk once what the item
+    // still needs; leaving again runs it without its message and goes on to
+    // the question of step 4, where "Não" gives the row back and leaves and
+    // "Sim" saves through the same checks. No check holds the clerk in.
+    auto recusaUmaVez = [](bool& avisou, const std::function<bool(bool)>& verifica) {
+        if (verifica(!avisou) || avisou) return false;
+        avisou = true;
+        return true;
+    };
     // 1.
-    if (!validaSomaParcelaCIAPBem()) {
+    if (recusaUmaVez(avisouCiap_, [this](bool avisa) { return ValidaParcelasCIAP(avisa); })) {
         Action = ui::CloseAction::caNone;
         ModalResult.Set(ui::mrNone);
         return;
@@ -622,7 +632,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(ui::Component*, ui::CloseActio
         return;
     }
     // 3: the batches add up to the stock quantity.
-    if (!VerificaLotesAoFechar()) {
+    if (recusaUmaVez(avisouLotes_, [this](bool avisa) { return VerificaLotesAoFechar(avisa); })) {
         Action = ui::CloseAction::caNone;
         ModalResult.Set(ui::mrNone);
         return;

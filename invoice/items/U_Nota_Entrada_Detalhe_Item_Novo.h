@@ -231,6 +231,8 @@ public:
     bool UtilizaDespesaViagem = false, vTributacaoIBSCBS = false;
     int V_CodigoTipoTributacao = 0, V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
     bool Novo_ = false;  // "Novo": a new row started by the editor's own command
+    // The closing checks that refused this showing's close, each told once.
+    bool avisouCiap_ = false, avisouLotes_ = false;
     bool ClickAdiciona = false;
     int plano_contas_unificado = 0, controle_patrimonial = 0;
     std::string vOperacaoControlePatrimonial;
@@ -274,7 +276,8 @@ public:
     void Q_LoteValidadeAfterDelete(db::Dataset& DataSet);
     double QuantidadeProdutosCaixaUnitaria();
     // The closing check: false keeps the editor open.
-    bool VerificaLotesAoFechar();
+    // `avisa` false: the same check without its message.
+    bool VerificaLotesAoFechar(bool avisa = true);
 
     // ---- material code entry and automatic entry taxes
     bool vImpostoEntradaAutomatico = false;
@@ -510,6 +513,8 @@ public:
     bool BuscaBaseICMS();
     // ---- assets of the item (tab "Patrimônio") and their CIAP instalments
     bool validaSomaParcelaCIAPBem() override;
+    // The instalment check; `avisa` false: without its message.
+    bool ValidaParcelasCIAP(bool avisa);
     bool GerarBem();
     void atualizaDadosBemPatrimonio();
     void excluirCiapItem(double sequencialItemEntrada);

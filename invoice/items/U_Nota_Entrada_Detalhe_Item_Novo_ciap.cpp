@@ -136,7 +136,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::bGerarParcelasClick(ui::Component*) {
     Q_CiapBem->Edit();
 }
 
-bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
+bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() { return ValidaParcelasCIAP(true); }
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::ValidaParcelasCIAP(bool avisa) {
     const std::string& op = vOperacaoControlePatrimonial;
     if (controle_patrimonial != 1 || (op != "A" && op != "T")) return true;
     db::Dataset& item = Item();
@@ -144,24 +146,20 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem() {
     Q_CiapBem->Open();
     if (Numero(item.FindField("GERAR_CIAP_BEM")) != 1) return true;
     const std::string aba = "Por favor, verifique na aba CIAP dentro da aba Patrimônio!";
-    if (Q_CiapBem->IsEmpty()) {
-        ui::MessageDlg("As parcelas do CIAP não foram geradas. \r" + aba, ui::MsgDlgType::mtInformation, ui::mbOK);
+    auto recusa = [avisa](const std::string& mensagem) {
+        if (avisa) ui::MessageDlg(mensagem, ui::MsgDlgType::mtInformation, ui::mbOK);
         return false;
-    }
-    if (Q_CiapBem->RecordCount() != static_cast<int>(Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM")))) {
-        ui::MessageDlg("A quantidade de parcelas do CIAP não confere com o número de parcelas informado. \r" + aba,
-                       ui::MsgDlgType::mtInformation, ui::mbOK);
-        return false;
-    }
+    };
+    if (Q_CiapBem->IsEmpty())
+        return recusa("As parcelas do CIAP não foram geradas. \r" + aba);
+    if (Q_CiapBem->RecordCount() != static_cast<int>(Numero(item.FindField("NUMERO_PARCELA_CIAP_BEM"))))
+        return recusa("A quantidade de parcelas do CIAP não confere com o número de parcelas informado. \r" + aba);
     const double credito = Numero(item.FindField("VALOR_BASE_CIAP_BEM"));
     const double total = Numero(Q_CiapBem->FindField("TOTAL_PARCELAS"));
-    if (Redonda(credito, 4) != Redonda(total, 4)) {
-        ui::MessageDlg("A Soma das parcelas do CIAP (R$ " + rtl::FormatFloat("#,##0.00", total) +
-                           ") não confere com o valor do Crédito (R$ " + rtl::FormatFloat("#,##0.00", credito) +
-                           "). \rPor favor, verifique os valores na aba CIAP dentro da aba Patrimônio!",
-                       ui::MsgDlgType::mtInformation, ui::mbOK);
-        return false;
-    }
+    if (Redonda(credito, 4) != Redonda(total, 4))
+        return recusa("A Soma das parcelas do CIAP (R$ " + rtl::FormatFloat("#,##0.00", total) +
+                      ") não confere com o valor do Crédito (R$ " + rtl::FormatFloat("#,##0.00", credito) +
+                      "). \rPor favor, verifique os valores na aba CIAP dentro da aba Patrimônio!");
     return true;
 }
 

@@ -339,13 +339,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBGrid2ColExit(ui::Component*) {
     }
 }
 
-bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar() {
+bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaLotesAoFechar(bool avisa) {
     if (!LoteVisivel()) return true;
     Q_TotalLote->Close();
     Q_TotalLote->ParamByName("SEQUENCIAL_ITEM_ENTRADA").Value = Item().FieldByName("SEQUENCIAL_ITEM_ENTRADA").Value();
     Q_TotalLote->Open();
     if (Numero(Q_TotalLote->FindField("QUANTIDADE")) != Numero(Item().FindField("QUANTIDADE_UND"))) {
-        ui::MessageDlg("Quantidade da Nota divergente da Quantidade do Lote!", ui::MsgDlgType::mtError, ui::mbOK);
+        if (avisa)
+            ui::MessageDlg("Quantidade da Nota divergente da Quantidade do Lote!", ui::MsgDlgType::mtError, ui::mbOK);
         if (Item().State() == db::dsBrowse) Item().Edit();
         return false;
     }

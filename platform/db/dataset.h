@@ -112,6 +112,10 @@ public:
 
     bool IsNull() const;
     void Clear() { SetValue(rtl::Null()); }
+    // Whether the character can be part of the text of a value of this
+    // field's type: a number's digits, sign, separators and exponent; any
+    // character for the other types.
+    bool IsValidChar(char32_t c) const;
 
     std::string AsString() const;
     double AsFloat() const;

@@ -272,6 +272,20 @@ static std::string SemAgrupamento(const std::string& t) {
     return out + t.substr(fim);
 }
 
+bool Field::IsValidChar(char32_t c) const {
+    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+    const bool digito = c >= '0' && c <= '9';
+    switch (type_) {
+        case FieldType::Integer: return digito || c == '+' || c == '-';
+        case FieldType::Float:
+        case FieldType::Currency:
+            return digito || c == '+' || c == '-' || c == static_cast<unsigned char>(fs.DecimalSeparator) ||
+                   (fs.ThousandSeparator && c == static_cast<unsigned char>(fs.ThousandSeparator)) ||
+                   (type_ == FieldType::Float && (c == 'e' || c == 'E'));
+        default: return true;
+    }
+}
+
 void Field::SetText(const std::string& text) {
     if (OnSetText) {
         OnSetText(*this, text);

@@ -173,6 +173,11 @@ public:
     // when it is refused: a click on a control that takes no focus (a tool
     // button) must not act on a value the field still refuses.
     virtual void ValidateEdit() {}
+    // Esc: gives the control back the value it had before the clerk typed
+    // into it (the form calls it before Esc does anything else, so leaving
+    // never stumbles on text the field refuses). True when something was
+    // given back.
+    virtual bool UndoTyping() { return false; }
     // The control keeps Enter for itself (a memo's line break, a grid's
     // editor) so the Enter-moves-focus rules leave it alone.
     virtual bool WantsReturn() const { return false; }

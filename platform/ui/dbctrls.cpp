@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
 
 namespace ui {
 
@@ -211,6 +212,10 @@ void DBEdit::DoEnter() {
         loading_ = false;
     }
     MaskEdit::DoEnter();
+    const db::Field* f = link_.Field();
+    const bool numero = f && (f->DataType() == db::FieldType::Integer || f->DataType() == db::FieldType::Float ||
+                              f->DataType() == db::FieldType::Currency);
+    ZeroOnEntry(numero && !f->IsNull() && f->AsFloat() == 0);
 }
 
 void DBEdit::DoExit() {
@@ -240,20 +245,34 @@ void DBEdit::KeyDown(Word& key, ShiftState shift) {
 void DBEdit::KeyPress(char32_t& key) {
     Control::KeyPress(key);
     if (!key) return;
-    if (link_.Field()) {
+    if (db::Field* f = link_.Field()) {
         if (key == 27) {
-            // Esc gives the field's value back (a pending edit is dropped).
-            link_.Reset();
-            LoadFromField();
+            UndoTyping();
             return;
         }
         if (key >= 32 || key == 8) {
             if (EffectiveReadOnly() || !link_.EditData()) return;  // refused
         }
+        // A number field takes only what a number is written with (its own
+        // text conversion, when it has one, decides for itself).
+        if (key >= 32 && !f->OnSetText && !f->IsValidChar(key)) {
+            Application->Beep();
+            key = 0;
+            return;
+        }
     }
     // The control's own OnKeyPress already ran above.
     rtl::Restore ownHandler(OnKeyPress, nullptr);
     MaskEdit::KeyPress(key);
+}
+
+bool DBEdit::UndoTyping() {
+    // A pending edit is dropped: the field's value comes back.
+    if (!link_.Field() || !link_.IsModified()) return false;
+    link_.Reset();
+    LoadFromField();
+    if (Focused()) SelectAll();
+    return true;
 }
 
 // ---------------------------------------------------------------- DBSpinEdit

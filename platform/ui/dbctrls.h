@@ -79,6 +79,7 @@ public:
     void DoExit() override;
     void KeyDown(Word& key, ShiftState shift) override;
     void KeyPress(char32_t& key) override;
+    bool UndoTyping() override;
 
 protected:
     void Change() override;

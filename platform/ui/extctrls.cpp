@@ -263,7 +263,19 @@ void NumericEdit::DoEnter() {
     syncing_ = true;
     Text = Shown(true);
     syncing_ = false;
+    entered_ = Value();
     Edit::DoEnter();
+    ZeroOnEntry(Value() == 0);
+}
+
+bool NumericEdit::UndoTyping() {
+    if (!editing_ || (Value() == entered_ && Text() == Shown(true))) return false;
+    Value = entered_;
+    syncing_ = true;
+    Text = Shown(true);
+    syncing_ = false;
+    SelectAll();
+    return true;
 }
 
 void NumericEdit::DoExit() {

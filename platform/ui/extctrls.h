@@ -86,6 +86,8 @@ public:
     Property<double> MaxValue;  // both 0: no range
     void DoEnter() override;
     void DoExit() override;
+    // Esc: the value the field had when it was entered.
+    bool UndoTyping() override;
 
 protected:
     bool AcceptChar(char32_t key) const override;
@@ -97,6 +99,7 @@ protected:
 private:
     bool syncing_ = false;
     bool editing_ = false;
+    double entered_ = 0;
 };
 
 class CurrencyEdit : public NumericEdit {

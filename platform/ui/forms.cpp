@@ -309,6 +309,8 @@ bool Form::DispatchAccelerator(char hot) {
 }
 
 void Form::HandleKeyDown(Word& key, ShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0)
+        if (Control* focused = ActiveControl()) focused->UndoTyping();
     if (KeyPreview() && OnKeyDown) {
         OnKeyDown(this, key, shift);
         if (!key) return;

@@ -207,9 +207,18 @@ void Edit::KeyDown(Word& key, ShiftState shift) {
     }
 }
 
+void Edit::TypeOverZero(char32_t key) {
+    if (!zeroOnEntry_) return;
+    zeroOnEntry_ = false;
+    if (key < '0' || key > '9' || ReadOnly()) return;
+    SelStart = 0;
+    SelLength = rtl::Length(Text());
+}
+
 void Edit::KeyPress(char32_t& key) {
     Control::KeyPress(key);
     if (!key || ReadOnly()) return;
+    TypeOverZero(key);
     if (!AcceptChar(key)) return;
     if (key == 8) {
         if (SelLength() == 0) {

@@ -74,6 +74,13 @@ public:
     void KeyPress(char32_t& key) override;
 
 protected:
+    // A number field that shows zero when it is entered: the first digit
+    // typed takes the place of that zero wherever the caret is (a click may
+    // have put it before the zero), so typing 30 into an empty field gives 30,
+    // never 300. Derived number edits say so on entry; the first typed key
+    // ends it.
+    void ZeroOnEntry(bool zero) { zeroOnEntry_ = zero; }
+    void TypeOverZero(char32_t key);
     // The text was changed; OnChange by default.
     virtual void Change();
     virtual std::string NormaliseText(const std::string& text) const;
@@ -91,6 +98,7 @@ private:
     // Moves the caret end of the selection, the other end staying put.
     void ExtendSelection(int caret);
     int anchor_ = 0;
+    bool zeroOnEntry_ = false;
 };
 
 class Memo : public Edit {

@@ -1,7 +1,8 @@
 -- Demo data of the assets an invoice item brings in: asset categories,
 -- brands, models and places, two cost objects, the entry categories of
 -- asset acquisitions ("A") and transfers ("T"), and an open acquisition of
--- two grain dryers with CIAP whose assets are still to be given.
+-- two grain dryers with CIAP (its instalments generated) whose assets are still
+-- to be given.
 UPDATE KORVA_FIS.BEM SET CODIGO_EMPRESA = 1 WHERE CODIGO_EMPRESA IS NULL;
 
 INSERT INTO KORVA_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TAXA_DEPRECIACAO)
@@ -51,3 +52,16 @@ INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENT
     VALOR_ORIGINAL_CIAP_BEM, VALOR_BASE_DEPRECIACAO_BEM)
   VALUES (200101, 20010, 1006, 1, 2, 2, 2, 'UN', 'UN', 48000, 48000, 96000, 96000, '000', '003', 50, 50, 12, 0, 0,
     96000, 11520, 1102, 0, 'I', 'SECADOR DE GRAOS ADS 60', 1, 10, 1, 1, 1, 12.5, 8, 1, 5760, 48, 5760, 42240);
+-- Its 48 monthly CIAP instalments of 120,00 (the 5 760,00 of ICMS credited),
+-- as "Gerar Parcelas" made them.
+INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM_CIAP (ID_ITEM_ENTRADA_BEM_CIAP, SEQUENCIAL_ITEM_ENTRADA, NUMERO_PARCELA, VALOR)
+  SELECT 200101000 + P, 200101, P, 120
+    FROM (SELECT (A.N - 1) * 8 + B.N P
+            FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL
+                  UNION ALL SELECT 4 FROM DUAL UNION ALL SELECT 5 FROM DUAL UNION ALL SELECT 6 FROM DUAL) A,
+                 (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL
+                  UNION ALL SELECT 4 FROM DUAL UNION ALL SELECT 5 FROM DUAL UNION ALL SELECT 6 FROM DUAL
+                  UNION ALL SELECT 7 FROM DUAL UNION ALL SELECT 8 FROM DUAL) B);
+-- Both dryers go to the drying unit's cost object.
+INSERT INTO KORVA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA, CODIGO_OBJETO_CUSTO, QUANTIDADE)
+  VALUES (200101, 200101, 9101, 2);

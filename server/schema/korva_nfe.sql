@@ -246,7 +246,7 @@ CREATE TABLE KORVA_NFE.NOTA_FISCAL (
   USUARIO_CANCELAMENTO    VARCHAR2(30),
   -- when the receivables service took the cancellation of the note's billing
   SUPPLIER_PAY_DATA_CANCELADA  DATE,
-  ORIGEM                  CHAR(1),
+  ORIGEM                  VARCHAR2(3),
   SEQUENCIAL_NOTA         NUMBER(12),
   -- the TX2 text last sent to the manager, and the cancellation's reason
   ARQUIVO_TX2                 CLOB,

@@ -492,6 +492,8 @@ CREATE TABLE KORVA_VEN.PARAMETROS (
   CASA_DECIMAL_PESO_NFE         NUMBER(1) DEFAULT 3,
   -- 1: a sales invoice's NF-e text names the fiscal stamp it carries
   UTILIZA_SELO_FISCAL           NUMBER(1) DEFAULT 0,
+  -- decimals of the items' quantities on the NF-e conference print (4 when unset)
+  CASA_DECIMAL_QUANTIDADE_NFE   NUMBER(1),
   -- the e-document manager screen: trip monitoring (layout R legacy, T
   -- or 'A' the console), the delivery receipt's payment footer, the
   -- traceability export, carriers of intra-city operations, the commitment

@@ -3,13 +3,19 @@
 // each rule class that reads returns, as their own callers may.
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "banking/slip/gbCobranca.h"
 #include "fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string arquivo = "/tmp/korva-fuzz-cnab-" + std::to_string(getpid()) + ".ret";
+    // One file for the process's inputs, removed when the process ends.
+    static const struct ArquivoDoProcesso {
+        std::string nome = "/tmp/korva-fuzz-cnab-" + std::to_string(getpid()) + ".ret";
+        ~ArquivoDoProcesso() { std::remove(nome.c_str()); }
+    } arquivoDoProcesso;
+    const std::string& arquivo = arquivoDoProcesso.nome;
     {
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

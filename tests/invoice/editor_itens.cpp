@@ -260,9 +260,9 @@ TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
     const std::string dependentes =
         "SELECT (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930601) || ','"
         " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE SEQUENCIAL_ITEM_ENTRADA = 930601)"
-        " || ',' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM)"
-        " || ',' || (SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM) || ','"
-        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP) FROM DUAL";
+        " || ',' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 930601)"
+        " || ',' || (SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 930601) || ','"
+        " || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = 930601) FROM DUAL";
     runner->Answer("Deseja excluir todos os registros selecionados?", ui::mrYes, 2);
     Altera(9306, 806, [&](Editor& e) {
         e.view_ItensEntrada->ToggleCheck(0, e.view_ItensEntradaSELECIONADO);

@@ -659,33 +659,49 @@ TEST_F(LoteMultiCte, AnEarlierLayoutWithoutItsScreenInTheBuildIsRecordedSo) {
                             ChaveFila("57", 1));
 }
 
-// The demo's Multi-CTe row holds a CT-e 2.00 of the demo carrier: the batch
-// takes it to that layout's screen, which reads it, maps it under the
-// batch's category and saves it, or, refused, the row keeps why.
+// The demo's Multi-CTe rows hold a CT-e 2.00 and a CT-e 4.00 of the demo
+// carrier: the batch takes each to its layout's screen, which reads it, maps
+// it under the batch's category and saves it; the row keeps no reason.
 class LoteMultiCteDemo : public RegistroTeste {
 protected:
+    // The CT-e 4.00 carries the freight of the demo's closed NF-e 2980, which it references.
+    bool NotasDemo() const override { return true; }
     void SetUp() override {
         RegistroTeste::SetUp();
         ASSERT_NE(Abre(), nullptr);
     }
 };
 
-TEST_F(LoteMultiCteDemo, TheDemoRowOfACte200KeepsItsReasonUntilTheSaveLands) {
-    // The automatic entry taxes active since the row's day, as the demo has them on its own date.
+TEST_F(LoteMultiCteDemo, BothDemoRowsMapUnderTheBatchsCategoryAndLand) {
+    // The automatic entry taxes active since the rows' day, as the demo has them on its own date.
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO ="
             " (SELECT TRUNC(CTE_DATA_EMISSAO) FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1)");
+    // The freight category's rules, which the current screen applies, from that day too.
+    for (const char* regra : {"PARAMETRO_IMP_ENT_ICMS", "PARAMETRO_IMP_ENT_IPI", "PARAMETRO_IMP_ENT_PISCOFINS"})
+        Executa(std::string("UPDATE KORVA_FIS.") + regra + " SET DATA_INICIAL = (SELECT INICIO_IMPOSTO_ENTRADA_AUTO"
+                " FROM KORVA.CONFIG_KORVA) WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 31");
     runner->Strict(true);
     ui::Application->UserAct(registro->pgPrincipal, [&] { registro->pgPrincipal->SelectPage(registro->tsMultiCte); });
     ui::Application->UserClick(registro->btnLocaliza);
-    ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(1)));
-    ui::Application->UserClick(registro->btnImportarMultiCTE);
-    ASSERT_TRUE(falhas.empty()) << falhas.front();
-    EXPECT_TRUE(runner->Messages().empty());
-    // The demo's category has no CFOP mapping for the carrier's: the save refuses it and keeps nothing.
-    EXPECT_EQ(Valor("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1"),
-              "Erro ao importar XML: Importação não realizada!\r\r - Existe campo Para do CFOP que deve ser informado."
-              " - Chave de Acesso: 41261107654123000155570010000046021000046023");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), "0");
+    struct Caso {
+        int id;
+        std::string especieValor;  // the invoice the row became
+    };
+    for (const Caso& c : {Caso{1, "CTe|1290|31"}, Caso{2, "CTe|1470|31"}}) {
+        SCOPED_TRACE(c.id);
+        const std::string id = std::to_string(c.id);
+        const std::string chave =
+            Valor("SELECT CTE_CHAVE_ACESSO FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = " + id);
+        ASSERT_TRUE(registro->Q_MultiCTE->Locate("ID_ITEM_MULTICTE", rtl::Variant(c.id)));
+        ui::Application->UserClick(registro->btnImportarMultiCTE);
+        ASSERT_TRUE(falhas.empty()) << falhas.front();
+        EXPECT_TRUE(runner->Messages().empty());
+        EXPECT_EQ(Valor("SELECT NVL(CTE_LOG_ERROS, '-') FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = " + id),
+                  "-");
+        EXPECT_EQ(Valor("SELECT ESPECIE || '|' || VALOR_TOTAL || '|' || SEQUENCIAL_CATEGORIA_ENTRADA"
+                        " FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND CHAVE_ACESSO_NFE = '" + chave + "'"),
+                  c.especieValor);
+    }
 }
 
 TEST_F(LoteMultiCte, DoubleClickingARowWithAClosedInvoiceShowsItWithoutOpeningTheEditor) {

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "frame/U_DataModule_Library.h"
 #include "logistics/U_IntegracaoSafeTrace.h"
 #include "platform/oracle/driver.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/headless.h"
 #include "server/logon.h"
 #include "support/loja.h"
@@ -378,6 +381,72 @@ TEST_F(SafeTrace, FalhasMarcamPendenteENotificam) {
         EXPECT_EQ(Situacao(), c.situacao);
         EXPECT_EQ(Notificacoes(), c.notificacoes);
     }
+}
+
+// Without a registered client the export loads the service's own library
+// from the program's folder for each order: the library gets the order's
+// document with the company's address and login, and its reply decides the
+// load's status as any client's does.
+TEST_F(SafeTrace, SemClienteRegistradoABibliotecaDaPastaDoProgramaLevaOPedido) {
+    RegistraClienteSafeTrace(kBibliotecaSafeTrace, nullptr);
+    DefinePastaExecutavel(KORVA_PASTA_SAFETRACE_TESTE);
+    char modelo[] = "/tmp/korva-safetrace-XXXXXX";
+    ASSERT_NE(::mkdtemp(modelo), nullptr);
+    const std::string pasta = modelo;
+    const std::string registro = pasta + "/chamadas";
+    setenv("KORVA_SAFETRACE_REGISTRO", registro.c_str(), 1);
+    rtl::ScopeExit limpa([&] {
+        DefinePastaExecutavel("");
+        unsetenv("KORVA_SAFETRACE_REGISTRO");
+        unsetenv("KORVA_SAFETRACE_RESPOSTA");
+        std::filesystem::remove_all(pasta);
+    });
+    // The four texts of each call, as the library wrote them.
+    auto chamadas = [&] {
+        std::vector<std::vector<std::string>> r;
+        std::ifstream f(registro, std::ios::binary);
+        for (size_t tamanho; f >> tamanho;) {
+            f.get();
+            std::string campo(tamanho, '\0');
+            f.read(campo.data(), static_cast<std::streamsize>(tamanho));
+            f.get();
+            if (r.empty() || r.back().size() == 4) r.emplace_back();
+            r.back().push_back(campo);
+        }
+        return r;
+    };
+    struct Caso {
+        const char* resposta;
+        std::string erro, situacao;
+        int notificacoes;
+    } casos[] = {
+        {"OK - recebido", "", "E|enviado", 0},
+        {"erro: falha no envio", "Falha no envio do XML. Erro: erro: falha no envio Pedido: 456", "P|-", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        Executa("DELETE FROM KORVA_VEN.SAFETRACE");
+        Executa("DELETE FROM KORVA.NOTIFICACAO");
+        std::filesystem::remove(registro);
+        setenv("KORVA_SAFETRACE_RESPOSTA", c.resposta, 1);
+        EXPECT_EQ(Exporta(), c.erro);
+        EXPECT_EQ(Situacao(), c.situacao);
+        EXPECT_EQ(Notificacoes(), c.notificacoes);
+        const auto feitas = chamadas();
+        ASSERT_EQ(feitas.size(), 1u);
+        ASSERT_EQ(feitas[0].size(), 4u);
+        EXPECT_EQ(feitas[0][0], "https://ws.safetrace.com.br/leitor");
+        EXPECT_EQ(feitas[0][1].rfind("<?xml version=\"1.0\"?>\r\n<pedido>", 0), 0u);
+        EXPECT_NE(feitas[0][1].find("<numeroPedido>456</numeroPedido>"), std::string::npos) << feitas[0][1];
+        EXPECT_EQ(feitas[0][2], "korva.st");
+        EXPECT_EQ(feitas[0][3], kSenhaSafeTrace);
+    }
+    // A folder without the library: the export says so and marks the load pending.
+    DefinePastaExecutavel(pasta);
+    Executa("DELETE FROM KORVA_VEN.SAFETRACE");
+    EXPECT_EQ(Exporta(), "Falha no envio do XML. Erro: DLLSafeTrace não localizada na raiz da aplicação! Por favor "
+                         "verifique.");
+    EXPECT_EQ(Situacao(), "P|-");
 }
 
 TEST_F(SafeTrace, ANotificacaoDaFalha) {

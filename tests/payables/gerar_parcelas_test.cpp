@@ -363,13 +363,24 @@ TEST_F(Detalhe, ThePaymentHistoryPrintWithNationalSettlementsOnly) {
     detalhe->LbEstrangeira1->Visible = false;
     detalhe->LbNacional->Caption = "Liquidado R$";
     int paginas = 0;
-    runner->OnForm("TF_Preview", [&](ui::Form& f) {
-        auto& p = static_cast<report::PreviewForm&>(f);
-        paginas = static_cast<int>(p.GetDocument().PageCount());
-        if (paginas) report::SavePagePng(p.GetDocument().GetPage(0), 96, ::testing::TempDir() + "historico_pagamento.png");
-        f.Close();
-    });
+    auto previa = [&] {
+        runner->OnForm("TF_Preview", [&](ui::Form& f) {
+            auto& p = static_cast<report::PreviewForm&>(f);
+            paginas = static_cast<int>(p.GetDocument().PageCount());
+            if (paginas)
+                report::SavePagePng(p.GetDocument().GetPage(0), 96, ::testing::TempDir() + "historico_pagamento.png");
+            f.Close();
+        });
+    };
+    previa();
     ui::Application->UserClick(detalhe->b_imprimir);
+    EXPECT_EQ(paginas, 1);
+    // The history grid's "Imprime" (Ctrl+P) prints the same.
+    paginas = 0;
+    EXPECT_EQ(detalhe->DBGrid4->PopupMenu(), detalhe->PopupMenuHistorico);
+    EXPECT_EQ(detalhe->MenuItem6->ShortCut(), ui::TextToShortCut("Ctrl+P"));
+    previa();
+    ui::Application->UserMenu(detalhe->MenuItem6);
     EXPECT_EQ(paginas, 1);
     TppReport& r = *detalhe->RB_Relatorio;
     EXPECT_FALSE(r.FindComponent("ppLiquidadoE")->Enabled);

@@ -193,6 +193,22 @@ TEST_F(Anexos, TheInvoiceListsOfThePayable) {
     ASSERT_EQ(abertos.size(), 1u);
     EXPECT_EQ(abertos[0], "open:" + korva::PastaAnexos() + "contrato.pdf");
     anexos->Free();
+
+    // From the detail: the invoice grid's "Vencimentos" lists the invoice's payables.
+    Abre([&](Detalhe& d) {
+        ASSERT_FALSE(d.Q_NotaEntrada->IsEmpty());
+        EXPECT_EQ(d.DBGrid6->PopupMenu(), d.PopupMenuNotaEntrada);
+        EXPECT_EQ(d.B_AnexosNotaEntrada->Caption(), " &Anexos");
+        bool visto = false;
+        runner.OnForm("TF_Titulo_Pagar_Vencimentos_Notas_Entrada", [&](ui::Form& form) {
+            visto = true;
+            auto& l = static_cast<korva::TF_Titulo_Pagar_Vencimentos_Notas_Entrada&>(form);
+            EXPECT_EQ(l.Q_VencimentosNotaEntrada->FieldByName("SEQUENCIAL_TITULO_PAGAR").AsInteger(), 5401);
+            form.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserMenu(d.Vencimentos1);
+        EXPECT_TRUE(visto);
+    });
 }
 
 // Showing the tab enables Add, and Modify and Delete only with attachments;

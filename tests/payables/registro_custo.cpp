@@ -288,6 +288,10 @@ TEST_F(Custo, TheSalesOrderPanelFollowsACompensation) {
         Form(chave);
         F_Titulo_Pagar_Detalhe->ExibePainelOrdemVenda();
         EXPECT_EQ(F_Titulo_Pagar_Detalhe->pnlOrdemVenda->Visible(), tipo == 1) << chave;
+        // The sales order's field comes and goes with its panel on the document tab.
+        EXPECT_EQ(F_Titulo_Pagar_Detalhe->pnlOrdemVenda->Parent(), F_Titulo_Pagar_Detalhe->TabSheet1);
+        F_Titulo_Pagar_Detalhe->PageControl1->ActivePage = F_Titulo_Pagar_Detalhe->TabSheet1;
+        EXPECT_EQ(F_Titulo_Pagar_Detalhe->edtOrdemExp->IsVisible(), tipo == 1) << chave;
     }
 }
 

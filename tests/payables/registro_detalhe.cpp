@@ -217,5 +217,87 @@ TEST_F(TelaDetalhe, AnOriginWithoutInvoicesUnlinksThemOnlyWithTheSave) {
     EXPECT_EQ(std::count(textos.begin(), textos.end(), pergunta), 3);
 }
 
+// The history tabs show their rows: a cancelled electronic payment, a
+// cancelled settlement, the approvals, the advance that paid the payable;
+// an advance shows its totals and the payables it settled.
+TEST_F(TelaDetalhe, TheHistoryTabsShowTheirRows) {
+    Titulo(5261);
+    Titulo(5262);
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'A', VALOR = 300 WHERE SEQUENCIAL_TITULO_PAGAR = 5262");
+    Executa("UPDATE KORVA_FIN.PARAMETROS SET QTDE_APROVACAO_FINANCEIRA = 2");
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_ELETRONICO (ID_PAGAMENTO_ELETRONICO, NUMERO_PAGAMENTO, DATA_PAGAMENTO)"
+            " VALUES (71, 4471, TRUNC(SYSDATE) - 3)");
+    Executa("INSERT INTO KORVA_FIN.HISTORICO_CANCELAMENTO_PAGFOR (ID_HISTORICO_CANCELAMENTO_PAGFOR,"
+            " SEQUENCIAL_TITULO_PAGAR, ID_PAGAMENTO_ELETRONICO, RETORNO, DATA_BAIXA, USUARIO, DATA)"
+            " VALUES (81, 5261, 71, 'R', TO_DATE('01/01/1899', 'DD/MM/YYYY'), 'ANA', SYSDATE)");
+    Executa("INSERT INTO KORVA_FIN.HISTORICO_CANCELAMENTO_LIQUIDA (ID_HISTORICO_CANCELAMENTO_LIQ, TIPO, ID_DOCUMENTO,"
+            " DATA_CRIACAO, USUARIO, DATA_BAIXA, VALOR) VALUES (91, 'P', 5261, SYSDATE, 'BETO', TRUNC(SYSDATE) - 1, 1234.5)");
+    Executa("INSERT INTO KORVA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO,"
+            " USUARIO, DATA) VALUES (61, 5261, 'V', 'CARLA', SYSDATE)");
+    Executa("INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR,"
+            " SEQUENCIAL_TITULO_ADIANTAMENTO, VALOR_PAGO) VALUES (51, 5261, 5262, 40)");
+    // Each grid: its titles and its rows, cells joined by "|" (the date-time
+    // cells of the server's instant left out).
+    auto linha = [](ui::DBGrid* g, int row, int colunas) {
+        std::string s;
+        for (int c = 0; c < colunas; ++c) s += (c ? "|" : "") + g->CellText(row, c);
+        return s;
+    };
+    auto titulos = [](ui::DBGrid* g) {
+        std::string s;
+        for (ui::Column* c : g->VisibleColumns()) s += (s.empty() ? "" : "|") + c->Title.Caption;
+        return s;
+    };
+    struct Grade {
+        ui::TabSheet* aba;
+        ui::DBGrid* grade;
+        std::string titulos;
+        int colunas;
+        std::vector<std::string> linhas;
+    };
+    Abre(5261, [&](Detalhe& d) {
+        const Grade grades[] = {
+            {d.TabSheet7, d.DBGridCancelamentoPagFor,
+             "Chave|Número Pagamento|Data Pagamento|Modalidade|Retorno|Data Baixa|Usuário|Data", 7,
+             {"81|4471|" + Dia(-3) + "||Rejeitado||ANA"}},
+            {d.tbHistoricoCancelamentoBaixa, d.DBGridHistoricoCancelamento, "Cancelamento|Usuário|Baixa|Valor", 4,
+             {"|BETO|" + Dia(-1) + "|1.234,50"}},
+            {d.tbsHistoricoAprovacao, d.DBGridHistoricoAprovacao, "Tipo|Usuário|Data", 2,
+             {"Criação|DEMO", "Visto|CARLA"}},
+            {d.tabTitulosAdiantamento, d.DBGridTitulosAdiantamento,
+             "Chave|Número Título|Valor Título|Data Baixa|Fornecedor|Valor Pago|Total Pago", 7, {}},
+        };
+        for (const Grade& g : grades) {
+            SCOPED_TRACE(g.grade->Name());
+            EXPECT_TRUE(g.aba->TabVisible());
+            EXPECT_EQ(titulos(g.grade), g.titulos);
+            if (g.linhas.empty()) continue;
+            ASSERT_EQ(g.grade->RowCount(), static_cast<int>(g.linhas.size()));
+            for (int r = 0; r < g.grade->RowCount(); ++r) {
+                std::string l = linha(g.grade, r, g.colunas);
+                if (g.grade == d.DBGridHistoricoCancelamento) l = l.substr(l.find('|'));  // the instant of the cancellation
+                EXPECT_EQ(l, g.linhas[r]);
+            }
+        }
+        // The advance that paid it: its value, what it paid, the total.
+        ASSERT_EQ(d.DBGridTitulosAdiantamento->RowCount(), 1);
+        const std::string adiantamento = linha(d.DBGridTitulosAdiantamento, 0, 7);
+        EXPECT_TRUE(rtl::StartsStr("5262|T-5262|300,00|", adiantamento)) << adiantamento;
+        EXPECT_TRUE(rtl::EndsStr("|40,00|40,00", adiantamento)) << adiantamento;
+        EXPECT_EQ(d.DBGridCancelamentoPagFor->Columns(7)->Color, 14548991);
+    });
+    Abre(5262, [&](Detalhe& d) {
+        EXPECT_EQ(d.TabSheet6->Caption(), "Compensação");
+        ASSERT_TRUE(d.p_Total->Visible());
+        ASSERT_NE(d.Find<ui::Label>("lblT_RESARCIDO"), nullptr);
+        EXPECT_EQ(d.Find<ui::Label>("lblT_RESARCIDO")->Caption(), "Ressarcido");
+        ASSERT_TRUE(d.gbTipoBaixa->Visible());
+        ASSERT_EQ(d.DBGridTipoBaixa->RowCount(), 1);
+        const std::string pago = linha(d.DBGridTipoBaixa, 0, 5);
+        EXPECT_TRUE(rtl::StartsStr("5261|T-5261|", pago)) << pago;
+        EXPECT_TRUE(rtl::EndsStr("|40,00", pago)) << pago;
+    });
+}
+
 }  // namespace
 }  // namespace registro_teste

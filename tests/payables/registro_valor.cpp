@@ -96,5 +96,27 @@ TEST_F(Liquido, TheChargePairsClearEachOther) {
     EXPECT_TRUE(t.FieldByName("DATA_DESCONTO").IsNull());
 }
 
+// Leaving the value of a new payable in dollars: the national values at
+// today's rate, the quotation panel at the rate of the emission date.
+TEST_F(Liquido, TheValueOfANewForeignPayableAtTodaysAndTheEmissionsRate) {
+    Executa("INSERT INTO KORVA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA_COTACAO, VALOR) VALUES (2, TRUNC(SYSDATE) - 10, 5)");
+    Executa("INSERT INTO KORVA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA_COTACAO, VALOR) VALUES (2, TRUNC(SYSDATE), 5.5)");
+    Titulo(5401);
+    Form(5401);
+    auto& d = *F_Titulo_Pagar_Detalhe;
+    db::Query& t = *d.MainTable;
+    t.Insert();
+    t.FieldByName("CODIGO_INDICE").SetAsInteger(2);
+    t.FieldByName("DATA_EMISSAO").SetValue(rtl::Variant::FromDateTime(Hoje() - 5));
+    t.FieldByName("VALOR").SetAsFloat(100);
+    d.DBEdit7->OnExit(d.DBEdit7);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_TOTAL").AsFloat(), 100);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_TITULO").AsFloat(), 550);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_ATUALIZADO").AsFloat(), 550);
+    EXPECT_DOUBLE_EQ(t.FieldByName("COTACAO_HOJE").AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_CAMBIO").AsFloat(), 5);
+    EXPECT_EQ(d.txtCotacaoHoje->Caption(), "5,00");
+}
+
 }  // namespace
 }  // namespace registro_teste

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/oracle/driver.h"
@@ -16,6 +17,8 @@
 #include "support/biblioteca.h"
 #include "support/telas_qt.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <QtWidgets/QWidget>
 
 namespace {
 
@@ -131,6 +134,42 @@ TEST_F(TelaImportacaoXml, TheEditorOnTheImportedDemoNFe) {
                                           " (SELECT MAX(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA)"),
               "3");
     tela->Free();
+}
+
+// The clerk types the entry date and then the category 30 into its empty
+// field, coming by Tab or clicking anywhere in it: the category is 30 (not
+// 300), its name shows and the rows are mapped; nothing is stored.
+TEST_F(TelaImportacaoXml, TheCategoryTypedAfterTheEntryDateIsTheOneTyped) {
+    enum class Entrada { Tab, CliqueEsquerda, CliqueDireita };
+    const std::string notas = teste::PrimeiroValor(*conn, "SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA");
+    for (const auto& [nome, entrada] : {std::pair{"Tab", Entrada::Tab}, std::pair{"clique à esquerda", Entrada::CliqueEsquerda},
+                                        std::pair{"clique à direita", Entrada::CliqueDireita}}) {
+        SCOPED_TRACE(nome);
+        auto* tela = Tela(4401, "NFE", 310);
+        ASSERT_NE(tela, nullptr);
+        tela->Show();
+        ui::qt::ProcessEvents();
+        teste::Clica(tela->edt_Data);
+        teste::Tecla(tela->edt_Data, Qt::Key_Home);
+        teste::Digita(tela->edt_Data, "19112026");
+        QWidget* w = teste::WidgetDe(tela->edt_CategoriaEntrada);
+        switch (entrada) {
+            case Entrada::Tab: teste::Tecla(tela->edt_Data, Qt::Key_Tab); break;
+            case Entrada::CliqueEsquerda: teste::Clica(w, 3, w->height() / 2); break;
+            case Entrada::CliqueDireita: teste::Clica(w, w->width() - 3, w->height() / 2); break;
+        }
+        EXPECT_TRUE(tela->edt_CategoriaEntrada->Focused());
+        teste::Digita(tela->edt_CategoriaEntrada, "30");
+        EXPECT_EQ(teste::TextoMostrado(tela->edt_CategoriaEntrada), "30");
+        teste::Tecla(tela->edt_CategoriaEntrada, Qt::Key_Tab);
+        for (const std::string& t : runner.MessageTexts())
+            EXPECT_EQ(t.find("Categoria de entrada"), std::string::npos) << t;
+        EXPECT_EQ(tela->lblCategoria->Caption(), "COMPRA PARA INDUSTRIALIZAÇÃO");
+        EXPECT_EQ(tela->RxMemoryData->RecordCount(), 3);
+        tela->Free();
+        ui::qt::ProcessEvents();
+    }
+    EXPECT_EQ(teste::PrimeiroValor(*conn, "SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA"), notas);
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ protected:
         Fornecedor(9802, kTransportador, "KERBER E CIA. LTDA.", "PR");
         Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME,"
                 " OPERACAO) VALUES (2353, 'FE', 'Aquisição de serviço de transporte', 'FRETE INTERESTADUAL', 'E')");
-        Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE,"
-                " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_PARA) VALUES (6353, 31, 2353)");
+        // The demo maps the carrier's CFOP under the category; here it is the company's 2353.
+        Executa("UPDATE KORVA_MAT.DEPARA_NATUREZA_OPERACAO SET CODIGO_NATUREZA_OPERACAO_PARA = 2353"
+                " WHERE CODIGO_NATUREZA_OPERACAO_DE = 6353 AND SEQUENCIAL_CATEGORIA_ENTRADA = 31");
         runner->Answer("adiantamento", ui::mrNo, ui::HeadlessRunner::kAlways);
         // Both ends of the freight are registered cities (a CT-e does not close without them).
         Executa("DELETE FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE IN (4213609, 4128203)");

@@ -451,8 +451,9 @@ TEST_F(Gravacao, ACteTakesTheHeaderTotalAsItsBasesAndRecordsItsFreightParameters
     // The carrier's interstate freight is the company's 2353 under the freight category.
     Executa("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, DESCRICAO, NOME, OPERACAO)"
             " VALUES (2353, 'FE', 'Aquisição de serviço de transporte', 'FRETE INTERESTADUAL', 'E')");
-    Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
-            " CODIGO_NATUREZA_OPERACAO_PARA) VALUES (6353, 31, 2353)");
+    // The demo maps the carrier's CFOP under the category; here it is the company's 2353.
+    Executa("UPDATE KORVA_MAT.DEPARA_NATUREZA_OPERACAO SET CODIGO_NATUREZA_OPERACAO_PARA = 2353"
+            " WHERE CODIGO_NATUREZA_OPERACAO_DE = 6353 AND SEQUENCIAL_CATEGORIA_ENTRADA = 31");
     // Where the service starts is a registered city; where it ends is not.
     Executa("DELETE FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE IN (4213609, 4128203)");
     Executa("INSERT INTO KORVA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)"

@@ -169,57 +169,77 @@ TEST_F(Cancelamento, WhenEveryNoteHasAReturnOccurrenceTheClerkIsAskedToSelectOne
 }
 
 // On a cattle purchase order, a closed SIGSIF slaughter report of its batch
-// or ICMS payment guides linked to it refuse the cancellation of its notes.
+// or ICMS payment guides linked to it refuse the cancellation of its notes;
+// the guides refuse it too when the order's adjustment entry note is opened
+// alone, and only for such a note.
 TEST_F(Cancelamento, AClosedSlaughterReportOrAPaymentGuideOfTheOrderRefusesTheCancellation) {
     NotaPropria(891321, "A", 8132);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_NOTA = 1691321 WHERE ID_NOTA_FISCAL = 891321");
     Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
             " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (1, 1691321, 921)");
     Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ENCERRADO) VALUES (92, 921, 1)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+            " TIPO_NOTA) VALUES (92, 92, 1691321, 'P')");
     Executa("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, ID_ORDEM_COMPRA_GADO) VALUES (9220,"
             " TRUNC(SYSDATE), 921)");
     Executa("INSERT INTO KORVA_PEC.ACERTO_LOTE (ID_ACERTO, ID_LOTE_ABATE) VALUES (92, 9220)");
     Executa("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO)"
             " VALUES (1, 1)");
+    const char* const relatorioFechado =
+        "Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja "
+        "necessário reabra a apuração.!";
+    const char* const guias =
+        "Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+        "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o "
+        "cancelamento.";
+    const char* const guia =
+        "INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO,"
+        " NUMERO_GUIA) VALUES (1, 921, 'GR-1')";
     struct Caso {
         const char* oQue;
         const char* prepara;
-        const char* aviso;
         bool relatorio;
+        bool pelaOrdem;      // shown on the order; else on the note alone
+        const char* origem;  // the note's origin
+        const char* aviso;   // null: the cancellation dialog opens
     } casos[] = {
         {"closed slaughter report",
          "INSERT INTO KORVA_PCP.SIGSIF_APURACAO_ABATE (ID_SIGSIF_APURACAO_ABATE, DATA_ABATE, FECHAMENTO_DATA, SITUACAO)"
          " SELECT 931, TRUNC(SYSDATE), TRUNC(SYSDATE), 'F' FROM DUAL",
-         "Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja "
-         "necessário reabra a apuração.!", true},
-        {"payment guide",
-         "INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO,"
-         " NUMERO_GUIA) VALUES (1, 921, 'GR-1')",
-         "Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
-         "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o "
-         "cancelamento.", false},
+         true, true, "FE", relatorioFechado},
+        {"payment guide", guia, false, true, "FE", guias},
+        {"payment guide of the adjustment note opened alone", guia, false, false, "FE", guias},
+        {"payment guide, a note of another origin opened alone", guia, false, false, "F", nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oQue);
         Executa("DELETE FROM KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE");
         Executa("DELETE FROM KORVA_PCP.SIGSIF_APURACAO_ABATE");
         Executa("DELETE FROM KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS");
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET ORIGEM = '") + c.origem +
+                "' WHERE ID_NOTA_FISCAL = 891321");
         Executa(c.prepara);
         if (c.relatorio)
             Executa("INSERT INTO KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE (ID_SIGSIF_APURACAO_ABATE, ID_LOTE_ABATE)"
                     " VALUES (931, 9220)");
         runner.ClearRecord();
+        runner.Answer("Deseja realmente Cancelar esta(s) NFe(s)?", ui::mrYes);
         bool dialogo = false;
         runner.OnForm("TF_eDocCancelamento", [&](ui::Form& f) {
             dialogo = true;
             f.Close();
         });
         TF_eDoc* tela = Tela();
-        CancelaMarcadas([](TF_eDoc& t) { t.gerenciarOrdemCompra(921); });
-        EXPECT_TRUE(Mensagem(c.aviso));
-        EXPECT_FALSE(dialogo);
+        if (c.pelaOrdem)
+            CancelaMarcadas([](TF_eDoc& t) { t.gerenciarOrdemCompra(921); });
+        else
+            CancelaMarcadas([](TF_eDoc& t) { t.gerenciarNFe(891321); });
+        EXPECT_EQ(Mensagem(guias), c.aviso == guias);
+        if (c.aviso) { EXPECT_TRUE(Mensagem(c.aviso)); }
+        EXPECT_EQ(dialogo, c.aviso == nullptr);
         EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
         EXPECT_EQ(Situacao(891321), "A");
-        // The refusals belong to the order's show alone.
+        // The refusals belong to the show alone.
         EXPECT_FALSE(tela->V_ValidaSigSifApuracaoFechamentoAbate);
         EXPECT_FALSE(tela->V_ExistGuiaRecolhimento);
     }

@@ -2,6 +2,7 @@
 // the company's certificate whenever a document kind opens (it never keeps
 // the screen from opening), the CT-e operation mode and environment, and a
 // reply that speaks of a paused authority service.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,34 +170,58 @@ TEST_F(CertificadoGerenciador, OnlyAReplySpeakingOfAPausedServiceIsTakenForOne) 
     });
 }
 
-// The NF-e entry asks for the NF-e certificate as it opens, without the
-// city, and warns of one about to expire.
-TEST_F(CertificadoGerenciador, TheNfeEntryWarnsOfACertificateAboutToExpire) {
+// The NF-e entry and the cattle purchase order's ask for the NF-e
+// certificate as they open, without the city, warn of one about to expire
+// and offer the company's contingency reasons.
+TEST_F(CertificadoGerenciador, TheNfeAndPurchaseOrderEntriesWarnOfACertificateAboutToExpireAndOfferTheReasons) {
     NotaPropria(9806, "D", 806);
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
+            " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (9806, 809806, 986)");
+    Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA ="
+            " 'Falha de comunicação com a SEFAZ; ;Queda de energia' WHERE CODIGO_EMPRESA = 1");
     gerenciador.VencimentoCertificado = Daqui(12);
-    std::string banner, data;
-    bool vermelha = false, mostrada = false;
-    TF_eDoc* tela = Tela();
-    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
-        mostrada = true;
-        auto& t = static_cast<TF_eDoc&>(f);
-        banner = t.lblInfoCertificado->Caption();
-        data = t.lblInfoDataCertificado->Caption();
-        vermelha = t.lblInfoDataCertificado->Font.Color == ui::clRed;
-        f.Close();
-    });
-    tela->gerenciarNFe(9806);
-    ASSERT_TRUE(mostrada);
-    EXPECT_EQ(banner, "Faltam 12 Dia(s) para vencer o Certificado Digital!");
-    EXPECT_EQ(data, Daqui(12));
-    EXPECT_TRUE(vermelha);
-    std::vector<std::string> certificado;
-    for (const auto& p : gerenciador.Pedidos("nfe/modo"))
-        if (p.Target.find("GETVENCIMENTOCERTIFICADO") != std::string::npos) certificado.push_back(p.Target);
-    EXPECT_EQ(certificado,
-              (std::vector<std::string>{"/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=12345678000195"}));
-    EXPECT_TRUE(gerenciador.Pedidos("nfse/modo").empty());
+    struct Caso {
+        const char* entrada;
+        std::function<void(TF_eDoc&)> abre;
+    } casos[] = {
+        {"NF-e", [](TF_eDoc& t) { t.gerenciarNFe(9806); }},
+        {"ordem de compra", [](TF_eDoc& t) { t.gerenciarOrdemCompra(986); }},
+    };
+    auto certificado = [this] {
+        std::vector<std::string> alvos;
+        for (const auto& p : gerenciador.Pedidos("nfe/modo"))
+            if (p.Target.find("GETVENCIMENTOCERTIFICADO") != std::string::npos) alvos.push_back(p.Target);
+        return alvos;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        std::vector<std::string> pedidos = certificado();
+        pedidos.push_back("/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=12345678000195");
+        std::string banner, data;
+        std::vector<std::string> motivos;
+        bool vermelha = false, mostrada = false, painel = false;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            mostrada = true;
+            auto& t = static_cast<TF_eDoc&>(f);
+            banner = t.lblInfoCertificado->Caption();
+            data = t.lblInfoDataCertificado->Caption();
+            vermelha = t.lblInfoDataCertificado->Font.Color == ui::clRed;
+            painel = t.pnlVerificaCertificado->Visible();
+            for (int i = 0; i < t.ComboMotivoContingencia->Items.Count(); ++i)
+                motivos.push_back(t.ComboMotivoContingencia->Items[i]);
+            f.Close();
+        });
+        c.abre(*tela);
+        ASSERT_TRUE(mostrada);
+        EXPECT_EQ(banner, "Faltam 12 Dia(s) para vencer o Certificado Digital!");
+        EXPECT_EQ(data, Daqui(12));
+        EXPECT_TRUE(vermelha);
+        EXPECT_TRUE(painel);
+        EXPECT_EQ(motivos, (std::vector<std::string>{"Falha de comunicação com a SEFAZ", "Queda de energia"}));
+        EXPECT_EQ(certificado(), pedidos);
+        EXPECT_TRUE(gerenciador.Pedidos("nfse/modo").empty());
+    }
     EXPECT_TRUE(runner.Messages().empty()) << testing::PrintToString(runner.MessageTexts());
 }
-
 }  // namespace

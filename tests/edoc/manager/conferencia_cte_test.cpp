@@ -80,9 +80,9 @@ TEST_F(ConferenciaCTe, TypedCTeOfTheTripComeInTheirConferenceReportsWithTheirDoc
 
         const Relatorio& dacte = mostrados[0];
         EXPECT_TRUE(dacte.tem("68201"));
-        EXPECT_TRUE(dacte.tem("NF-e " + Valor("SELECT NFE_CHAVE_ACESSO FROM KORVA_FIS.CTE_DOCUMENTO"
-                                              " WHERE ID_CTE_DOCUMENTO = 68401")))
-            << dacte.textos;
+        const std::string chave =
+            Valor("SELECT NFE_CHAVE_ACESSO FROM KORVA_FIS.CTE_DOCUMENTO WHERE ID_CTE_DOCUMENTO = 68401");
+        EXPECT_TRUE(dacte.tem("CHAVE: " + chave + " NF " + chave.substr(25, 9))) << dacte.textos;
         EXPECT_TRUE(dacte.tem("FRIGORIFICO VALE DO IGUACU LTDA"));
         EXPECT_TRUE(dacte.tem("2.150,00")) << dacte.textos;
         EXPECT_TRUE(dacte.tem("1/1"));

@@ -161,6 +161,68 @@ TEST_F(Envio, AnAnswerForAKeyOutsideTheBatchIsSkipped) {
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 747301"), "2");
 }
 
+// Two refusals before any note is taken into processing: the manager
+// numbering NF-e itself, and, on a cattle purchase order, entry notes and
+// their return notes marked together (one kind alone goes ahead).
+TEST_F(Envio, TheManagersOwnNumberingOrAPurchaseOrdersMixedSelectionSendsNothing) {
+    const char* const numeracao =
+        "Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      automática ativa no "
+        "ManagerEdoc.";
+    const char* const misturadas =
+        "Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!";
+    NotaPropria(747601, "D", 7601);
+    NotaPropria(747602, "D", 7602);
+    for (int id : {747601, 747602})
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
+                " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (" +
+                std::to_string(id) + ", " + std::to_string(800000 + id) + ", 976)");
+    struct Caso {
+        const char* oQue;
+        bool numeraSozinho;
+        int tipoDaSegunda;      // the second note's TIPO_DOCUMENTO (the first is an entry note, 0)
+        const char* recusa;     // null: the batch is made
+    } casos[] = {
+        {"the manager numbers the NF-e", true, 0, numeracao},
+        {"an entry note and a return note", false, 1, misturadas},
+        {"two entry notes", false, 0, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        runner.ClearRecord();
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', TIPO_DOCUMENTO = " + std::to_string(c.tipoDaSegunda) +
+                " WHERE ID_NOTA_FISCAL = 747602");
+        Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 747601");
+        gerenciador.Configuracao = std::string("ModoOperacao=NORMAL\r\nNumeroAutomatico=") +
+                                   (c.numeraSozinho ? "1" : "0") + "\r\nAMBIENTE=2";
+        const size_t lotes = gerenciador.LotesRecebidos().size();
+        std::string log;
+        bool vermelho = false;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& e = static_cast<TF_eDoc&>(f);
+            ui::Application->UserClick(e.b_SelecionarTodos);
+            ui::Application->UserClick(e.btnEnvia);
+            log = Log(e);
+            for (int i = 0; i < e.RichProgresso->Count(); ++i)
+                if (e.RichProgresso->Lines(i).Text.find("ducumento NF-e") != std::string::npos)
+                    vermelho = e.RichProgresso->Lines(i).Color == ui::clRed;
+            f.Close();
+        });
+        tela->gerenciarOrdemCompra(976);
+        EXPECT_EQ(log.find("Montando lote de envio NFe...") != std::string::npos, c.recusa == nullptr) << log;
+        EXPECT_EQ(log.find(numeracao) != std::string::npos, c.recusa == numeracao) << log;
+        EXPECT_EQ(vermelho, c.recusa == numeracao);
+        EXPECT_EQ(Mensagem(misturadas), c.recusa == misturadas);
+        if (c.recusa) {
+            EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes);
+            EXPECT_EQ(Situacao(747601), "D");
+            EXPECT_EQ(Situacao(747602), "D");
+        } else {
+            EXPECT_EQ(gerenciador.LotesRecebidos().size(), lotes + 1);
+        }
+    }
+}
+
 TEST_F(Envio, AnAuthorisedNoteWhoseXmlCannotBeFetchedIsLoggedRedAndTheBatchGoesOn) {
     Carga(4714, 2, 747401);
     gerenciador.DefineNFe(Chave(5000), {"7", "100", "Autorizado", "AUTORIZADA", "", "", "", "17/12/2026 08:00:00"});

@@ -296,6 +296,58 @@ TEST_F(Selecao, TheNFSeExportAsksForTheNotesOwnNumberAndTheCompanysCity) {
     std::filesystem::remove_all(pasta);
 }
 
+// Each list tab shows its own observations command and no other's; the
+// NF-e tab shows none.
+TEST_F(Selecao, TheObservationsCommandOfEachTabIsShownOnItsTabAlone) {
+    Romaneio(898, 1, 729301);  // listed under key 14, which the load's show uses up
+    NotaPropria(729311, "D", 7311);
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO,"
+            " SEQUENCIAL_NOTA_ENTRADA, ID_ORDEM_COMPRA_GADO) VALUES (729311, 1529311, 983)");
+    struct Caso {
+        const char* aba;
+        std::function<void(TF_eDoc&)> abre;
+        bool romaneio, ordem, viagem;
+    } casos[] = {
+        {"carga", [](TF_eDoc& t) { t.gerenciarRomaneio(); }, true, false, false},
+        {"ordem de compra", [](TF_eDoc& t) { t.gerenciarOrdemCompra(983); }, false, true, false},
+        {"NF-e", [](TF_eDoc& t) { t.gerenciarNFe(729311); }, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.aba);
+        bool mostrada = false, romaneio = false, ordem = false, viagem = false;
+        TF_eDoc* tela = Tela();
+        runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+            auto& t = static_cast<TF_eDoc&>(f);
+            mostrada = true;
+            romaneio = t.btnObservacoesRomaneio->Visible();
+            ordem = t.btnObservacoesCompraGado->Visible();
+            viagem = t.btnObservacoesViagem->Visible();
+            f.Close();
+        });
+        c.abre(*tela);
+        ASSERT_TRUE(mostrada);
+        EXPECT_EQ(romaneio, c.romaneio);
+        EXPECT_EQ(ordem, c.ordem);
+        EXPECT_EQ(viagem, c.viagem);
+    }
+    // The order's command writes the additional observation of its entry note.
+    runner.OnForm("TF_eDocObservacao", [&](ui::Form& f) {
+        auto& d = static_cast<TF_eDocObservacao&>(f);
+        ui::Application->UserType(d.DBMemo1, "GTA 123456");
+        ui::Application->UserClick(d.B_Grava);
+    });
+    TF_eDoc* tela = Tela();
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& t = static_cast<TF_eDoc&>(f);
+        ui::Application->UserClick(t.b_SelecionarTodos);
+        EXPECT_TRUE(ui::Application->UserClick(t.btnObservacoesCompraGado));
+        f.Close();
+    });
+    tela->gerenciarOrdemCompra(983);
+    EXPECT_EQ(Valor("SELECT OBSERVACOES_ADICIONAIS FROM KORVA_MAT.NOTA_ENTRADA WHERE ID_NOTA_FISCAL = 729311"),
+              "GTA 123456\r\n");
+}
+
 TEST_F(Selecao, TheLoadsObservationsCommandWritesTheTextOfTheDialogToEveryTypedNote) {
     Romaneio(897, 2, 729201);
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (729201, 729202)");
@@ -311,8 +363,7 @@ TEST_F(Selecao, TheLoadsObservationsCommandWritesTheTextOfTheDialogToEveryTypedN
     });
     NoRomaneio([&](TF_eDoc& f) {
         ui::Application->UserClick(f.b_SelecionarTodos);
-        // The design keeps the command hidden; which tabs show it is the tab set-up's.
-        f.btnObservacoesRomaneio->Visible = true;
+        ASSERT_TRUE(f.btnObservacoesRomaneio->Visible());
         ASSERT_TRUE(ui::Application->UserClick(f.btnObservacoesRomaneio));
         EXPECT_EQ(F_eDocObservacao, nullptr);  // released after its modal run
     });

@@ -419,6 +419,39 @@ TEST_F(CancelamentoNativo, TheCheckRefusesTheSelectionOrLeavesANoteWithAReturnOc
     EXPECT_EQ(sefaz->Eventos().size(), 1u);
 }
 
+// An adjustment entry note opened alone is held by the ICMS payment guides
+// of its settlement's cattle purchase order; a note of another origin is not.
+TEST_F(CancelamentoNativo, AnAdjustmentNoteWhoseOrderHasIcmsGuidesIsRefusedWhenOpenedAlone) {
+    Nota(98808, 808);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET SEQUENCIAL_NOTA = 988080 WHERE ID_NOTA_FISCAL = 98808");
+    Executa("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, ENCERRADO) VALUES (988, 9880, 1)");
+    Executa("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA,"
+            " TIPO_NOTA) VALUES (988, 988, 988080, 'P')");
+    Executa("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO)"
+            " VALUES (1, 1)");
+    Executa("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO,"
+            " NUMERO_GUIA) VALUES (988, 9880, 'GR-988')");
+    const char* const guias =
+        "Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+        "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o "
+        "cancelamento.";
+    for (const char* origem : {"FE", "F"}) {
+        SCOPED_TRACE(origem);
+        const bool recusa = std::string(origem) == "FE";
+        Executa(std::string("UPDATE KORVA_NFE.NOTA_FISCAL SET ORIGEM = '") + origem + "' WHERE ID_NOTA_FISCAL = 98808");
+        runner.ClearRecord();
+        bool dialogo = false;
+        Cancela(98808, [&](TF_eDocNFeCancelamento& d) {
+            dialogo = true;
+            d.Close();
+        });
+        EXPECT_EQ(Mensagem(guias), recusa);
+        EXPECT_EQ(dialogo, !recusa);
+        EXPECT_EQ(Coluna(98808, "SITUACAO"), "A");
+    }
+    EXPECT_TRUE(sefaz->Eventos().empty());
+}
+
 TEST_F(CancelamentoNativo, ANoteOfAnAuthorisedMdfeOrNoLongerAuthorisedIsLeftAlone) {
     Nota(98806, 806);
     Executa("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, SITUACAO_MDFE) VALUES (98806, 'A')");

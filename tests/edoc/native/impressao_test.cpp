@@ -235,6 +235,32 @@ TEST_F(ImpressaoNativa, PreviewOpensTheDanfeOrTheConferenceReportOfTheNote) {
     }
 }
 
+// The conference report writes the items' quantities with the decimals the
+// company issues its NF-e with, four when it names none.
+TEST_F(ImpressaoNativa, TheConferenceWritesTheQuantitiesWithTheCompanysDecimals) {
+    PreparaEmissaoNFe();
+    NotaDeSaida(9391, "42261211222333000181550010000003911000003910", 391);
+    const struct {
+        const char* casas;
+        const char* quantidade;
+    } casos[] = {{"NULL", "50,0000"}, {"2", "50,00"}, {"0", "50"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.casas);
+        Executa(std::string("UPDATE KORVA_VEN.PARAMETROS SET CASA_DECIMAL_QUANTIDADE_NFE = ") + c.casas +
+                " WHERE CODIGO_EMPRESA = 1");
+        std::vector<std::string> paginas;
+        runner.OnForm("TF_Preview", [&](ui::Form& p) {
+            paginas = TextosDocumento(static_cast<TF_Preview&>(p).GetDocument());
+            p.Close();
+        });
+        NaTela(9391, [&](TF_eDoc_Nativo& f) { f.btnPreview->Click(); });
+        ASSERT_TRUE(TemTexto(paginas, "CORTE BOVINO")) << ::testing::PrintToString(paginas);
+        for (const auto& outro : casos)
+            EXPECT_EQ(TemTexto(paginas, outro.quantidade), std::string(outro.quantidade) == c.quantidade)
+                << outro.quantidade << " " << ::testing::PrintToString(paginas);
+    }
+}
+
 // A note whose XML was never stored gets the one the component left in its
 // recipient folder, stored before its DANFE is made.
 TEST_F(ImpressaoNativa, ANoteWithoutStoredXmlTakesTheRecipientFoldersFileFirst) {

@@ -259,20 +259,21 @@ TEST_F(Registro, ARefusedExitCheckStartsNoSave) {
     ui::Application->UserClick(lista->B_Novo);
     EXPECT_EQ(Texto("SELECT COUNT(*) FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 6"), "0");
 
-    // The "5" dialog checks the field before closing too: a refusal keeps it open.
+    // The "5" dialog checks the field before closing too: a refusal keeps it
+    // open (Sair; Esc would first give the field back what it held).
     auto* lista5 = AbreLista5();
     auto* dialogo5 = lista5->F_Cadastro;
     runner.ClearRecord();
     runner.OnForm("F_Cadastro", [&](ui::Form&) {
         ui::Application->UserType(dialogo5->E_Codigo, "6");
         ui::Application->UserType(dialogo5->E_Nome, "RECUSADO");
-        ui::Application->UserKey(ui::VK_ESCAPE);
+        ui::Application->UserClick(dialogo5->B_Sair);
         EXPECT_TRUE(dialogo5->Visible());
         EXPECT_TRUE(runner.Messages().empty());
         EXPECT_EQ(dialogo5->ActiveControl(), dialogo5->E_Nome);
         ui::Application->UserType(dialogo5->E_Nome, "SEIS");
         runner.Answer("Deseja gravar", ui::mrYes);
-        ui::Application->UserKey(ui::VK_ESCAPE);
+        ui::Application->UserClick(dialogo5->B_Sair);
     });
     ui::Application->UserClick(lista5->B_Novo);
     EXPECT_EQ(Texto("SELECT NOME FROM KORVA.TESTE_CADASTRO WHERE CODIGO = 6"), "SEIS");

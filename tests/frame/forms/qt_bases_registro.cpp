@@ -1,8 +1,10 @@
 // A record dialog of each generation worked by a clerk in the Qt window:
 // mouse and keyboard only, the store read after. Nothing typed is dropped
 // without the question, a dialog only looked at (or a new row left as the
-// screen filled it in) asks nothing, and a date field takes a typed date
-// over its mask and refuses an impossible one in Portuguese.
+// screen filled it in) asks nothing, a date field takes a typed date
+// over its mask and refuses an impossible one in Portuguese, and a number
+// field showing zero takes the digits typed in place of the zero however
+// the clerk got into it, refuses letters, and gives its value back on Esc.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include "frame/forms/C_DetailGrid5.h"
 #include "frame/forms/C_EntryGrid2.h"
 #include "frame/forms/U_Erro.h"
+#include "frame/forms/U_NumEdit.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
@@ -21,11 +24,13 @@
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
 #include "support/loja.h"
 #include "support/telas_qt.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace {
 
@@ -79,6 +84,26 @@ public:
     ui::DBMemo* M_Observacoes;
 };
 
+// The invoice's dialog with its load's weight (a number field of the row)
+// and, apart from the row, the kit's number field for a box count that
+// starts empty.
+class TF_NotaPesada : public TF_Nota<korva::TF_DetailGrid2> {
+public:
+    explicit TF_NotaPesada(ui::Component* owner) : TF_Nota(owner) {
+        E_Peso = Campo("E_Peso", "PESO", 10, 210, 120, 4);
+        N_Caixas = new korva::TNumEdit(this);
+        N_Caixas->Name = "N_Caixas";
+        N_Caixas->Parent = this;
+        N_Caixas->Decimals = 0;
+        N_Caixas->SetBounds(10, 240, 80, 21);
+        N_Caixas->TabOrder = 5;
+        N_Caixas->Text = std::string();
+    }
+    ~TF_NotaPesada() override { E_Peso->DataSource = nullptr; }
+    ui::DBEdit* E_Peso;
+    korva::TNumEdit* N_Caixas;
+};
+
 // The register's list, which opens the dialog on its own query.
 template <class Dialogo>
 class TF_Notas : public korva::TF_EntryGrid2 {
@@ -87,12 +112,12 @@ public:
         Name = "F_Notas";
         Caption = "Notas de Teste";
         Q_Nota = std::make_unique<db::Query>("Data_Base");
-        Q_Nota->SQL.Add("SELECT NOTA, FORNECEDOR, EMISSAO, OBSERVACAO FROM KORVA.TESTE_NOTA ORDER BY NOTA");
+        Q_Nota->SQL.Add("SELECT NOTA, FORNECEDOR, EMISSAO, OBSERVACAO, PESO FROM KORVA.TESTE_NOTA ORDER BY NOTA");
         Q_Nota->CachedUpdates = true;
         Upd.InsertSQL.Add("INSERT INTO KORVA.TESTE_NOTA (NOTA, FORNECEDOR, EMISSAO, OBSERVACAO) "
                           "VALUES (:NOTA, :FORNECEDOR, :EMISSAO, :OBSERVACAO)");
         Upd.ModifySQL.Add("UPDATE KORVA.TESTE_NOTA SET FORNECEDOR = :FORNECEDOR, EMISSAO = :EMISSAO, "
-                          "OBSERVACAO = :OBSERVACAO WHERE NOTA = :OLD_NOTA");
+                          "OBSERVACAO = :OBSERVACAO, PESO = :PESO WHERE NOTA = :OLD_NOTA");
         Upd.DeleteSQL.Add("DELETE FROM KORVA.TESTE_NOTA WHERE NOTA = :OLD_NOTA");
         Q_Nota->UpdateObject = &Upd;
     }
@@ -121,9 +146,9 @@ public:
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
         Exec("CREATE TABLE KORVA.TESTE_NOTA (NOTA NUMBER(9) PRIMARY KEY, FORNECEDOR VARCHAR2(40), "
-             "EMISSAO DATE, OBSERVACAO VARCHAR2(200))");
+             "EMISSAO DATE, OBSERVACAO VARCHAR2(200), PESO NUMBER(12,3))");
         Exec("INSERT INTO KORVA.TESTE_NOTA VALUES (1234, 'FRIGORIFICO SUL', TO_DATE('22/11/2026', 'DD/MM/YYYY'), "
-             "NULL)");
+             "NULL, NULL)");
         Exec("BEGIN KORVA.PKG_KORVA.SET_PROGRAMA('TESTE'); END;");
     }
     void TearDown() override {
@@ -360,6 +385,106 @@ TEST_F(RegistroNaJanela, ADateRefusedInTheLibrarysErrorBoxIsMendedByTypingOverIt
 TEST_F(RegistroNaJanela, ADateFieldTakesTypedDatesOverItsMask) {
     DataNaMascara<TF_Nota<korva::TF_DetailGrid2>>(*this, "2");
     DataNaMascara<TF_Nota<korva::TF_DetailGrid5>>(*this, "5");
+}
+
+// The stored weight of invoice 1234.
+std::string PesoGuardado() {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT NVL(TO_CHAR(PESO), '-') FROM KORVA.TESTE_NOTA WHERE NOTA = 1234");
+    q.Open();
+    return q.Fields(0).AsString();
+}
+
+// Typed into a field that shows zero: the digits are the number, whether the
+// clerk came by Tab or clicked anywhere in the field (the click may leave the
+// caret before the zero).
+TEST_F(RegistroNaJanela, DigitsTypedIntoAFieldShowingZeroAreTheNumber) {
+    Exec("UPDATE KORVA.TESTE_NOTA SET PESO = 0");
+    auto* lista = AbreLista<TF_NotaPesada>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    enum class Entrada { Tab, CliqueEsquerda, CliqueDireita };
+    struct Caso {
+        const char* nome;
+        bool doKit;  // the box count, else the row's weight
+        Entrada entrada;
+    };
+    const std::vector<Caso> casos = {
+        {"peso por Tab", false, Entrada::Tab},
+        {"peso clicado à esquerda", false, Entrada::CliqueEsquerda},
+        {"peso clicado à direita", false, Entrada::CliqueDireita},
+        {"caixas por Tab", true, Entrada::Tab},
+        {"caixas clicadas à esquerda", true, Entrada::CliqueEsquerda},
+        {"caixas clicadas à direita", true, Entrada::CliqueDireita},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::Mensagens mensagens({"Não"});
+        lista->F_Nota->N_Caixas->Text = std::string();
+        std::string mostrado;
+        NoDialogo(lista, lista->B_Altera, [&] {
+            TF_NotaPesada& d = *lista->F_Nota;
+            ui::Control* campo = c.doKit ? static_cast<ui::Control*>(d.N_Caixas) : d.E_Peso;
+            ui::Control* antes = c.doKit ? static_cast<ui::Control*>(d.E_Peso) : d.M_Observacoes;
+            QWidget* w = teste::WidgetDe(campo);
+            switch (c.entrada) {
+                case Entrada::Tab:
+                    teste::Clica(antes);
+                    teste::Tecla(antes, Qt::Key_Tab);
+                    break;
+                case Entrada::CliqueEsquerda: teste::Clica(w, 3, w->height() / 2); break;
+                case Entrada::CliqueDireita: teste::Clica(w, w->width() - 3, w->height() / 2); break;
+            }
+            teste::Digita(campo, "30");
+            mostrado = teste::TextoMostrado(campo);
+            teste::Clica(d.B_Sair);
+        });
+        EXPECT_EQ(mostrado, "30");
+        EXPECT_EQ(PesoGuardado(), "0");
+    }
+    lista->Free();
+}
+
+// Letters typed into the weight do not go in; pasted, the field refuses to
+// be left with them, and Esc gives the weight back and leaves the dialog
+// without a question. The kit's field gives back its value on Esc too.
+TEST_F(RegistroNaJanela, EscGivesANumberFieldBackItsValueAndTheDialogLeaves) {
+    Exec("UPDATE KORVA.TESTE_NOTA SET PESO = 18450.5");
+    auto* lista = AbreLista<TF_NotaPesada>();
+    ASSERT_TRUE(lista->Q_Nota->Locate("NOTA", 1234));
+    TF_NotaPesada& d = *lista->F_Nota;
+    {
+        teste::Mensagens mensagens;
+        NoDialogo(lista, lista->B_Altera, [&] {
+            teste::Clica(d.E_Peso);
+            teste::Tecla(d.E_Peso, Qt::Key_End);
+            const std::string peso = teste::TextoMostrado(d.E_Peso);
+            teste::Digita(d.E_Peso, "abc");
+            EXPECT_EQ(teste::TextoMostrado(d.E_Peso), peso);
+            ui::Clipboard().SetAsText("abc");
+            d.E_Peso->SelectAll();
+            teste::Tecla(d.E_Peso, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(teste::TextoMostrado(d.E_Peso), "abc");
+            teste::Tecla(d.E_Peso, Qt::Key_Tab);
+            EXPECT_TRUE(d.E_Peso->Focused());
+            EXPECT_EQ(mensagens.Textos().size(), 1u) << mensagens.Todas();
+            teste::Tecla(d.E_Peso, Qt::Key_Escape);
+        });
+        EXPECT_EQ(mensagens.Textos().size(), 1u) << mensagens.Todas();
+        EXPECT_EQ(PesoGuardado(), "18450,5");
+    }
+    {
+        teste::Mensagens mensagens;
+        NoDialogo(lista, lista->B_Altera, [&] {
+            teste::Clica(d.N_Caixas);
+            teste::Digita(d.N_Caixas, "12");
+            EXPECT_EQ(d.N_Caixas->Value(), 12);
+            teste::Tecla(d.N_Caixas, Qt::Key_Escape);
+        });
+        EXPECT_EQ(d.N_Caixas->Value(), 0);
+        EXPECT_TRUE(mensagens.Textos().empty()) << mensagens.Todas();
+        EXPECT_EQ(PesoGuardado(), "18450,5");
+    }
+    lista->Free();
 }
 
 }  // namespace

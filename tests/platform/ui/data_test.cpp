@@ -206,8 +206,16 @@ TEST_F(DataControls, ARefusedValueKeepsTheFocusInTheEdit) {
     auto f = Make<TF_Nota>(nullptr, n);
     f->Show();
     Application->UserFocus(f->DBEdit_Valor);
+    const std::string antes = f->DBEdit_Valor->Text();
+    // Letters do not go into a number field as they are typed...
     f->DBEdit_Valor->SelectAll();
     Application->UserType(f->DBEdit_Valor, "abc");
+    EXPECT_EQ(f->DBEdit_Valor->Text(), antes);
+    // ...and pasted, they are refused on leaving.
+    f->DBEdit_Valor->SelectAll();
+    Clipboard().SetAsText("abc");
+    Application->UserKey('V', ssCtrl);
+    EXPECT_EQ(f->DBEdit_Valor->Text(), "abc");
     EXPECT_FALSE(Application->UserFocus(f->DBEdit_Nota));
     EXPECT_TRUE(f->DBEdit_Valor->Focused());
     ASSERT_EQ(runner.Messages().size(), 1u);
