@@ -16,6 +16,7 @@
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 
 namespace korva {
@@ -27,12 +28,18 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullpt
 
 bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
 
-// The freight invoices other than `nota` that relate an exit invoice.
+// The freight invoices other than `nota`, neither cancelled nor denied, that relate an exit invoice.
 constexpr const char* kOutroFrete =
     "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D"
     "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
     "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CT ON CT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
-    " WHERE D.TIPO = 'S' AND NVL(CT.FRETE, 0) = 1 AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota";
+    " WHERE D.TIPO = 'S' AND NVL(CT.FRETE, 0) = 1 AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota"
+    "   AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R')";
+
+void MostraColuna(ui::DBGrid& grade, const char* campo, bool visivel) {
+    for (int i = 0; i < grade.ColumnCount(); ++i)
+        if (ui::Column* c = grade.Columns(i); c->FieldName == campo) c->Visible = visivel;
+}
 
 }  // namespace
 
@@ -290,15 +297,11 @@ void TF_Nota_Entrada_Detalhe_Novo::ColunaValorFrete() {
         Inteiro(ValorConsulta("SELECT /*PRG #1754*/ NVL(FECHAMENTO_FRETE_FATURAMENTO, 0) FROM KORVA_VEN.PARAMETROS"
                               " WHERE CODIGO_EMPRESA = :empresa",
                               {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}})) == 1;
-    for (int i = 0; i < GrDocumentosRelacionados->ColumnCount(); ++i)
-        if (ui::Column* c = GrDocumentosRelacionados->Columns(i); c->FieldName == "VALOR_FRETE_DOCUMENTO")
-            c->Visible = visivel;
+    MostraColuna(*GrDocumentosRelacionados, "VALOR_FRETE_DOCUMENTO", visivel);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::checkRateioManualClick(ui::Component*) {
-    for (int i = 0; i < GrDocumentosRelacionados->ColumnCount(); ++i)
-        if (ui::Column* c = GrDocumentosRelacionados->Columns(i); c->FieldName == "VALOR_RATEIO")
-            c->Visible = MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1;
+    MostraColuna(*GrDocumentosRelacionados, "VALOR_RATEIO", MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1);
 }
 
 }  // namespace korva

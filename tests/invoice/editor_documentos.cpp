@@ -273,6 +273,7 @@ TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefusedOnlyToAFre
         int freteEsta;  // the freight flag of the edited invoice's category
         int outra;      // the category of the invoice holding the exit invoice
         std::string recusa;
+        std::string situacaoOutra = "A";
     };
     const Caso casos[] = {
         {1, 91,
@@ -280,11 +281,13 @@ TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefusedOnlyToAFre
          "no documento NF-996-1 do dia 10/11/2026!"},
         {1, 92, ""},
         {0, 91, ""},
+        {1, 91, "", "C"},  // a cancelled freight invoice carries nothing
     };
     double chave = 9985;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::to_string(c.freteEsta) + "/" + std::to_string(c.outra));
-        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE ID_NOTA_ENTRADA_DOCUMENTOS = 7101");
+        SCOPED_TRACE(std::to_string(c.freteEsta) + "/" + std::to_string(c.outra) + c.situacaoOutra);
+        // Each case starts with the exit invoice related by nobody.
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE NOTA_SAIDA_RELACIONADA = 47101");
         Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9996");
         NotaTeste n = Nota(chave, static_cast<int>(chave) - 9000);
         n.fornecedor = 311;
@@ -294,6 +297,7 @@ TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefusedOnlyToAFre
                 {{"f", rtl::Variant(c.freteEsta)}});
         NotaTeste outra = Nota(9996, 996);
         outra.categoria = c.outra;
+        outra.situacao = c.situacaoOutra;
         NovaNota(outra);
         Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
                 " NOTA_SAIDA_RELACIONADA) VALUES (7101, 9996, 'S', 47101)");
