@@ -76,7 +76,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaBarra() {
     b_conferir_nota = CriaBotaoBarra(this, ToolBar1, "b_conferir_nota", "&Fechar Nota", "Fecha/Reabre a Nota");
     btnProtocolo = CriaBotaoBarra(this, ToolBar1, "btnProtocolo", "Protocolo", "Imprime Protocolo de Pagamento");
     b_BaixarDivergencias = CriaBotaoBarra(this, ToolBar1, "b_BaixarDivergencias", "&Baixar Divergências da Nota",
-                                          "Baixa as advertências da nota");
+                                          "Baixa as divergências da nota");
     b_ReabrirDivergencias = CriaBotaoBarra(this, ToolBar1, "b_ReabrirDivergencias", "Reabrir Divergências",
                                            "Reabre as divergências baixadas");
     b_EnviarAnalise = CriaBotaoBarra(this, ToolBar1, "b_EnviarAnalise", "Enviar para Análise",
@@ -509,13 +509,17 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                                  {"b_excluiRef", &b_excluiRef, kExclui}});
     GrDocumentosRelacionados =
         Grade(this, tsDocumentosRelacionados, "GrDocumentosRelacionados", fonte(q_DocumentosRelacionados),
-              {{"ESPECIE", "Espécie", 60},
+              {{"DESCRICAO_TIPO", "Tipo", 110},
+               {"ESPECIE", "Espécie", 60},
                {"NUMERO_DOCUMENTO", "Número", 90},
                {"SERIE", "Série", 50},
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
+               {"DESCRICAO_FORNECEDOR", "Observação", 140},
                {"DATA_EMISSAO", "Data Emissão", 80},
-               {"DATA_ENTRADA", "Data Entrada", 80},
-               {"VALOR_FRETE", "Valor Frete", 90},
+               {"DATA_ENTRADA", "Data", 80},
+               {"CHAVE_ACESSO", "Chave de Acesso", 330},
+               {"VALOR_TOTAL", "Valor Total", 90},
+               {"VALOR_FRETE_DOCUMENTO", "Valor Frete", 90},
                {"VALOR_RATEIO", "Rateio", 90}});
 
     // ---- attachments
@@ -731,7 +735,18 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas() {
                                        " INNER JOIN KORVA_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA",
                                        " WHERE I.ID_INVOICE = :id_invoice"});
     q_DocumentosRelacionados =
-        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*, CAST(NULL AS VARCHAR2(100)) DESCRICAO_FORNECEDOR,",
+        consulta("q_DocumentosRelacionados", {"SELECT /*PRG #1754*/ D.*,",
+                                              // The kind in words; a document an imported XML named but the store lacks says so.
+                                              "       DECODE(D.TIPO, 'E', 'Entrada', 'S', 'Saída', 'R', 'Recebimento',",
+                                              "              'P', 'Nota Fiscal Produtor', 'C', 'CT-e', 'I', 'Inconsistência')"
+                                              " DESCRICAO_TIPO,",
+                                              "       CASE WHEN D.TIPO = 'I' THEN CASE WHEN D.ESPECIE = 'NFP' THEN 'NFP não"
+                                              " encontrada' ELSE 'nfe não encontrada' END END DESCRICAO_FORNECEDOR,",
+                                              // An exit invoice's freight is what its sales order pays the carrier.
+                                              "       CASE WHEN D.TIPO = 'S' THEN (SELECT PD.VALOR_FRETE_PAGAR"
+                                              " FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.PEDIDO PD ON"
+                                              " PD.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO WHERE S.SEQUENCIAL_NOTA_SAIDA ="
+                                              " D.NOTA_SAIDA_RELACIONADA) ELSE D.VALOR_FRETE END VALOR_FRETE_DOCUMENTO,",
                                               "       CAST(NULL AS VARCHAR2(60)) DESCRICAO_NOTA,",
                                               "       CAST(NULL AS VARCHAR2(100)) DESC_PROPRIEDADE_RURAL",
                                               "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D",

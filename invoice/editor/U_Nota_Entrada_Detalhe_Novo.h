@@ -759,14 +759,21 @@ public:
     void B_Exclui_NotaClick(ui::Component* Sender);
     // ---- related documents (U_Nota_Entrada_Detalhe_Novo_documentos.cpp)
     void LigaDocumentos();
+    ui::PopupMenu* PopupMenu13 = nullptr;  // the related-documents grid's
     void b_addDocumentosRelacionadosClick(ui::Component* Sender);
     void B_modificaRefClick(ui::Component* Sender);
     void b_excluiRefClick(ui::Component* Sender);
     void q_DocumentosRelacionadosBeforePost(db::Dataset& DataSet);
     void VerificaNotaSaidaOutroFrete(const rtl::Variant& notaSaida);
+    bool NotaDeFrete();
     int InsereNotasRomaneio(const std::string& romaneio);
     // The list reopened; the kind and the manual apportionment fixed while it has rows.
     void TravaTipoDocumentos();
+    // The kind chosen: manual apportionment only for entry invoices.
+    void dbcomboTipoCloseUp(ui::Component* Sender);
+    // The apportionment column follows the box.
+    void checkRateioManualClick(ui::Component* Sender);
+    void ColunaValorFrete();
     // ---- return bulletins (U_Nota_Entrada_Detalhe_Novo_boletins.cpp)
     void LigaBoletins();
     ui::PopupMenu* PopupMenu10 = nullptr;  // the bulletin grid's
@@ -956,6 +963,10 @@ public:
     void validaValorRateioDocRel(db::Dataset& DataSet);
     void VerificaNumeroRomaneio(const std::string& romaneio);
     void ValidaNotaProdutorDigitada(db::Dataset& DataSet, double emissao);
+    enum TTipo_Nota { tn_Entrada, tn_Saida };
+    // The invoice typed in the current related row (number, series, species
+    // and, for an entry, the partner's CNPJ/CPF); -1 after telling why none.
+    double sequencial_nota(TTipo_Nota tipo_nota);
 
     // ---- the physical-reception divergence console (U_Nota_Entrada_Detalhe_Novo_console.cpp)
     void LigaConsole();

@@ -6,6 +6,7 @@
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/editor/dialogs/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
@@ -15,6 +16,8 @@
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
 
 namespace korva {
 
@@ -25,20 +28,27 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* dialogoDocumentos = nullpt
 
 bool Vazio(db::Dataset& d, const char* c) { return d.FieldByName(c).IsNull() || d.FieldByName(c).AsFloat() == 0; }
 
-// Exit invoices related to an invoice other than `nota`.
-constexpr const char* kSaidaEmOutraNota =
-    "SELECT /*PRG #1754*/ N.ESPECIE, N.NOTA_ENTRADA, N.SERIE, N.DATA_ENTRADA"
+// The freight invoices other than `nota`, neither cancelled nor denied, that relate an exit invoice.
+constexpr const char* kOutroFrete =
     "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D"
     "  JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA"
-    " WHERE D.NOTA_SAIDA_RELACIONADA = :nota_saida AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota"
+    "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CT ON CT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
+    " WHERE D.TIPO = 'S' AND NVL(CT.FRETE, 0) = 1 AND D.SEQUENCIAL_NOTA_ENTRADA <> :nota"
     "   AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R')";
+
+void MostraColuna(ui::DBGrid& grade, const char* campo, bool visivel) {
+    for (int i = 0; i < grade.ColumnCount(); ++i)
+        if (ui::Column* c = grade.Columns(i); c->FieldName == campo) c->Visible = visivel;
+}
 
 }  // namespace
 
 // An exit invoice carried by one freight invoice is not referenced by another.
 void TF_Nota_Entrada_Detalhe_Novo::VerificaNotaSaidaOutroFrete(const rtl::Variant& notaSaida) {
+    if (!NotaDeFrete()) return;
     db::Query q("Data_Base");
-    q.SQL.Add(kSaidaEmOutraNota);
+    q.SQL.Add(std::string("SELECT /*PRG #1754*/ N.ESPECIE, N.NOTA_ENTRADA, N.SERIE, N.DATA_ENTRADA") + kOutroFrete +
+              " AND D.NOTA_SAIDA_RELACIONADA = :nota_saida");
     q.ParamByName("nota_saida").Value = notaSaida;
     q.ParamByName("nota").SetAsFloat(Chave());
     q.Open();
@@ -47,14 +57,24 @@ void TF_Nota_Entrada_Detalhe_Novo::VerificaNotaSaidaOutroFrete(const rtl::Varian
                "no documento " +
                q.FieldByName("ESPECIE").AsString() + "-" + q.FieldByName("NOTA_ENTRADA").AsString() + "-" +
                q.FieldByName("SERIE").AsString() + " do dia " +
-               rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_ENTRADA").AsDateTime()),
-           ui::MsgDlgType::mtWarning);
+               rtl::FormatDateTime("dd/mm/yyyy", q.FieldByName("DATA_ENTRADA").AsDateTime()) + "!",
+           ui::MsgDlgType::mtInformation);
+}
+
+// The category's freight flag, read at its exit, or the one the invoice stored.
+bool TF_Nota_Entrada_Detalhe_Novo::NotaDeFrete() {
+    return vNF_Frete == 1 || MainTable->FieldByName("EH_FRETE").AsInteger() == 1;
 }
 
 // One related row (kind "S") per exit invoice of the list, or of the lists
-// it is the master of, that is neither cancelled nor related to this or
-// another invoice yet. The count inserted.
+// it is the master of, that is neither cancelled nor related to this
+// invoice yet, nor, for a freight invoice, to another freight invoice. The
+// count inserted.
 int TF_Nota_Entrada_Detalhe_Novo::InsereNotasRomaneio(const std::string& romaneio) {
+    const std::string outroFrete =
+        NotaDeFrete() ? std::string("\n   AND NOT EXISTS (SELECT 1") + kOutroFrete +
+                            " AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA)"
+                      : std::string();
     return static_cast<int>(korva::ExecutaComando(
         "INSERT /*PRG #1754*/ INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS,\n"
         "       SEQUENCIAL_NOTA_ENTRADA, TIPO, SEQUENCIAL_ROMANEIO, NOTA_SAIDA_RELACIONADA, NOTA_ENTRADA_RELACIONADA,\n"
@@ -74,20 +94,28 @@ int TF_Nota_Entrada_Detalhe_Novo::InsereNotasRomaneio(const std::string& romanei
         "   AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R\n"
         "        WHERE R.SEQUENCIAL_ROMANEIO = :romaneio OR R.SEQUENCIAL_ROMANEIO_MESTRE = :romaneio)\n"
         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D\n"
-        "        JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA\n"
-        "       WHERE D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND NVL(N.SITUACAO, 'A') NOT IN ('C', 'R'))",
+        "       WHERE D.SEQUENCIAL_NOTA_ENTRADA = :nota AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA)" +
+            outroFrete,
         {{"nota", Chave()}, {"romaneio", rtl::StrToFloatDef(rtl::Trim(romaneio), 0)}}));
 }
 
-namespace {
-
-}  // namespace
-
 void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
+    dbcomboTipo->OnCloseUp = [this](ui::Component* s) { dbcomboTipoCloseUp(s); };
+    checkRateioManual->OnClick = [this](ui::Component* s) { checkRateioManualClick(s); };
     b_addDocumentosRelacionados->OnClick = [this](ui::Component* s) { b_addDocumentosRelacionadosClick(s); };
     B_modificaRef->OnClick = [this](ui::Component* s) { B_modificaRefClick(s); };
     b_excluiRef->OnClick = [this](ui::Component* s) { b_excluiRefClick(s); };
     GrDocumentosRelacionados->OnDblClick = [this](ui::Component* s) { B_modificaRefClick(s); };
+    // The grid's menu runs the buttons (each refuses while its button is disabled).
+    PopupMenu13 = new ui::PopupMenu(this);
+    PopupMenu13->Name = "PopupMenu13";
+    PopupMenu13->AddItem("AdicionaDocumento1", "Adiciona", ui::TextToShortCut("Ins"),
+                         [this](ui::Component* s) { b_addDocumentosRelacionadosClick(s); });
+    PopupMenu13->AddItem("ModificaDocumento1", "Modifica", ui::TextToShortCut("Alt+Enter"),
+                         [this](ui::Component* s) { B_modificaRefClick(s); });
+    PopupMenu13->AddItem("ExcluiDocumento1", "Exclui", ui::TextToShortCut("Ctrl+Del"),
+                         [this](ui::Component* s) { b_excluiRefClick(s); });
+    GrDocumentosRelacionados->PopupMenu = PopupMenu13;
     q_DocumentosRelacionados->OnNewRecord = [this](db::Dataset& d) {
         d.FieldByName("ID_NOTA_ENTRADA_DOCUMENTOS")
             .SetAsFloat(ProximoSequencial("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS"));
@@ -112,6 +140,12 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaDocumentos() {
         d.FieldByName("NP_MODELO_DOCUMENTO_FISCAL").SetAsInteger(4);
     };
     q_DocumentosRelacionados->BeforePost = [this](db::Dataset& d) { q_DocumentosRelacionadosBeforePost(d); };
+    q_DocumentosRelacionados->AfterOpen = [this](db::Dataset& d) {
+        for (const char* c : {"VALOR_TOTAL", "VALOR_FRETE", "VALOR_FRETE_DOCUMENTO", "VALOR_RATEIO"})
+            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "0.00";
+        if (db::Field* f = d.FindField("CHAVE_ACESSO")) f->EditMask = "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";
+        ColunaValorFrete();
+    };
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Dataset& d) {
@@ -128,14 +162,18 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
     } else if (aba == f->ts_nota_entrada) {
         if (f->nota_entrada_relacionada.IsNullOrEmpty() && rtl::Trim(f->edt_numero_nota_ne->Text()).empty())
             Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
-        if (f->nota_entrada_relacionada.IsNullOrEmpty())
-            f->nota_entrada_relacionada =
-                f->BuscaNotaEntrada(f->edt_fornecedor_cliente_ne->Text(), f->edt_numero_nota_ne->Text());
-        if (f->nota_entrada_relacionada.IsNullOrEmpty())
-            Recusa("Operação não permitida! Uma nota de entrada deve ser informada!", ui::MsgDlgType::mtInformation);
-        if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_entrada_relacionada, false)) rtl::Abort();
+        // Typed, not picked: found by number, series, species and partner, or told why not.
+        if (f->nota_entrada_relacionada.IsNullOrEmpty()) {
+            const double chave = sequencial_nota(tn_Entrada);
+            if (chave == -1) rtl::Abort();
+            f->nota_entrada_relacionada = rtl::Variant(chave);
+        }
+        const bool nova = d.State() == db::dsInsert;
+        if (nova && !verificaNotaRelacionada(f->nota_entrada_relacionada, false)) rtl::Abort();
         d.FieldByName("TIPO").SetAsString("E");
-        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
+        // A changed row keeps the invoice it relates.
+        if (nova || Vazio(d, "NOTA_ENTRADA_RELACIONADA"))
+            d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetValue(f->nota_entrada_relacionada);
         d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
     } else if (aba == f->ts_nota_saida) {
         if (rtl::Trim(f->edt_romaneio_ns->Text()).empty() && rtl::Trim(f->edt_numero_nota_ns->Text()).empty())
@@ -149,9 +187,11 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
                 Recusa("Não existem notas disponíveis para o romaneio informado!", ui::MsgDlgType::mtInformation);
             d.FieldByName("TIPO").SetAsString("S");
         } else {
-            if (f->nota_saida_relacionada.IsNullOrEmpty())
-                Recusa("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!",
-                       ui::MsgDlgType::mtInformation);
+            if (f->nota_saida_relacionada.IsNullOrEmpty()) {
+                const double chave = sequencial_nota(tn_Saida);
+                if (chave == -1) rtl::Abort();
+                f->nota_saida_relacionada = rtl::Variant(chave);
+            }
             if (d.State() == db::dsInsert && !verificaNotaRelacionada(f->nota_saida_relacionada, true)) rtl::Abort();
             VerificaNotaSaidaOutroFrete(f->nota_saida_relacionada);
             d.FieldByName("TIPO").SetAsString("S");
@@ -160,6 +200,8 @@ void TF_Nota_Entrada_Detalhe_Novo::q_DocumentosRelacionadosBeforePost(db::Datase
         }
     } else if (!Vazio(d, "ID_NOTA_FISCAL_PRODUTOR")) {
         d.FieldByName("TIPO").SetAsString("R");
+        d.FieldByName("NOTA_ENTRADA_RELACIONADA").SetAsInteger(0);
+        d.FieldByName("NOTA_SAIDA_RELACIONADA").SetAsInteger(0);
     }
     if (MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1 && Vazio(d, "VALOR_RATEIO"))
         Recusa(
@@ -211,6 +253,13 @@ void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick(ui::Componen
 void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
     if (!B_modificaRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty())
         return;
+    // A document an imported XML named but the store does not hold is deleted and typed again.
+    const db::DataSetState estado = MainTable->State();
+    if (q_DocumentosRelacionados->FieldByName("TIPO").AsString() == "I" &&
+        (estado == db::dsEdit || estado == db::dsInsert))
+        Recusa("Operação Não Permitida! Não é possível alterar este registro pois não foi encontrado no sistema após a "
+               "importação!Por favor, exclua e lance-o novamente!",
+               ui::MsgDlgType::mtWarning);
     GravaCabecalhoLista();
     AbreDocumento(*this, &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::AlteraRegistro);
     TravaTipoDocumentos();
@@ -218,10 +267,41 @@ void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick(ui::Component*) {
 
 void TF_Nota_Entrada_Detalhe_Novo::b_excluiRefClick(ui::Component*) {
     if (!b_excluiRef->Enabled() || !q_DocumentosRelacionados->Active() || q_DocumentosRelacionados->IsEmpty()) return;
+    if (ui::MessageDlg("Confirma exclusão do registro?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
     auto* dialogo = new TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(nullptr, this);
     rtl::ScopeExit solta([dialogo] { dialogo->Free(); });
-    dialogo->ExcluiRegistro(q_DocumentosRelacionados);
+    dialogo->ExcluiRegistro(q_DocumentosRelacionados, false, ui::mrYes);
     TravaTipoDocumentos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::dbcomboTipoCloseUp(ui::Component*) {
+    const bool entrada = MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() == "NE";
+    checkRateioManual->Visible = entrada;
+    checkRateioManual->Enabled = entrada;
+    if (!entrada && MainTable->FieldByName("RATEIO_MANUAL").AsInteger() != 0) {
+        if (MainTable->State() == db::dsBrowse) MainTable->Edit();
+        MainTable->FieldByName("RATEIO_MANUAL").SetAsInteger(0);
+    }
+    checkRateioManualClick(checkRateioManual);
+    ColunaValorFrete();
+}
+
+// The freight of the exit invoices a freight invoice pays for, where the
+// company settles its orders' freight through those invoices.
+void TF_Nota_Entrada_Detalhe_Novo::ColunaValorFrete() {
+    if (!GrDocumentosRelacionados) return;
+    const bool visivel =
+        MainTable && MainTable->Active() && MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString() == "NS" &&
+        MainTable->FieldByName("EH_FRETE").AsInteger() == 1 &&
+        Inteiro(ValorConsulta("SELECT /*PRG #1754*/ NVL(FECHAMENTO_FRETE_FATURAMENTO, 0) FROM KORVA_VEN.PARAMETROS"
+                              " WHERE CODIGO_EMPRESA = :empresa",
+                              {{"empresa", MainTable->FieldByName("CODIGO_EMPRESA").Value()}})) == 1;
+    MostraColuna(*GrDocumentosRelacionados, "VALOR_FRETE_DOCUMENTO", visivel);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::checkRateioManualClick(ui::Component*) {
+    MostraColuna(*GrDocumentosRelacionados, "VALOR_RATEIO", MainTable->FieldByName("RATEIO_MANUAL").AsInteger() == 1);
 }
 
 }  // namespace korva

@@ -288,16 +288,12 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(ui::Component* Sender) {
             checkRateioManual->Enabled = false;
         }
         const std::string tipo = MainTable->FieldByName("TIPO_DOCUMENTOS_RELACIONADOS").AsString();
-        // The freight each exit note carries, where the company closes freight by its billing.
-        const bool frete = tipo == "NS" && Numero(MainTable->FieldByName("EH_FRETE")) == 1 &&
-                           !Q_Parametros->IsEmpty() &&
-                           Numero(Q_Parametros->FieldByName("FECHAMENTO_FRETE_FATURAMENTO")) == 1;
         for (int i = 0; i < GrDocumentosRelacionados->ColumnCount(); ++i) {
             ui::Column* c = GrDocumentosRelacionados->Columns(i);
             if (c->FieldName == "DATA_EMISSAO") c->Visible = tipo == "CT";
             if (c->FieldName == "DATA_ENTRADA") c->Visible = tipo != "CT";
-            if (c->FieldName == "VALOR_FRETE") c->Visible = frete;
         }
+        ColunaValorFrete();
     }
 
     // 15: attachments of the payables are changed where they belong

@@ -11,6 +11,7 @@
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "frame/U_Consultas.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_sql.h"
+#include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -55,6 +56,55 @@ void TF_Nota_Entrada_Detalhe_Novo::validaValorRateioDocRel(db::Dataset& d) {
         Recusa("Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ " + rtl::FloatToStr(soma) +
                    " ultrapassou o valor da nota Fiscal R$ " + rtl::FloatToStr(total) + "! Por Favor Verifique!",
                ui::MsgDlgType::mtError);
+}
+
+double TF_Nota_Entrada_Detalhe_Novo::sequencial_nota(TTipo_Nota tipo_nota) {
+    db::Dataset& linha = *q_DocumentosRelacionados;
+    const bool entrada = tipo_nota == tn_Entrada;
+    const std::string numero = rtl::Trim(linha.FieldByName("NUMERO_DOCUMENTO").AsString());
+    const std::string serie = rtl::Trim(linha.FieldByName("SERIE").AsString());
+    const std::string especie = rtl::Trim(linha.FieldByName("ESPECIE").AsString());
+    std::string sql = entrada ? "SELECT /*PRG #1754*/ N.SEQUENCIAL_NOTA_ENTRADA CHAVE, N.SITUACAO FROM KORVA_MAT.NOTA_ENTRADA N"
+                                "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+                                "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
+                                " WHERE N.NOTA_ENTRADA = :numero"
+                              : "SELECT /*PRG #1754*/ N.SEQUENCIAL_NOTA_SAIDA CHAVE, N.SITUACAO FROM KORVA_MAT.NOTA_SAIDA N"
+                                " WHERE N.NOTA_SAIDA = :numero";
+    Binds p = {{"numero", rtl::Variant(rtl::StrToFloatDef(numero, -1))}};
+    // A value left blank matches any invoice.
+    auto filtro = [&](const std::string& valor, const char* condicao, const char* nome) {
+        if (valor.empty()) return;
+        sql += condicao;
+        p.emplace_back(nome, rtl::Variant(valor));
+    };
+    filtro(serie, " AND N.SERIE = :serie", "serie");
+    filtro(especie, " AND N.ESPECIE = :especie", "especie");
+    if (entrada)
+        filtro(rtl::Trim(linha.FieldByName("CODIGO_FORNECEDOR").AsString()), " AND (F.CGC = :cgc OR C.CGC = :cgc)", "cgc");
+    else if (!linha.FieldByName("SEQUENCIAL_ROMANEIO").IsNull() && linha.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat() != 0) {
+        sql += " AND N.SEQUENCIAL_ROMANEIO = :romaneio";
+        p.emplace_back("romaneio", linha.FieldByName("SEQUENCIAL_ROMANEIO").Value());
+    }
+    auto q = ConsultaAberta(sql, p);
+    const std::string tipo = entrada ? "entrada" : "saída";
+    auto informa = [](const std::string& texto) {
+        ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK);
+        return -1.0;
+    };
+    if (q->IsEmpty())
+        return informa("A nota de " + tipo + " informada não foi localizada. Por favor, verifique os dados!");
+    const double chave = q->FieldByName("CHAVE").AsFloat();
+    const std::string situacao = q->FieldByName("SITUACAO").AsString();
+    q->Next();
+    if (!q->Eof())
+        return informa("Existe mais de uma nota de " + tipo + " cadastrada com os parametros informados. \r"
+                       "Por favor, localize a nota desejada pelo botão de pesquisa!");
+    if (entrada && chave == Chave())
+        return informa(
+            "Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!");
+    if (!situacao.empty() && (situacao[0] == 'C' || situacao[0] == 'R'))
+        return informa("Operação não permitida! Nota Fiscal Cancelada ou Denegada!");
+    return chave;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::VerificaNumeroRomaneio(const std::string& romaneio) {

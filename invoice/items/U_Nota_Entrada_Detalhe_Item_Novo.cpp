@@ -333,6 +333,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(ui::Component* Sender) {
     auto categoria = [this](const char* nome) {
         return Q_Categoria->IsEmpty() ? 0.0 : Numero(Q_Categoria->FindField(nome));
     };
+    ckbBaseICMSPauta->Visible = categoria("SOLICITAR_BOLETIM_OCORRENCIA") == 1;
+    ckbBaseICMSPauta->Enabled = false;
     V_Categoria_CreditaICMS = static_cast<int>(categoria("CREDITA_ICMS"));
     V_Categoria_CreditaIPI = static_cast<int>(categoria("CREDITA_IPI"));
 

@@ -691,6 +691,7 @@ public:
     ui::SpeedButton* btnNotaRemessa;
     ui::GroupBox* GPObsIcms;
     ui::DBCheckBox* dbCheckImprimeObsLivros;
+    ui::DBCheckBox* ckbBaseICMSPauta = nullptr;  // "Base ICMS Calculada com Pauta"
     ui::DBEdit* DBEditCSTOBS;
     ui::SpeedButton* b_cst_obsicms;
     ui::DBText* DBText20ObsCst;

@@ -42,6 +42,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImpostos() {
     const char* imposto = "Alterar o valor do imposto";
     chkLiberadaBaseICMS = ChaveLiberacao(TabSheet10, "chkLiberadaBaseICMS", 83, 62, "Alterar a base de cálculo");
     chkLiberadoICMS = ChaveLiberacao(TabSheet10, "chkLiberadoICMS", 477, 62, imposto);
+    // The base taken from the official unit-value list: shown for the categories of return bulletins, never typed.
+    ckbBaseICMSPauta = desenho::Marca(this, GroupBox1, "ckbBaseICMSPauta", "Base ICMS Calculada com Pauta", ds,
+                                      "MODALIDADE_ICMS", 380, 10, 220);
+    ckbBaseICMSPauta->ReadOnly = true;
+    ckbBaseICMSPauta->Visible = false;
+    ckbBaseICMSPauta->OnClick = [this](ui::Component* s) { dbCheckImprimeObsLivrosClick(s); };
 
     // ICMS ST.
     GBAproveitamentoCreditoICMSST = Cria<ui::GroupBox>(this, TSICMSST, "GBAproveitamentoCreditoICMSST", 370, 0, 150, 96);

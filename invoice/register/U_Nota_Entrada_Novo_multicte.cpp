@@ -14,6 +14,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
+#include "invoice/U_RegraImpostoEntrada.h"
 #include "invoice/register/U_Nota_Entrada_Novo_fila_apoio.h"
 #include "invoice/register/U_Nota_Entrada_Novo_importacao.h"
 #include "platform/db/query.h"
@@ -48,14 +49,6 @@ const char* const kSQLParametroMultiCte =
     " ORDER BY DECODE(P.CODIGO_EMPRESA, :CODIGO_EMPRESA, 0, 1)";
 
 const std::string kVerifique = "Verifique em: Parâmetros Módulo de Vendas -> Aba \"Multi CTe\" -> ";
-
-// The automatic entry-tax rules: on when the settings row has a start date.
-bool ImpostoEntradaAutomaticoAtivo(rtl::Variant& inicio) {
-    auto q = ConsultaAberta(
-        "SELECT INICIO_IMPOSTO_ENTRADA_AUTO FROM KORVA.CONFIG_KORVA");
-    inicio = q->IsEmpty() ? rtl::Null() : q->FieldByName("INICIO_IMPOSTO_ENTRADA_AUTO").Value();
-    return !inicio.IsNullOrEmpty();
-}
 
 // The batch runs unattended: a box a screen raises is answered without
 // being shown (its safe answer: the default, else Cancel or No), and an
@@ -170,12 +163,12 @@ void ImportaMultiCTe(RegistroMultiCTe& r) {
     auto atualiza = [&] { r.localiza(); };
     try {
         log("");
-        rtl::Variant inicio;
-        if (!ImpostoEntradaAutomaticoAtivo(inicio)) {
+        if (!ImpostoEntradaAutomaticoAtivo()) {
             log("É necessário ativar as Regras de Imposto Automático para realizar a importação do Multi Cte");
             atualiza();
             return;
         }
+        const rtl::Variant inicio = InicioImpostoEntradaAutomatico();
         if (std::floor(Q_MultiCTE->FieldByName("CTE_DATA_EMISSAO").AsDateTime()) < std::floor(inicio.AsDateTime())) {
             log("Data de Emissão é \"anterior\" a data de ativação das Regras de Imposto Automático");
             atualiza();

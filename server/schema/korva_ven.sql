@@ -659,6 +659,8 @@ CREATE TABLE KORVA_VEN.PEDIDO (
   CODIGO_INDICE              NUMBER(4),
   -- the order's transaction at the receivables service Supplier Pay
   SUPPLIER_CODIGO_TRANSACAO  VARCHAR2(60),
+  -- the freight the company pays the carrier for the order
+  VALOR_FRETE_PAGAR          NUMBER(15,2),
   CONSTRAINT PK_PEDIDO PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
 

@@ -49,6 +49,12 @@ protected:
         Localiza(0, std::to_string(numero));
         ASSERT_EQ(NumerosListados(), std::vector<int>{numero});
     }
+    // The next "&Altera" opens a register of its own (for a case's invoice), with no boxes recorded.
+    void FechaRegistro() {
+        if (registro) registro->Free();
+        registro = nullptr;
+        runner->ClearRecord();
+    }
     // "&Altera" on the listed invoice; `sessao` runs while the editor is on
     // screen, then the user leaves with "&Sair" (unless `sai` is false).
     void Altera(const std::function<void(Editor&)>& sessao, bool sai = true) {

@@ -61,9 +61,7 @@ TEST_F(EditorDocumentos, TheDialogFollowsTheInvoicesKindAndEachKindRefusesARowWi
         Lista(Nota(chave, numero++));
         Tipo(chave, c.tipo);
         // Each case's invoice is listed in a register opened for it.
-        if (registro) registro->Free();
-        registro = nullptr;
-        runner->ClearRecord();
+        FechaRegistro();
         Altera([&](Editor& e) {
             Aba(e, e.tsDocumentosRelacionados);
             Adiciona(e, [&](Dialogo& d) {
@@ -306,30 +304,67 @@ TEST_F(EditorDocumentos, AShippingListOfTheCarrierRelatesItsFreeExitInvoicesAndA
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
-TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefused) {
-    NotaTeste n = Nota(9995, 995);
-    n.fornecedor = 311;
-    Lista(n);
-    Tipo(9995, "NS");
-    NovaNota(Nota(9996, 996));
-    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
-            " NOTA_SAIDA_RELACIONADA) VALUES (7101, 9996, 'S', 47101)");
-    Altera([&](Editor& e) {
-        Aba(e, e.tsDocumentosRelacionados);
-        Adiciona(e, [&](Dialogo& d) {
-            Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
-            Digita(d.edt_numero_nota_ns, "2101", d.edt_romaneio_ns);
-            EXPECT_EQ(d.nota_saida_relacionada.AsInteger(), 47101);
-            ui::Application->UserClick(d.B_Grava);
-            EXPECT_TRUE(d.Visible());
+// Only freight invoices compete for an exit invoice: a freight invoice
+// cannot carry one that another freight invoice carries, whatever other
+// invoices relate it.
+TEST_F(EditorDocumentos, AnExitInvoiceOfAnotherFreightInvoiceIsRefusedOnlyToAFreightInvoice) {
+    // Category 92 books plain purchases; 91 freight.
+    CategoriaFrete();
+    Executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, FRETE,"
+            " ID_MODELO_DOCUMENTO_EFD, LIVRO_FISCAL) VALUES (92, 'COMPRA', 0, 2, 1)");
+    struct Caso {
+        int freteEsta;  // the freight flag of the edited invoice's category
+        int outra;      // the category of the invoice holding the exit invoice
+        std::string recusa;
+        std::string situacaoOutra = "A";
+    };
+    const Caso casos[] = {
+        {1, 91,
+         "Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada "
+         "no documento NF-996-1 do dia 10/11/2026!"},
+        {1, 92, ""},
+        {0, 91, ""},
+        {1, 91, "", "C"},  // a cancelled freight invoice carries nothing
+    };
+    double chave = 9985;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.freteEsta) + "/" + std::to_string(c.outra) + c.situacaoOutra);
+        // Each case starts with the exit invoice related by nobody.
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE NOTA_SAIDA_RELACIONADA = 47101");
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9996");
+        NotaTeste n = Nota(chave, static_cast<int>(chave) - 9000);
+        n.fornecedor = 311;
+        Lista(n);
+        Tipo(chave, "NS");
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = :f WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"f", rtl::Variant(c.freteEsta)}});
+        NotaTeste outra = Nota(9996, 996);
+        outra.categoria = c.outra;
+        outra.situacao = c.situacaoOutra;
+        NovaNota(outra);
+        Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+                " NOTA_SAIDA_RELACIONADA) VALUES (7101, 9996, 'S', 47101)");
+        FechaRegistro();
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            Adiciona(e, [&](Dialogo& d) {
+                Digita(d.edt_romaneio_ns, "8801", d.edt_numero_nota_ns);
+                Digita(d.edt_numero_nota_ns, "2101", d.edt_romaneio_ns);
+                EXPECT_EQ(d.nota_saida_relacionada.AsInteger(), 47101);
+                ui::Application->UserClick(d.B_Grava);
+                EXPECT_EQ(d.Visible(), !c.recusa.empty());
+            });
         });
-    });
-    const auto textos = runner->MessageTexts();
-    ASSERT_FALSE(textos.empty());
-    EXPECT_EQ(textos[0],
-              "Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada "
-              "no documento NF-996-1 do dia 10/11/2026");
-    EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", 9995), 0);
+        const auto textos = runner->MessageTexts();
+        if (c.recusa.empty()) {
+            EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", chave), 1);
+        } else {
+            ASSERT_FALSE(textos.empty());
+            EXPECT_EQ(textos[0], c.recusa);
+            EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", chave), 0);
+        }
+        ++chave;
+    }
 }
 
 }  // namespace

@@ -364,6 +364,27 @@ TEST_F(ImpostosItem, TheDesonerationSplitAndTheDifalForm) {
     EXPECT_DOUBLE_EQ(base, 800);
 }
 
+// A base taken from the official unit-value list is shown, for the
+// categories of return bulletins, in a box the clerk cannot tick.
+TEST_F(ImpostosItem, TheListValueBaseBoxShowsForBulletinCategoriesAndIsNeverTyped) {
+    NotaComItem("000");
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET MODALIDADE_ICMS = 1, VALOR_UNITARIO_PAUTA = 9.5"
+            " WHERE SEQUENCIAL_ITEM_ENTRADA = 970101");
+    for (int boletim : {1, 0}) {
+        SCOPED_TRACE(boletim);
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SOLICITAR_BOLETIM_OCORRENCIA = :b"
+                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"b", rtl::Variant(boletim)}});
+        NoItem(9701, 971, 970101, [&](Editor&, ItemEditor& i) {
+            ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(i.TabSheet10); });
+            EXPECT_EQ(i.ckbBaseICMSPauta->Visible(), boletim == 1);
+            EXPECT_EQ(i.ckbBaseICMSPauta->Checked(), true);
+            ui::Application->UserClick(i.ckbBaseICMSPauta);
+            EXPECT_EQ(i.MainTable->FieldByName("MODALIDADE_ICMS").AsInteger(), 1);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace comandos_teste
 

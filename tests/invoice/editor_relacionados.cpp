@@ -191,5 +191,172 @@ TEST_F(EditorRelacionados, AProducersNfeWhoseKeyCarriesAnotherCnpjIsRefusedNamin
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// A number typed without picking the invoice is looked up at the save; each
+// reason none is taken is told once and the row stays in the dialog.
+TEST_F(EditorRelacionados, ATypedInvoiceNumberIsLookedUpAtTheSaveAndEachRefusalIsTold) {
+    NotaTeste livre = Nota(9702, 702);
+    NovaNota(livre);
+    NotaTeste cancelada = Nota(9703, 703);
+    cancelada.situacao = "C";
+    NovaNota(cancelada);
+    NotaTeste dupla = Nota(9704, 704);
+    NovaNota(dupla);
+    dupla.sequencial = 9705;
+    dupla.fornecedor = 310;
+    NovaNota(dupla);
+    // Exit invoices outside the carrier's lists, which the dialog's own lookup does not offer.
+    for (const char* linha : {"47121, 2191, 'A'", "47122, 2192, 'C'", "47123, 2193, 'A'", "47124, 2193, 'A'"})
+        Executa(std::string("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SITUACAO,"
+                            " CODIGO_EMPRESA, ESPECIE, SERIE, CODIGO_CLIENTE) VALUES (") +
+                linha + ", 1, 'NFE', '2', 401)");
+    const std::string naoEntrada = "A nota de entrada informada não foi localizada. Por favor, verifique os dados!";
+    struct Caso {
+        std::string tipo, numero;
+        std::string recusa;       // empty: stored
+        std::string relacionada;  // the key stored, for a row taken
+    };
+    const Caso casos[] = {
+        {"NE", "799", naoEntrada, ""},
+        {"NE", "704",
+         "Existe mais de uma nota de entrada cadastrada com os parametros informados. \r"
+         "Por favor, localize a nota desejada pelo botão de pesquisa!",
+         ""},
+        {"NE", "701", "Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!",
+         ""},
+        {"NE", "703", "Operação não permitida! Nota Fiscal Cancelada ou Denegada!", ""},
+        {"NE", "702", "", "E 9702"},
+        {"NS", "2999", "A nota de saída informada não foi localizada. Por favor, verifique os dados!", ""},
+        {"NS", "2193",
+         "Existe mais de uma nota de saída cadastrada com os parametros informados. \r"
+         "Por favor, localize a nota desejada pelo botão de pesquisa!",
+         ""},
+        {"NS", "2192", "Operação não permitida! Nota Fiscal Cancelada ou Denegada!", ""},
+        {"NS", "2191", "", "S 47121"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo + " " + c.numero);
+        Executa("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701");
+        Tipo(c.tipo);
+        FechaRegistro();
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            Adiciona(e, [&](Dialogo& d) {
+                if (c.tipo == "NE")
+                    Digita(d.edt_numero_nota_ne, c.numero, d.edt_fornecedor_cliente_ne);
+                else
+                    Digita(d.edt_numero_nota_ns, c.numero, d.edt_romaneio_ns);
+                ui::Application->UserClick(d.B_Grava);
+                EXPECT_EQ(d.Visible(), !c.recusa.empty());
+                if (!c.recusa.empty()) EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{c.recusa});
+            });
+        });
+        EXPECT_EQ(Valor("SELECT MAX(TIPO || ' ' || NVL(NULLIF(NOTA_ENTRADA_RELACIONADA, 0), NOTA_SAIDA_RELACIONADA))"
+                        "  FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 9701"),
+                  c.relacionada);
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// A document an imported XML named but the store lacks cannot be changed,
+// only deleted, after the question; a "No" keeps it.
+TEST_F(EditorRelacionados, ARowTheImportDidNotFindIsNotChangedButDeletedAfterTheQuestion) {
+    Tipo("NE");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NUMERO_DOCUMENTO) VALUES (7231, 9701, 'I', '5511')");
+    bool dialogo = false;
+    runner->OnForm("TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo", [&](ui::Form& f) {
+        dialogo = true;
+        f.ModalResult.Set(ui::mrCancel);
+    });
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        // The grid tells the clerk what the row is.
+        db::Query& linhas = *e.q_DocumentosRelacionados;
+        EXPECT_EQ(linhas.FieldByName("DESCRICAO_TIPO").AsString(), "Inconsistência");
+        EXPECT_EQ(linhas.FieldByName("DESCRICAO_FORNECEDOR").AsString(), "nfe não encontrada");
+        runner->ClearRecord();
+        ui::Application->UserClick(e.B_modificaRef);
+        EXPECT_FALSE(dialogo);
+        EXPECT_EQ(runner->MessageTexts(),
+                  std::vector<std::string>{"Operação Não Permitida! Não é possível alterar este registro pois não foi "
+                                           "encontrado no sistema após a importação!Por favor, exclua e lance-o "
+                                           "novamente!"});
+        // "No" on the button, "Yes" through the grid menu's Ctrl+Del.
+        for (ui::ModalResult resposta : {ui::mrNo, ui::mrYes}) {
+            runner->ClearRecord();
+            runner->Answer("Confirma exclusão do registro?", resposta);
+            if (resposta == ui::mrNo)
+                ui::Application->UserClick(e.b_excluiRef);
+            else
+                EXPECT_TRUE(e.GrDocumentosRelacionados->PopupMenu()->IsShortCut(ui::TextToShortCut("Ctrl+Del")));
+            EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{"Confirma exclusão do registro?"});
+            EXPECT_EQ(Conta("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS", 9701), resposta == ui::mrYes ? 0 : 1);
+        }
+        // With no rows left the kind can be chosen again.
+        EXPECT_TRUE(e.dbcomboTipo->Enabled());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Manual apportionment belongs to entry invoices: another kind hides the box
+// and drops it; the apportionment column follows the box.
+TEST_F(EditorRelacionados, AnotherKindDropsTheManualApportionmentAndTheColumnFollowsTheBox) {
+    Tipo("NE", 1);
+    Altera([&](Editor& e) {
+        Aba(e, e.tsDocumentosRelacionados);
+        auto colunaRateio = [&e] {
+            for (int i = 0; i < e.GrDocumentosRelacionados->ColumnCount(); ++i)
+                if (e.GrDocumentosRelacionados->Columns(i)->FieldName == "VALOR_RATEIO")
+                    return e.GrDocumentosRelacionados->Columns(i)->Visible;
+            return false;
+        };
+        EXPECT_TRUE(colunaRateio());
+        ASSERT_TRUE(e.dbcomboTipo->SelectKey(rtl::Variant("NS")));
+        EXPECT_FALSE(e.checkRateioManual->Visible());
+        EXPECT_EQ(e.MainTable->FieldByName("RATEIO_MANUAL").AsInteger(), 0);
+        EXPECT_FALSE(colunaRateio());
+        ASSERT_TRUE(e.dbcomboTipo->SelectKey(rtl::Variant("NE")));
+        EXPECT_TRUE(e.checkRateioManual->Visible());
+        ui::Application->UserClick(e.checkRateioManual);
+        EXPECT_EQ(e.MainTable->FieldByName("RATEIO_MANUAL").AsInteger(), 1);
+        EXPECT_TRUE(colunaRateio());
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// A freight invoice relating exit invoices shows what each one's sales
+// order pays the carrier, where the company settles freight that way.
+TEST_F(EditorRelacionados, AFreightInvoiceShowsTheFreightItsExitInvoicesOrdersPay) {
+    Executa("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, VALOR_FRETE_PAGAR) VALUES (97101, 9711, 120.5)");
+    Executa("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 97101 WHERE SEQUENCIAL_NOTA_SAIDA = 47101");
+    Executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO,"
+            " NOTA_SAIDA_RELACIONADA) VALUES (7241, 9701, 'S', 47101)");
+    struct Caso {
+        std::string tipo;
+        int frete, fechamento;
+        bool visivel;
+    };
+    const Caso casos[] = {{"NS", 1, 1, true}, {"NS", 1, 0, false}, {"NS", 0, 1, false}, {"NE", 1, 1, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo + std::to_string(c.frete) + std::to_string(c.fechamento));
+        Tipo(c.tipo);
+        Executa("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = :f WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1",
+                {{"f", rtl::Variant(c.frete)}});
+        Executa("UPDATE KORVA_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = :f WHERE CODIGO_EMPRESA = 1",
+                {{"f", rtl::Variant(c.fechamento)}});
+        FechaRegistro();
+        Altera([&](Editor& e) {
+            Aba(e, e.tsDocumentosRelacionados);
+            bool visivel = false;
+            for (int i = 0; i < e.GrDocumentosRelacionados->ColumnCount(); ++i)
+                if (e.GrDocumentosRelacionados->Columns(i)->FieldName == "VALOR_FRETE_DOCUMENTO")
+                    visivel = e.GrDocumentosRelacionados->Columns(i)->Visible;
+            EXPECT_EQ(visivel, c.visivel);
+            EXPECT_EQ(e.q_DocumentosRelacionados->FieldByName("VALOR_FRETE_DOCUMENTO").DisplayText(), "120,50");
+        });
+    }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 }  // namespace
 }  // namespace comandos_teste

@@ -490,8 +490,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
     if (l.State() == db::dsBrowse) l.Edit();
     nota_entrada_relacionada = result;
     if (result.IsNullOrEmpty()) {
-        for (const char* c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"})
-            l.FieldByName(c).Clear();
+        // The typed number stays: the save looks it up among every partner's invoices and says why none is taken.
+        for (const char* c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA"}) l.FieldByName(c).Clear();
         return;
     }
     auto q = ConsultaAberta(
