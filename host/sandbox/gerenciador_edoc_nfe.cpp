@@ -67,12 +67,6 @@ std::string NotasDoLote(const std::string& arquivo) {
 const char* const kUFs[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
                             "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
 
-// The state of an access key (its first two digits).
-std::string UFDaChave(const std::string& chave) {
-    for (const char* uf : kUFs)
-        if (fiscal::CodigoUF(uf) == chave.substr(0, 2)) return uf;
-    return std::string();
-}
 
 std::string SemZerosAEsquerda(std::string s) {
     const size_t p = s.find_first_not_of('0');
@@ -139,6 +133,12 @@ constexpr int kEsperaReciboMs = 250;
 
 }  // namespace
 
+std::string GerenciadorNFeDemo::UFDaChave(const std::string& chave) {
+    for (const char* uf : kUFs)
+        if (fiscal::CodigoUF(uf) == chave.substr(0, 2)) return uf;
+    return std::string();
+}
+
 GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const SefazTeste& sefaz, fs::path pasta,
                                        Certificado certificado, std::string senhaCertificado)
     : g_(gerenciador), pasta_(std::move(pasta)), certificado_(std::move(certificado)),
@@ -146,9 +146,13 @@ GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const 
     fs::create_directories(pasta_ / "xml");
     configuracao_ = pasta_ / "nfeConfig.ini";
     sefaz.EscreveConfiguracao(configuracao_.string(), "NFe", "PR");
+    configuracaoCTe_ = pasta_ / "cteConfig.ini";
+    sefaz.EscreveConfiguracao(configuracaoCTe_.string(), "CTe", "PR");
     g_.VencimentoDoCertificado = [this](const std::string& cnpj) { return VencimentoCertificado(DigitosNFeDemo(cnpj)); };
     g_.Atribui("nfe/", [this](const RecordedRequest& r, const std::string& operacao,
                               const GerenciadorEdocTeste::Roteiro& script) { return Atende(r, operacao, script); });
+    g_.Atribui("cte/", [this](const RecordedRequest& r, const std::string& operacao,
+                              const GerenciadorEdocTeste::Roteiro& script) { return AtendeCTe(r, operacao, script); });
 }
 
 GerenciadorNFeDemo::~GerenciadorNFeDemo() = default;
@@ -443,13 +447,13 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
         else if (c == "xmotivo" || c == "motivo") v = n.xmotivo;
         else if (c == "situacao") v = n.situacao;
         else if (c == "envemail") v = n.envemail;
-        else if (c == "email") v = n.email;
+        else if (c == "email" || c == "emailtomador") v = n.email;
         else if (c == "dtcancelamento") v = n.dtCancelamento;
         else if (c == "dtautorizacao") v = n.dtAutorizacao;
-        else if (c == "nnf" || c == "numero") v = n.nnf;
+        else if (c == "nnf" || c == "numero" || c == "nct") v = n.nnf;
         else if (c == "serie") v = n.serie;
         else if (c == "nprotcanc") v = n.nprotcanc;
-        else if (c == "xmldestinatario") v = n.xml.empty() ? std::string() : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xml);
+        else if (c == "xmldestinatario" || c == "xmlcteautorizado") v = n.xml.empty() ? std::string() : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xml);
         else if (c == "xmlcancdestinatario")
             v = n.xmlCancelamento.empty() ? std::string()
                                           : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xmlCancelamento);

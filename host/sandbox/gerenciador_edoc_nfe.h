@@ -59,6 +59,19 @@ public:
     // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
     std::string VencimentoCertificado(const std::string& cnpj) const;
 
+    // ---- CT-e (gerenciador_edoc_nfe_cte.cpp): `cte/envia` takes a batch
+    // below layout 4.00 ("idLote=") or one CT-e at 4.00, turns each CT-e
+    // into the current layout, signs it with its issuer's certificate and
+    // sends it to the authority's synchronous reception, keeping its
+    // protocol, status and cteProc (a CT-e the layout refuses stays
+    // rejected with the schema's reason). `consulta` answers by batch or
+    // key with the fields asked, `resolve` asks the authority by key for
+    // one still unanswered, `cancela` registers the cancellation event,
+    // `xml` gives the cteProc and `imprime` the address of its DACTE.
+    NFe ConsultaCTe(const std::string& chave) const;
+    // The state of an access key (its first two digits).
+    static std::string UFDaChave(const std::string& chave);
+
 private:
     Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Envia(const std::string& arquivo);
@@ -74,8 +87,20 @@ private:
     struct Componente;
     std::unique_ptr<Componente> Configura(const std::string& cnpj, const std::string& uf) const;
 
+    struct ComponenteCTe;
+    std::unique_ptr<ComponenteCTe> ConfiguraCTe(const std::string& cnpj, const std::string& uf) const;
+    Reply AtendeCTe(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
+    std::string EnviaCTe(const std::string& texto);
+    void EnviaUmCTe(const std::string& tx2, const std::string& lote);
+    void LeProtocoloCTe(const std::string& resposta, const std::string& chave);
+    std::string ResolveCTe(const std::string& chave);
+    std::string CancelaCTe(const RecordedRequest& r);
+    std::string CamposCTe(const RecordedRequest& r) const;
+    std::map<std::string, NFe> ctes_;
+    std::vector<std::string> lotesCTe_;
+
     GerenciadorEdocTeste& g_;
-    std::filesystem::path pasta_, configuracao_;
+    std::filesystem::path pasta_, configuracao_, configuracaoCTe_;
     Certificado certificado_;
     std::string senha_;
     mutable std::mutex m_;

@@ -240,3 +240,35 @@ TEST_F(GerenciadorDemo, InutilizaVoidsARangeAtTheAuthorityAndRecordsItsProtocol)
     EXPECT_NE(protocolo, "<null>") << mensagens;
     EXPECT_EQ(protocolo.size(), 15u) << protocolo;
 }
+
+// Company 2's CT-e tab: "Envia" on the two typed CT-e of trip 68100 hands
+// them to the demo's manager in the company's layout 3.00 batch; the manager
+// sends each to the authority in the current layout: 68202 comes back
+// authorised with the authority's protocol, 68201 (whose 3.00 text carries
+// no tax regime) refused by the layout, which the screen shows and stores.
+TEST_F(GerenciadorDemo, Company2sCTeAreSentToTheAuthorityThroughTheManager) {
+    Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 15");
+    for (int id : {68201, 68202}) Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (15, " + std::to_string(id) + ")");
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+    std::string envio;
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ASSERT_EQ(e.PageControl1->ActivePage(), e.TabSheetCTe);
+        ASSERT_EQ(e.grdCTe->RowCount(), 2);
+        for (int linha = 0; linha < 2; ++linha)
+            if (e.grdCTe->RowValue(linha, "SEL").AsString() != "1") e.grdCTe->ClickCell(linha, 0);
+        envio = Clica(e, e.btnEnvia);
+        f.Close();
+    });
+    motor->gerenciarCTe();
+    const std::string k68202 = Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202");
+    const auto autorizado = nfe->ConsultaCTe(k68202);
+    ASSERT_EQ(autorizado.situacao, "AUTORIZADA") << autorizado.xmotivo << "\n" << envio;
+    EXPECT_FALSE(autorizado.nprotenvio.empty());
+    EXPECT_NE(autorizado.xml.find("<protCTe"), std::string::npos);
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"), "A") << envio;
+    const auto recusado = nfe->ConsultaCTe(Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"));
+    EXPECT_EQ(recusado.situacao, "REJEITADA") << envio;
+    EXPECT_NE(Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), "A");
+    EXPECT_NE(envio.find("68201"), std::string::npos) << envio;
+}
