@@ -372,6 +372,19 @@ size_t GerenciadorNFeDemo::Documentos() const {
     return nfes_.size();
 }
 
+void GerenciadorNFeDemo::GuardaEPEC(const std::string& chave, const std::string& cnpj) {
+    std::lock_guard<std::mutex> l(m_);
+    NFe& nfe = nfes_[chave];
+    nfe = NFe();
+    nfe.uf = UFDaChave(chave);
+    nfe.cnpj = cnpj;
+    nfe.nnf = SemZerosAEsquerda(chave.substr(25, 9));
+    nfe.serie = SemZerosAEsquerda(chave.substr(22, 3));
+    nfe.situacao = "RECEBIDA";
+    nfe.cstat = "136";
+    nfe.xmotivo = "Evento EPEC registrado; NF-e aguardando transmissao a SEFAZ";
+}
+
 void GerenciadorNFeDemo::Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona) {
     std::lock_guard<std::mutex> l(m_);
     empresas_[cnpj] = {uf, zona};
@@ -576,6 +589,16 @@ std::unique_ptr<peers::GerenciadorNFeDemo> IniciaGerenciadorNFeDemo(db::Connecti
     while (st->Fetch())
         nfe->Empresa(DigitosNFeDemo(st->Value(0).AsString()), st->Value(1).AsString().substr(0, 2),
                      st->Value(2).IsNullOrEmpty() ? std::string() : st->Value(2).AsString());
+    // The notes the companies that work through the manager left in EPEC.
+    auto epec = loja.Prepare("SELECT NF.CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL NF"
+                             "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+                             " WHERE P.MENSAGEIRO = 'M' AND NF.FORMA_EMISSAO = 4 AND NF.SITUACAO = 'P'"
+                             "   AND LENGTH(NF.CHAVE_ACESSO) = 44");
+    epec->Execute();
+    while (epec->Fetch()) {
+        const std::string chave = epec->Value(0).AsString();
+        nfe->GuardaEPEC(chave, chave.substr(6, 14));
+    }
     return nfe;
 }
 

@@ -55,6 +55,10 @@ public:
     // its moments.
     void Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona);
     std::string Ambiente = "Homologação";
+    // A note the company registered in EPEC through the manager before the
+    // manager was started: held with the EPEC event's answer until a send
+    // brings its full text to the authority.
+    void GuardaEPEC(const std::string& chave, const std::string& cnpj);
     // What the certificate query answers for a company: its certificate's
     // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
     std::string VencimentoCertificado(const std::string& cnpj) const;

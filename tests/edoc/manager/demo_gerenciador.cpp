@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "edoc/common/U_Inutilizacao_eDoc.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/common/U_eDocCancelamentoDialogo.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -271,4 +272,31 @@ TEST_F(GerenciadorDemo, Company2sCTeAreSentToTheAuthorityThroughTheManager) {
     EXPECT_EQ(recusado.situacao, "REJEITADA") << envio;
     EXPECT_NE(Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), "A");
     EXPECT_NE(envio.find("68201"), std::string::npos) << envio;
+}
+
+// Company 2's EPEC dialog: "Transmitir" hands the two notes the company
+// registered in EPEC to the manager, which holds them since their event and
+// now sends them whole to the authority: both come back authorised.
+TEST_F(GerenciadorDemo, Company2sEpecNotesAreTransmittedToTheAuthorityThroughTheManager) {
+    std::string progresso, log;
+    NaNota([&](TF_eDoc& e) {
+        runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+            ui::Application->UserClick(d.b_SelecionarTodos);
+            ui::Application->UserClick(d.B_Grava);
+            progresso = d.RichProgresso->Text();
+            form.Close();
+        });
+        ui::Application->UserClick(e.btnContingencia);
+        log = e.RichProgresso->Text();
+    });
+    for (int id : {9207, 9208}) {
+        SCOPED_TRACE(id);
+        const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        const auto n = nfe->Consulta(chave);
+        EXPECT_EQ(n.situacao, "AUTORIZADA") << n.cstat << " " << n.xmotivo << "\n" << progresso;
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)), "A")
+            << progresso;
+    }
+    EXPECT_EQ(progresso.find("EXCEPTION"), std::string::npos) << progresso;
 }
