@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/sefaz.h"
@@ -53,12 +54,13 @@ std::string CampoTx2NFe(const std::string& tx2, const std::string& campo) {
 }
 
 // The batch's TX2 without the manager's own directives (batch number,
-// format, "ignore the mode"), which are no part of the notes.
+// format, "ignore the mode", the printer of the DANFE), which are no part
+// of the notes.
 std::string NotasDoLote(const std::string& arquivo) {
     std::string notas;
     for (const std::string& l : LinhasNFe(arquivo)) {
         const std::string nome = MinusculasNFe(l.substr(0, l.find('=')));
-        if (nome == "numlote" || nome == "formato" || nome == "ignorarmodo" || l.empty()) continue;
+        if (nome == "numlote" || nome == "formato" || nome == "ignorarmodo" || nome == "impressora" || l.empty()) continue;
         notas += l + "\n";
     }
     return notas;
@@ -141,7 +143,7 @@ std::string GerenciadorNFeDemo::UFDaChave(const std::string& chave) {
 
 GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const SefazTeste& sefaz, fs::path pasta,
                                        Certificado certificado, std::string senhaCertificado)
-    : g_(gerenciador), pasta_(std::move(pasta)), certificado_(std::move(certificado)),
+    : sefaz_(sefaz), g_(gerenciador), pasta_(std::move(pasta)), certificado_(std::move(certificado)),
       senha_(std::move(senhaCertificado)) {
     fs::create_directories(pasta_ / "xml");
     configuracao_ = pasta_ / "nfeConfig.ini";
@@ -151,6 +153,8 @@ GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const 
     g_.VencimentoDoCertificado = [this](const std::string& cnpj) { return VencimentoCertificado(DigitosNFeDemo(cnpj)); };
     g_.Atribui("nfe/", [this](const RecordedRequest& r, const std::string& operacao,
                               const GerenciadorEdocTeste::Roteiro& script) { return Atende(r, operacao, script); });
+    g_.Atribui("nfce/", [this](const RecordedRequest& r, const std::string& operacao,
+                               const GerenciadorEdocTeste::Roteiro& script) { return AtendeNFCe(r, operacao, script); });
     g_.Atribui("cte/", [this](const RecordedRequest& r, const std::string& operacao,
                               const GerenciadorEdocTeste::Roteiro& script) { return AtendeCTe(r, operacao, script); });
 }
@@ -174,13 +178,22 @@ std::vector<std::string> GerenciadorNFeDemo::Lotes() const {
 std::unique_ptr<GerenciadorNFeDemo::Componente> GerenciadorNFeDemo::Configura(const std::string& cnpj,
                                                                             const std::string& uf) const {
     auto c = std::make_unique<Componente>();
-    c->nfe.LoadConfig(configuracao_.string());
+    c->nfe.LoadConfig(ConfiguracaoNFe(uf));
     c->nfe.CNPJ = cnpj;
     c->nfe.UF = uf;
     c->nfe.CaminhoCertificado = certificado_(cnpj).string();
     c->nfe.SenhaCertificado = senha_;
     c->nfe.DiretorioXmlDestinatario = (pasta_ / "xml").string();
     return c;
+}
+
+std::string GerenciadorNFeDemo::ConfiguracaoNFe(const std::string& uf) const {
+    if (uf.empty() || uf == "PR") return configuracao_.string();
+    const fs::path arquivo = pasta_ / ("nfeConfig_" + uf + ".ini");
+    std::lock_guard<std::mutex> l(configuracoes_);
+    std::error_code ec;
+    if (!fs::exists(arquivo, ec)) sefaz_.EscreveConfiguracao(arquivo.string(), "NFe", uf);
+    return arquivo.string();
 }
 
 // Each protocol of an authorisation answer on its key; a batch refused as a
@@ -447,8 +460,12 @@ std::string GerenciadorNFeDemo::VencimentoCertificado(const std::string& cnpj) c
 }
 
 // A consult line: the fields asked, in their order.
-std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
-                                      const std::vector<std::string>& campos) const {
+std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos,
+                                      bool cdata) const {
+    auto campoXml = [cdata](const std::string& xml) {
+        if (xml.empty()) return std::string();
+        return cdata ? "<![CDATA[" + UmaLinhaNFe(xml) + "]]>" : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(xml);
+    };
     const std::string& d = g_.Delimitador;
     std::string linha;
     for (size_t i = 0; i < campos.size(); ++i) {
@@ -466,10 +483,8 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
         else if (c == "nnf" || c == "numero" || c == "nct") v = n.nnf;
         else if (c == "serie") v = n.serie;
         else if (c == "nprotcanc") v = n.nprotcanc;
-        else if (c == "xmldestinatario" || c == "xmlcteautorizado") v = n.xml.empty() ? std::string() : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xml);
-        else if (c == "xmlcancdestinatario")
-            v = n.xmlCancelamento.empty() ? std::string()
-                                          : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xmlCancelamento);
+        else if (c == "xmldestinatario" || c == "xmlcteautorizado") v = campoXml(n.xml);
+        else if (c == "xmlcancdestinatario") v = campoXml(n.xmlCancelamento);
         if (i) linha += d;
         linha += v;
     }
@@ -478,7 +493,7 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
 
 // By batch ("lote=N": its notes in their order) or by key ("chave=K",
 // "and situacao=AUTORIZADA" for the authorised one only).
-std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r) const {
+std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r, bool cdata) const {
     const std::vector<std::string> campos = SeparaTexto(r.QueryValue("Campos"), ',');
     std::string filtro = r.QueryValue("Filtro");
     std::vector<std::pair<std::string, NFe>> achadas;
@@ -503,9 +518,42 @@ std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r) const {
     std::string resposta;
     for (const auto& [chave, n] : achadas) {
         if (!resposta.empty()) resposta += "\r\n";
-        resposta += Linha(chave, n, campos);
+        resposta += Linha(chave, n, campos, cdata);
     }
     return resposta;
+}
+
+// The coupons: what the NF-e path does, under the coupon's own prefix.
+Reply GerenciadorNFeDemo::AtendeNFCe(const RecordedRequest& r, const std::string& operacao,
+                                     const GerenciadorEdocTeste::Roteiro& script) {
+    if (script) return Reply(200, script(r));
+    const std::string nome = operacao.substr(5);
+    if (nome == "consulta") return Reply(200, Campos(r, true));
+    if (nome == "envia") {
+        // The coupon's text names its key "NFCe..." (the document's Id is
+        // "NFe..." in either model), may write a total twice with one
+        // value, which the manager takes once, and gives an unidentified
+        // consumer only the indicator of the recipient's registration,
+        // where the layout then has no recipient.
+        const std::string texto = r.FormValue("arquivo");
+        const bool consumidor = !CampoTx2NFe(texto, "CPF_E03").empty() || !CampoTx2NFe(texto, "CNPJ_E02").empty() ||
+                                !CampoTx2NFe(texto, "idEstrangeiro_E03a").empty();
+        std::string arquivo;
+        std::set<std::string> doBloco;
+        for (const std::string& l : LinhasNFe(texto)) {
+            if (l.find('=') == std::string::npos) doBloco.clear();
+            else if (!doBloco.insert(MinusculasNFe(l)).second) continue;
+            if (!consumidor && MinusculasNFe(l.substr(0, 15)) == "indiedest_e16a=") continue;
+            const bool id = MinusculasNFe(l.substr(0, 11)) == "id_a03=nfce";
+            arquivo += (id ? l.substr(0, 7) + "NFe" + l.substr(11) : l) + "\r\n";
+        }
+        return Reply(200, Envia(arquivo));
+    }
+    if (nome == "resolve" || nome == "descarta" || nome == "cancela" || nome == "xml")
+        return Atende(r, "nfe/" + nome, nullptr);
+    std::string resposta;
+    if (g_.AtendeCupomPadrao(r, operacao, resposta)) return Reply(200, resposta);
+    return Reply(200, "");
 }
 
 // A DANFE of the held nfeProc, as PDF.

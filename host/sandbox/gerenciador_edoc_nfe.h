@@ -73,14 +73,24 @@ public:
     // one still unanswered, `cancela` registers the cancellation event,
     // `xml` gives the cteProc and `imprime` the address of its DACTE.
     NFe ConsultaCTe(const std::string& chave) const;
+
+    // ---- NFC-e: the coupons the point of sale sends (`nfce/envia`) go to
+    // the authority as the NF-e do, each key kept with its answer; the
+    // consult gives the XML in the manager's CDATA section; the resolve,
+    // discard, cancellation and XML work as for the NF-e. The service
+    // status, the modes, the e-mail, the prints and the void are the
+    // loopback manager's own.
     // The state of an access key (its first two digits).
     static std::string UFDaChave(const std::string& chave);
 
 private:
     Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Envia(const std::string& arquivo);
-    std::string Campos(const RecordedRequest& r) const;
-    std::string Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos) const;
+    // The XML fields behind the nine-character header, or in a CDATA section (the coupons').
+    std::string Campos(const RecordedRequest& r, bool cdata = false) const;
+    std::string Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos,
+                      bool cdata = false) const;
+    Reply AtendeNFCe(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Resolve(const std::string& chave);
     std::string Cancela(const RecordedRequest& r);
     std::string Inutiliza(const RecordedRequest& r);
@@ -102,6 +112,12 @@ private:
     std::string CamposCTe(const RecordedRequest& r) const;
     std::map<std::string, NFe> ctes_;
     std::vector<std::string> lotesCTe_;
+
+    // The NF-e component's settings file for an issuer's state (its
+    // authority's services), written the first time a note of it goes out.
+    std::string ConfiguracaoNFe(const std::string& uf) const;
+    const SefazTeste& sefaz_;
+    mutable std::mutex configuracoes_;
 
     GerenciadorEdocTeste& g_;
     std::filesystem::path pasta_, configuracao_, configuracaoCTe_;

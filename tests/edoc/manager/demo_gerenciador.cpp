@@ -24,11 +24,13 @@
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_nfe.h"
+#include "platform/db/connections.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/autorizacao.h"
 #include "platform/pdf/merge.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
@@ -299,4 +301,38 @@ TEST_F(GerenciadorDemo, Company2sEpecNotesAreTransmittedToTheAuthorityThroughThe
             << progresso;
     }
     EXPECT_EQ(progresso.find("EXCEPTION"), std::string::npos) << progresso;
+}
+
+// Company 1's register 67000 through the coupon engine, on the point-of-sale
+// connection the application registers: coupon 67002 goes to the demo's
+// manager, which sends it to the authority as an NFC-e and keeps its
+// answer; the coupon comes back authorised with the authority's protocol,
+// and coupon 67003, left in processing by a send the manager never got, is
+// sent again and authorised.
+TEST_F(GerenciadorDemo, Register67000sCouponIsAuthorisedByTheAuthorityThroughTheManager) {
+    auto sessao = loja->NewSession();
+    db::Database pdv("PDV_Demo", "ORACLE");
+    pdv.Adopt(sessao.get());
+    db::RegisterConnection("Global_Library", pdv);
+    rtl::ScopeExit fim([] { db::UnregisterConnection("Global_Library"); });
+    Executa("UPDATE KORVA_PDV.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + std::to_string(gerenciador->Porta()) +
+            "' WHERE CODIGO_EMPRESA = 1");
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+    auto* tela = dynamic_cast<TF_eDoc*>(motor);
+    ASSERT_NE(tela, nullptr);
+    TeDocCupom& cupom = *tela->Cupom;
+    cupom.setarParametrosEDocNFCe(1, tcDBE, 67000, oePDV);
+    ui::ColorLog fita(nullptr);
+    const bool enviado = cupom.EnviarNFCe(67002, &fita, TFormaEmissao{1, "Normal", ""}, teNFCE);
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67002");
+    const auto n = nfe->Consulta(chave);
+    EXPECT_EQ(n.situacao, "AUTORIZADA") << n.cstat << " " << n.xmotivo << "\n" << fita.Text();
+    EXPECT_TRUE(enviado) << fita.Text();
+    EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67002"),
+              "A " + n.nprotenvio) << fita.Text();
+    // 67003: the manager never got it; sent again, it is authorised.
+    ui::ColorLog fitaReenvio(nullptr);
+    EXPECT_TRUE(cupom.ReenviarNFCe(67003, &fitaReenvio, TFormaEmissao{1, "Normal", ""}, "DEMO", teNFCE, 0))
+        << fitaReenvio.Text();
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67003"), "A") << fitaReenvio.Text();
 }
