@@ -531,7 +531,8 @@ Reply GerenciadorNFeDemo::AtendeNFCe(const RecordedRequest& r, const std::string
     if (nome == "consulta") return Reply(200, Campos(r, true));
     if (nome == "envia") {
         // The coupon's text names its key "NFCe..." (the document's Id is
-        // "NFe..." in either model), may write a total twice with one
+        // "NFe..." in either model) and its IBS/CBS base without its
+        // number, may write a total twice with one
         // value, which the manager takes once, and gives an unidentified
         // consumer only the indicator of the recipient's registration,
         // where the layout then has no recipient.
@@ -545,7 +546,9 @@ Reply GerenciadorNFeDemo::AtendeNFCe(const RecordedRequest& r, const std::string
             else if (!doBloco.insert(MinusculasNFe(l)).second) continue;
             if (!consumidor && MinusculasNFe(l.substr(0, 15)) == "indiedest_e16a=") continue;
             const bool id = MinusculasNFe(l.substr(0, 11)) == "id_a03=nfce";
-            arquivo += (id ? l.substr(0, 7) + "NFe" + l.substr(11) : l) + "\r\n";
+            // The IBS/CBS base of the totals, which the coupon names without its number.
+            const bool baseIbsCbs = MinusculasNFe(l.substr(0, 10)) == "vbcibscbs=";
+            arquivo += (id ? l.substr(0, 7) + "NFe" + l.substr(11) : baseIbsCbs ? "vBCIBSCBS_W35" + l.substr(9) : l) + "\r\n";
         }
         return Reply(200, Envia(arquivo));
     }
