@@ -79,18 +79,17 @@ TelaCupons::TelaCupons(ui::Component* owner, void* biblioteca, int empresa, doub
     btnEnvia->OnClick = [this](ui::Component*) { Opera("envia"); };
     btnResolve->OnClick = [this](ui::Component*) { Opera("resolve"); };
     btnReenvia->OnClick = [this](ui::Component*) { Opera("reenvia"); };
-    btnCancela->OnClick = [this](ui::Component*) {
-        std::string motivo;
-        if (!ui::InputQuery("Cancelamento", "Justificativa do cancelamento (mínimo 15 caracteres):", motivo)) return;
-        Opera("cancela", motivo);
+    // The commands that need a text ask for it first; "Cancelar" gives up.
+    auto perguntaEOpera = [this](const char* operacao, const char* titulo, const char* pergunta) {
+        return [this, operacao, titulo, pergunta](ui::Component*) {
+            std::string texto;
+            if (ui::InputQuery(titulo, pergunta, texto)) Opera(operacao, texto);
+        };
     };
+    btnCancela->OnClick = perguntaEOpera("cancela", "Cancelamento", "Justificativa do cancelamento (mínimo 15 caracteres):");
     btnImprime->OnClick = [this](ui::Component*) { Opera("imprime"); };
     btnPreview->OnClick = [this](ui::Component*) { Opera("preview"); };
-    btnEmail->OnClick = [this](ui::Component*) {
-        std::string enderecos;
-        if (!ui::InputQuery("E-mail", "Endereços do e-mail (separados por ponto e vírgula):", enderecos)) return;
-        Opera("email", enderecos);
-    };
+    btnEmail->OnClick = perguntaEOpera("email", "E-mail", "Endereços do e-mail (separados por ponto e vírgula):");
     btnXml->OnClick = [this](ui::Component*) { Opera("xml"); };
     fita = cria(new ui::ColorLog(this), "fita", 8, 272, 884, 280);
     Q_Cupons->Open();

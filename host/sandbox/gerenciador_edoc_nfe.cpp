@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/gerenciador_edoc_nfe_textos.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/driver.h"
 #include "platform/rtl/variant.h"
@@ -31,28 +32,6 @@ struct GerenciadorNFeDemo::Componente {
 
 namespace {
 
-std::string MinusculasNFe(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-std::vector<std::string> LinhasNFe(const std::string& texto) {
-    std::vector<std::string> linhas;
-    for (std::string l : SeparaTexto(texto, '\n')) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        linhas.push_back(l);
-    }
-    return linhas;
-}
-
-// The first value of a TX2 field ("CNPJ_C02") in the batch.
-std::string CampoTx2NFe(const std::string& tx2, const std::string& campo) {
-    const std::string nome = MinusculasNFe(campo) + "=";
-    for (const std::string& l : LinhasNFe(tx2))
-        if (MinusculasNFe(l.substr(0, nome.size())) == nome) return l.substr(nome.size());
-    return std::string();
-}
-
 // The batch's TX2 without the manager's own directives (batch number,
 // format, "ignore the mode", the printer of the DANFE), which are no part
 // of the notes.
@@ -69,20 +48,6 @@ std::string NotasDoLote(const std::string& arquivo) {
 const char* const kUFs[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
                             "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
 
-
-std::string SemZerosAEsquerda(std::string s) {
-    const size_t p = s.find_first_not_of('0');
-    return p == std::string::npos ? "0" : s.substr(p);
-}
-
-// The first element of that name anywhere under `raiz`.
-xml::Node ProcuraNFe(xml::Node raiz, std::string_view nome) {
-    xml::Node achado;
-    raiz.Walk([&](xml::Node n) {
-        if (!achado && n.IsElement() && n.Name() == nome) achado = n;
-    });
-    return achado;
-}
 
 std::string ExcecaoNFe(const std::string& d, const std::string& texto) {
     return "EXCEPTION" + d + "EspdManNFeException" + d + texto;
@@ -123,11 +88,6 @@ std::string UmaLinhaNFe(const std::string& xml) {
             linha += c;
     }
     return linha;
-}
-
-std::string LeArquivoNFe(const fs::path& arquivo) {
-    std::error_code ec;
-    return fs::exists(arquivo, ec) ? ReadFileText(arquivo) : std::string();
 }
 
 constexpr int kConsultasRecibo = 20;

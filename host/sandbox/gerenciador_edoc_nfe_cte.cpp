@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "host/sandbox/gerenciador_edoc_nfe.h"
+#include "host/sandbox/gerenciador_edoc_nfe_textos.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/fiscal/cancelamento.h"
 #include "platform/fiscal/cte.h"
@@ -26,36 +27,14 @@ struct GerenciadorNFeDemo::ComponenteCTe {
 
 namespace {
 
-std::string MinusculasCTeDemo(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-std::vector<std::string> LinhasCTeDemo(const std::string& texto) {
-    std::vector<std::string> linhas;
-    for (std::string l : SeparaTexto(texto, '\n')) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        linhas.push_back(l);
-    }
-    return linhas;
-}
-
-// The value of a "name=value" line of the text (the first one).
-std::string CampoCTeDemo(const std::string& texto, const std::string& campo) {
-    const std::string nome = MinusculasCTeDemo(campo) + "=";
-    for (const std::string& l : LinhasCTeDemo(texto))
-        if (MinusculasCTeDemo(l.substr(0, nome.size())) == nome) return l.substr(nome.size());
-    return std::string();
-}
-
 // The CT-e of a text, each from its "incluirCTe" line to the next one; the
 // batch's own block ("incluirenviCTe" ... "salvarenviCTe") and the
 // "Formato=" directive are the manager's, no part of a CT-e.
 std::vector<std::string> CTesDoTexto(const std::string& texto) {
     std::vector<std::string> ctes;
     bool noLote = false;
-    for (const std::string& l : LinhasCTeDemo(texto)) {
-        const std::string m = MinusculasCTeDemo(l);
+    for (const std::string& l : LinhasNFe(texto)) {
+        const std::string m = MinusculasNFe(l);
         if (m == "incluirenvicte") noLote = true;
         if (noLote) {
             if (m == "salvarenvicte") noLote = false;
@@ -66,14 +45,6 @@ std::vector<std::string> CTesDoTexto(const std::string& texto) {
         if (!ctes.empty()) ctes.back() += l + "\n";
     }
     return ctes;
-}
-
-xml::Node ProcuraCTeDemo(xml::Node raiz, std::string_view nome) {
-    xml::Node achado;
-    raiz.Walk([&](xml::Node n) {
-        if (!achado && n.IsElement() && n.Name() == nome) achado = n;
-    });
-    return achado;
 }
 
 std::string SituacaoCTeDemo(const std::string& cstat) {
@@ -87,16 +58,6 @@ std::string ExcecaoCTeDemo(const std::string& d, const std::string& texto) {
 }
 std::string NaoEncontradoCTeDemo(const std::string& d, const std::string& chave) {
     return "EXCEPTION" + d + "EspdManCTeHandleNotFoundException" + d + "CTe não encontrado no Manager: " + chave;
-}
-
-std::string SemZerosCTeDemo(std::string s) {
-    const size_t p = s.find_first_not_of('0');
-    return p == std::string::npos ? "0" : s.substr(p);
-}
-
-std::string LeArquivoCTeDemo(const fs::path& arquivo) {
-    std::error_code ec;
-    return fs::exists(arquivo, ec) ? ReadFileText(arquivo) : std::string();
 }
 
 }  // namespace
@@ -124,9 +85,9 @@ std::unique_ptr<GerenciadorNFeDemo::ComponenteCTe> GerenciadorNFeDemo::Configura
 // The authority's answer to one CT-e on its key.
 void GerenciadorNFeDemo::LeProtocoloCTe(const std::string& resposta, const std::string& chave) {
     const xml::Document doc = xml::Document::Parse(resposta);
-    const xml::Node prot = ProcuraCTeDemo(doc.Root(), "infProt");
-    const xml::Node ret = ProcuraCTeDemo(doc.Root(), "retCTe") ? ProcuraCTeDemo(doc.Root(), "retCTe")
-                                                             : ProcuraCTeDemo(doc.Root(), "retConsSitCTe");
+    const xml::Node prot = ProcuraNFe(doc.Root(), "infProt");
+    const xml::Node ret = ProcuraNFe(doc.Root(), "retCTe") ? ProcuraNFe(doc.Root(), "retCTe")
+                                                             : ProcuraNFe(doc.Root(), "retConsSitCTe");
     std::lock_guard<std::mutex> l(m_);
     NFe& cte = ctes_[chave];
     if (prot) {
@@ -147,7 +108,7 @@ void GerenciadorNFeDemo::LeProtocoloCTe(const std::string& resposta, const std::
 // One CT-e of a text: converted to the current layout, signed and sent;
 // what could not be converted or sent stays rejected with its reason.
 void GerenciadorNFeDemo::EnviaUmCTe(const std::string& tx2, const std::string& lote) {
-    const std::string chave = CampoCTeDemo(tx2, "id_3").substr(3);
+    const std::string chave = CampoTx2NFe(tx2, "id_3").substr(3);
     const std::string cnpj = chave.substr(6, 14);
     const std::string uf = UFDaChave(chave);
     {
@@ -157,9 +118,9 @@ void GerenciadorNFeDemo::EnviaUmCTe(const std::string& tx2, const std::string& l
         cte.lote = lote;
         cte.uf = uf;
         cte.cnpj = cnpj;
-        cte.nnf = SemZerosCTeDemo(chave.substr(25, 9));
-        cte.serie = SemZerosCTeDemo(chave.substr(22, 3));
-        cte.email = CampoCTeDemo(tx2, "emaildestinatario");
+        cte.nnf = SemZerosAEsquerda(chave.substr(25, 9));
+        cte.serie = SemZerosAEsquerda(chave.substr(22, 3));
+        cte.email = CampoTx2NFe(tx2, "emaildestinatario");
         cte.situacao = "RECEBIDA";
     }
     try {
@@ -168,7 +129,7 @@ void GerenciadorNFeDemo::EnviaUmCTe(const std::string& tx2, const std::string& l
         LeProtocoloCTe(fiscal::EnviarCTSincrono(c->cte, assinado), chave);
         std::lock_guard<std::mutex> l(m_);
         NFe& cte = ctes_[chave];
-        if (cte.situacao == "AUTORIZADA") cte.xml = LeArquivoCTeDemo(fiscal::ArquivoCTeAutorizado(c->cte, chave));
+        if (cte.situacao == "AUTORIZADA") cte.xml = LeArquivoNFe(fiscal::ArquivoCTeAutorizado(c->cte, chave));
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> l(m_);
         NFe& cte = ctes_[chave];
@@ -180,7 +141,7 @@ void GerenciadorNFeDemo::EnviaUmCTe(const std::string& tx2, const std::string& l
 
 // A text of the screen: a batch below layout 4.00 ("idLote=") or one CT-e.
 std::string GerenciadorNFeDemo::EnviaCTe(const std::string& texto) {
-    const std::string lote = CampoCTeDemo(texto, "idLote");
+    const std::string lote = CampoTx2NFe(texto, "idLote");
     const std::vector<std::string> ctes = CTesDoTexto(texto);
     {
         std::lock_guard<std::mutex> l(m_);
@@ -188,8 +149,8 @@ std::string GerenciadorNFeDemo::EnviaCTe(const std::string& texto) {
     }
     std::vector<std::string> chaves;
     for (const std::string& tx2 : ctes)
-        if (CampoCTeDemo(tx2, "id_3").rfind("CTe", 0) == 0 && CampoCTeDemo(tx2, "id_3").size() == 47)
-            chaves.push_back(CampoCTeDemo(tx2, "id_3").substr(3));
+        if (CampoTx2NFe(tx2, "id_3").rfind("CTe", 0) == 0 && CampoTx2NFe(tx2, "id_3").size() == 47)
+            chaves.push_back(CampoTx2NFe(tx2, "id_3").substr(3));
     if (chaves.empty() || chaves.size() != ctes.size())
         return ExcecaoCTeDemo(g_.Delimitador, "Arquivo sem CT-e: cada CT-e precisa da sua chave de acesso (id_3)");
     for (const std::string& tx2 : ctes) EnviaUmCTe(tx2, lote);
@@ -231,7 +192,7 @@ std::string GerenciadorNFeDemo::CancelaCTe(const RecordedRequest& r) {
         const std::string resposta =
             fiscal::CancelarCTEvento(c->cte, chave, cte.nprotenvio, r.FormValue("Justificativa"), agora, "1");
         const xml::Document doc = xml::Document::Parse(resposta);
-        const xml::Node info = ProcuraCTeDemo(doc.Root(), "infEvento");
+        const xml::Node info = ProcuraNFe(doc.Root(), "infEvento");
         if (!info) return ExcecaoCTeDemo(d, "A SEFAZ não devolveu o evento de cancelamento");
         const std::string cstat = info.ChildText("cStat"), motivo = info.ChildText("xMotivo"),
                           protocolo = info.ChildText("nProt");
@@ -312,7 +273,7 @@ Reply GerenciadorNFeDemo::AtendeCTe(const RecordedRequest& r, const std::string&
     if (operacao == "cte/email") return Reply(200, "Email enviado");
     if (operacao == "cte/status") return Reply(200, g_.Status);
     if (operacao == "cte/modo") {
-        if (MinusculasCTeDemo(r.Target).find("getconfig") != std::string::npos) return Reply(200, g_.Configuracao);
+        if (MinusculasNFe(r.Target).find("getconfig") != std::string::npos) return Reply(200, g_.Configuracao);
         return Reply(200, "");
     }
     return Reply(200, "");
