@@ -46,6 +46,9 @@
 #include "host/sandbox/monitoramento_demo.h"
 #include "host/sandbox/registro_boletos_demo.h"
 #include "host/session.h"
+#include "platform/db/connections.h"
+#include "platform/db/database.h"
+#include "platform/rtl/scope.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt/qt.h"
@@ -177,6 +180,13 @@ int PrintCommand(const Options& opt) {
             return 1;
         }
         dbSync(nullptr, session.connection.get(), nullptr);
+        // The point-of-sale connection the application's data module holds,
+        // on a session of its own: the coupon engine's statements run there.
+        auto sessaoPdv = session.connection->NewSession();
+        db::Database pdv("Global_Library", "ORACLE");
+        pdv.Adopt(sessaoPdv.get());
+        db::RegisterConnection("Global_Library", pdv);
+        rtl::ScopeExit semPdv([] { db::UnregisterConnection("Global_Library"); });
         int rc = korva_host::PrintInvoice(lib, opt.print);
         libExit();
         return rc;
@@ -251,6 +261,11 @@ int main(int argc, char** argv) {
                 "UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :porta WHERE MENSAGEIRO = 'M'");
             aponta->Bind("porta", rtl::Variant(gerenciador->Porta()), db::FieldType::Float);
             aponta->Execute();
+            // So do the points of sale that reach a manager.
+            auto apontaPdv = session.connection->Prepare(
+                "UPDATE KORVA_PDV.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :porta WHERE EDOC_HOST IS NOT NULL");
+            apontaPdv->Bind("porta", rtl::Variant(std::to_string(gerenciador->Porta())), db::FieldType::String);
+            apontaPdv->Execute();
             setenv("KORVA_EDOC_CA_FILE", autoridade->Pki().CaCert.string().c_str(), 0);
             std::fprintf(stderr, "korva_host: simulated e-document manager on %s\n", gerenciador->peer.BaseUrl().c_str());
             monitoramento = sandbox::IniciaMonitoramentoViagemDemo(*session.connection, autoridade->Pki());
@@ -263,6 +278,13 @@ int main(int argc, char** argv) {
         }
 
         dbSync(nullptr, session.connection.get(), nullptr);
+        // The point-of-sale connection the application's data module holds,
+        // on a session of its own: the coupon engine's statements run there.
+        auto sessaoPdv = session.connection->NewSession();
+        db::Database pdv("Global_Library", "ORACLE");
+        pdv.Adopt(sessaoPdv.get());
+        db::RegisterConnection("Global_Library", pdv);
+        rtl::ScopeExit semPdv([] { db::UnregisterConnection("Global_Library"); });
 
         Screenshotter shot(opt.screenshot);
         std::unique_ptr<ui::qt::Ticker> ticker;

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "host/cupons.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
@@ -24,6 +26,7 @@ int Chave(TelaEdoc tela) {
         case TelaEdoc::CTe: return 15;
         case TelaEdoc::MDFe: return 16;
         case TelaEdoc::NFSe: return kChaveNFSe;
+        case TelaEdoc::Cupons: return 0;
     }
     return 0;
 }
@@ -120,10 +123,35 @@ std::vector<EntradaMenu> EntradasMenu(db::Connection& loja) {
         if (it == telas.end()) it = telas.emplace(e.empresa, NomeTela(loja, e.empresa)).first;
         e.titulo = "Empresa " + std::to_string(e.empresa) + " - " + e.titulo + " - " + it->second;
     }
+    // Each register's NFC-e coupons, in the host's own window.
+    auto st = loja.Prepare("SELECT CODIGO_EMPRESA, SEQUENCIAL_PDV, ID_CUPOM FROM KORVA_PDV.CUPOM"
+                           " WHERE CODIGO_EMPRESA IS NOT NULL AND SEQUENCIAL_PDV IS NOT NULL AND TIPO_NOTA = 'NFCE'"
+                           " ORDER BY CODIGO_EMPRESA, SEQUENCIAL_PDV, ID_CUPOM");
+    st->Execute();
+    while (st->Fetch()) {
+        const int empresa = st->Value(0).AsInt();
+        const double pdv = st->Value(1).AsFloat();
+        if (r.empty() || r.back().tela != TelaEdoc::Cupons || r.back().empresa != empresa || r.back().pdv != pdv) {
+            EntradaMenu e;
+            e.empresa = empresa;
+            e.tela = TelaEdoc::Cupons;
+            e.pdv = pdv;
+            e.titulo = "Empresa " + std::to_string(empresa) + " - PDV " + Texto(st->Value(1)) + " - Cupons NFC-e";
+            r.push_back(e);
+        }
+        r.back().titulo += (r.back().documentos.empty() ? " " : ", ") + Texto(st->Value(2));
+        r.back().documentos.push_back(st->Value(2).AsFloat());
+    }
     return r;
 }
 
 void AbreEntrada(void* biblioteca, db::Connection& loja, const EntradaMenu& e) {
+    if (e.tela == TelaEdoc::Cupons) {
+        auto* tela = ui::Create<TelaCupons>(ui::Application, biblioteca, e.empresa, e.pdv);
+        rtl::ScopeExit libera([tela] { tela->Free(); });
+        tela->ShowModal();
+        return;
+    }
     using PorEmpresa = void (*)(int);
     using NFSe = void (*)(int, int);
     const int chave = Chave(e.tela);
@@ -142,6 +170,7 @@ void AbreEntrada(void* biblioteca, db::Connection& loja, const EntradaMenu& e) {
         case TelaEdoc::CTe: Exportada<PorEmpresa>(biblioteca, "Ex_GerenciarCTe")(e.empresa); break;
         case TelaEdoc::MDFe: Exportada<PorEmpresa>(biblioteca, "Ex_GerenciarMDFe")(e.empresa); break;
         case TelaEdoc::NFSe: Exportada<NFSe>(biblioteca, "Ex_GerenciarNFSe")(e.empresa, chave); break;
+        case TelaEdoc::Cupons: break;
     }
 }
 
@@ -163,7 +192,7 @@ MenuHost::MenuHost(ui::Component* owner, void* biblioteca, db::Connection& loja,
     btnNotasEntrada->Caption = "&Notas de Entrada";
     btnNotasEntrada->OnClick = [abreRegistro](ui::Component*) { abreRegistro(); };
     auto* rotulo = cria(new ui::Label(this), "lblDocumentos", 12, 52, 456, 16);
-    rotulo->Caption = "Romaneios, viagens, CT-e, MDF-e e NFS-e:";
+    rotulo->Caption = "Romaneios, viagens, CT-e, MDF-e, NFS-e e cupons:";
     cbDocumentos = cria(new ui::ComboBox(this), "cbDocumentos", 12, 72, 456, 24);
     cbDocumentos->Style = ui::ComboBoxStyle::csDropDownList;
     cbDocumentos->DropDownCount = 20;

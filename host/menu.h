@@ -21,17 +21,19 @@ class Label;
 
 namespace korva_host {
 
-enum class TelaEdoc { Romaneio, Viagem, CTe, MDFe, NFSe };
+// Cupons: the host's own window of a register's coupons (host/cupons.h).
+enum class TelaEdoc { Romaneio, Viagem, CTe, MDFe, NFSe, Cupons };
 
 struct EntradaMenu {
     std::string titulo;
     int empresa = 0;
     TelaEdoc tela = TelaEdoc::Romaneio;
     std::vector<double> documentos;  // the ids listed for the screen
+    double pdv = 0;                  // the register of the coupons
 };
 
 // The entries of the store, in the order of the list: loads, trips, then
-// each company's CT-e, MDF-e and service invoices.
+// each company's CT-e, MDF-e and service invoices, then each register's coupons.
 std::vector<EntradaMenu> EntradasMenu(db::Connection& loja);
 
 // Lists the entry's documents under their key and calls the export of its

@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocCupom.h"
+#include "edoc/manager/U_eDoc.h"
 #include "frame/U_Biblioteca.h"
+#include "frame/U_KORVA.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/forms/U_Erro.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -21,7 +24,10 @@
 #include "printing/U_ImpressaoNotaEntrada.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/ui/extctrls.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/language.h"
@@ -160,6 +166,42 @@ extern "C" KORVA_EXPORT void Ex_GerenciarCTe(int codigoEmpresa) { MotorDaEmpresa
 extern "C" KORVA_EXPORT void Ex_GerenciarMDFe(int codigoEmpresa) { MotorDaEmpresa(codigoEmpresa).gerenciarMDFe(); }
 extern "C" KORVA_EXPORT void Ex_GerenciarNFSe(int codigoEmpresa, int chaveClausula) {
     MotorDaEmpresa(codigoEmpresa).gerenciarNFSe(chaveClausula);
+}
+
+extern "C" KORVA_EXPORT bool Ex_OperaCupom(int codigoEmpresa, double sequencialPdv, double idCupom,
+                                           const char* operacao, const char* texto, void* fita) {
+    // The point of sale reaches the e-document manager: the manager screen's engine.
+    korva::StartUp();
+    auto* tela = dynamic_cast<korva::TF_eDoc*>(korva::obterMotorEdoc(korva::MotorEdoc::Gerenciador, 0, codigoEmpresa));
+    if (!tela) return false;
+    // A new screen each call, never shown: it goes with the operation.
+    rtl::ScopeExit libera([tela] { tela->Free(); });
+    korva::TeDocCupom* cupom = tela->Cupom.get();
+    if (!cupom) return false;
+    auto* log = static_cast<ui::ColorLog*>(fita);
+    const std::string op = operacao ? operacao : "", t = texto ? texto : "";
+    cupom->setarParametrosEDocNFCe(codigoEmpresa, korva::tcDBE, sequencialPdv, korva::oePDV);
+    db::Query q;
+    q.SetDatabase(&korva::conexaoPDV());
+    q.SQL.SetText("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :ID_CUPOM");
+    q.ParamByName("ID_CUPOM").SetValue(rtl::Variant(idCupom));
+    q.Open();
+    const std::string chave = q.IsEmpty() ? std::string() : rtl::Trim(q.FieldByName("CHAVE_ACESSO").AsString());
+    const korva::TFormaEmissao normal{1, "Normal", ""};
+    const std::string usuario = korva::UsuarioBanco();
+    if (op == "envia") return cupom->EnviarNFCe(idCupom, log, normal, korva::teNFCE);
+    if (op == "reenvia") return cupom->ReenviarNFCe(idCupom, log, normal, usuario, korva::teNFCE, 0);
+    if (op == "resolve") {
+        const std::string resposta = cupom->ResolverNFCe(idCupom, chave, log, korva::teNFCE);
+        return rtl::UpperCase(resposta).find("EXCEPTION") == std::string::npos;
+    }
+    if (op == "cancela") cupom->CancelarNFCe(idCupom, chave, t, log, usuario, korva::teNFCE);
+    else if (op == "imprime") cupom->ImprimirNFCe(chave, log);
+    else if (op == "preview") cupom->PreviewNFCe(chave, log);
+    else if (op == "email") cupom->EnviarEmailNFCe(idCupom, t, chave, log, korva::teNFCE);
+    else if (op == "xml") cupom->RecuperarXMLNFCe(chave, log, idCupom, korva::teNFCE);
+    else return false;
+    return true;
 }
 
 // The print exports: each hands its three arguments unchanged to the

@@ -34,6 +34,17 @@ extern "C" KORVA_EXPORT void Ex_GerenciarCTe(int codigoEmpresa);
 extern "C" KORVA_EXPORT void Ex_GerenciarMDFe(int codigoEmpresa);
 extern "C" KORVA_EXPORT void Ex_GerenciarNFSe(int codigoEmpresa, int chaveClausula);
 
+// The coupon engine of the e-document manager screen, as a point of sale
+// that reaches the manager calls it for the company, on one NFC-e coupon of its register `sequencialPdv`
+// (KORVA_PDV.CUPOM): "envia", "resolve", "reenvia", "cancela" (`texto`
+// the reason), "imprime", "preview", "email" (`texto` the addresses) or
+// "xml". The engine writes its steps to `fita` (a ui::ColorLog) and runs
+// its statements on the point-of-sale connection "Global_Library" the
+// caller registered (platform/db/connections.h). Answers whether the
+// operation went through; an unknown operation does nothing and answers false.
+extern "C" KORVA_EXPORT bool Ex_OperaCupom(int codigoEmpresa, double sequencialPdv, double idCupom,
+                                           const char* operacao, const char* texto, void* fita);
+
 // The print exports (owner ui::Component*, RDprint report::TRDprint*, invoice key),
 // each forwarding to its customer layout of printing/U_ImpressaoNotaEntrada.h.
 #define KORVA_PRINT_EXPORT_DECL(name) \

@@ -134,16 +134,8 @@ std::string SqlCTeSelecionado() {
         " ORDER BY C.NUMERO_DOCUMENTO";
 }
 
-namespace {
-
-void Colunas(ui::DBGrid& g, std::initializer_list<desenho::Coluna> colunas) {
-    for (const desenho::Coluna& c : colunas) g.AddColumn(c.campo, c.titulo, c.largura);
-}
-
-}  // namespace
-
 void ColunasGradeCTe(ui::DBGrid& g) {
-    Colunas(g, {{"SEL", "Sel", 30},
+    desenho::Colunas(g, {desenho::ColunaMarca,
                 {"ESPECIE", "Esp", 40},
                 {"SERIE", "Série", 40},
                 {"NUMERO_DOCUMENTO", "Documento", 75},
@@ -159,7 +151,7 @@ void ColunasGradeCTe(ui::DBGrid& g) {
 }
 
 void ColunasGradeViagem(ui::DBGrid& g) {
-    Colunas(g, {{"SEL", "Sel", 30},
+    desenho::Colunas(g, {desenho::ColunaMarca,
                 {"ESPECIE", "Esp", 40},
                 {"SERIE", "Série", 40},
                 {"NUMERO_DOCUMENTO", "Documento", 75},

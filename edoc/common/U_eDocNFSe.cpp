@@ -14,6 +14,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
 #include "platform/net/url.h"
@@ -51,13 +52,8 @@ const char* const kSqlListaNFSe =
     " ORDER BY NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA";
 
 void ColunasGradeNFSe(ui::DBGrid& g) {
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    static const Coluna colunas[] = {
-        {"SEL", "Sel", 30},
+    desenho::Colunas(g, {
+        desenho::ColunaMarca,
         {"ID_NOTA_FISCAL", "ID", 60},
         {"ESPECIE", "Esp", 40},
         {"SERIE", "Série", 40},
@@ -70,8 +66,7 @@ void ColunasGradeNFSe(ui::DBGrid& g) {
         {"VALOR_TOTAL", "Valor Total", 90},
         {"USUARIO_CRIACAO", "Usuário Criação", 100},
         {"CHAVE_ACESSO", "Chave de Acesso", 290},
-    };
-    for (const Coluna& c : colunas) g.AddColumn(c.campo, c.titulo, c.largura);
+    });
     for (int i = 0; i < g.ColumnCount(); ++i) {
         ui::Column* c = g.Columns(i);
         if (c->FieldName == "ID_NOTA_FISCAL") c->Visible = false;

@@ -306,7 +306,7 @@ void TF_eDoc::ConstroiAbas() {
     // The list tabs: the selection flag first.
     auto grade = [this](ui::TabSheet* aba, const char* nome, db::DataSource* fonte, const char* documento) {
         ui::DBGrid* g = desenho::Grade(this, aba, nome, fonte,
-                                       {{"SEL", "Sel", 30},
+                                       {desenho::ColunaMarca,
                                         {documento, "Documento", 80},
                                         {"SERIE", "Série", 40},
                                         {"NOME_DEST", "Destinatário", 260},
@@ -317,7 +317,7 @@ void TF_eDoc::ConstroiAbas() {
         return g;
     };
     grdRomaneio = desenho::Grade(this, TabSheetRomaneio, "grdRomaneio", DS_Romaneio.get(),
-                                 {{"SEL", "Sel", 30},
+                                 {desenho::ColunaMarca,
                                   {"ID_NOTA_FISCAL", "ID", 70},
                                   {"NUMERO_ROMANEIO", "Romaneio", 70},
                                   {"NUMERO_DOCUMENTO", "Documento", 80},
@@ -333,7 +333,7 @@ void TF_eDoc::ConstroiAbas() {
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     ColunasGradeNFSe(*grdNFSe);
     grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {{"SEL", "Sel", 30},
+                             {desenho::ColunaMarca,
                               {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
                               {"ESPECIE", "Esp", 40},
                               {"SERIE", "Série", 40},

@@ -475,7 +475,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     // The list tabs, the tick first; the id column is where a row's
     // document is found again.
     DBTVRomaneio = desenho::Grade(this, TabSheetRomaneio, "DBTVRomaneio", DS_Romaneio.get(),
-                                  {{"SEL", "Sel", 30},
+                                  {desenho::ColunaMarca,
                                    {"ID_NOTA_FISCAL", "ID", 70},
                                    {"NUMERO_ROMANEIO", "Romaneio", 70},
                                    {"NUMERO_DOCUMENTO", "Documento", 80},
@@ -490,7 +490,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     cxImageList1->Name = "cxImageList1";
     cxImageList1->Add(kIconeBoletoPendente);
     DBTVOrdemCompra = desenho::Grade(this, TabSheetOrdemCompra, "DBTVOrdemCompra", DS_OrdemCompra.get(),
-                                     {{"SEL", "Sel", 30},
+                                     {desenho::ColunaMarca,
                                       {"TIPO", "Tipo", 40},
                                       {"NUMERO_DOCUMENTO", "Documento", 80},
                                       {"SERIE", "Série", 40},
@@ -505,7 +505,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     ColunasGradeCTe(*cxGridDBTCTeAvulso);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {{"SEL", "Sel", 30},
+                             {desenho::ColunaMarca,
                               {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
                               {"ESPECIE", "Esp", 35},
                               {"SERIE", "Série", 40},

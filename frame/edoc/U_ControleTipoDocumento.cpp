@@ -237,7 +237,12 @@ void registraMotorEdoc(MotorEdoc motor, FabricaMotorEdoc fabrica) { Fabrica(moto
 
 IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa) {
     carregaParametrosEdoc(codigoEmpresa);
-    const MotorEdoc motor = gParametros.MENSAGEIRO == "M" ? MotorEdoc::Gerenciador : MotorEdoc::Nativo;
+    return obterMotorEdoc(gParametros.MENSAGEIRO == "M" ? MotorEdoc::Gerenciador : MotorEdoc::Nativo,
+                          idTransportadora, codigoEmpresa);
+}
+
+IImplementsEdoc* obterMotorEdoc(MotorEdoc motor, int idTransportadora, double codigoEmpresa) {
+    carregaParametrosEdoc(codigoEmpresa);
     const FabricaMotorEdoc fabrica = Fabrica(motor);
     if (!fabrica) edocIndisponivel(motor == MotorEdoc::Gerenciador ? "TF_eDoc" : "TF_eDoc_Nativo", "obterImplementacaoEdoc");
     return fabrica(idTransportadora);

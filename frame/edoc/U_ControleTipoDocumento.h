@@ -116,6 +116,10 @@ void registraMotorEdoc(MotorEdoc motor, FabricaMotorEdoc fabrica);
 // given (idTransportadora 0: none). Every call creates a new form. An engine
 // that did not register raises EEdocIndisponivel.
 IImplementsEdoc* obterImplementacaoEdoc(int idTransportadora, double codigoEmpresa);
+// The engine of one kind for the company, whatever its MENSAGEIRO (a point
+// of sale that reaches the e-document manager works on the manager screen's
+// coupon engine).
+IImplementsEdoc* obterMotorEdoc(MotorEdoc motor, int idTransportadora, double codigoEmpresa);
 void carregaParametrosEdoc(double codigoEmpresa);
 std::string buscarMensageiro(int codigoEmpresa);
 

@@ -260,7 +260,14 @@ struct Coluna {
     const char* campo;
     const char* titulo;
     int largura;
+    bool marca = false;  // a tick box of "1" and "0"
 };
+// The tick column a list's commands work on ("Sel").
+inline constexpr Coluna ColunaMarca{"SEL", "Sel", 30, true};
+
+inline void Colunas(ui::DBGrid& g, std::initializer_list<Coluna> colunas) {
+    for (const Coluna& c : colunas) g.AddColumn(c.campo, c.titulo, c.largura).CheckBox = c.marca;
+}
 
 inline ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const std::string& nome, db::DataSource* fonte,
                          std::initializer_list<Coluna> colunas) {
@@ -268,7 +275,7 @@ inline ui::DBGrid* Grade(ui::Component* dono, ui::Control* pai, const std::strin
     g->Align = ui::Align::alClient;
     g->DataSource = fonte;
     g->ReadOnly = true;
-    for (const Coluna& c : colunas) g->AddColumn(c.campo, c.titulo, c.largura);
+    Colunas(*g, colunas);
     return g;
 }
 

@@ -190,6 +190,12 @@ public:
     std::string InutilizaCupom = "142260000000999|102|Inutilizacao de numero homologado";
     // A status answer in the manager's layout; the NF-e's carries a SCAN line.
     static std::string RespostaStatus(const std::string& ambiente, const std::string& modo, bool nfe);
+    // The coupon operations as this manager plays them, for a module that
+    // keeps the coupons itself and leaves it the status, the modes, the
+    // e-mail, the prints and the void; false for an operation it does not play.
+    bool AtendeCupomPadrao(const RecordedRequest& r, const std::string& operacao, std::string& resposta) {
+        return AtendeCupom(r, operacao, resposta);
+    }
 
 private:
     std::map<std::string, Modulo> modulos_;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "host/sandbox/autoridade_demo.h"
+#include "host/sandbox/gerenciador_edoc_nfe_textos.h"
 #include "host/sandbox/sefaz.h"
 #include "platform/db/driver.h"
 #include "platform/rtl/variant.h"
@@ -30,35 +32,14 @@ struct GerenciadorNFeDemo::Componente {
 
 namespace {
 
-std::string MinusculasNFe(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-std::vector<std::string> LinhasNFe(const std::string& texto) {
-    std::vector<std::string> linhas;
-    for (std::string l : SeparaTexto(texto, '\n')) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        linhas.push_back(l);
-    }
-    return linhas;
-}
-
-// The first value of a TX2 field ("CNPJ_C02") in the batch.
-std::string CampoTx2NFe(const std::string& tx2, const std::string& campo) {
-    const std::string nome = MinusculasNFe(campo) + "=";
-    for (const std::string& l : LinhasNFe(tx2))
-        if (MinusculasNFe(l.substr(0, nome.size())) == nome) return l.substr(nome.size());
-    return std::string();
-}
-
 // The batch's TX2 without the manager's own directives (batch number,
-// format, "ignore the mode"), which are no part of the notes.
+// format, "ignore the mode", the printer of the DANFE), which are no part
+// of the notes.
 std::string NotasDoLote(const std::string& arquivo) {
     std::string notas;
     for (const std::string& l : LinhasNFe(arquivo)) {
         const std::string nome = MinusculasNFe(l.substr(0, l.find('=')));
-        if (nome == "numlote" || nome == "formato" || nome == "ignorarmodo" || l.empty()) continue;
+        if (nome == "numlote" || nome == "formato" || nome == "ignorarmodo" || nome == "impressora" || l.empty()) continue;
         notas += l + "\n";
     }
     return notas;
@@ -67,26 +48,6 @@ std::string NotasDoLote(const std::string& arquivo) {
 const char* const kUFs[] = {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
                             "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
 
-// The state of an access key (its first two digits).
-std::string UFDaChave(const std::string& chave) {
-    for (const char* uf : kUFs)
-        if (fiscal::CodigoUF(uf) == chave.substr(0, 2)) return uf;
-    return std::string();
-}
-
-std::string SemZerosAEsquerda(std::string s) {
-    const size_t p = s.find_first_not_of('0');
-    return p == std::string::npos ? "0" : s.substr(p);
-}
-
-// The first element of that name anywhere under `raiz`.
-xml::Node ProcuraNFe(xml::Node raiz, std::string_view nome) {
-    xml::Node achado;
-    raiz.Walk([&](xml::Node n) {
-        if (!achado && n.IsElement() && n.Name() == nome) achado = n;
-    });
-    return achado;
-}
 
 std::string ExcecaoNFe(const std::string& d, const std::string& texto) {
     return "EXCEPTION" + d + "EspdManNFeException" + d + texto;
@@ -129,26 +90,33 @@ std::string UmaLinhaNFe(const std::string& xml) {
     return linha;
 }
 
-std::string LeArquivoNFe(const fs::path& arquivo) {
-    std::error_code ec;
-    return fs::exists(arquivo, ec) ? ReadFileText(arquivo) : std::string();
-}
-
 constexpr int kConsultasRecibo = 20;
 constexpr int kEsperaReciboMs = 250;
 
 }  // namespace
 
+std::string GerenciadorNFeDemo::UFDaChave(const std::string& chave) {
+    for (const char* uf : kUFs)
+        if (fiscal::CodigoUF(uf) == chave.substr(0, 2)) return uf;
+    return std::string();
+}
+
 GerenciadorNFeDemo::GerenciadorNFeDemo(GerenciadorEdocTeste& gerenciador, const SefazTeste& sefaz, fs::path pasta,
                                        Certificado certificado, std::string senhaCertificado)
-    : g_(gerenciador), pasta_(std::move(pasta)), certificado_(std::move(certificado)),
+    : sefaz_(sefaz), g_(gerenciador), pasta_(std::move(pasta)), certificado_(std::move(certificado)),
       senha_(std::move(senhaCertificado)) {
     fs::create_directories(pasta_ / "xml");
     configuracao_ = pasta_ / "nfeConfig.ini";
     sefaz.EscreveConfiguracao(configuracao_.string(), "NFe", "PR");
+    configuracaoCTe_ = pasta_ / "cteConfig.ini";
+    sefaz.EscreveConfiguracao(configuracaoCTe_.string(), "CTe", "PR");
     g_.VencimentoDoCertificado = [this](const std::string& cnpj) { return VencimentoCertificado(DigitosNFeDemo(cnpj)); };
     g_.Atribui("nfe/", [this](const RecordedRequest& r, const std::string& operacao,
                               const GerenciadorEdocTeste::Roteiro& script) { return Atende(r, operacao, script); });
+    g_.Atribui("nfce/", [this](const RecordedRequest& r, const std::string& operacao,
+                               const GerenciadorEdocTeste::Roteiro& script) { return AtendeNFCe(r, operacao, script); });
+    g_.Atribui("cte/", [this](const RecordedRequest& r, const std::string& operacao,
+                              const GerenciadorEdocTeste::Roteiro& script) { return AtendeCTe(r, operacao, script); });
 }
 
 GerenciadorNFeDemo::~GerenciadorNFeDemo() = default;
@@ -170,13 +138,22 @@ std::vector<std::string> GerenciadorNFeDemo::Lotes() const {
 std::unique_ptr<GerenciadorNFeDemo::Componente> GerenciadorNFeDemo::Configura(const std::string& cnpj,
                                                                             const std::string& uf) const {
     auto c = std::make_unique<Componente>();
-    c->nfe.LoadConfig(configuracao_.string());
+    c->nfe.LoadConfig(ConfiguracaoNFe(uf));
     c->nfe.CNPJ = cnpj;
     c->nfe.UF = uf;
     c->nfe.CaminhoCertificado = certificado_(cnpj).string();
     c->nfe.SenhaCertificado = senha_;
     c->nfe.DiretorioXmlDestinatario = (pasta_ / "xml").string();
     return c;
+}
+
+std::string GerenciadorNFeDemo::ConfiguracaoNFe(const std::string& uf) const {
+    if (uf.empty() || uf == "PR") return configuracao_.string();
+    const fs::path arquivo = pasta_ / ("nfeConfig_" + uf + ".ini");
+    std::lock_guard<std::mutex> l(configuracoes_);
+    std::error_code ec;
+    if (!fs::exists(arquivo, ec)) sefaz_.EscreveConfiguracao(arquivo.string(), "NFe", uf);
+    return arquivo.string();
 }
 
 // Each protocol of an authorisation answer on its key; a batch refused as a
@@ -368,6 +345,19 @@ size_t GerenciadorNFeDemo::Documentos() const {
     return nfes_.size();
 }
 
+void GerenciadorNFeDemo::GuardaEPEC(const std::string& chave, const std::string& cnpj) {
+    std::lock_guard<std::mutex> l(m_);
+    NFe& nfe = nfes_[chave];
+    nfe = NFe();
+    nfe.uf = UFDaChave(chave);
+    nfe.cnpj = cnpj;
+    nfe.nnf = SemZerosAEsquerda(chave.substr(25, 9));
+    nfe.serie = SemZerosAEsquerda(chave.substr(22, 3));
+    nfe.situacao = "RECEBIDA";
+    nfe.cstat = "136";
+    nfe.xmotivo = "Evento EPEC registrado; NF-e aguardando transmissao a SEFAZ";
+}
+
 void GerenciadorNFeDemo::Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona) {
     std::lock_guard<std::mutex> l(m_);
     empresas_[cnpj] = {uf, zona};
@@ -430,8 +420,12 @@ std::string GerenciadorNFeDemo::VencimentoCertificado(const std::string& cnpj) c
 }
 
 // A consult line: the fields asked, in their order.
-std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
-                                      const std::vector<std::string>& campos) const {
+std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos,
+                                      bool cdata) const {
+    auto campoXml = [cdata](const std::string& xml) {
+        if (xml.empty()) return std::string();
+        return cdata ? "<![CDATA[" + UmaLinhaNFe(xml) + "]]>" : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(xml);
+    };
     const std::string& d = g_.Delimitador;
     std::string linha;
     for (size_t i = 0; i < campos.size(); ++i) {
@@ -443,16 +437,14 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
         else if (c == "xmotivo" || c == "motivo") v = n.xmotivo;
         else if (c == "situacao") v = n.situacao;
         else if (c == "envemail") v = n.envemail;
-        else if (c == "email") v = n.email;
+        else if (c == "email" || c == "emailtomador") v = n.email;
         else if (c == "dtcancelamento") v = n.dtCancelamento;
         else if (c == "dtautorizacao") v = n.dtAutorizacao;
-        else if (c == "nnf" || c == "numero") v = n.nnf;
+        else if (c == "nnf" || c == "numero" || c == "nct") v = n.nnf;
         else if (c == "serie") v = n.serie;
         else if (c == "nprotcanc") v = n.nprotcanc;
-        else if (c == "xmldestinatario") v = n.xml.empty() ? std::string() : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xml);
-        else if (c == "xmlcancdestinatario")
-            v = n.xmlCancelamento.empty() ? std::string()
-                                          : GerenciadorEdocTeste::kCabecalhoXml + UmaLinhaNFe(n.xmlCancelamento);
+        else if (c == "xmldestinatario" || c == "xmlcteautorizado") v = campoXml(n.xml);
+        else if (c == "xmlcancdestinatario") v = campoXml(n.xmlCancelamento);
         if (i) linha += d;
         linha += v;
     }
@@ -461,7 +453,7 @@ std::string GerenciadorNFeDemo::Linha(const std::string& chave, const NFe& n,
 
 // By batch ("lote=N": its notes in their order) or by key ("chave=K",
 // "and situacao=AUTORIZADA" for the authorised one only).
-std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r) const {
+std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r, bool cdata) const {
     const std::vector<std::string> campos = SeparaTexto(r.QueryValue("Campos"), ',');
     std::string filtro = r.QueryValue("Filtro");
     std::vector<std::pair<std::string, NFe>> achadas;
@@ -486,9 +478,45 @@ std::string GerenciadorNFeDemo::Campos(const RecordedRequest& r) const {
     std::string resposta;
     for (const auto& [chave, n] : achadas) {
         if (!resposta.empty()) resposta += "\r\n";
-        resposta += Linha(chave, n, campos);
+        resposta += Linha(chave, n, campos, cdata);
     }
     return resposta;
+}
+
+// The coupons: what the NF-e path does, under the coupon's own prefix.
+Reply GerenciadorNFeDemo::AtendeNFCe(const RecordedRequest& r, const std::string& operacao,
+                                     const GerenciadorEdocTeste::Roteiro& script) {
+    if (script) return Reply(200, script(r));
+    const std::string nome = operacao.substr(5);
+    if (nome == "consulta") return Reply(200, Campos(r, true));
+    if (nome == "envia") {
+        // The coupon's text names its key "NFCe..." (the document's Id is
+        // "NFe..." in either model) and its IBS/CBS base without its
+        // number, may write a total twice with one
+        // value, which the manager takes once, and gives an unidentified
+        // consumer only the indicator of the recipient's registration,
+        // where the layout then has no recipient.
+        const std::string texto = r.FormValue("arquivo");
+        const bool consumidor = !CampoTx2NFe(texto, "CPF_E03").empty() || !CampoTx2NFe(texto, "CNPJ_E02").empty() ||
+                                !CampoTx2NFe(texto, "idEstrangeiro_E03a").empty();
+        std::string arquivo;
+        std::set<std::string> doBloco;
+        for (const std::string& l : LinhasNFe(texto)) {
+            if (l.find('=') == std::string::npos) doBloco.clear();
+            else if (!doBloco.insert(MinusculasNFe(l)).second) continue;
+            if (!consumidor && MinusculasNFe(l.substr(0, 15)) == "indiedest_e16a=") continue;
+            const bool id = MinusculasNFe(l.substr(0, 11)) == "id_a03=nfce";
+            // The IBS/CBS base of the totals, which the coupon names without its number.
+            const bool baseIbsCbs = MinusculasNFe(l.substr(0, 10)) == "vbcibscbs=";
+            arquivo += (id ? l.substr(0, 7) + "NFe" + l.substr(11) : baseIbsCbs ? "vBCIBSCBS_W35" + l.substr(9) : l) + "\r\n";
+        }
+        return Reply(200, Envia(arquivo));
+    }
+    if (nome == "resolve" || nome == "descarta" || nome == "cancela" || nome == "xml")
+        return Atende(r, "nfe/" + nome, nullptr);
+    std::string resposta;
+    if (g_.AtendeCupomPadrao(r, operacao, resposta)) return Reply(200, resposta);
+    return Reply(200, "");
 }
 
 // A DANFE of the held nfeProc, as PDF.
@@ -572,6 +600,16 @@ std::unique_ptr<peers::GerenciadorNFeDemo> IniciaGerenciadorNFeDemo(db::Connecti
     while (st->Fetch())
         nfe->Empresa(DigitosNFeDemo(st->Value(0).AsString()), st->Value(1).AsString().substr(0, 2),
                      st->Value(2).IsNullOrEmpty() ? std::string() : st->Value(2).AsString());
+    // The notes the companies that work through the manager left in EPEC.
+    auto epec = loja.Prepare("SELECT NF.CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL NF"
+                             "  JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
+                             " WHERE P.MENSAGEIRO = 'M' AND NF.FORMA_EMISSAO = 4 AND NF.SITUACAO = 'P'"
+                             "   AND LENGTH(NF.CHAVE_ACESSO) = 44");
+    epec->Execute();
+    while (epec->Fetch()) {
+        const std::string chave = epec->Value(0).AsString();
+        nfe->GuardaEPEC(chave, chave.substr(6, 14));
+    }
     return nfe;
 }
 

@@ -55,15 +55,42 @@ public:
     // its moments.
     void Empresa(const std::string& cnpj, const std::string& uf, const std::string& zona);
     std::string Ambiente = "Homologação";
+    // A note the company registered in EPEC through the manager before the
+    // manager was started: held with the EPEC event's answer until a send
+    // brings its full text to the authority.
+    void GuardaEPEC(const std::string& chave, const std::string& cnpj);
     // What the certificate query answers for a company: its certificate's
     // last moment ("dd/mm/yyyy hh:nn:ss" in its state's zone).
     std::string VencimentoCertificado(const std::string& cnpj) const;
 
+    // ---- CT-e (gerenciador_edoc_nfe_cte.cpp): `cte/envia` takes a batch
+    // below layout 4.00 ("idLote=") or one CT-e at 4.00, turns each CT-e
+    // into the current layout, signs it with its issuer's certificate and
+    // sends it to the authority's synchronous reception, keeping its
+    // protocol, status and cteProc (a CT-e the layout refuses stays
+    // rejected with the schema's reason). `consulta` answers by batch or
+    // key with the fields asked, `resolve` asks the authority by key for
+    // one still unanswered, `cancela` registers the cancellation event,
+    // `xml` gives the cteProc and `imprime` the address of its DACTE.
+    NFe ConsultaCTe(const std::string& chave) const;
+
+    // ---- NFC-e: the coupons the point of sale sends (`nfce/envia`) go to
+    // the authority as the NF-e do, each key kept with its answer; the
+    // consult gives the XML in the manager's CDATA section; the resolve,
+    // discard, cancellation and XML work as for the NF-e. The service
+    // status, the modes, the e-mail, the prints and the void are the
+    // loopback manager's own.
+    // The state of an access key (its first two digits).
+    static std::string UFDaChave(const std::string& chave);
+
 private:
     Reply Atende(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Envia(const std::string& arquivo);
-    std::string Campos(const RecordedRequest& r) const;
-    std::string Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos) const;
+    // The XML fields behind the nine-character header, or in a CDATA section (the coupons').
+    std::string Campos(const RecordedRequest& r, bool cdata = false) const;
+    std::string Linha(const std::string& chave, const NFe& n, const std::vector<std::string>& campos,
+                      bool cdata = false) const;
+    Reply AtendeNFCe(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
     std::string Resolve(const std::string& chave);
     std::string Cancela(const RecordedRequest& r);
     std::string Inutiliza(const RecordedRequest& r);
@@ -74,8 +101,26 @@ private:
     struct Componente;
     std::unique_ptr<Componente> Configura(const std::string& cnpj, const std::string& uf) const;
 
+    struct ComponenteCTe;
+    std::unique_ptr<ComponenteCTe> ConfiguraCTe(const std::string& cnpj, const std::string& uf) const;
+    Reply AtendeCTe(const RecordedRequest& r, const std::string& operacao, const GerenciadorEdocTeste::Roteiro& script);
+    std::string EnviaCTe(const std::string& texto);
+    void EnviaUmCTe(const std::string& tx2, const std::string& lote);
+    void LeProtocoloCTe(const std::string& resposta, const std::string& chave);
+    std::string ResolveCTe(const std::string& chave);
+    std::string CancelaCTe(const RecordedRequest& r);
+    std::string CamposCTe(const RecordedRequest& r) const;
+    std::map<std::string, NFe> ctes_;
+    std::vector<std::string> lotesCTe_;
+
+    // The NF-e component's settings file for an issuer's state (its
+    // authority's services), written the first time a note of it goes out.
+    std::string ConfiguracaoNFe(const std::string& uf) const;
+    const SefazTeste& sefaz_;
+    mutable std::mutex configuracoes_;
+
     GerenciadorEdocTeste& g_;
-    std::filesystem::path pasta_, configuracao_;
+    std::filesystem::path pasta_, configuracao_, configuracaoCTe_;
     Certificado certificado_;
     std::string senha_;
     mutable std::mutex m_;

@@ -271,13 +271,13 @@ void DBGrid::ClickTitle(int visibleColumn) {
     if (OnTitleClick) OnTitleClick(cols[visibleColumn]);
 }
 
-void DBGrid::ClickCell(int row, int visibleColumn, ShiftState shift) {
-    if (!IsEnabled() || !IsVisible()) return;
+bool DBGrid::MoveToCell(int row, int visibleColumn, ShiftState shift) {
+    if (!IsEnabled() || !IsVisible()) return false;
     db::Dataset* ds = DataSet();
-    if (!ds || row < 0 || row >= ds->RecordCount()) return;
+    if (!ds || row < 0 || row >= ds->RecordCount()) return false;
     if (CanFocus() && !Focused()) {
         SetFocus();
-        if (!Focused()) return;
+        if (!Focused()) return false;
     }
     ds->SetRecNo(row + 1);
     auto cols = VisibleColumns();
@@ -292,13 +292,43 @@ void DBGrid::ClickCell(int row, int visibleColumn, ShiftState shift) {
             ClearSelection();
         }
     }
-    if (OnCellClick && visibleColumn >= 0 && visibleColumn < static_cast<int>(cols.size()))
-        OnCellClick(cols[visibleColumn]);
+    return true;
+}
+
+void DBGrid::ClickCell(int row, int visibleColumn, ShiftState shift) {
+    if (!MoveToCell(row, visibleColumn, shift)) return;
+    auto cols = VisibleColumns();
+    if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return;
+    // The handlers may rebuild the columns: the column is taken before.
+    Column* coluna = cols[visibleColumn];
+    if (CanToggleCheck(visibleColumn)) ToggleCheck(visibleColumn);
+    if (OnCellClick) OnCellClick(coluna);
+}
+
+bool DBGrid::IsCheckColumn(int visibleColumn) const {
+    auto cols = VisibleColumns();
+    return visibleColumn >= 0 && visibleColumn < static_cast<int>(cols.size()) && cols[visibleColumn]->CheckBox;
+}
+
+void DBGrid::ToggleCheck(int visibleColumn) {
+    if (!CanToggleCheck(visibleColumn) || !link_.Edit()) return;
+    Column* coluna = VisibleColumns()[visibleColumn];
+    db::Field* f = coluna->Field();
+    f->SetAsString(f->AsString() == coluna->ValueChecked ? coluna->ValueUnchecked : coluna->ValueChecked);
+    db::Dataset* ds = DataSet();
+    // A copy: the handler may rebuild the grid's columns.
+    ColumnEvent mudou = OnEditValueChanged;
+    if (ds && ds->State() != db::DataSetState::Browse) ds->Post();
+    if (mudou) mudou(coluna);
 }
 
 void DBGrid::DblClickCell(int row, int visibleColumn) {
+    // The first click of the pair already turned a tick box over.
+    if (!MoveToCell(row, visibleColumn, 0)) return;
+    auto cols = VisibleColumns();
+    if (OnCellClick && visibleColumn >= 0 && visibleColumn < static_cast<int>(cols.size()))
+        OnCellClick(cols[visibleColumn]);
     if (!IsEnabled() || !IsVisible()) return;
-    ClickCell(row, visibleColumn);
     DblClick();
 }
 
@@ -330,7 +360,9 @@ bool DBGrid::EditCell(int row, int visibleColumn, const std::string& text) {
     if (!IsEnabled() || !IsVisible() || !CanEditCell(visibleColumn)) return false;
     db::Dataset* ds = DataSet();
     if (row < 0 || row >= ds->RecordCount()) return false;
-    ClickCell(row, visibleColumn);
+    // Typing into a tick box writes the value typed, without turning it over first.
+    if (!MoveToCell(row, visibleColumn, 0)) return false;
+    if (OnCellClick) OnCellClick(VisibleColumns()[visibleColumn]);
     if (!link_.Edit()) return false;
     Column* coluna = VisibleColumns()[visibleColumn];
     coluna->Field()->SetText(text);
@@ -346,6 +378,15 @@ void DBGrid::KeyDown(Word& key, ShiftState shift) {
     db::Dataset* ds = DataSet();
     int n = static_cast<int>(VisibleColumns().size());
     switch (key) {
+        case VK_SPACE: {
+            // The focused cell's box, else the row's first one.
+            int caixa = CanToggleCheck(SelectedIndex()) ? SelectedIndex() : -1;
+            for (int c = 0; c < n && caixa < 0; ++c)
+                if (CanToggleCheck(c)) caixa = c;
+            if (caixa < 0 || !ds || ds->IsEmpty()) return;
+            ToggleCheck(caixa);
+            break;
+        }
         case VK_DOWN: if (ds) ds->Next(); break;
         case VK_UP: if (ds) ds->Prior(); break;
         case VK_HOME: if (ds && (shift & ssCtrl)) ds->First(); else SelectedIndex = 0; break;

@@ -56,6 +56,11 @@ public:
     TColor FontColor = clWindowText;
     bool ButtonStyleEllipsis = false;
     std::vector<std::string> PickList;
+    // A tick box in place of the text: a click or the space bar on an
+    // editable cell writes the other of the two values (the row is posted).
+    bool CheckBox = false;
+    std::string ValueChecked = "1";
+    std::string ValueUnchecked = "0";
 
 private:
     DBGrid* grid_;
@@ -148,6 +153,9 @@ public:
     // Edit (AutoEdit off while browsing). The field takes the text at once.
     bool EditCell(int row, int visibleColumn, const std::string& text);
     bool CanEditCell(int visibleColumn) const;
+    // Whether a cell shows a tick box, and whether a person may turn it over.
+    bool IsCheckColumn(int visibleColumn) const;
+    bool CanToggleCheck(int visibleColumn) const { return IsCheckColumn(visibleColumn) && CanEditCell(visibleColumn); }
     void KeyDown(Word& key, ShiftState shift) override;
     db::Dataset* DataSet() const;  // open dataset shown, or null
 
@@ -171,6 +179,10 @@ private:
     std::vector<db::Bookmark> selected_;  // records, so inserts and deletes elsewhere leave them
     Link link_;
     int drawingRow_ = -1;
+    // Moves to a cell as a click does; false when the grid cannot take it.
+    bool MoveToCell(int row, int visibleColumn, ShiftState shift);
+    // Turns over the tick box of the current row's cell.
+    void ToggleCheck(int visibleColumn);
 };
 
 // ---------------------------------------------------------------- DBVerticalGrid

@@ -10,13 +10,21 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "host/cupons.h"
 #include "host/menu.h"
+#include "host/sandbox/gerenciador_edoc.h"
+#include "host/sandbox/gerenciador_edoc_nfe.h"
 #include "host/sandbox/autoridade_demo.h"
+#include "platform/db/connections.h"
 #include "platform/db/database.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/stdctrls.h"
@@ -163,6 +171,72 @@ TEST_F(MenuHost, TwoDemosInTwoFoldersEachTalkOnlyToTheirOwnAuthority) {
         EXPECT_EQ(outra.autoridade->Sefaz().Pedidos().size(), antesOutra);
         EXPECT_TRUE(fs::exists(d->pasta / "nfeConfig.ini"));
         EXPECT_FALSE(fs::exists(fs::path(rtl::ExeFolder()) / "nfeConfig.ini"));
+    }
+}
+
+// Company 1's register 67000 in the host's coupon window, on the
+// point-of-sale connection the host registers and the demo's manager and
+// authority: "Envia" on coupon 67002 has it authorised with the authority's
+// protocol, "Reenvia" on 67003 (a send the manager never got) too, and
+// "XML" logs where the authorised coupon's XML was saved.
+TEST_F(MenuHost, TheRegistersCouponsAreSentThroughTheCouponEngineFromTheHostsWindow) {
+    Demo demo;
+    // Plain HTTP, as a host setting naming "http://" asks: the library keeps
+    // the manager's CA of the first demo this program started.
+    peers::GerenciadorEdocTeste gerenciador(demo.autoridade->Pki(), false);
+    auto nfe = sandbox::IniciaGerenciadorNFeDemo(*demo.loja, gerenciador, *demo.autoridade, demo.pasta / "gerenciador");
+    gerenciador.Start();
+    rtl::ScopeExit para([&] { gerenciador.Stop(); });
+    demo.loja->Prepare("UPDATE KORVA_PDV.PARAMETROS SET EDOC_HOST = 'http://127.0.0.1', EDOC_PORTA = '" +
+                       std::to_string(gerenciador.Porta()) + "' WHERE EDOC_HOST IS NOT NULL")
+        ->Execute();
+    demo.Entrega();
+    auto sessao = demo.loja->NewSession();
+    db::Database pdv("Global_Library", "ORACLE");
+    pdv.Adopt(sessao.get());
+    db::RegisterConnection("Global_Library", pdv);
+    rtl::ScopeExit semPdv([] { db::UnregisterConnection("Global_Library"); });
+    CriaMenu(demo);
+    const std::string titulo = "Empresa 1 - PDV 67000 - Cupons NFC-e 67001, 67002, 67003";
+    int indice = -1;
+    for (size_t i = 0; i < menu->Entradas().size(); ++i)
+        if (menu->Entradas()[i].titulo == titulo) indice = static_cast<int>(i);
+    ASSERT_GE(indice, 0) << "sem a entrada " << titulo;
+    auto situacao = [&](int id) {
+        auto st = demo.loja->Prepare("SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = " +
+                                     std::to_string(id));
+        st->Execute();
+        return st->Fetch() ? st->Value(0).AsString() : std::string();
+    };
+    std::string logEnvio, logReenvio;
+    int linhas = 0;
+    runner.OnForm("TTelaCupons", [&](ui::Form& f) {
+        auto& t = static_cast<korva_host::TelaCupons&>(f);
+        linhas = t.grdCupons->RowCount();
+        for (auto [id, botao, log] : {std::tuple{67002, t.btnEnvia, &logEnvio}, {67003, t.btnReenvia, &logReenvio}}) {
+            ASSERT_TRUE(t.Q_Cupons->Locate("ID_CUPOM", rtl::Variant(id)));
+            ui::Application->UserClick(botao);
+            *log = t.fita->Text();
+        }
+        f.ModalResult = ui::mrCancel;
+    });
+    std::string erro;
+    runner.OnForm("TF_Erro", [&](ui::Form& f) {
+        if (auto* m = f.Find<ui::Memo>("Memo1")) erro = m->Text();
+        f.ModalResult = ui::mrOk;
+    });
+    menu->cbDocumentos->Select(indice);
+    ui::Application->UserClick(menu->btnAbrir);
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(linhas, 3);
+    for (auto [id, log] : {std::pair{67002, &logEnvio}, {67003, &logReenvio}}) {
+        SCOPED_TRACE(id);
+        auto st = demo.loja->Prepare("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = " + std::to_string(id));
+        st->Execute();
+        ASSERT_TRUE(st->Fetch());
+        const auto guardado = nfe->Consulta(st->Value(0).AsString());
+        EXPECT_EQ(guardado.situacao, "AUTORIZADA") << guardado.xmotivo << "\n" << *log;
+        EXPECT_EQ(situacao(id), "A " + guardado.nprotenvio) << *log;
     }
 }
 

@@ -167,12 +167,16 @@ struct GridAccess {
         if (GridColumn* c = ViewColumn(col)) return View()->PaintCell(row, c);
         return {};
     }
-    // The editor of a table-view cell when it is a check box, else null.
-    const EditProperties* CheckBoxOf(int row, int col) const {
+    // The ticked value of a cell that shows a tick box, else null.
+    const std::string* CheckBoxOf(int row, int col) const {
+        if (db) {
+            Column* c = DbColumn(col);
+            return c && c->CheckBox && row >= 0 && row < db->RowCount() ? &c->ValueChecked : nullptr;
+        }
         GridColumn* c = ViewColumn(col);
         if (!c || ViewRowOf(row) < 0 || IsGroupRow(row)) return nullptr;
         const EditProperties* p = c->PropertiesFor(View()->ViewRows()[ViewRowOf(row)].Record);
-        return p && p->Kind == EditKind::CheckBox ? p : nullptr;
+        return p && p->Kind == EditKind::CheckBox ? &p->ValueChecked : nullptr;
     }
     std::string Text(int row, int col) const {
         if (vg) {
@@ -319,8 +323,8 @@ public:
             QVariant state;
             SafeCall([&] {
                 GridAccess a = Access();
-                if (const EditProperties* caixa = a.CheckBoxOf(index.row(), index.column()))
-                    state = a.Text(index.row(), index.column()) == caixa->ValueChecked ? Qt::Checked : Qt::Unchecked;
+                if (const std::string* marcado = a.CheckBoxOf(index.row(), index.column()))
+                    state = a.Text(index.row(), index.column()) == *marcado ? Qt::Checked : Qt::Unchecked;
             });
             return state;
         }
@@ -418,12 +422,11 @@ private:
             f.setStrikeOut(cp.FontStyle & fsStrikeOut);
             p->setFont(f);
             p->setPen(pen);
-            if (const EditProperties* caixa = a.CheckBoxOf(index.row(), index.column())) {
+            if (const std::string* marcado = a.CheckBoxOf(index.row(), index.column())) {
                 // A check-box column shows the box, checked for its checked value.
                 QStyleOptionButton opt;
                 opt.palette = pal;
-                opt.state = QStyle::State_Enabled | (cp.Text == caixa->ValueChecked ? QStyle::State_On
-                                                                                    : QStyle::State_Off);
+                opt.state = QStyle::State_Enabled | (cp.Text == *marcado ? QStyle::State_On : QStyle::State_Off);
                 QStyle* style = option.widget ? option.widget->style() : QApplication::style();
                 QRect box = style->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, option.widget);
                 opt.rect = QRect(option.rect.x() + (option.rect.width() - box.width()) / 2,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "edoc/common/U_Inutilizacao_eDoc.h"
+#include "edoc/common/U_eDocContingenciaEPEC.h"
 #include "edoc/common/U_eDocCancelamentoDialogo.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -23,11 +24,13 @@
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
 #include "host/sandbox/gerenciador_edoc_nfe.h"
+#include "platform/db/connections.h"
 #include "platform/db/database.h"
 #include "platform/fiscal/autorizacao.h"
 #include "platform/pdf/merge.h"
 #include "platform/rtl/exception.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/headless.h"
 #include "platform/xml/xml.h"
 #include "support/loja.h"
@@ -239,4 +242,97 @@ TEST_F(GerenciadorDemo, InutilizaVoidsARangeAtTheAuthorityAndRecordsItsProtocol)
     ASSERT_NE(protocolo, "<nenhuma linha>") << mensagens;
     EXPECT_NE(protocolo, "<null>") << mensagens;
     EXPECT_EQ(protocolo.size(), 15u) << protocolo;
+}
+
+// Company 2's CT-e tab: "Envia" on the two typed CT-e of trip 68100 hands
+// them to the demo's manager in the company's layout 3.00 batch; the manager
+// sends each to the authority in the current layout: 68202 comes back
+// authorised with the authority's protocol, 68201 (whose 3.00 text carries
+// no tax regime) refused by the layout, which the screen shows and stores.
+TEST_F(GerenciadorDemo, Company2sCTeAreSentToTheAuthorityThroughTheManager) {
+    Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 15");
+    for (int id : {68201, 68202}) Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (15, " + std::to_string(id) + ")");
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+    std::string envio;
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        ASSERT_EQ(e.PageControl1->ActivePage(), e.TabSheetCTe);
+        ASSERT_EQ(e.grdCTe->RowCount(), 2);
+        for (int linha = 0; linha < 2; ++linha)
+            if (e.grdCTe->RowValue(linha, "SEL").AsString() != "1") e.grdCTe->ClickCell(linha, 0);
+        envio = Clica(e, e.btnEnvia);
+        f.Close();
+    });
+    motor->gerenciarCTe();
+    const std::string k68202 = Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202");
+    const auto autorizado = nfe->ConsultaCTe(k68202);
+    ASSERT_EQ(autorizado.situacao, "AUTORIZADA") << autorizado.xmotivo << "\n" << envio;
+    EXPECT_FALSE(autorizado.nprotenvio.empty());
+    EXPECT_NE(autorizado.xml.find("<protCTe"), std::string::npos);
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 68202"), "A") << envio;
+    const auto recusado = nfe->ConsultaCTe(Valor("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"));
+    EXPECT_EQ(recusado.situacao, "REJEITADA") << envio;
+    EXPECT_NE(Valor("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 68201"), "A");
+    EXPECT_NE(envio.find("68201"), std::string::npos) << envio;
+}
+
+// Company 2's EPEC dialog: "Transmitir" hands the two notes the company
+// registered in EPEC to the manager, which holds them since their event and
+// now sends them whole to the authority: both come back authorised.
+TEST_F(GerenciadorDemo, Company2sEpecNotesAreTransmittedToTheAuthorityThroughTheManager) {
+    std::string progresso, log;
+    NaNota([&](TF_eDoc& e) {
+        runner.OnForm("TF_eDocContingenciaEPEC", [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+            ui::Application->UserClick(d.b_SelecionarTodos);
+            ui::Application->UserClick(d.B_Grava);
+            progresso = d.RichProgresso->Text();
+            form.Close();
+        });
+        ui::Application->UserClick(e.btnContingencia);
+        log = e.RichProgresso->Text();
+    });
+    for (int id : {9207, 9208}) {
+        SCOPED_TRACE(id);
+        const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id));
+        const auto n = nfe->Consulta(chave);
+        EXPECT_EQ(n.situacao, "AUTORIZADA") << n.cstat << " " << n.xmotivo << "\n" << progresso;
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = " + std::to_string(id)), "A")
+            << progresso;
+    }
+    EXPECT_EQ(progresso.find("EXCEPTION"), std::string::npos) << progresso;
+}
+
+// Company 1's register 67000 through the coupon engine, on the point-of-sale
+// connection the application registers: coupon 67002 goes to the demo's
+// manager, which sends it to the authority as an NFC-e and keeps its
+// answer; the coupon comes back authorised with the authority's protocol,
+// and coupon 67003, left in processing by a send the manager never got, is
+// sent again and authorised.
+TEST_F(GerenciadorDemo, Register67000sCouponIsAuthorisedByTheAuthorityThroughTheManager) {
+    auto sessao = loja->NewSession();
+    db::Database pdv("PDV_Demo", "ORACLE");
+    pdv.Adopt(sessao.get());
+    db::RegisterConnection("Global_Library", pdv);
+    rtl::ScopeExit fim([] { db::UnregisterConnection("Global_Library"); });
+    Executa("UPDATE KORVA_PDV.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = '" + std::to_string(gerenciador->Porta()) +
+            "' WHERE CODIGO_EMPRESA = 1");
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+    auto* tela = dynamic_cast<TF_eDoc*>(motor);
+    ASSERT_NE(tela, nullptr);
+    TeDocCupom& cupom = *tela->Cupom;
+    cupom.setarParametrosEDocNFCe(1, tcDBE, 67000, oePDV);
+    ui::ColorLog fita(nullptr);
+    const bool enviado = cupom.EnviarNFCe(67002, &fita, TFormaEmissao{1, "Normal", ""}, teNFCE);
+    const std::string chave = Valor("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67002");
+    const auto n = nfe->Consulta(chave);
+    EXPECT_EQ(n.situacao, "AUTORIZADA") << n.cstat << " " << n.xmotivo << "\n" << fita.Text();
+    EXPECT_TRUE(enviado) << fita.Text();
+    EXPECT_EQ(Valor("SELECT SITUACAO || ' ' || NUMERO_PROTOCOLO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67002"),
+              "A " + n.nprotenvio) << fita.Text();
+    // 67003: the manager never got it; sent again, it is authorised.
+    ui::ColorLog fitaReenvio(nullptr);
+    EXPECT_TRUE(cupom.ReenviarNFCe(67003, &fitaReenvio, TFormaEmissao{1, "Normal", ""}, "DEMO", teNFCE, 0))
+        << fitaReenvio.Text();
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67003"), "A") << fitaReenvio.Text();
 }

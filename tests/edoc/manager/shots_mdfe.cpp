@@ -4,6 +4,7 @@
 // the loopback manager.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host/sandbox/gerenciador_edoc_mdfe.h"
@@ -52,4 +53,57 @@ TEST_F(TelasMDFe, TheDemoLoadsManifestsBeforeAndAfterTheSend) {
     EXPECT_TRUE(runner.MessageTexts().empty());
     EXPECT_EQ(Valor("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 86101"), "A");
     EXPECT_EQ(mdfe.Lotes().size(), 1u);
+}
+
+// The tick column of the manager's lists, by a person's mouse and keyboard:
+// a click ticks the row and a second clears it, the space bar turns the
+// focused row over, a double click counts once; "Envia" then sends the one
+// manifest ticked.
+TEST_F(TelasMDFe, TheTickColumnTicksOneRowByClickSpaceAndDoubleClick) {
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        f.Show();
+        ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetMDFe); });
+        ui::qt::ProcessEvents();
+        ui::DBGrid* g = e.grdMDFe;
+        ASSERT_EQ(g->RowCount(), 2);
+        const int digitado = g->RowValue(0, "ID_MDFE").AsInteger() == 86101 ? 0 : 1;
+        const int outro = 1 - digitado;
+        auto marcas = [&] {
+            return g->RowValue(0, "SEL").AsString() + g->RowValue(1, "SEL").AsString();
+        };
+        auto mostradas = [&] {
+            return std::string(teste::CelulaMarcada(g, 0, 0) ? "1" : "0") + (teste::CelulaMarcada(g, 1, 0) ? "1" : "0");
+        };
+        const std::string so = digitado == 0 ? "10" : "01";
+        ASSERT_TRUE(teste::CelulaTemCaixa(g, digitado, 0));
+        EXPECT_EQ(marcas(), "00");
+        struct Passo {
+            const char* gesto;
+            std::function<void()> faz;
+            std::string espera;
+        };
+        const Passo passos[] = {
+            {"click", [&] { teste::ClicaCelula(g, digitado, 0); }, so},
+            {"second click", [&] { teste::ClicaCelula(g, digitado, 0); }, "00"},
+            {"space bar", [&] { teste::Tecla(g, Qt::Key_Space); }, so},
+            {"click on another cell of the row", [&] { teste::ClicaCelula(g, digitado, 3); }, so},
+            {"double click", [&] { teste::CliqueDuploCelula(g, outro, 0); }, "11"},
+            {"space bar on the other row", [&] { teste::Tecla(g, Qt::Key_Space); }, so},
+        };
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.gesto);
+            p.faz();
+            EXPECT_EQ(marcas(), p.espera);
+            EXPECT_EQ(mostradas(), p.espera);
+        }
+        teste::SalvaTela(f, "edoc_mdfe_marcado_por_clique.png");
+        teste::Clica(e.btnEnvia);
+        f.Close();
+    });
+    Tela()->gerenciarRomaneio();
+    EXPECT_TRUE(runner.MessageTexts().empty()) << (runner.MessageTexts().empty() ? "" : runner.MessageTexts()[0]);
+    ASSERT_EQ(mdfe.Lotes().size(), 1u);
+    EXPECT_EQ(peers::GerenciadorMDFeTeste::Chaves(mdfe.Lotes()[0]).size(), 1u);
+    EXPECT_EQ(Valor("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 86101"), "A");
 }
