@@ -516,7 +516,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
                {"CLIENTE_FORNECEDOR", "Cliente/Fornecedor", 240},
                {"DESCRICAO_FORNECEDOR", "Observação", 140},
                {"DATA_EMISSAO", "Data Emissão", 80},
-               {"DATA_ENTRADA", "Data", 80},
+               {"DATA_ENTRADA", "Data Entrada", 80},
                {"CHAVE_ACESSO", "Chave de Acesso", 330},
                {"VALOR_TOTAL", "Valor Total", 90},
                {"VALOR_FRETE_DOCUMENTO", "Valor Frete", 90},

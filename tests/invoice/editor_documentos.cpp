@@ -119,7 +119,7 @@ TEST_F(EditorDocumentos, TheGridShowsTheKindsDateAndTheExitNotesFreightWhereFrei
             for (int i = 0; i < e.GrDocumentosRelacionados->ColumnCount(); ++i) {
                 ui::Column* col = e.GrDocumentosRelacionados->Columns(i);
                 if ((col->FieldName == "DATA_EMISSAO" || col->FieldName == "DATA_ENTRADA" ||
-                     col->FieldName == "VALOR_FRETE") && col->Visible)
+                     col->FieldName == "VALOR_FRETE_DOCUMENTO") && col->Visible)
                     visiveis.push_back(col->Title.Caption);
             }
         });
