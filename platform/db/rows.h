@@ -119,7 +119,7 @@ inline bool Dataset::PackedCell(const Field& f, Cell& out) const {
     if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
     Row* row = ActiveRowData();
     if (!row || !row->packed) return false;
-    out = ReadCell(*row, f.column_);
+    out = ReadCell(*row, f.slot_);
     return true;
 }
 
