@@ -211,7 +211,22 @@ void Dataset::DropRows() {
     packed_ = false;
 }
 
-void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n) {
+void Dataset::PackBegin(int cells) { pack_.assign(2 * static_cast<size_t>(cells), '\xff'); }
+
+// Cell `k` starts here: its offset, then its type byte.
+void Dataset::PackAt(int k) {
+    if (pack_.size() >= rows::kNullCell) throw EDatabaseError(DescribeForErrors() + ": row too large");
+    const uint16_t at = static_cast<uint16_t>(pack_.size());
+    std::memcpy(pack_.data() + 2 * static_cast<size_t>(k), &at, 2);
+}
+
+void Dataset::PackFixed(int k, rtl::VarType t, const void* value) {
+    PackAt(k);
+    pack_.push_back(static_cast<char>(t));
+    pack_.append(static_cast<const char*>(value), 8);
+}
+
+void Dataset::PackText(int k, rtl::VarType t, const char* data, size_t n) {
     unsigned char head[5];
     size_t h = 0;
     size_t len = n;
@@ -220,44 +235,56 @@ void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* da
         len >>= 7;
         head[h++] = static_cast<unsigned char>(len ? b | 0x80 : b);
     } while (len);
-    char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
-    std::memcpy(p, head, h);
-    if (n) std::memcpy(p + h, data, n);
-    type = static_cast<uint8_t>(t);
-    static_cast<rows::Slot*>(slot)->p = p;
+    PackAt(k);
+    if (n > rows::kNearText || pack_.size() + h + n > 60000) {
+        char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
+        std::memcpy(p, head, h);
+        if (n) std::memcpy(p + h, data, n);
+        pack_.push_back(static_cast<char>(static_cast<uint8_t>(t) | rows::kFar));
+        pack_.append(reinterpret_cast<const char*>(&p), sizeof p);
+        return;
+    }
+    pack_.push_back(static_cast<char>(t));
+    pack_.append(reinterpret_cast<const char*>(head), h);
+    pack_.append(data, n);
 }
 
-void Dataset::PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob) {
-    rows::Slot& s = *static_cast<rows::Slot*>(slot);
+void Dataset::PackLob(int k, std::shared_ptr<LobSource> lob) {
     lobs_.push_back(std::move(lob));
-    type = rows::kLobCell;
-    s.p = reinterpret_cast<const char*>(lobs_.back().get());
+    const LobSource* p = lobs_.back().get();
+    PackAt(k);
+    pack_.push_back(static_cast<char>(rows::kLobCell));
+    pack_.append(reinterpret_cast<const char*>(&p), sizeof p);
 }
 
-void Dataset::PackVariant(uint8_t& type, void* slot, const rtl::Variant& v) {
-    rows::Slot& s = *static_cast<rows::Slot*>(slot);
-    type = static_cast<uint8_t>(v.Type());
+void Dataset::PackVariant(int k, const rtl::Variant& v) {
+    int64_t i = 0;
+    double d = 0;
     switch (v.Type()) {
-        case rtl::VarType::Integer: s.i = v.AsInteger(); break;
-        case rtl::VarType::Boolean: s.i = v.AsBoolean() ? 1 : 0; break;
-        case rtl::VarType::Currency: s.i = v.AsCurrency().scaled; break;
-        case rtl::VarType::Float: s.d = v.AsFloat(); break;
-        case rtl::VarType::DateTime: s.d = v.AsDateTime(); break;
+        case rtl::VarType::Integer: i = v.AsInteger(); return PackFixed(k, rtl::VarType::Integer, &i);
+        case rtl::VarType::Boolean: i = v.AsBoolean() ? 1 : 0; return PackFixed(k, rtl::VarType::Boolean, &i);
+        case rtl::VarType::Currency: i = v.AsCurrency().scaled; return PackFixed(k, rtl::VarType::Currency, &i);
+        case rtl::VarType::Float: d = v.AsFloat(); return PackFixed(k, rtl::VarType::Float, &d);
+        case rtl::VarType::DateTime: d = v.AsDateTime(); return PackFixed(k, rtl::VarType::DateTime, &d);
         case rtl::VarType::String: {
             const std::string& str = v.AsString();
-            PackText(type, slot, rtl::VarType::String, str.data(), str.size());
-            break;
+            return PackText(k, rtl::VarType::String, str.data(), str.size());
         }
         case rtl::VarType::Blob: {
             const auto& b = v.AsBytes();
-            PackText(type, slot, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
-            break;
+            return PackText(k, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
         }
-        default:
-            type = static_cast<uint8_t>(rtl::VarType::Null);
-            s.i = 0;
-            break;
+        default: return;  // NULL: the offset says so
     }
+}
+
+Dataset::Row* Dataset::PackEnd() {
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + pack_.size(), alignof(Row)));
+    Row* row = new (mem) Row();
+    row->pooled = true;
+    std::memcpy(mem + sizeof(Row), pack_.data(), pack_.size());
+    row->packed = reinterpret_cast<const uint8_t*>(mem + sizeof(Row));
+    return row;
 }
 
 void Dataset::Materialize(Row& row) const {
@@ -475,7 +502,6 @@ void Dataset::StartFetch() {
     // Values stay packed, one cell per data field: default fields take the
     // columns as they come, persistent ones their values made their type.
     packed_ = true;
-    packedColumns_ = dataSlots_;
     raw_.assign(static_cast<size_t>(ncol), RawValue{});
     // A filter is judged on every row at once, as it is when it changes.
     const bool whole = filtered_ && (filterTree_ || OnFilterRecord);
@@ -517,52 +543,33 @@ int Dataset::FetchPacket(int limit) {
 
 void Dataset::PackFetched(Statement& st) {
     const int ncol = static_cast<int>(raw_.size());
-    const size_t typeBytes = rows::TypeBytes(packedColumns_);
-    const size_t rowBytes = sizeof(Row) + typeBytes + sizeof(rows::Slot) * static_cast<size_t>(packedColumns_);
-    static_assert(sizeof(Row) % alignof(rows::Slot) == 0);
-    char* mem = static_cast<char*>(arena_.Alloc(rowBytes, alignof(Row)));
-    Row* row = new (mem) Row();
-    row->pooled = true;
-    row->id = ++fetchedId_;
-    auto* types = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
-    rows::Slot* slots = reinterpret_cast<rows::Slot*>(types + typeBytes);
-    row->packed = types;
-    rows_.push_back(RowPtr(row));
+    PackBegin(dataSlots_);
     st.RowRaw(raw_.data(), ncol);
+    // A persistent field's value as its type (what Coerce gives); the raw
+    // value where it already is that.
+    const bool asRead = !persistentFields_;
     for (const auto& f : fields_) {
         if (f->kind_ != FieldKind::Data) continue;
         const int k = f->slot_, c = f->column_;
-        if (c < 0 || c >= ncol) {
-            types[k] = static_cast<uint8_t>(rtl::VarType::Null);
-            slots[k].i = 0;
-            continue;
-        }
+        if (c < 0 || c >= ncol) continue;  // NULL
         const RawValue& v = raw_[c];
         const FieldType t = f->type_;
-        // A persistent field's value as its type (what Coerce gives); the
-        // raw value where it already is that.
-        const bool asRead = !persistentFields_;
         switch (v.type) {
-            case rtl::VarType::Null:
-                types[k] = static_cast<uint8_t>(rtl::VarType::Null);
-                slots[k].i = 0;
-                continue;
+            case rtl::VarType::Null: continue;
             case rtl::VarType::Integer:
                 if (asRead || t == FieldType::Integer) {
-                    types[k] = static_cast<uint8_t>(rtl::VarType::Integer);
-                    slots[k].i = v.integer;
+                    PackFixed(k, rtl::VarType::Integer, &v.integer);
                     continue;
                 }
                 if (t == FieldType::Float) {
-                    types[k] = static_cast<uint8_t>(rtl::VarType::Float);
-                    slots[k].d = static_cast<double>(v.integer);
+                    const double d = static_cast<double>(v.integer);
+                    PackFixed(k, rtl::VarType::Float, &d);
                     continue;
                 }
                 break;
             case rtl::VarType::Float:
                 if (asRead || t == FieldType::Float) {
-                    types[k] = static_cast<uint8_t>(rtl::VarType::Float);
-                    slots[k].d = v.real;
+                    PackFixed(k, rtl::VarType::Float, &v.real);
                     continue;
                 }
                 break;
@@ -571,7 +578,7 @@ void Dataset::PackFetched(Statement& st) {
                 if (v.byReference) {
                     if (asRead || t == FieldType::Blob)
                         if (auto lob = st.Lob(c)) {
-                            PackLob(types[k], &slots[k], std::move(lob));
+                            PackLob(k, std::move(lob));
                             continue;
                         }
                     break;
@@ -579,15 +586,18 @@ void Dataset::PackFetched(Statement& st) {
                 if (asRead || (v.type == rtl::VarType::String && v.size > 0 &&
                                (t == FieldType::String || t == FieldType::Memo)) ||
                     (v.type == rtl::VarType::Blob && t == FieldType::Blob)) {
-                    PackText(types[k], &slots[k], v.type, v.text, v.size);
+                    PackText(k, v.type, v.text, v.size);
                     continue;
                 }
                 break;
             default: break;  // Empty: only Value reads it
         }
         rtl::Variant value = st.Value(c);
-        PackVariant(types[k], &slots[k], asRead ? value : internal::Coerce(value, t));
+        PackVariant(k, asRead ? value : internal::Coerce(value, t));
     }
+    Row* row = PackEnd();
+    row->id = ++fetchedId_;
+    rows_.push_back(RowPtr(row));
 }
 
 void Dataset::EndStream() {

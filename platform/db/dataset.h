@@ -507,8 +507,7 @@ private:
     void StartInsert(bool atEnd);
 
     // Fetched rows are kept packed until something needs them as Variants:
-    // the row, one type byte per column, one 8-byte value per column and the
-    // row's texts (each after its length) lie together in the arena.
+    // the row and its cells (rows.h) lie together in the arena.
     struct Cell {  // one packed value as read
         rtl::VarType type = rtl::VarType::Null;
         uint32_t len = 0;
@@ -523,10 +522,16 @@ private:
     static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
     // Lets go of every row, the change log and the edit buffer, then of the arena.
     void DropRows();
-    void PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n);
-    void PackVariant(uint8_t& type, void* slot, const rtl::Variant& v);
+    // A row's cells are written into pack_ (cell `k` of `cells`), then
+    // moved into the arena with the row.
+    void PackBegin(int cells);
+    void PackFixed(int k, rtl::VarType t, const void* value);
+    void PackText(int k, rtl::VarType t, const char* data, size_t n);
+    void PackVariant(int k, const rtl::Variant& v);
+    Row* PackEnd();
     // A value the driver left in the store: its reader, kept with the rows.
-    void PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob);
+    void PackLob(int k, std::shared_ptr<LobSource> lob);
+    void PackAt(int k);
     rtl::Variant CellVariant(const Cell& c) const;
     Cell ReadCell(const Row& row, int column) const;
     void Materialize(Row& row) const;
@@ -573,7 +578,7 @@ private:
     // The arena is declared before every holder of rows so it goes last.
     rtl::Arena arena_;  // fetched rows with their values
     std::vector<std::shared_ptr<LobSource>> lobs_;  // the packed rows' values left in the store
-    int packedColumns_ = 0;  // columns of each packed row
+    std::string pack_;       // the cells of the row being packed
     std::vector<RowPtr> rows_;      // every live row, in order
     Statement* stream_ = nullptr;   // the open cursor still holding rows
     bool fetching_ = false;
