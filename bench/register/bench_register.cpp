@@ -312,7 +312,7 @@ db::Query* RegisterQuery() {
 void BM_RegisterOpen(benchmark::State& state) {
     Store& s = S();
     ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
-    double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0;
+    double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0, rawRow = 0;
     int64_t rows = 0;
     for (auto _ : state) {
         double t0 = bench::CpuSeconds();
@@ -356,6 +356,7 @@ void BM_RegisterOpen(benchmark::State& state) {
             break;
         }
         memory = static_cast<double>(q->RowMemory()) / static_cast<double>(b.raw);
+        rawRow = static_cast<double>(b.raw) / static_cast<double>(b.rows);
         bareFirst += b.first;
         bareAll += b.all;
         state.counters["shown_at_once"] = shownAtOnce ? 1 : 0;
@@ -371,6 +372,7 @@ void BM_RegisterOpen(benchmark::State& state) {
     state.counters["first_ratio"] = layerFirst / bareFirst;
     state.counters["all_ratio"] = layerAll / bareAll;
     state.counters["memory"] = memory;
+    state.counters["raw_row"] = rawRow;
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

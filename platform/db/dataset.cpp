@@ -211,13 +211,17 @@ void Dataset::DropRows() {
     packed_ = false;
 }
 
-void Dataset::PackBegin(int cells) { pack_.assign(2 * static_cast<size_t>(cells), '\xff'); }
+void Dataset::PackBegin(int cells) {
+    packedCells_ = cells;
+    pack_.clear();
+    packBits_.assign(rows::BitmapWords(cells), 0);
+    packAt_.clear();
+}
 
-// Cell `k` starts here: its offset, then its type byte.
+// Cell `k` (cells come in order) starts here, with its type byte.
 void Dataset::PackAt(int k) {
-    if (pack_.size() >= rows::kNullCell) throw EDatabaseError(DescribeForErrors() + ": row too large");
-    const uint16_t at = static_cast<uint16_t>(pack_.size());
-    std::memcpy(pack_.data() + 2 * static_cast<size_t>(k), &at, 2);
+    packBits_[static_cast<size_t>(k) >> 6] |= uint64_t(1) << (k & 63);
+    packAt_.push_back(static_cast<uint16_t>(pack_.size()));
 }
 
 void Dataset::PackFixed(int k, rtl::VarType t, const void* value) {
@@ -279,11 +283,20 @@ void Dataset::PackVariant(int k, const rtl::Variant& v) {
 }
 
 Dataset::Row* Dataset::PackEnd() {
-    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + pack_.size(), alignof(Row)));
+    const size_t bitmap = 8 * packBits_.size(), head = bitmap + 2 * packAt_.size();
+    if (head + pack_.size() > 0xffff) throw EDatabaseError(DescribeForErrors() + ": row too large");
+    static_assert(sizeof(Row) % alignof(uint64_t) == 0);
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + pack_.size(), alignof(Row)));
     Row* row = new (mem) Row();
     row->pooled = true;
-    std::memcpy(mem + sizeof(Row), pack_.data(), pack_.size());
-    row->packed = reinterpret_cast<const uint8_t*>(mem + sizeof(Row));
+    char* cells = mem + sizeof(Row);
+    std::memcpy(cells, packBits_.data(), bitmap);
+    for (size_t i = 0; i < packAt_.size(); ++i) {
+        const uint16_t at = static_cast<uint16_t>(packAt_[i] + head);
+        std::memcpy(cells + bitmap + 2 * i, &at, 2);
+    }
+    std::memcpy(cells + head, pack_.data(), pack_.size());
+    row->packed = reinterpret_cast<const uint8_t*>(cells);
     return row;
 }
 

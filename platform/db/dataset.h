@@ -64,7 +64,7 @@ constexpr DataSetState dsCalcFields = DataSetState::CalcFields;
 enum class FieldKind { Data, Calculated, Lookup };
 
 // Cached updates: what a row of the change log is.
-enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateStatus : uint8_t { Unmodified, Modified, Inserted, Deleted };
 enum class UpdateKind { Modify, Insert, Delete };
 // What an OnUpdateRecord / OnUpdateError handler decided.
 enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
@@ -578,7 +578,10 @@ private:
     // The arena is declared before every holder of rows so it goes last.
     rtl::Arena arena_;  // fetched rows with their values
     std::vector<std::shared_ptr<LobSource>> lobs_;  // the packed rows' values left in the store
-    std::string pack_;       // the cells of the row being packed
+    std::string pack_;       // the values of the row being packed
+    std::vector<uint64_t> packBits_;   // its cells that hold one
+    std::vector<uint16_t> packAt_;     // where each starts in pack_
+    int packedCells_ = 0;    // cells of each packed row
     std::vector<RowPtr> rows_;      // every live row, in order
     Statement* stream_ = nullptr;   // the open cursor still holding rows
     bool fetching_ = false;

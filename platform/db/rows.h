@@ -46,18 +46,19 @@ private:
 
 }  // namespace rows
 
+// Kept small: a long list holds one per row.
 struct Dataset::Row {
     uint64_t id = 0;
     std::vector<rtl::Variant> values;  // data slots, then calculated slots
     rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
     rows::Sparse<bool> blobModified;   // empty: none
+    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
+    // While the values are packed: the row's cells (the layout below).
+    const uint8_t* packed = nullptr;
+    uint32_t refs = 0;
     UpdateStatus status = UpdateStatus::Unmodified;
     bool calcValid = false;
     bool inLog = false;
-    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
-    // While the values are packed: the row's cells (see rows::Cells).
-    const uint8_t* packed = nullptr;
-    uint32_t refs = 0;
     bool pooled = false;  // lives in the arena
 };
 
@@ -79,13 +80,14 @@ inline Dataset::RowPtr::~RowPtr() {
 
 namespace rows {
 
-// A packed row's bytes: one 2-byte offset per data field (kNullCell for a
-// NULL, which takes nothing more), then at each offset a type byte and the
-// value: 8 bytes for a number, a date or a flag; a varint length and the
-// bytes for a text or a blob; the reader's address for a value left in the
-// store. A text too long to keep within the row's 64 KiB lies apart in the
-// arena (kFar: the 8 bytes after the type give its length and bytes).
-constexpr uint16_t kNullCell = 0xffff;
+// A packed row's bytes: a bitmap of the data fields that hold a value (a
+// NULL takes nothing more), a 2-byte offset for each of those, in field
+// order, then at each offset a type byte and the value: 8 bytes for a
+// number, a date or a flag; a varint length and the bytes for a text or a
+// blob; the reader's address for a value left in the store. A text too long
+// to keep within the row's 64 KiB lies apart in the arena (kFar: the 8
+// bytes after the type give its length and bytes).
+inline size_t BitmapWords(int cells) { return (static_cast<size_t>(cells) + 63) / 64; }
 constexpr uint8_t kLobCell = 0x80;
 constexpr uint8_t kFar = 0x40;
 // Texts longer than this lie apart, so that the offsets stay small.
@@ -105,9 +107,14 @@ inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
 
 inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
     Cell c;
+    const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
+    const size_t w = static_cast<size_t>(column) >> 6;
+    const uint64_t below = (uint64_t(1) << (column & 63)) - 1;
+    if (!((bits[w] >> (column & 63)) & 1)) return c;  // NULL
+    size_t index = static_cast<size_t>(__builtin_popcountll(bits[w] & below));
+    for (size_t i = 0; i < w; ++i) index += static_cast<size_t>(__builtin_popcountll(bits[i]));
     uint16_t at;
-    std::memcpy(&at, row.packed + 2 * static_cast<size_t>(column), 2);
-    if (at == rows::kNullCell) return c;
+    std::memcpy(&at, row.packed + 8 * rows::BitmapWords(packedCells_) + 2 * index, 2);
     const unsigned char* p = row.packed + at;
     const uint8_t type = *p++;
     if (type == rows::kLobCell) {
