@@ -8,22 +8,17 @@
 #include <functional>
 #include <string>
 
-#include "platform/db/database.h"
+#include "file_store.h"
 #include "platform/db/query.h"
-#include "platform/oracle/driver.h"
 
 namespace {
 
 constexpr int kRows = 1000;
 
-class PacketsTest : public ::testing::Test {
+class PacketsTest : public TwoSessionsOnAFile {
 protected:
+    PacketsTest() : TwoSessionsOnAFile("korva-pacotes") {}
     void SetUp() override {
-        ora::RegisterOracleDriver();
-        for (db::Database* d : {&base, &outra}) {
-            d->DriverName = "ORACLE";
-            d->Params.Add("DATABASE=" + path_);
-        }
         base.Open();
         base.Execute("CREATE TABLE LISTA (ID NUMBER(9) PRIMARY KEY, VALOR NUMBER(12,2), NOME VARCHAR2(40))");
         Enche();
@@ -39,11 +34,6 @@ protected:
             ins.ExecSQL();
         }
         base.Commit();
-    }
-    void TearDown() override {
-        outra.Close();
-        base.Close();
-        for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + s);
     }
     // The list, opened with only its first packet read.
     void Abre(db::Query& q, const std::string& sql = "SELECT * FROM LISTA ORDER BY ID") {
@@ -64,11 +54,6 @@ protected:
     }
     static double SomaInicial() { return 1.5 * kRows * (kRows + 1) / 2; }
 
-    const std::string path_ =
-        (std::filesystem::temp_directory_path() / ("korva-pacotes-" + std::to_string(getpid()) + ".db")).string();
-
-public:
-    db::Database base{"Data_Base"}, outra{"Data_Outra"};
 };
 
 // What the code reads of an open list: each reading, on a list of which
