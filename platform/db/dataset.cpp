@@ -519,7 +519,13 @@ void Dataset::StartFetch() {
     // A filter is judged on every row at once, as it is when it changes.
     const bool whole = filtered_ && (filterTree_ || OnFilterRecord);
     FetchPacket(whole ? -1 : kPacketRows);
-    if (stream_ && !stream_->HoldOpen([this] { FetchRest(true); })) FetchPacket(-1);
+    // The session asks for the rest: at once, or (asked from inside a fetch,
+    // by a routine the query calls) as soon as that fetch ends.
+    auto finish = [this] {
+        if (fetching_) finishAsked_ = true;
+        else FetchRest(true);
+    };
+    if (stream_ && !stream_->HoldOpen(finish)) FetchPacket(-1);
 }
 
 int Dataset::FetchPacket(int limit) {
@@ -551,6 +557,10 @@ int Dataset::FetchPacket(int limit) {
     // Rows read after the open join the view (a filter had them all read).
     if (state_ != DataSetState::Inactive)
         for (size_t i = before; i < rows_.size(); ++i) view_.push_back(static_cast<int>(i));
+    if (finishAsked_) {
+        finishAsked_ = false;
+        n += FetchPacket(-1);
+    }
     return n;
 }
 
@@ -617,6 +627,7 @@ void Dataset::EndStream() {
     if (!stream_) return;
     Statement* st = stream_;
     stream_ = nullptr;
+    finishAsked_ = false;
     st->HoldOpen(nullptr);
     DoFetchDone();
 }

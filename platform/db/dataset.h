@@ -585,6 +585,7 @@ private:
     std::vector<RowPtr> rows_;      // every live row, in order
     Statement* stream_ = nullptr;   // the open cursor still holding rows
     bool fetching_ = false;
+    bool finishAsked_ = false;  // the session asked for the rest during a fetch
     uint64_t fetchedId_ = 0;        // rows read from the stream so far
     std::vector<RawValue> raw_;
     bool packed_ = false;
