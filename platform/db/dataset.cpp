@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "platform/db/database.h"
 #include "platform/db/filter.h"
@@ -137,14 +138,19 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
     if (!persistentFields_) {
         byName_.clear();
         fields_.clear();
+        // The names given so far, as SameText compares them: a wide result
+        // names its fields without searching them one by one.
+        std::unordered_set<std::string> taken;
+        taken.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
             std::string name = c.name;
             // Two columns of one name: the second becomes NAME_1, as the
             // familiar layer names them.
-            for (int k = 1; FindField(name); ++k) name = c.name + "_" + std::to_string(k);
+            for (int k = 1; !taken.insert(rtl::UpperCase(name)).second; ++k) name = c.name + "_" + std::to_string(k);
             FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
-            Field& f = NewField(name, t, c.size, FieldKind::Data);
+            fields_.push_back(std::make_unique<Field>(this, name, t, c.size, FieldKind::Data));
+            Field& f = *fields_.back();
             f.Precision = c.precision;
             f.Scale = c.scale;
             f.column_ = static_cast<int>(i);
