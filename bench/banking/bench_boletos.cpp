@@ -7,14 +7,12 @@
 // system of a shared machine (removing each file the layer renamed into
 // place waits on ext4's writeback), so it is information only.
 #include <benchmark/benchmark.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
 #include "banking/slip/gbBoleto.h"
+#include "bench/support/cairo_pages.h"
 #include "bench/support/measure.h"
 #include "banking/slip/gbCobranca.h"
 #include "platform/rtl/datetime.h"
@@ -103,68 +101,12 @@ int CamadaPdf(size_t from = 0, size_t to = kBoletos) {
     return paginas;
 }
 
-double Pt(double mm) { return mm * 72.0 / 25.4; }
-
-// Logos, bars and QR modules as image surfaces; bitmaps of bars and modules
-// scaled without smoothing.
-void Figura(cairo_t* cr, const report::ImageItem& it) {
-    const report::Image& img = *it.image;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(img.Pixels().data())), CAIRO_FORMAT_ARGB32,
-        img.Width(), img.Height(), img.Width() * 4);
-    cairo_save(cr);
-    cairo_translate(cr, Pt(it.box.x), Pt(it.box.y));
-    cairo_scale(cr, Pt(it.box.w) / img.Width(), Pt(it.box.h) / img.Height());
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), it.pixelated ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(s);
-}
-
 // The composed pages of slips [from, to) drawn by the bare loop.
 int BarePdf(const fs::path& pasta, size_t from = 0, size_t to = kBoletos) {
     int paginas = 0, n = static_cast<int>(from);
     for (size_t i = from; i < to; ++i) {
-        const report::Document& doc = Paginas()[i];
         std::string arquivo = (pasta / ("bare" + std::to_string(n++) + ".pdf")).string();
-        cairo_surface_t* s = cairo_pdf_surface_create(arquivo.c_str(), Pt(210), Pt(297));
-        cairo_t* cr = cairo_create(s);
-        for (const report::Page& p : doc.Pages()) {
-            for (const report::Item& item : p.Items()) {
-                if (auto* t = std::get_if<report::TextItem>(&item)) {
-                    if (t->background) {
-                        cairo_rectangle(cr, Pt(t->box.x), Pt(t->box.y), Pt(t->box.w), Pt(t->box.h));
-                        cairo_set_source_rgb(cr, t->background->r, t->background->g, t->background->b);
-                        cairo_fill(cr);
-                    }
-                    cairo_select_font_face(cr, t->font.Name.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                                           t->font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-                    cairo_set_font_size(cr, t->font.Size);
-                    cairo_set_source_rgb(cr, t->font.color.r, t->font.color.g, t->font.color.b);
-                    cairo_move_to(cr, Pt(t->box.x), Pt(t->box.y) + t->font.Size);
-                    cairo_show_text(cr, t->text.c_str());
-                } else if (auto* l = std::get_if<report::LineItem>(&item)) {
-                    cairo_set_line_width(cr, Pt(l->width));
-                    cairo_move_to(cr, Pt(l->x1), Pt(l->y1));
-                    cairo_line_to(cr, Pt(l->x2), Pt(l->y2));
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_stroke(cr);
-                } else if (auto* r = std::get_if<report::RectItem>(&item)) {
-                    cairo_rectangle(cr, Pt(r->box.x), Pt(r->box.y), Pt(r->box.w), Pt(r->box.h));
-                    cairo_set_line_width(cr, Pt(r->lineWidth));
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_stroke(cr);
-                } else if (auto* i = std::get_if<report::ImageItem>(&item)) {
-                    Figura(cr, *i);
-                }
-            }
-            cairo_show_page(cr);
-            ++paginas;
-        }
-        cairo_destroy(cr);
-        cairo_surface_finish(s);
-        cairo_surface_destroy(s);
+        paginas += bench::DrawPdf(Paginas()[i], arquivo);
         fs::remove(arquivo);
     }
     return paginas;

@@ -80,6 +80,7 @@ void BM_TX2NFe990Itens(benchmark::State& state) {
     double montagem = 0, bare = 0;
     int linhas = 0;
     int64_t rows = 0;
+    bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
         sqlite3* db = bench::SqliteOf(*loja.conn);
         bench::StatementRecorder gravador(db);
@@ -89,7 +90,7 @@ void BM_TX2NFe990Itens(benchmark::State& state) {
         tela->montarTX2NFe(nfe);
         const double t1 = bench::CpuSeconds();
         gravador.Stop();
-        rows = bench::RunQueries(db, gravador.Statements());
+        rows = bench::RunQueries(db, gravador.Statements(), preparados);
         const double t2 = bench::CpuSeconds();
         montagem += t1 - t0;
         bare += t2 - t1;

@@ -67,6 +67,7 @@ void BM_DocumentoSafeTrace5000Caixas(benchmark::State& state) {
     double documento = 0, bare = 0;
     size_t tamanho = 0;
     int64_t rows = 0;
+    bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
         sqlite3* db = bench::SqliteOf(*loja.conn);
         bench::StatementRecorder gravador(db);
@@ -75,7 +76,7 @@ void BM_DocumentoSafeTrace5000Caixas(benchmark::State& state) {
         const std::string xml = korva::MontaXMLSafeTrace(romaneio->pedidos.at(0));
         const double t1 = bench::CpuSeconds();
         gravador.Stop();
-        rows = bench::RunQueries(db, gravador.Statements());
+        rows = bench::RunQueries(db, gravador.Statements(), preparados);
         const double t2 = bench::CpuSeconds();
         documento += t1 - t0;
         bare += t2 - t1;

@@ -21,7 +21,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +40,14 @@
 
 namespace {
 
-constexpr int kInvoices = 100000;
+// 100,000 invoices, or as many as KORVA_BENCH_INVOICES says (scripts/bench
+// runs 1,000,000 too: that store is generated once and kept beside this
+// program, bench_register_<n>.db, for the next runs).
+int Invoices() {
+    const char* n = std::getenv("KORVA_BENCH_INVOICES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}
+const int kInvoices = Invoices();
 constexpr int kItems = 990;
 // The register's statement, told apart from the screen's other queries.
 const char* const kRegisterMark = "PRG# 1753 */ N.*";
@@ -74,6 +83,7 @@ public:
     bool ValueRaw(int c, db::RawValue& out) const override { return s_->ValueRaw(c, out); }
     void RowRaw(db::RawValue* out, int n) const override { s_->RowRaw(out, n); }
     std::shared_ptr<db::LobSource> Lob(int c) const override { return s_->Lob(c); }
+    bool HoldOpen(std::function<void()> f) override { return s_->HoldOpen(std::move(f)); }
     int64_t RowsAffected() const override { return s_->RowsAffected(); }
     rtl::Variant OutValue(const std::string& n) const override { return s_->OutValue(n); }
 
@@ -113,12 +123,22 @@ struct Store {
     void* lib = nullptr;
     void (*open)(void*, bool) = nullptr;
 
+    bool kept = false;  // a generated store kept for the next runs
     Store() {
-        path = (std::filesystem::temp_directory_path() / ("korva_bench_register_" + std::to_string(getpid()) + ".db"))
-                   .string();
-        std::remove(path.c_str());
+        kept = kInvoices > 100000;
+        if (kept) {
+            path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                    ("bench_register_" + std::to_string(kInvoices) + ".db"))
+                       .string();
+        } else {
+            path = (std::filesystem::temp_directory_path() /
+                    ("korva_bench_register_" + std::to_string(getpid()) + ".db"))
+                       .string();
+            std::remove(path.c_str());
+        }
+        const bool fresh = !std::filesystem::exists(path);
         session = korva_host::OpenHostSession(path, 1);
-        Generate(*session.connection);
+        Generate(*session.connection, fresh);
         lib = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             std::fprintf(stderr, "bench_register: %s\n", dlerror());
@@ -132,6 +152,7 @@ struct Store {
     ~Store() {
         // The library lets go of the host's session before it closes.
         if (auto libExit = reinterpret_cast<void (*)()>(dlsym(lib, "LibExit"))) libExit();
+        if (kept) return;
         std::remove(path.c_str());
         std::remove((path + "-wal").c_str());
         std::remove((path + "-shm").c_str());
@@ -139,7 +160,7 @@ struct Store {
 
     // Copies of the invoices the register lists until the store holds
     // kInvoices of them, and kItems items on the first.
-    void Generate(db::Connection& c) {
+    void Generate(db::Connection& c, bool fresh) {
         auto cols = c.Prepare("SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE 1 = 0");
         cols->Execute();
         std::string names, values;
@@ -168,6 +189,7 @@ struct Store {
             std::exit(1);
         }
         itemsInvoice = sources.front();
+        if (!fresh && have >= kInvoices) return;
         auto ins = c.Prepare("INSERT INTO KORVA_MAT.NOTA_ENTRADA (" + names + ") SELECT " + values +
                              " FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :SRC");
         c.StartTransaction();
@@ -205,25 +227,29 @@ Store& S() {
     return s;
 }
 
-// The same SQL as the stand-in runs it, straight on its SQLite connection:
-// seconds to the first row and to the last, every column read as its type.
+// The same SQL as the stand-in runs it, straight on its SQLite connection,
+// as the best plain program would: prepared once (kept for the next run),
+// bound, stepped reading every column as its type. Seconds to the first row
+// and to the last; the raw bytes of the rows (8 a number, a text's bytes).
 struct Bare {
     double first = 0, all = 0;
     int64_t rows = 0;
+    size_t raw = 0;
 };
 
 Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
     auto& conn = dynamic_cast<ora::OracleConnection&>(*S().session.connection);
     auto& c = dynamic_cast<ora::Conn&>(conn.GetSession());
+    static std::map<std::string, sqlite3_stmt*> prepared;
     std::string sql = c.Translate(oracleSql)->sql.back();
     std::vector<std::string> binds = c.Translate(oracleSql)->binds;
-    Bare b;
-    double t0 = bench::CpuSeconds();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.Db(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_stmt*& st = prepared[sql];
+    if (!st && sqlite3_prepare_v2(c.Db(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "bench_register: %s\n", sqlite3_errmsg(c.Db()));
         std::exit(1);
     }
+    Bare b;
+    double t0 = bench::CpuSeconds();
     for (size_t i = 0; i < binds.size(); ++i) {
         const db::Param* p = params.FindParam(binds[i]);
         const rtl::Variant v = p ? p->Value : rtl::Null();
@@ -244,14 +270,13 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
         }
     }
     double sum = 0;
-    size_t chars = 0;
+    size_t chars = 0, numbers = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        if (b.rows++ == 0) b.first = bench::CpuSeconds() - t0;
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); break;
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); ++numbers; break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); ++numbers; break;
                 case SQLITE_NULL: break;
                 default: {
                     std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
@@ -260,9 +285,12 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
                 }
             }
         }
+        if (b.rows++ == 0) b.first = bench::CpuSeconds() - t0;
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     b.all = bench::CpuSeconds() - t0;
+    b.raw = numbers * 8 + chars;
     benchmark::DoNotOptimize(sum + static_cast<double>(chars));
     return b;
 }
@@ -275,44 +303,76 @@ db::Query* RegisterQuery() {
     return nullptr;
 }
 
-// From the export call until the list has its rows (first rows shown: the
-// layer hands a list its rows once they are all fetched) and until the screen
-// is up holding them all, each against the bare query of the same rows. The
-// bare query's own first row is reported beside them (bare_first_ms).
+// The register's list: the screen opened through the export (its time
+// reported), then its own statement through the dataset layer against the
+// bare query of the same rows: the first rows (the layer's open, which reads
+// its first packet, against the bare first row) and every row (the open and
+// the rest read, against the bare last row). Memory: the bytes the screen's
+// dataset holds per row, every row read, against the rows' raw bytes.
 void BM_RegisterOpen(benchmark::State& state) {
     Store& s = S();
     ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
-    double layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0;
+    double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0, rawRow = 0;
     int64_t rows = 0;
     for (auto _ : state) {
-        s.watched->clock.lastRow = -1;
         double t0 = bench::CpuSeconds();
         s.open(nullptr, false);
-        double t1 = bench::CpuSeconds();
+        screen += bench::CpuSeconds() - t0;
         db::Query* q = RegisterQuery();
-        if (!q || s.watched->clock.lastRow < 0) {
+        if (!q) {
             state.SkipWithError("the register did not open its list");
             break;
         }
+        const bool shownAtOnce = !q->AllRowsFetched();
         rows = q->RecordCount();
+        {
+            db::Query first("Data_Base");
+            first.SQL.SetText(q->SQL.Text());
+            first.Params.AssignValues(q->Params);
+            double t = bench::CpuSeconds();
+            first.Open();
+            layerFirst += bench::CpuSeconds() - t;
+            if (first.FetchedRecordCount() < 1) {
+                state.SkipWithError("the layer's open showed no row");
+                break;
+            }
+        }
+        {
+            db::Query all("Data_Base");
+            all.SQL.SetText(q->SQL.Text());
+            all.Params.AssignValues(q->Params);
+            double t = bench::CpuSeconds();
+            all.Open();
+            all.FetchAll();
+            layerAll += bench::CpuSeconds() - t;
+            if (all.RecordCount() != rows) {
+                state.SkipWithError("the layer and the screen disagree on the rows");
+                break;
+            }
+        }
         Bare b = RunBare(q->SQL.Text(), q->Params);
         if (b.rows != rows) {
             state.SkipWithError("the register and the bare query disagree on the rows");
             break;
         }
-        layerFirst += s.watched->clock.lastRow - t0;
-        layerAll += t1 - t0;
+        memory = static_cast<double>(q->RowMemory()) / static_cast<double>(b.raw);
+        rawRow = static_cast<double>(b.raw) / static_cast<double>(b.rows);
         bareFirst += b.first;
         bareAll += b.all;
+        state.counters["shown_at_once"] = shownAtOnce ? 1 : 0;
         if (ui::Form* f = ui::Application->FindForm("F_Nota_Entrada_Novo")) f->Free();
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["first_ms"] = layerFirst * 1000 / static_cast<double>(state.iterations());
-    state.counters["all_ms"] = layerAll * 1000 / static_cast<double>(state.iterations());
-    state.counters["bare_first_ms"] = bareFirst * 1000 / static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bareAll * 1000 / static_cast<double>(state.iterations());
-    state.counters["first_ratio"] = layerFirst / bareAll;
+    state.counters["screen_ms"] = screen * 1000 / n;
+    state.counters["first_ms"] = layerFirst * 1000 / n;
+    state.counters["all_ms"] = layerAll * 1000 / n;
+    state.counters["bare_first_ms"] = bareFirst * 1000 / n;
+    state.counters["bare_ms"] = bareAll * 1000 / n;
+    state.counters["first_ratio"] = layerFirst / bareFirst;
     state.counters["all_ratio"] = layerAll / bareAll;
+    state.counters["memory"] = memory;
+    state.counters["raw_row"] = rawRow;
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -110,7 +110,7 @@ double PlainSelects(int tax, int from, int to) {
 // gives it for the statement the lookup ran (its binds written in).
 std::string Plan(int tax) {
     sqlite3* db = bench::SqliteOf(*TheStore().conn);
-    std::vector<std::string> ran;
+    std::vector<bench::Recorded> ran;
     {
         bench::StatementRecorder rec(db);
         korva::TRetornaRegra r;
@@ -122,7 +122,8 @@ std::string Plan(int tax) {
         ran = rec.Statements();
     }
     std::string plan;
-    for (const std::string& sql : ran) {
+    for (const bench::Recorded& r : ran) {
+        const std::string& sql = r.expanded;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
         while (sqlite3_step(st) == SQLITE_ROW)

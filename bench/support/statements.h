@@ -1,14 +1,18 @@
 // The statements a stretch of the library's work ran on the store, caught
-// from SQLite itself (its statement trace, binds written in as literals),
-// and the same queries run again on the bare library: prepared, stepped
-// through every row reading every column, finalized. A benchmark compares
-// the library's time with that of the same work done bare, in one run.
+// from SQLite itself (its statement trace: the text as prepared and the
+// values bound), and the same work run again on the bare library as the
+// best plain program would: each text prepared once, bound with the values
+// the library bound, stepped through every row reading every column. A
+// benchmark compares the library's time with that of the same work done
+// bare, in one run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +22,109 @@
 #include "platform/oracle/engine.h"
 
 namespace bench {
+
+// One statement as it ran: the text it was prepared from and the values it
+// was bound with, taken back out of SQLite's expanded text.
+struct Recorded {
+    std::string text;      // as prepared ('?' markers)
+    std::string expanded;  // the values written in, when they could not be read back
+    struct Value {
+        int type = SQLITE_NULL;
+        sqlite3_int64 i = 0;
+        double d = 0;
+        std::string s;
+        std::string marker;  // as written: ?, ?NNN, :name
+    };
+    std::vector<Value> values;  // one per bind number, from 1
+    bool bound = false;
+};
+
+// Reads the bound values of `text` back out of `expanded` (SQLite writes
+// NULL, integers, reals, 'texts' with '' and x'hex' blobs where the markers
+// stood). False when the two do not line up.
+inline bool ReadBoundValues(Recorded& r) {
+    const std::string& t = r.text;
+    const std::string& e = r.expanded;
+    size_t i = 0, j = 0;
+    auto copyQuoted = [&](char q) {  // a literal or a name of the text, copied as it stands
+        if (j >= e.size() || e[j] != q) return false;
+        ++i, ++j;
+        while (i < t.size() && j < e.size()) {
+            if (t[i] != e[j]) return false;
+            ++i, ++j;
+            if (t[i - 1] == q) {
+                if (i < t.size() && t[i] == q) {  // a doubled quote stands for one
+                    if (e[j] != q) return false;
+                    ++i, ++j;
+                    continue;
+                }
+                return true;
+            }
+        }
+        return false;
+    };
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '\'' || c == '"') {
+            if (!copyQuoted(c)) return false;
+            continue;
+        }
+        if (c != '?' && c != ':' && c != '@' && c != '$') {
+            if (j >= e.size() || e[j] != c) return false;
+            ++i, ++j;
+            continue;
+        }
+        // A marker: ?, ?NNN, :name.
+        size_t k = i + 1;
+        while (k < t.size() && (std::isalnum(static_cast<unsigned char>(t[k])) || t[k] == '_')) ++k;
+        Recorded::Value v;
+        v.marker = t.substr(i, k - i);
+        i = k;
+        if (e.compare(j, 4, "NULL") == 0) {
+            j += 4;
+        } else if (e[j] == '\'') {
+            v.type = SQLITE_TEXT;
+            for (++j; j < e.size(); ++j) {
+                if (e[j] == '\'') {
+                    if (j + 1 < e.size() && e[j + 1] == '\'') {
+                        v.s += '\'';
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                v.s += e[j];
+            }
+            if (j >= e.size()) return false;
+            ++j;
+        } else if ((e[j] == 'x' || e[j] == 'X') && j + 1 < e.size() && e[j + 1] == '\'') {
+            v.type = SQLITE_BLOB;
+            for (j += 2; j + 1 < e.size() && e[j] != '\''; j += 2)
+                v.s += static_cast<char>(std::stoi(e.substr(j, 2), nullptr, 16));
+            ++j;
+        } else {
+            size_t end = j;
+            bool real = false;
+            while (end < e.size() && (std::isdigit(static_cast<unsigned char>(e[end])) || e[end] == '-' ||
+                                      e[end] == '+' || e[end] == '.' || e[end] == 'e' || e[end] == 'E')) {
+                real = real || e[end] == '.' || e[end] == 'e' || e[end] == 'E';
+                ++end;
+            }
+            if (end == j) return false;
+            const std::string num = e.substr(j, end - j);
+            if (real) {
+                v.type = SQLITE_FLOAT;
+                v.d = std::stod(num);
+            } else {
+                v.type = SQLITE_INTEGER;
+                v.i = std::stoll(num);
+            }
+            j = end;
+        }
+        r.values.push_back(std::move(v));
+    }
+    return j == e.size();
+}
 
 // The SQLite connection behind a session of the stand-in.
 inline sqlite3* SqliteOf(ora::OracleConnection& c) { return dynamic_cast<ora::Conn&>(c.GetSession()).Db(); }
@@ -38,21 +145,89 @@ public:
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
         db_ = nullptr;
     }
-    const std::vector<std::string>& Statements() const { return statements_; }
+    const std::vector<Recorded>& Statements() const { return statements_; }
 
 private:
     static int Trace(unsigned, void* self, void* stmt, void* text) {
         const char* t = static_cast<const char*>(text);
         if (t && t[0] == '-' && t[1] == '-') return 0;  // a trigger's statement
-        if (char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt))) {
-            static_cast<StatementRecorder*>(self)->statements_.emplace_back(e);
+        auto* st = static_cast<sqlite3_stmt*>(stmt);
+        if (char* e = sqlite3_expanded_sql(st)) {
+            Recorded r;
+            r.text = sqlite3_sql(st);
+            r.expanded = e;
             sqlite3_free(e);
+            try {
+                // One value per bind number: a marker written twice binds one.
+                r.bound = ReadBoundValues(r);
+                std::vector<Recorded::Value> byNumber(static_cast<size_t>(sqlite3_bind_parameter_count(st)));
+                int next = 0;
+                for (Recorded::Value& v : r.values) {
+                    const int at = v.marker == "?" ? next + 1 : sqlite3_bind_parameter_index(st, v.marker.c_str());
+                    if (at < 1 || at > static_cast<int>(byNumber.size())) {
+                        r.bound = false;
+                        break;
+                    }
+                    next = at;
+                    byNumber[static_cast<size_t>(at - 1)] = std::move(v);
+                }
+                r.values = std::move(byNumber);
+            } catch (const std::exception&) {
+                r.bound = false;
+            }
+            if (!r.bound) r.values.clear();
+            static_cast<StatementRecorder*>(self)->statements_.push_back(std::move(r));
         }
         return 0;
     }
 
     sqlite3* db_;
-    std::vector<std::string> statements_;
+    std::vector<Recorded> statements_;
+};
+
+// The bare program's statements, each text prepared once; finalized with it.
+class Prepared {
+public:
+    explicit Prepared(sqlite3* db) : db_(db) {}
+    ~Prepared() {
+        for (auto& [text, st] : byText_) sqlite3_finalize(st);
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    // The statement of `r`, bound and ready to step; nullptr (with the
+    // SQLite code in `rc`) when it does not prepare.
+    sqlite3_stmt* Get(const Recorded& r, int& rc) {
+        const std::string& text = r.bound ? r.text : r.expanded;
+        rc = SQLITE_OK;
+        auto it = byText_.find(text);
+        if (it == byText_.end()) {
+            sqlite3_stmt* st = nullptr;
+            rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr);
+            if (rc != SQLITE_OK || !st) {
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+            it = byText_.emplace(text, st).first;
+        }
+        sqlite3_stmt* st = it->second;
+        sqlite3_reset(st);
+        for (size_t k = 0; k < r.values.size(); ++k) {
+            const Recorded::Value& v = r.values[k];
+            const int at = static_cast<int>(k) + 1;
+            switch (v.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(st, at, v.i); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(st, at, v.d); break;
+                case SQLITE_TEXT: sqlite3_bind_text(st, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+                case SQLITE_BLOB: sqlite3_bind_blob(st, at, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+                default: sqlite3_bind_null(st, at);
+            }
+        }
+        return st;
+    }
+
+private:
+    sqlite3* db_;
+    std::map<std::string, sqlite3_stmt*> byText_;
 };
 
 inline void Check(sqlite3* db, int rc, const std::string& sql) {
@@ -62,16 +237,15 @@ inline void Check(sqlite3* db, int rc, const std::string& sql) {
 
 // Every recorded statement that reads and returns rows, run bare; the rows
 // read. Statements that write or return nothing are not run.
-inline int64_t RunQueries(sqlite3* db, const std::vector<std::string>& statements) {
+inline int64_t RunQueries(sqlite3* db, const std::vector<Recorded>& statements, Prepared& prepared) {
     int64_t rows = 0;
-    for (const std::string& sql : statements) {
-        sqlite3_stmt* st = nullptr;
-        Check(db, sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr), sql);
+    for (const Recorded& r : statements) {
+        const std::string& sql = r.expanded;
+        int prc = SQLITE_OK;
+        sqlite3_stmt* st = prepared.Get(r, prc);
+        Check(db, prc, sql);
         if (!st) continue;
-        if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
-            sqlite3_finalize(st);
-            continue;
-        }
+        if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) continue;
         const int n = sqlite3_column_count(st);
         double sum = 0;
         size_t chars = 0;
@@ -94,25 +268,60 @@ inline int64_t RunQueries(sqlite3* db, const std::vector<std::string>& statement
             ++rows;
         }
         Check(db, rc, sql);
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
     }
     return rows;
 }
 
+// The rows of one recorded query, run from its text as written (values in
+// it), for checking that the bound form reads the same.
+inline int64_t RowsAsWritten(sqlite3* db, const Recorded& r) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, r.expanded.c_str(), -1, &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return -1;
+    }
+    int64_t n = 0;
+    if (sqlite3_stmt_readonly(st))
+        while (sqlite3_step(st) == SQLITE_ROW) ++n;
+    sqlite3_finalize(st);
+    return n;
+}
+
+// Checks, outside any timing, that every recorded query read bare through
+// its prepared form gives the rows its text as written gives; raises naming
+// the first that does not.
+inline void CheckSameRows(sqlite3* db, const std::vector<Recorded>& statements, Prepared& prepared) {
+    for (const Recorded& r : statements) {
+        int rc = SQLITE_OK;
+        sqlite3_stmt* st = prepared.Get(r, rc);
+        if (!st || !sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) continue;
+        int64_t n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) ++n;
+        sqlite3_reset(st);
+        const int64_t written = RowsAsWritten(db, r);
+        if (n != written)
+            throw std::runtime_error("the prepared form reads " + std::to_string(n) + " rows, the text " +
+                                     std::to_string(written) + ": " + r.expanded.substr(0, 300));
+    }
+}
+
 // Every recorded INSERT run again on the bare library, in one transaction
 // on `db`: prepared, stepped, finalized. The rows written; `skipped` counts
 // the inserts into tables `db` does not hold.
-inline int64_t RunInserts(sqlite3* db, const std::vector<std::string>& statements, int64_t& skipped) {
+inline int64_t RunInserts(sqlite3* db, const std::vector<Recorded>& statements, Prepared& prepared,
+                          int64_t& skipped) {
     int64_t rows = 0;
     skipped = 0;
     Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
-    for (const std::string& sql : statements) {
+    for (const Recorded& r : statements) {
+        const std::string& sql = r.expanded;
         size_t i = sql.find_first_not_of(" \t\r\n");
         if (i == std::string::npos || sqlite3_strnicmp(sql.c_str() + i, "INSERT", 6) != 0) continue;
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+        int rc = SQLITE_OK;
+        sqlite3_stmt* st = prepared.Get(r, rc);
         if (rc != SQLITE_OK && std::string(sqlite3_errmsg(db)).rfind("no such table", 0) == 0) {
             ++skipped;
             continue;
@@ -120,7 +329,7 @@ inline int64_t RunInserts(sqlite3* db, const std::vector<std::string>& statement
         Check(db, rc, sql);
         Check(db, sqlite3_step(st), sql);
         rows += sqlite3_changes(db);
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
     }
     Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
     return rows;

@@ -39,7 +39,13 @@ std::string Le(const std::filesystem::path& p) {
     return s.str();
 }
 
-// The sample with its one det repeated `itens` times, numbered from 1.
+// The supplier's code of the n-th product of the generated documents.
+std::string CodigoProduto(const std::string& amostra, int n) { return amostra + "-" + std::to_string(n); }
+constexpr int kProdutos = 990;
+constexpr int kPrimeiroMaterial = 900001;
+
+// The sample with its one det repeated `itens` times, numbered from 1, each
+// item a product of its own.
 std::string Documento(int itens) {
     const std::string amostra = Le(std::filesystem::path(KORVA_TEST_DATA) / "xml/nfe/nfe_reforma_tributaria.xml");
     const size_t ini = amostra.find("<det "), fim = amostra.find("</det>") + 6;
@@ -47,9 +53,13 @@ std::string Documento(int itens) {
     const size_t a = det.find("nItem=\"") + 7;
     det.replace(a, det.find('"', a) - a, "%N%");
     std::string dets;
+    const size_t c = det.find("<cProd>") + 7;
+    const std::string cProd = det.substr(c, det.find("</cProd>", c) - c);
+    det.replace(c, cProd.size(), "%P%");
     for (int i = 1; i <= itens; ++i) {
         std::string d = det;
         d.replace(d.find("%N%"), 3, std::to_string(i));
+        d.replace(d.find("%P%"), 3, CodigoProduto(cProd, i));
         dets += d + "\n      ";
     }
     return amostra.substr(0, ini) + dets + amostra.substr(fim);
@@ -66,6 +76,8 @@ struct Ambiente {
         server::LoadDemoData(*conn);
         conn->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;")->Execute();
         reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(lib, "DBSync"))(nullptr, conn.get(), nullptr);
+        // The import's closing word is taken; any other question is refused.
+        runner.Answer("Dados Importados com sucesso", ui::mrOk, ui::HeadlessRunner::kAlways);
         runner.Answer("", ui::mrNo, ui::HeadlessRunner::kAlways);
         const xml::Document d = xml::Document::Parse(Documento(1));
         cnpj = d.Value("//nfe:emit/nfe:CNPJ", {{"nfe", xml::kNFeNamespace}});
@@ -73,12 +85,60 @@ struct Ambiente {
                 " VALUES (9990, 9990, 1, 'FORNECEDOR DO BENCHMARK', 'J', '" + cnpj + "', 'SC')");
         Executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, CGC, RAZAO_SOCIAL, UF)"
                 " VALUES (9990, 9990, '" + cnpj + "', 'FORNECEDOR DO BENCHMARK', 'SC')");
-        const std::string cProd = d.Value("string(//nfe:det/nfe:prod/nfe:cProd)", {{"nfe", xml::kNFeNamespace}});
-        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
-                " VALUES (9990, '" + cProd + "', 1101)");
+        // Each product of the document is a material of its own, copied
+        // from the demo's material 1101, bound to the supplier's code.
+        const std::string amostra = Le(std::filesystem::path(KORVA_TEST_DATA) / "xml/nfe/nfe_reforma_tributaria.xml");
+        const size_t c = amostra.find("<cProd>") + 7;
+        const std::string cProd = amostra.substr(c, amostra.find("</cProd>", c) - c);
         const std::string unidade = d.Value("string(//nfe:det/nfe:prod/nfe:uCom)", {{"nfe", xml::kNFeNamespace}});
+        // The material's rows where the save looks for them (its stock
+        // places, its units), copied with the new code.
+        auto copia = [&](const std::string& tabela) {
+            auto cols = conn->Prepare("SELECT * FROM KORVA_MAT." + tabela + " WHERE 1 = 0");
+            cols->Execute();
+            std::string nomes, valores;
+            for (const db::ColumnInfo& col : cols->Columns()) {
+                nomes += (nomes.empty() ? "" : ", ") + col.name;
+                valores += (valores.empty() ? "" : ", ") +
+                           (col.name == "CODIGO_MATERIAL" ? std::string(":M")
+                            : col.name == "DESCRICAO" && tabela == "MATERIAL" ? std::string("DESCRICAO || ' ' || :M")
+                                                                              : col.name);
+            }
+            return std::shared_ptr<db::Statement>(conn->Prepare("INSERT INTO KORVA_MAT." + tabela + " (" + nomes +
+                                                                ") SELECT " + valores + " FROM KORVA_MAT." + tabela +
+                                                                " WHERE CODIGO_MATERIAL = 1101"));
+        };
+        std::vector<std::shared_ptr<db::Statement>> copias;
+        for (const char* t : {"MATERIAL", "ESTOQUE", "MATERIAL_UNIDADE"}) copias.push_back(copia(t));
+        auto vinculo = conn->Prepare(
+            "INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9990, :P, :M)");
         Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO)"
                 " SELECT 1101, UPPER('" + unidade + "'), 1 FROM DUAL WHERE UPPER('" + unidade + "') <> 'PC'");
+        auto conversao = conn->Prepare(
+            "INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO)"
+            " SELECT :M, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO FROM KORVA_MAT.CONVERSAO_UNIDADE"
+            " WHERE CODIGO_MATERIAL = 1101");
+        conn->StartTransaction();
+        for (int i = 1; i <= kProdutos; ++i) {
+            const rtl::Variant m(kPrimeiroMaterial + i - 1);
+            for (auto& st : copias) {
+                st->Bind("M", m, db::FieldType::Integer);
+                st->Execute();
+            }
+            vinculo->Bind("P", rtl::Variant(CodigoProduto(cProd, i)), db::FieldType::String);
+            vinculo->Bind("M", m, db::FieldType::Integer);
+            vinculo->Execute();
+            conversao->Bind("M", m, db::FieldType::Integer);
+            conversao->Execute();
+        }
+        conn->Commit();
+        // The recipient confirmed the operation earlier (the manager screen's
+        // manifestation): the save sends no event of its own.
+        const size_t id = amostra.find("Id=\"NFe") + 7;
+        const std::string chave = amostra.substr(id, 44);
+        Executa("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO)"
+                " VALUES (9990, '" + chave + "', SYSDATE, '1')");
     }
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
 };
@@ -93,6 +153,8 @@ Tela* NovaTela(const std::string& xml) {
     t->CodigoEmpresa = 1;
     t->UfEmpresa = "SC";
     t->nEspecie = "NFE";
+    // The key, as the import dialog hands it over.
+    t->nChaveAcesso = xml.substr(xml.find("Id=\"NFe") + 7, 44);
     t->CarregaXML(xml);
     return t;
 }
@@ -147,7 +209,7 @@ BENCHMARK(BM_LeituraDocumento)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The category exit on a document of `itens` items; CPU seconds. With a
 // recorder, the statements it ran are kept for the bare side.
-double Mapeia(int itens, Tela*& t, std::vector<std::string>* comandos = nullptr) {
+double Mapeia(int itens, Tela*& t, std::vector<bench::Recorded>* comandos = nullptr) {
     t = NovaTela(Documento(itens));
     t->ExecutaWS("NFE");
     t->HabilitaDesabilitaImpostoEntradaAutomatico();
@@ -171,6 +233,7 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
     double grande = 0, pequeno = 0, bare = 0;
     int linhas = 0;
     int64_t consultas = 0, lidas = 0;
+    bench::Prepared preparados(bench::SqliteOf(*Env().conn));
     for (auto _ : state) {
         Tela* t = nullptr;
         grande += Mapeia(990, t);
@@ -180,11 +243,17 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         t->Free();
         // The same build once more, recorded (its time is not counted), and
         // its queries bare.
-        std::vector<std::string> comandos;
+        std::vector<bench::Recorded> comandos;
         Mapeia(990, t, &comandos);
         t->Free();
+        try {
+            bench::CheckSameRows(bench::SqliteOf(*Env().conn), comandos, preparados);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
         const double t0 = bench::CpuSeconds();
-        lidas = bench::RunQueries(bench::SqliteOf(*Env().conn), comandos);
+        lidas = bench::RunQueries(bench::SqliteOf(*Env().conn), comandos, preparados);
         bare += bench::CpuSeconds() - t0;
         consultas = static_cast<int64_t>(comandos.size());
     }
@@ -242,7 +311,8 @@ void BM_CaminhoCompleto(benchmark::State& state) {
     dePara("DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "'01'", "'50'");
     const std::string xml = Documento(990);
     double camada = 0, bare = 0;
-    int64_t ignoradas = 0, inseridas = 0;
+    int64_t ignoradas = 0, inseridas = 0, itens = 0, semValores = 0;
+    bench::Prepared preparados(bench::SqliteOf(*Env().conn));
     for (auto _ : state) {
         sqlite3* loja = bench::SqliteOf(*Env().conn);
         sqlite3* copia = nullptr;
@@ -253,7 +323,7 @@ void BM_CaminhoCompleto(benchmark::State& state) {
             return;
         }
         sqlite3_backup_finish(b);
-        std::vector<std::string> comandos;
+        std::vector<bench::Recorded> comandos;
         const double t0 = bench::CpuSeconds();
         Tela* t = NovaTela(xml);
         t->ExecutaWS("NFE");
@@ -273,7 +343,7 @@ void BM_CaminhoCompleto(benchmark::State& state) {
         camada += bench::CpuSeconds() - t0;
         const bool gravou = t->NotaImportadaGravada;
         t->Free();
-        if (!gravou) {
+        if (!gravou || !erro.empty()) {
             sqlite3_close(copia);
             state.SkipWithError(("the screen did not save the document: " + erro).c_str());
             return;
@@ -289,13 +359,27 @@ void BM_CaminhoCompleto(benchmark::State& state) {
         sqlite3_backup_finish(b);
         sqlite3_close(copia);
         const double t1 = bench::CpuSeconds();
-        inseridas = bench::RunInserts(loja, comandos, ignoradas);
+        itens = 0;
+        semValores = 0;
+        for (const bench::Recorded& r : comandos) semValores += r.bound ? 0 : 1;
+        for (const bench::Recorded& r : comandos)
+            if (r.expanded.rfind("INSERT", 0) == 0 && r.expanded.find("ITEM_ENTRADA\"") != std::string::npos &&
+                r.expanded.find("ITEM_ENTRADA\"") < r.expanded.find('('))
+                ++itens;
+        if (itens < kProdutos) {
+            state.SkipWithError(("the save wrote " + std::to_string(itens) + " item rows, not one per product").c_str());
+            return;
+        }
+        inseridas = bench::RunInserts(loja, comandos, preparados, ignoradas);
         bare += bench::CpuSeconds() - t1;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["path_ms"] = camada * 1000 / n;
     state.counters["bare_ms"] = bare * 1000 / n;
     state.counters["inserts"] = static_cast<double>(inseridas);
+    state.counters["item_rows"] = static_cast<double>(itens);
+    // Statements whose values could not be read back, run bare as written.
+    state.counters["bare_literal"] = static_cast<double>(semValores);
     state.counters["inserts_skipped"] = static_cast<double>(ignoradas);
     state.counters["ratio"] = camada / bare;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "platform/db/database.h"
 #include "platform/db/filter.h"
@@ -137,14 +138,19 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
     if (!persistentFields_) {
         byName_.clear();
         fields_.clear();
+        // The names given so far, as SameText compares them: a wide result
+        // names its fields without searching them one by one.
+        std::unordered_set<std::string> taken;
+        taken.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
             std::string name = c.name;
             // Two columns of one name: the second becomes NAME_1, as the
             // familiar layer names them.
-            for (int k = 1; FindField(name); ++k) name = c.name + "_" + std::to_string(k);
+            for (int k = 1; !taken.insert(rtl::UpperCase(name)).second; ++k) name = c.name + "_" + std::to_string(k);
             FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
-            Field& f = NewField(name, t, c.size, FieldKind::Data);
+            fields_.push_back(std::make_unique<Field>(this, name, t, c.size, FieldKind::Data));
+            Field& f = *fields_.back();
             f.Precision = c.precision;
             f.Scale = c.scale;
             f.column_ = static_cast<int>(i);
@@ -211,7 +217,26 @@ void Dataset::DropRows() {
     packed_ = false;
 }
 
-void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n) {
+void Dataset::PackBegin(int cells) {
+    packedCells_ = cells;
+    pack_.clear();
+    packBits_.assign(rows::BitmapWords(cells), 0);
+    packAt_.clear();
+}
+
+// Cell `k` (cells come in order) starts here, with its type byte.
+void Dataset::PackAt(int k) {
+    packBits_[static_cast<size_t>(k) >> 6] |= uint64_t(1) << (k & 63);
+    packAt_.push_back(static_cast<uint16_t>(pack_.size()));
+}
+
+void Dataset::PackFixed(int k, rtl::VarType t, const void* value) {
+    PackAt(k);
+    pack_.push_back(static_cast<char>(t));
+    pack_.append(static_cast<const char*>(value), 8);
+}
+
+void Dataset::PackText(int k, rtl::VarType t, const char* data, size_t n) {
     unsigned char head[5];
     size_t h = 0;
     size_t len = n;
@@ -220,51 +245,72 @@ void Dataset::PackText(uint8_t& type, void* slot, rtl::VarType t, const char* da
         len >>= 7;
         head[h++] = static_cast<unsigned char>(len ? b | 0x80 : b);
     } while (len);
-    char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
-    std::memcpy(p, head, h);
-    if (n) std::memcpy(p + h, data, n);
-    type = static_cast<uint8_t>(t);
-    static_cast<rows::Slot*>(slot)->p = p;
+    PackAt(k);
+    if (n > rows::kNearText || pack_.size() + h + n > 60000) {
+        char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
+        std::memcpy(p, head, h);
+        if (n) std::memcpy(p + h, data, n);
+        pack_.push_back(static_cast<char>(static_cast<uint8_t>(t) | rows::kFar));
+        pack_.append(reinterpret_cast<const char*>(&p), sizeof p);
+        return;
+    }
+    pack_.push_back(static_cast<char>(t));
+    pack_.append(reinterpret_cast<const char*>(head), h);
+    pack_.append(data, n);
 }
 
-void Dataset::PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob) {
-    rows::Slot& s = *static_cast<rows::Slot*>(slot);
+void Dataset::PackLob(int k, std::shared_ptr<LobSource> lob) {
     lobs_.push_back(std::move(lob));
-    type = rows::kLobCell;
-    s.p = reinterpret_cast<const char*>(lobs_.back().get());
+    const LobSource* p = lobs_.back().get();
+    PackAt(k);
+    pack_.push_back(static_cast<char>(rows::kLobCell));
+    pack_.append(reinterpret_cast<const char*>(&p), sizeof p);
 }
 
-void Dataset::PackVariant(uint8_t& type, void* slot, const rtl::Variant& v) {
-    rows::Slot& s = *static_cast<rows::Slot*>(slot);
-    type = static_cast<uint8_t>(v.Type());
+void Dataset::PackVariant(int k, const rtl::Variant& v) {
+    int64_t i = 0;
+    double d = 0;
     switch (v.Type()) {
-        case rtl::VarType::Integer: s.i = v.AsInteger(); break;
-        case rtl::VarType::Boolean: s.i = v.AsBoolean() ? 1 : 0; break;
-        case rtl::VarType::Currency: s.i = v.AsCurrency().scaled; break;
-        case rtl::VarType::Float: s.d = v.AsFloat(); break;
-        case rtl::VarType::DateTime: s.d = v.AsDateTime(); break;
+        case rtl::VarType::Integer: i = v.AsInteger(); return PackFixed(k, rtl::VarType::Integer, &i);
+        case rtl::VarType::Boolean: i = v.AsBoolean() ? 1 : 0; return PackFixed(k, rtl::VarType::Boolean, &i);
+        case rtl::VarType::Currency: i = v.AsCurrency().scaled; return PackFixed(k, rtl::VarType::Currency, &i);
+        case rtl::VarType::Float: d = v.AsFloat(); return PackFixed(k, rtl::VarType::Float, &d);
+        case rtl::VarType::DateTime: d = v.AsDateTime(); return PackFixed(k, rtl::VarType::DateTime, &d);
         case rtl::VarType::String: {
             const std::string& str = v.AsString();
-            PackText(type, slot, rtl::VarType::String, str.data(), str.size());
-            break;
+            return PackText(k, rtl::VarType::String, str.data(), str.size());
         }
         case rtl::VarType::Blob: {
             const auto& b = v.AsBytes();
-            PackText(type, slot, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
-            break;
+            return PackText(k, rtl::VarType::Blob, reinterpret_cast<const char*>(b.data()), b.size());
         }
-        default:
-            type = static_cast<uint8_t>(rtl::VarType::Null);
-            s.i = 0;
-            break;
+        default: return;  // NULL: the offset says so
     }
+}
+
+Dataset::Row* Dataset::PackEnd() {
+    const size_t bitmap = 8 * packBits_.size(), head = bitmap + 2 * packAt_.size();
+    if (head + pack_.size() > 0xffff) throw EDatabaseError(DescribeForErrors() + ": row too large");
+    static_assert(sizeof(Row) % alignof(uint64_t) == 0);
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + pack_.size(), alignof(Row)));
+    Row* row = new (mem) Row();
+    row->pooled = true;
+    char* cells = mem + sizeof(Row);
+    std::memcpy(cells, packBits_.data(), bitmap);
+    for (size_t i = 0; i < packAt_.size(); ++i) {
+        const uint16_t at = static_cast<uint16_t>(packAt_[i] + head);
+        std::memcpy(cells + bitmap + 2 * i, &at, 2);
+    }
+    std::memcpy(cells + head, pack_.data(), pack_.size());
+    row->packed = reinterpret_cast<const uint8_t*>(cells);
+    return row;
 }
 
 void Dataset::Materialize(Row& row) const {
     if (!row.packed) return;
     row.values.assign(fields_.size(), rtl::Null());
     for (const auto& f : fields_)
-        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->column_));
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->slot_));
     row.packed = nullptr;
 }
 
@@ -421,27 +467,21 @@ void Dataset::Open() {
         unbound.Release();
     }
     DropRows();
+    fetchedId_ = 0;
     if (src.stream) {
-        {
-            rtl::ScopeExit failed([this] {
-                DropRows();
-                DoFetchDone();
-                DoClose();
-            });
-            try {
-                FetchStream(*src.stream);
-            } catch (EDatabaseError& e) {
-                DoFetchError(e);
-                throw;
-            }
-            failed.Release();
-        }
-        DoFetchDone();
+        stream_ = src.stream;
+        rtl::ScopeExit failed([this] {
+            EndStream();
+            DropRows();
+            DoClose();
+        });
+        StartFetch();
+        failed.Release();
     }
     rows_.reserve(rows_.size() + src.rows.size());
     const int slots = FieldCount();
     bool direct = !persistentFields_ && slots == static_cast<int>(src.columns.size());
-    uint64_t id = rows_.size();
+    uint64_t id = fetchedId_;
     for (auto& values : src.rows) {
         RowPtr row = NewRow();
         row->id = ++id;
@@ -475,61 +515,158 @@ void Dataset::Open() {
     if (AfterScroll) AfterScroll(*this);
 }
 
-void Dataset::FetchStream(Statement& st) {
+void Dataset::StartFetch() {
+    Statement& st = *stream_;
     const int ncol = static_cast<int>(st.Columns().size());
-    // Default fields read the columns as they come: keep them packed.
-    packed_ = !persistentFields_;
-    packedColumns_ = ncol;
-    const size_t typeBytes = rows::TypeBytes(ncol);
-    const size_t rowBytes = sizeof(Row) + typeBytes + sizeof(rows::Slot) * static_cast<size_t>(ncol);
-    static_assert(sizeof(Row) % alignof(rows::Slot) == 0);
-    uint64_t id = 0;
-    std::vector<RawValue> raw(static_cast<size_t>(ncol));
-    while (st.Fetch()) {
-        if (packed_) {
-            char* mem = static_cast<char*>(arena_.Alloc(rowBytes, alignof(Row)));
-            Row* row = new (mem) Row();
-            row->pooled = true;
-            row->id = ++id;
-            auto* types = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
-            rows::Slot* slots = reinterpret_cast<rows::Slot*>(types + typeBytes);
-            row->packed = types;
-            rows_.push_back(RowPtr(row));
-            st.RowRaw(raw.data(), ncol);
-            for (int c = 0; c < ncol; ++c) {
-                const RawValue& v = raw[c];
-                switch (v.type) {
-                    case rtl::VarType::Integer:
-                        types[c] = static_cast<uint8_t>(rtl::VarType::Integer);
-                        slots[c].i = v.integer;
-                        break;
-                    case rtl::VarType::Float:
-                        types[c] = static_cast<uint8_t>(rtl::VarType::Float);
-                        slots[c].d = v.real;
-                        break;
-                    case rtl::VarType::String:
-                    case rtl::VarType::Blob:
-                        if (!v.byReference) PackText(types[c], &slots[c], v.type, v.text, v.size);
-                        // A statement that hands over no reader reads the value whole.
-                        else if (auto lob = st.Lob(c)) PackLob(types[c], &slots[c], std::move(lob));
-                        else PackVariant(types[c], &slots[c], st.Value(c));
-                        break;
-                    case rtl::VarType::Empty: PackVariant(types[c], &slots[c], st.Value(c)); break;
-                    default:
-                        types[c] = static_cast<uint8_t>(rtl::VarType::Null);
-                        slots[c].i = 0;
-                        break;
+    // Values stay packed, one cell per data field: default fields take the
+    // columns as they come, persistent ones their values made their type.
+    packed_ = true;
+    raw_.assign(static_cast<size_t>(ncol), RawValue{});
+    // A filter is judged on every row at once, as it is when it changes.
+    const bool whole = filtered_ && (filterTree_ || OnFilterRecord);
+    FetchPacket(whole ? -1 : kPacketRows);
+    // The session asks for the rest: at once, or (asked from inside a fetch,
+    // by a routine the query calls) as soon as that fetch ends.
+    auto finish = [this] {
+        if (fetching_) finishAsked_ = true;
+        else FetchRest(true);
+    };
+    if (stream_ && !stream_->HoldOpen(finish)) FetchPacket(-1);
+}
+
+int Dataset::FetchPacket(int limit) {
+    if (!stream_ || fetching_) return 0;
+    Statement& st = *stream_;
+    const size_t before = rows_.size();
+    int n = 0;
+    {
+        fetching_ = true;
+        rtl::ScopeExit done([this] { fetching_ = false; });
+        try {
+            while (limit < 0 || n < limit) {
+                if (!st.Fetch()) {
+                    fetching_ = false;
+                    EndStream();
+                    break;
                 }
+                PackFetched(st);
+                ++n;
             }
-        } else {
-            RowPtr row = NewRow();
-            row->id = ++id;
-            row->values.assign(fields_.size(), rtl::Null());
-            for (auto& f : fields_)
-                if (f->column_ >= 0 && f->column_ < ncol)
-                    row->values[f->slot_] = internal::Coerce(st.Value(f->column_), f->type_);
-            rows_.push_back(std::move(row));
+        } catch (EDatabaseError& e) {
+            // The rows read stay; the cursor goes.
+            fetching_ = false;
+            EndStream();
+            DoFetchError(e);
+            throw;
         }
+    }
+    // Rows read after the open join the view (a filter had them all read).
+    if (state_ != DataSetState::Inactive)
+        for (size_t i = before; i < rows_.size(); ++i) view_.push_back(static_cast<int>(i));
+    if (finishAsked_) {
+        finishAsked_ = false;
+        n += FetchPacket(-1);
+    }
+    return n;
+}
+
+void Dataset::PackFetched(Statement& st) {
+    const int ncol = static_cast<int>(raw_.size());
+    PackBegin(dataSlots_);
+    st.RowRaw(raw_.data(), ncol);
+    // A persistent field's value as its type (what Coerce gives); the raw
+    // value where it already is that.
+    const bool asRead = !persistentFields_;
+    for (const auto& f : fields_) {
+        if (f->kind_ != FieldKind::Data) continue;
+        const int k = f->slot_, c = f->column_;
+        if (c < 0 || c >= ncol) continue;  // NULL
+        const RawValue& v = raw_[c];
+        const FieldType t = f->type_;
+        switch (v.type) {
+            case rtl::VarType::Null: continue;
+            case rtl::VarType::Integer:
+                if (asRead || t == FieldType::Integer) {
+                    PackFixed(k, rtl::VarType::Integer, &v.integer);
+                    continue;
+                }
+                if (t == FieldType::Float) {
+                    const double d = static_cast<double>(v.integer);
+                    PackFixed(k, rtl::VarType::Float, &d);
+                    continue;
+                }
+                break;
+            case rtl::VarType::Float:
+                if (asRead || t == FieldType::Float) {
+                    PackFixed(k, rtl::VarType::Float, &v.real);
+                    continue;
+                }
+                break;
+            case rtl::VarType::String:
+            case rtl::VarType::Blob:
+                if (v.byReference) {
+                    if (asRead || t == FieldType::Blob)
+                        if (auto lob = st.Lob(c)) {
+                            PackLob(k, std::move(lob));
+                            continue;
+                        }
+                    break;
+                }
+                if (asRead || (v.type == rtl::VarType::String && v.size > 0 &&
+                               (t == FieldType::String || t == FieldType::Memo)) ||
+                    (v.type == rtl::VarType::Blob && t == FieldType::Blob)) {
+                    PackText(k, v.type, v.text, v.size);
+                    continue;
+                }
+                break;
+            default: break;  // Empty: only Value reads it
+        }
+        rtl::Variant value = st.Value(c);
+        PackVariant(k, asRead ? value : internal::Coerce(value, t));
+    }
+    Row* row = PackEnd();
+    row->id = ++fetchedId_;
+    rows_.push_back(RowPtr(row));
+}
+
+void Dataset::EndStream() {
+    if (!stream_) return;
+    Statement* st = stream_;
+    stream_ = nullptr;
+    finishAsked_ = false;
+    st->HoldOpen(nullptr);
+    DoFetchDone();
+}
+
+void Dataset::FetchRest(bool notify) {
+    if (!stream_ || fetching_) return;
+    const size_t before = view_.size();
+    FetchPacket(-1);
+    if (notify && view_.size() != before) DataEvent(DataSource::Event::DataSet);
+}
+
+void Dataset::FetchAll() { FetchRest(true); }
+
+int Dataset::FetchMore() {
+    const size_t before = view_.size();
+    FetchPacket(kPacketRows);
+    return static_cast<int>(view_.size() - before);
+}
+
+bool Dataset::EnsureRow(int index) const {
+    auto* self = const_cast<Dataset*>(this);
+    const size_t before = view_.size();
+    // Rows join the view once the dataset is open.
+    while (stream_ && !fetching_ && state_ != DataSetState::Inactive && index >= static_cast<int>(view_.size()))
+        self->FetchPacket(kPacketRows);
+    if (view_.size() != before) self->DataEvent(DataSource::Event::DataSet);
+    return index >= 0 && index < static_cast<int>(view_.size());
+}
+
+int Dataset::FindVisible(uint64_t id) const {
+    for (size_t i = 0;; ++i) {
+        if (i >= view_.size() && !EnsureRow(static_cast<int>(i))) return -1;
+        if (rows_[view_[i]]->id == id) return static_cast<int>(i);
     }
 }
 
@@ -537,6 +674,7 @@ void Dataset::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     edit_.reset();
+    EndStream();
     DoClose();
     DropRows();
     cur_ = -1;
@@ -552,6 +690,7 @@ void Dataset::Close() {
 }
 
 void Dataset::ClearRows() {
+    EndStream();
     rows_.clear();
     view_.clear();
     log_.clear();
@@ -571,6 +710,7 @@ void Dataset::Refresh() {
         rtl::ScopeExit enable([this] { EnableControls(); });
         Close();
         Open();
+        if (recNo > 0) EnsureRow(recNo - 1);
         if (recNo > 0 && !view_.empty()) cur_ = std::min(recNo, static_cast<int>(view_.size())) - 1;
         bof_ = cur_ <= 0;
         eof_ = view_.empty();
@@ -652,6 +792,7 @@ void Dataset::SetFilterOptions(FilterOptions options) {
 void Dataset::Refilter() {
     CheckActive();
     CheckBrowseMode();
+    FetchRest(false);
     uint64_t keep = cur_ >= 0 ? rows_[view_[cur_]]->id : 0;
     Rebuild(keep);
     if (!view_.empty()) {
@@ -665,6 +806,7 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
     CheckActive();
     CheckBrowseMode();
     auto keys = ResolveFields(fieldNames);
+    FetchRest(false);
     uint64_t keep = cur_ >= 0 ? rows_[view_[cur_]]->id : 0;
     // Values are read through the fields so calculated keys sort too.
     std::vector<std::pair<std::vector<rtl::Variant>, RowPtr>> items;
@@ -695,10 +837,13 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
 
 bool Dataset::IsEmpty() const {
     if (state_ == DataSetState::Insert) return false;
-    return view_.empty();
+    return !EnsureRow(0);
 }
 
-int Dataset::RecordCount() const { return static_cast<int>(view_.size()); }
+int Dataset::RecordCount() const {
+    const_cast<Dataset*>(this)->FetchAll();
+    return static_cast<int>(view_.size());
+}
 
 size_t Dataset::RowMemory() const {
     size_t n = arena_.Reserved() + rows_.capacity() * sizeof(RowPtr) + view_.capacity() * sizeof(int);
@@ -716,6 +861,7 @@ int Dataset::RecNo() const {
 
 void Dataset::SetRecNo(int recNo) {
     CheckActive();
+    EnsureRow(recNo - 1);
     if (view_.empty()) return;
     int target = std::clamp(recNo, 1, static_cast<int>(view_.size())) - 1;
     DoScroll([&] {
@@ -744,6 +890,7 @@ void Dataset::First() {
 
 void Dataset::Last() {
     DoScroll([&] {
+        FetchAll();
         cur_ = static_cast<int>(view_.size()) - 1;
         eof_ = true;
         bof_ = view_.empty();
@@ -752,7 +899,7 @@ void Dataset::Last() {
 
 void Dataset::Next() {
     DoScroll([&] {
-        if (cur_ + 1 < static_cast<int>(view_.size())) {
+        if (EnsureRow(cur_ + 1)) {
             ++cur_;
             bof_ = false;
             eof_ = false;
@@ -779,6 +926,7 @@ void Dataset::Prior() {
 int Dataset::MoveBy(int distance) {
     int moved = 0;
     DoScroll([&] {
+        if (distance > 0) EnsureRow(cur_ + distance);
         int n = static_cast<int>(view_.size());
         if (n == 0) {
             eof_ = bof_ = true;
@@ -815,21 +963,18 @@ Bookmark Dataset::BookmarkAt(int row) const {
 
 bool Dataset::BookmarkValid(const Bookmark& bookmark) const {
     if (!Active() || bookmark.IsNull()) return false;
-    for (int i : view_)
-        if (rows_[i]->id == bookmark.id) return true;
-    return false;
+    return FindVisible(bookmark.id) >= 0;
 }
 
 void Dataset::GotoBookmark(const Bookmark& bookmark) {
     CheckActive();
-    for (size_t i = 0; i < view_.size(); ++i)
-        if (rows_[view_[i]]->id == bookmark.id) {
-            DoScroll([&] {
-                cur_ = static_cast<int>(i);
-                bof_ = eof_ = false;
-            });
-            return;
-        }
+    if (int i = bookmark.IsNull() ? -1 : FindVisible(bookmark.id); i >= 0) {
+        DoScroll([&] {
+            cur_ = i;
+            bof_ = eof_ = false;
+        });
+        return;
+    }
     throw EDatabaseError(DescribeForErrors() + ": Record not found");
 }
 
@@ -868,6 +1013,9 @@ void Dataset::StartInsert(bool atEnd) {
     CheckActive();
     CheckBrowseMode();
     if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    // Changes are made on every row: a write on the session would have the
+    // rest read in the middle of it anyway.
+    FetchRest(false);
     if (BeforeInsert) BeforeInsert(*this);
     if (BeforeScroll) BeforeScroll(*this);
     insertAt_ = !atEnd && cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
@@ -897,6 +1045,7 @@ void Dataset::Edit() {
         return;
     }
     if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    FetchRest(false);
     if (BeforeEdit) BeforeEdit(*this);
     Row& cur = *rows_[view_[cur_]];
     Materialize(cur);
@@ -993,6 +1142,7 @@ void Dataset::Delete() {
     }
     if (view_.empty()) throw EDatabaseError(DescribeForErrors() + ": Cannot perform this operation on an empty dataset");
     if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
+    FetchRest(false);
     if (state_ == DataSetState::Edit) {
         UpdateRecord();  // controls let go of their text; the edit itself is dropped
     }
@@ -1238,7 +1388,7 @@ bool Dataset::Locate(const std::string& keyFields, const std::vector<rtl::Varian
     auto keys = ResolveFields(keyFields);
     if (keys.size() != keyValues.size())
         throw EDatabaseError(DescribeForErrors() + ": Locate needs one value per key field");
-    for (size_t i = 0; i < view_.size(); ++i) {
+    for (size_t i = 0; EnsureRow(static_cast<int>(i)); ++i) {
         if (MatchRow(*rows_[view_[i]], keys, keyValues, options)) {
             DoScroll([&] {
                 cur_ = static_cast<int>(i);
@@ -1258,8 +1408,8 @@ std::vector<rtl::Variant> Dataset::LookupValues(const std::string& keyFields,
     auto results = ResolveFields(resultFields);
     if (keys.size() != keyValues.size())
         throw EDatabaseError(DescribeForErrors() + ": Lookup needs one value per key field");
-    for (int i : view_) {
-        Row& row = *rows_[i];
+    for (size_t i = 0; EnsureRow(static_cast<int>(i)); ++i) {
+        Row& row = *rows_[view_[i]];
         if (MatchRow(row, keys, keyValues, 0)) {
             std::vector<rtl::Variant> out;
             rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });

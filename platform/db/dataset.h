@@ -3,8 +3,13 @@
 // screens and grids work through. Query, StoredProc and MemTable derive from
 // Dataset and only say where rows come from and where changes go.
 //
-// Rows are kept in the client once a dataset is open, so moving back, Last,
-// RecordCount, bookmarks and filters never go back to the server.
+// Rows are kept in the client once read, so moving back, bookmarks and
+// searches over them never go back to the server. A query's rows are read
+// in packets: Open reads the first and keeps the cursor open; whatever needs
+// more (moving past the rows read, Last, RecordCount, searches, bookmarks,
+// filters, sorting, editing) reads on, and a grid reads the next packet as
+// it scrolls. The driver has the rest read before anything else runs on the
+// session, so every row is the row as it was when the query ran.
 //
 // How a control or a grid links to a DataSource
 // ---------------------------------------------
@@ -59,7 +64,7 @@ constexpr DataSetState dsCalcFields = DataSetState::CalcFields;
 enum class FieldKind { Data, Calculated, Lookup };
 
 // Cached updates: what a row of the change log is.
-enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateStatus : uint8_t { Unmodified, Modified, Inserted, Deleted };
 enum class UpdateKind { Modify, Insert, Delete };
 // What an OnUpdateRecord / OnUpdateError handler decided.
 enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
@@ -327,7 +332,15 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
-    int RecordCount() const;  // rows visible through the filter
+    int RecordCount() const;  // rows visible through the filter (reads every row)
+    // Reading in packets (see above): the visible rows read so far, whether
+    // the cursor is done, the next packet (the visible rows it added; the
+    // controls are not told, the grid asking for it knows) and the rest.
+    int FetchedRecordCount() const { return static_cast<int>(view_.size()); }
+    bool AllRowsFetched() const { return stream_ == nullptr; }
+    int FetchMore();
+    void FetchAll();
+    static constexpr int kPacketRows = 50;
     // Bytes the client holds for the rows: their packed values with the
     // bookkeeping of each row (values taken out as Variants add their own).
     size_t RowMemory() const;
@@ -498,8 +511,7 @@ private:
     void StartInsert(bool atEnd);
 
     // Fetched rows are kept packed until something needs them as Variants:
-    // the row, one type byte per column, one 8-byte value per column and the
-    // row's texts (each after its length) lie together in the arena.
+    // the row and its cells (rows.h) lie together in the arena.
     struct Cell {  // one packed value as read
         rtl::VarType type = rtl::VarType::Null;
         uint32_t len = 0;
@@ -514,14 +526,32 @@ private:
     static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
     // Lets go of every row, the change log and the edit buffer, then of the arena.
     void DropRows();
-    void PackText(uint8_t& type, void* slot, rtl::VarType t, const char* data, size_t n);
-    void PackVariant(uint8_t& type, void* slot, const rtl::Variant& v);
+    // A row's cells are written into pack_ (cell `k` of `cells`), then
+    // moved into the arena with the row.
+    void PackBegin(int cells);
+    void PackFixed(int k, rtl::VarType t, const void* value);
+    void PackText(int k, rtl::VarType t, const char* data, size_t n);
+    void PackVariant(int k, const rtl::Variant& v);
+    Row* PackEnd();
     // A value the driver left in the store: its reader, kept with the rows.
-    void PackLob(uint8_t& type, void* slot, std::shared_ptr<LobSource> lob);
+    void PackLob(int k, std::shared_ptr<LobSource> lob);
+    void PackAt(int k);
     rtl::Variant CellVariant(const Cell& c) const;
     Cell ReadCell(const Row& row, int column) const;
     void Materialize(Row& row) const;
-    void FetchStream(Statement& st);
+    // Reads the first packet of the stream (all of it when the driver cannot
+    // keep the cursor open, or a filter is on).
+    void StartFetch();
+    // Reads up to `limit` rows (all when negative); lets go of the stream at
+    // its end. The rows read.
+    int FetchPacket(int limit);
+    void PackFetched(Statement& st);
+    // Reads on until the visible row `index` (0-based) exists or the stream
+    // ends; true when it exists. Controls hear of rows read on the way.
+    bool EnsureRow(int index) const;
+    void FetchRest(bool notify);
+    void EndStream();  // lets go of the stream (DoFetchDone)
+    int FindVisible(uint64_t id) const;
 
     Row* ActiveRowData() const;
     const rtl::Variant& ReadSlot(const Field& f) const;
@@ -552,8 +582,16 @@ private:
     // The arena is declared before every holder of rows so it goes last.
     rtl::Arena arena_;  // fetched rows with their values
     std::vector<std::shared_ptr<LobSource>> lobs_;  // the packed rows' values left in the store
-    int packedColumns_ = 0;  // columns of each packed row
+    std::string pack_;       // the values of the row being packed
+    std::vector<uint64_t> packBits_;   // its cells that hold one
+    std::vector<uint16_t> packAt_;     // where each starts in pack_
+    int packedCells_ = 0;    // cells of each packed row
     std::vector<RowPtr> rows_;      // every live row, in order
+    Statement* stream_ = nullptr;   // the open cursor still holding rows
+    bool fetching_ = false;
+    bool finishAsked_ = false;  // the session asked for the rest during a fetch
+    uint64_t fetchedId_ = 0;        // rows read from the stream so far
+    std::vector<RawValue> raw_;
     bool packed_ = false;
     std::vector<int> view_;         // indices into rows_ passing the filter
     int cur_ = -1;                  // index into view_

@@ -149,6 +149,19 @@ public:
         return nullptr;
     }
 
+    // Keeps a query's cursor open after the caller stops fetching, so that
+    // a long list need not be read whole before its first rows show. The
+    // driver calls `finish` once, before anything else runs on the session
+    // (another statement, a transaction's start or end): the caller then
+    // reads the rest of the rows, so every row comes from the moment the
+    // query ran, as if it had been read whole at once. False when the
+    // driver cannot keep the cursor so (the caller reads every row now); a
+    // null `finish` lets go of the one given before.
+    virtual bool HoldOpen(std::function<void()> finish) {
+        (void)finish;
+        return false;
+    }
+
     virtual int64_t RowsAffected() const = 0;
     // Value of an output or input-output bind after Execute.
     virtual rtl::Variant OutValue(const std::string& name) const = 0;

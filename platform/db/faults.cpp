@@ -54,6 +54,7 @@ public:
     rtl::Variant Value(int column) const override { return inner_->Value(column); }
     bool ValueRaw(int column, RawValue& out) const override { return inner_->ValueRaw(column, out); }
     std::shared_ptr<LobSource> Lob(int column) const override { return inner_->Lob(column); }
+    bool HoldOpen(std::function<void()> finish) override { return inner_->HoldOpen(std::move(finish)); }
     int64_t RowsAffected() const override { return inner_->RowsAffected(); }
     rtl::Variant OutValue(const std::string& name) const override { return inner_->OutValue(name); }
 

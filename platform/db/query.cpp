@@ -136,6 +136,8 @@ Statement& Query::PrepareStatement() {
 }
 
 Statement& Query::ExecuteStatement() {
+    // The statement may still hold this dataset's rows: they are read first.
+    FetchAll();
     Statement& st = PrepareStatement();
     BindAll();
     st.Execute();
@@ -152,6 +154,7 @@ void Query::Prepare() {
 }
 
 void Query::UnPrepare() {
+    FetchAll();
     stmt_.reset();
     stmtConn_ = nullptr;
     userPrepared_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,19 +46,19 @@ private:
 
 }  // namespace rows
 
+// Kept small: a long list holds one per row.
 struct Dataset::Row {
     uint64_t id = 0;
     std::vector<rtl::Variant> values;  // data slots, then calculated slots
     rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
     rows::Sparse<bool> blobModified;   // empty: none
+    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
+    // While the values are packed: the row's cells (the layout below).
+    const uint8_t* packed = nullptr;
+    uint32_t refs = 0;
     UpdateStatus status = UpdateStatus::Unmodified;
     bool calcValid = false;
     bool inLog = false;
-    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
-    // While the values are packed: one type byte per column, then (8-byte
-    // aligned) one value per column.
-    const uint8_t* packed = nullptr;
-    uint32_t refs = 0;
     bool pooled = false;  // lives in the arena
 };
 
@@ -79,38 +80,62 @@ inline Dataset::RowPtr::~RowPtr() {
 
 namespace rows {
 
-// A packed value: texts and bytes point at their length (a varint) followed
-// by the bytes.
-union Slot {
-    int64_t i;
-    double d;
-    const char* p;
-};
-
-inline size_t TypeBytes(int columns) { return (static_cast<size_t>(columns) + 7) & ~size_t(7); }
-
-// The type byte of a Blob the driver left in the store: the slot points at
-// its reader (one of the dataset's lobs_), read when the value is wanted.
+// A packed row's bytes: a bitmap of the data fields that hold a value (a
+// NULL takes nothing more), a 2-byte offset for each of those, in field
+// order, then at each offset a type byte and the value: 8 bytes for a
+// number, a date or a flag; a varint length and the bytes for a text or a
+// blob; the reader's address for a value left in the store. A text too long
+// to keep within the row's 64 KiB lies apart in the arena (kFar: the 8
+// bytes after the type give its length and bytes).
+inline size_t BitmapWords(int cells) { return (static_cast<size_t>(cells) + 63) / 64; }
 constexpr uint8_t kLobCell = 0x80;
+constexpr uint8_t kFar = 0x40;
+// Texts longer than this lie apart, so that the offsets stay small.
+constexpr size_t kNearText = 4096;
 inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
+
+inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
+    len = 0;
+    for (int shift = 0;; shift += 7) {
+        len |= static_cast<uint32_t>(*q & 0x7f) << shift;
+        if (!(*q++ & 0x80)) break;
+    }
+    return q;
+}
 
 }  // namespace rows
 
 inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
     Cell c;
-    c.type = static_cast<rtl::VarType>(row.packed[column]);
-    const rows::Slot& s = reinterpret_cast<const rows::Slot*>(row.packed + rows::TypeBytes(packedColumns_))[column];
+    const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
+    const size_t w = static_cast<size_t>(column) >> 6;
+    const uint64_t below = (uint64_t(1) << (column & 63)) - 1;
+    if (!((bits[w] >> (column & 63)) & 1)) return c;  // NULL
+    size_t index = static_cast<size_t>(__builtin_popcountll(bits[w] & below));
+    for (size_t i = 0; i < w; ++i) index += static_cast<size_t>(__builtin_popcountll(bits[i]));
+    uint16_t at;
+    std::memcpy(&at, row.packed + 8 * rows::BitmapWords(packedCells_) + 2 * index, 2);
+    const unsigned char* p = row.packed + at;
+    const uint8_t type = *p++;
+    if (type == rows::kLobCell) {
+        c.type = static_cast<rtl::VarType>(type);
+        std::memcpy(&c.p, p, sizeof c.p);
+        return c;
+    }
+    const bool far = type & rows::kFar;
+    c.type = static_cast<rtl::VarType>(type & ~rows::kFar);
     if (c.type == rtl::VarType::String || c.type == rtl::VarType::Blob) {
-        const auto* q = reinterpret_cast<const unsigned char*>(s.p);
-        uint32_t len = 0;
-        for (int shift = 0;; shift += 7) {
-            len |= static_cast<uint32_t>(*q & 0x7f) << shift;
-            if (!(*q++ & 0x80)) break;
+        if (far) {
+            const char* q;
+            std::memcpy(&q, p, sizeof q);
+            p = reinterpret_cast<const unsigned char*>(q);
         }
+        uint32_t len;
+        p = rows::ReadLength(p, len);
         c.len = len;
-        c.p = reinterpret_cast<const char*>(q);
+        c.p = reinterpret_cast<const char*>(p);
     } else {
-        c.i = s.i;
+        std::memcpy(&c.i, p, sizeof c.i);
     }
     return c;
 }
@@ -119,7 +144,7 @@ inline bool Dataset::PackedCell(const Field& f, Cell& out) const {
     if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
     Row* row = ActiveRowData();
     if (!row || !row->packed) return false;
-    out = ReadCell(*row, f.column_);
+    out = ReadCell(*row, f.slot_);
     return true;
 }
 

@@ -246,6 +246,7 @@ public:
     }
 
     void Execute() override {
+        conn_->FinishHeld();
         Close();
         columns_.clear();
         rows_ = 0;
@@ -360,6 +361,16 @@ public:
         return conn_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
     }
 
+    bool HoldOpen(std::function<void()> finish) override {
+        if (!finish) {
+            conn_->LetGo(this);
+            return true;
+        }
+        if (!st_ || !conn_->ReadersLeaveWritersFree()) return false;
+        conn_->Hold(this, std::move(finish));
+        return true;
+    }
+
     int64_t RowsAffected() const override { return rows_; }
 
     rtl::Variant OutValue(const std::string& name) const override {
@@ -461,6 +472,7 @@ private:
     }
 
     void Close() {
+        conn_->LetGo(this);
         if (st_) conn_->ReturnQuery(stSql_, st_);
         st_ = nullptr;
         pending_ = onRow_ = false;
@@ -490,9 +502,24 @@ public:
     std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
         return std::make_unique<OraStatement>(conn_, sql, lastError_);
     }
-    void StartTransaction() override { Guard([&] { conn_->StartUserTxn(); }); }
-    void Commit() override { Guard([&] { conn_->CommitWork(); }); }
-    void Rollback() override { Guard([&] { conn_->RollbackWork(); }); }
+    void StartTransaction() override {
+        Guard([&] {
+            conn_->FinishHeld();
+            conn_->StartUserTxn();
+        });
+    }
+    void Commit() override {
+        Guard([&] {
+            conn_->FinishHeld();
+            conn_->CommitWork();
+        });
+    }
+    void Rollback() override {
+        Guard([&] {
+            conn_->FinishHeld();
+            conn_->RollbackWork();
+        });
+    }
     bool InTransaction() const override { return conn_->UserTxn(); }
     std::unique_ptr<db::Connection> NewSession() override {
         return std::make_unique<OraConnection>(std::make_shared<Conn>(conn_->StorePtr(), conn_->Params()));

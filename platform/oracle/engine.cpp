@@ -757,6 +757,41 @@ Conn::Atomic::~Atomic() {
     --c_.atomicDepth;
 }
 
+void Conn::Hold(const void* cursor, std::function<void()> finish) {
+    LetGo(cursor);
+    held_.emplace_back(cursor, std::move(finish));
+}
+
+void Conn::LetGo(const void* cursor) {
+    std::erase_if(held_, [&](const auto& h) { return h.first == cursor; });
+}
+
+// Each finish lets go of its cursor; one may open (or finish) another, so
+// the list is taken out before any runs.
+void Conn::FinishHeld() {
+    while (!held_.empty()) {
+        auto held = std::move(held_);
+        held_.clear();
+        for (size_t i = 0; i < held.size(); ++i) {
+            // A finish that fails leaves the cursors after it held.
+            rtl::ScopeFail keep([&] { held_.insert(held_.begin(), held.begin() + i + 1, held.end()); });
+            held[i].second();
+        }
+    }
+}
+
+bool Conn::ReadersLeaveWritersFree() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    bool wal = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+               sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
+}
+
 void Conn::StartUserTxn() {
     if (userTxn_) return;
     if (sqlite3_get_autocommit(db_)) Exec("BEGIN");
@@ -1027,6 +1062,7 @@ void SetSetupMark(OracleConnection& conn, const std::string& setup, const std::s
 }
 
 QueryResult Conn::Execute(const std::string& sql, const BindList& bindList) {
+    FinishHeld();
     std::map<std::string, rtl::Variant> binds;
     for (auto& [k, v] : bindList) binds[rtl::AsciiUpperCase(k)] = v;
     QueryResult qr;

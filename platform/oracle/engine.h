@@ -164,6 +164,15 @@ public:
     // Transactions. A user transaction lasts until Commit/Rollback; without
     // one every statement (and every block) commits on its own.
     void StartUserTxn();
+    // Cursors kept open by their callers after a first packet of rows (see
+    // db::Statement::HoldOpen): each one's `finish` runs, once, before the
+    // session runs anything else, and reads the rest of its rows.
+    void Hold(const void* cursor, std::function<void()> finish);
+    void LetGo(const void* cursor);
+    void FinishHeld();
+    // Whether a cursor may stay open: with a rollback journal an open reader
+    // would keep every other session from writing.
+    bool ReadersLeaveWritersFree();
     // A transaction that has only read yet moves to the newest committed
     // data before its next statement (see engine.cpp).
     void RefreshReadSnapshot();
@@ -259,6 +268,7 @@ private:
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;
+    std::vector<std::pair<const void*, std::function<void()>>> held_;
     // The savepoints the session's transaction holds, oldest first: moving
     // a read-only transaction to newer data sets them again.
     std::vector<std::string> savepoints_;

@@ -14,6 +14,12 @@ namespace ui {
 
 namespace {
 
+// A row of the dataset exists: read already, or read on to it (a list reads
+// its rows in packets).
+bool HasRecord(const db::Dataset* ds, int record) {
+    return ds && record >= 0 && (record < ds->FetchedRecordCount() || record < ds->RecordCount());
+}
+
 bool IsNumberish(const rtl::Variant& v) { return v.IsNumeric() || v.Type() == rtl::VarType::DateTime || v.Type() == rtl::VarType::Boolean; }
 
 // Nulls first; numbers and dates by value; everything else by text.
@@ -205,6 +211,18 @@ int DBGrid::RowCount() const {
     return ds ? ds->RecordCount() : 0;
 }
 
+int DBGrid::ShownRowCount() const {
+    db::Dataset* ds = DataSet();
+    return ds ? ds->FetchedRecordCount() : 0;
+}
+
+bool DBGrid::CanFetchMore() const {
+    db::Dataset* ds = DataSet();
+    return ds && ds->Active() && !ds->AllRowsFetched();
+}
+
+int DBGrid::FetchMore() { return CanFetchMore() ? DataSet()->FetchMore() : 0; }
+
 int DBGrid::CurrentRow() const {
     db::Dataset* ds = DataSet();
     return ds ? ds->ActiveRow() : -1;
@@ -215,13 +233,13 @@ std::string DBGrid::CellText(int row, int visibleColumn) const {
     if (visibleColumn < 0 || visibleColumn >= static_cast<int>(cols.size())) return {};
     db::Field* f = cols[visibleColumn]->Field();
     db::Dataset* ds = DataSet();
-    if (!f || !ds || row < 0 || row >= ds->RecordCount()) return {};
+    if (!f || !HasRecord(ds, row)) return {};
     return ds->DisplayTextAt(row, *f);
 }
 
 rtl::Variant DBGrid::RowValue(int row, const std::string& fieldName) const {
     db::Dataset* ds = DataSet();
-    if (!ds || row < 0 || row >= ds->RecordCount()) return rtl::Variant();
+    if (!HasRecord(ds, row)) return rtl::Variant();
     return ds->ValueAt(row, ds->FieldByName(fieldName));
 }
 
@@ -274,7 +292,7 @@ void DBGrid::ClickTitle(int visibleColumn) {
 bool DBGrid::MoveToCell(int row, int visibleColumn, ShiftState shift) {
     if (!IsEnabled() || !IsVisible()) return false;
     db::Dataset* ds = DataSet();
-    if (!ds || row < 0 || row >= ds->RecordCount()) return false;
+    if (!HasRecord(ds, row)) return false;
     if (CanFocus() && !Focused()) {
         SetFocus();
         if (!Focused()) return false;
@@ -359,7 +377,7 @@ bool DBGrid::CanEditCell(int visibleColumn) const {
 bool DBGrid::EditCell(int row, int visibleColumn, const std::string& text) {
     if (!IsEnabled() || !IsVisible() || !CanEditCell(visibleColumn)) return false;
     db::Dataset* ds = DataSet();
-    if (row < 0 || row >= ds->RecordCount()) return false;
+    if (!HasRecord(ds, row)) return false;
     // Typing into a tick box writes the value typed, without turning it over first.
     if (!MoveToCell(row, visibleColumn, 0)) return false;
     if (OnCellClick) OnCellClick(VisibleColumns()[visibleColumn]);
@@ -480,7 +498,7 @@ rtl::Variant GridRecordInfo::Values(int columnIndex) const {
 
 rtl::Variant GridRecordInfo::ValueOf(const std::string& fieldName) const {
     db::Dataset* ds = View ? View->DataSet() : nullptr;
-    if (!ds || RecordIndex < 0 || RecordIndex >= ds->RecordCount()) return rtl::Variant();
+    if (!HasRecord(ds, RecordIndex)) return rtl::Variant();
     return ds->ValueAt(RecordIndex, ds->FieldByName(fieldName));
 }
 
@@ -629,14 +647,14 @@ rtl::Variant GridTableView::Value(int record, int columnIndex) const {
 rtl::Variant GridTableView::Value(int record, GridColumn* column) const {
     db::Dataset* ds = DataSet();
     db::Field* f = column ? column->Field() : nullptr;
-    if (!ds || !f || record < 0 || record >= ds->RecordCount()) return rtl::Variant();
+    if (!f || !HasRecord(ds, record)) return rtl::Variant();
     return ds->ValueAt(record, *f);
 }
 
 std::string GridTableView::DisplayText(int record, GridColumn* column) const {
     db::Dataset* ds = DataSet();
     db::Field* f = column ? column->Field() : nullptr;
-    if (!ds || !f || record < 0 || record >= ds->RecordCount()) return {};
+    if (!f || !HasRecord(ds, record)) return {};
     std::string text = ds->DisplayTextAt(record, *f);
     EditProperties* p = column->PropertiesFor(record);
     if (p->Kind == EditKind::ImageComboBox) {
@@ -651,9 +669,32 @@ std::string GridTableView::DisplayText(int record, GridColumn* column) const {
     return text;
 }
 
+// Without a filter, a sort or groups the view shows the rows read so far
+// and reads on as it scrolls; with them it needs every row.
+bool GridTableView::ShowsEveryRecord() const {
+    if (filter_) return true;
+    for (GridColumn* c : columns_)
+        if (c->GroupIndex() >= 0 || c->SortOrder() != ui::SortOrder::soNone) return true;
+    return false;
+}
+
+bool GridTableView::CanFetchMore() const {
+    db::Dataset* ds = DataSet();
+    return ds && ds->Active() && !ds->AllRowsFetched() && !ShowsEveryRecord();
+}
+
+int GridTableView::FetchMore() {
+    if (!CanFetchMore()) return 0;
+    const int added = DataSet()->FetchMore();
+    dirty_ = true;
+    detailDirty_ = true;
+    return added;
+}
+
 std::vector<int> GridTableView::Order() const {
     std::vector<int> recs;
-    int n = RecordCount();
+    db::Dataset* ds = DataSet();
+    int n = !ds ? 0 : ShowsEveryRecord() ? ds->RecordCount() : ds->FetchedRecordCount();
     for (int r = 0; r < n; ++r)
         if (!filter_ || filter_(const_cast<GridTableView&>(*this), r)) recs.push_back(r);
     std::vector<GridColumn*> keys;
@@ -780,7 +821,7 @@ std::string GridTableView::KeyOf(int record, const std::string& fieldNames) cons
     std::string key;
     for (const std::string& name : SplitNames(fieldNames)) {
         db::Field* f = ds ? ds->FindField(name) : nullptr;
-        if (!f || record < 0 || record >= ds->RecordCount()) return {};
+        if (!f || !HasRecord(ds, record)) return {};
         key += KeyText(ds->ValueAt(record, *f));
         key += '\x1f';
     }
@@ -922,7 +963,7 @@ int GridTableView::FocusedRecord() const {
 
 void GridTableView::SetFocusedRecord(int record) {
     db::Dataset* ds = DataSet();
-    if (!ds || record < 0 || record >= ds->RecordCount()) return;
+    if (!HasRecord(ds, record)) return;
     if (ds->ActiveRow() != record) ds->SetRecNo(record + 1);
 }
 

@@ -131,7 +131,11 @@ public:
     db::Field* SelectedField() const;
 
     // Rows, read from the dataset without moving it.
-    int RowCount() const;
+    int RowCount() const;  // every row (a long list reads them all)
+    // The rows read so far, and the next packet of a long list as it scrolls.
+    int ShownRowCount() const;
+    bool CanFetchMore() const;
+    int FetchMore();
     int CurrentRow() const;  // the dataset's current row (0-based), -1 when none
     std::string CellText(int row, int visibleColumn) const;
     // The value of a field in the row being drawn (or in any row).
@@ -413,6 +417,9 @@ public:
     // rows"), in the view's sort order.
     int RecordCount() const;          // DataController.RecordCount
     int FilteredRecordCount() const;  // rows passing the view's filter
+    // The next packet of a long list as the view scrolls (see Order).
+    bool CanFetchMore() const;
+    int FetchMore();
     int FilteredRecordIndex(int index) const;  // index-th filtered row, in view order
     rtl::Variant Value(int record, int columnIndex) const;  // DataController.Values
     rtl::Variant Value(int record, GridColumn* column) const;
@@ -515,6 +522,7 @@ private:
     std::vector<int> Order() const;  // filtered records, sorted
     // Moves the focus to the cell; false when the click went nowhere.
     bool FocusCell(int viewRow, GridColumn* column, ShiftState shift);
+    bool ShowsEveryRecord() const;
     std::vector<GridColumn*> columns_;
     std::vector<int> selected_;
     GridColumn* focusedColumn_ = nullptr;

@@ -104,10 +104,21 @@ struct GridAccess {
 
     int Rows() const {
         if (vg) return static_cast<int>(vg->VisibleRows().size());
-        if (db) return db->RowCount();
+        if (db) return db->ShownRowCount();
         if (leveled) return static_cast<int>(lines.size());
         if (auto* v = View()) return v->ViewRowCount();
         return 0;
+    }
+    // A long list's next packet, read as the table scrolls to its end.
+    bool CanFetchMore() const {
+        if (vg) return false;
+        if (db) return db->CanFetchMore();
+        auto* v = View();
+        return v && v->CanFetchMore();
+    }
+    void FetchMore() {
+        if (db) db->FetchMore();
+        else if (auto* v = View()) v->FetchMore();
     }
     int Cols() const {
         if (vg) return 2;
@@ -310,6 +321,24 @@ public:
         int n = 0;
         SafeCall([&] { n = Access().Rows(); });
         return n;
+    }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        if (parent.isValid()) return false;
+        bool more = false;
+        SafeCall([&] { more = Access().CanFetchMore(); });
+        return more;
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (parent.isValid()) return;
+        SafeCall([&] {
+            GridAccess a = Access();
+            const int before = a.Rows();
+            a.FetchMore();
+            const int after = AccessOf(grid_.Get()).Rows();
+            if (after <= before) return;
+            beginInsertRows(QModelIndex(), before, after - 1);
+            endInsertRows();
+        });
     }
     int columnCount(const QModelIndex& parent) const override {
         if (parent.isValid()) return 0;

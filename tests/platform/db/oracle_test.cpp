@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "driver_cases.h"
+#include "file_store.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/engine.h"
@@ -79,15 +80,9 @@ TEST_F(OracleProcTest, FunctionResultAndQueryBinds) {
 
 // Contents over a mebibyte stay in their rows when fetched and are read when
 // wanted; the fetched row keeps its value whatever happens to the row after.
-class OracleLobTest : public ::testing::Test {
+class OracleLobTest : public TwoSessionsOnAFile {
 protected:
-    void SetUp() override {
-        ora::RegisterOracleDriver();
-        for (db::Database* d : {&base, &outra}) {
-            d->DriverName = "ORACLE";
-            d->Params.Add("DATABASE=" + path_);
-        }
-    }
+    OracleLobTest() : TwoSessionsOnAFile("lob") {}
     void TearDown() override { Limpa(); }
     // A store of four rows: two large contents, a small one and none.
     void Prepara() {
@@ -99,11 +94,7 @@ protected:
         base.Execute("INSERT INTO ANEXO (ID) VALUES (3)");
         Grava(base, "INSERT INTO ANEXO (ID, CONTEUDO) VALUES (4, :C)", outroGrande);
     }
-    void Limpa() {
-        outra.Close();
-        base.Close();
-        for (const char* s : {"", "-wal", "-shm", ".copia"}) std::filesystem::remove(path_ + s);
-    }
+    void Limpa() { RemoveStore(); }
     static void Grava(db::Database& d, const std::string& sql, const std::string& bytes) {
         db::Query q(d.DatabaseName);
         q.SQL.Add(sql);
@@ -119,12 +110,7 @@ protected:
         for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 2654435761u + semente) >> 11);
         return s;
     }
-    const std::string path_ = (std::filesystem::temp_directory_path() /
-                               ("lob_" + std::to_string(getpid()) + ".db")).string();
     const std::string grande = Padrao(3 << 19, 1), outroGrande = Padrao((1 << 20) + 1, 2);
-
-public:  // the cases' steps work the two sessions
-    db::Database base{"Data_Base"}, outra{"Data_Outra"};
 };
 
 TEST_F(OracleLobTest, AFetchedRowKeepsItsContentWhateverHappensToTheRowAfter) {

@@ -35,7 +35,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/database.h"
 #include "platform/db/memtable.h"
+#include "platform/db/query.h"
+#include "platform/oracle/driver.h"
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "platform/rtl/clock.h"
@@ -694,6 +697,92 @@ TEST_F(QtFront, TableViewGridPaintsThroughItsCustomDrawAndMovesWithClicks) {
     QRect r = tv->visualRect(tv->model()->index(1, 0));
     QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), 11);
+}
+
+// A long list in a grid shows its first packet at once and reads the next
+// ones as the table scrolls to its end; a view sorted by a column reads
+// every row to sort them.
+TEST_F(QtFront, AGridOverALongListReadsItsRowsAsItScrolls) {
+    ora::RegisterOracleDriver();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("korva-grade-" + std::to_string(getpid()) + ".db")).string();
+    struct Limpa {
+        std::string p;
+        ~Limpa() {
+            for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(p + s);
+        }
+    } limpa{path};
+    db::Database base("Data_Base");
+    base.DriverName = "ORACLE";
+    base.Params.Add("DATABASE=" + path);
+    base.Open();
+    base.Execute("CREATE TABLE LISTA (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(40))");
+    base.StartTransaction();
+    db::Query ins("Data_Base");
+    ins.SQL.Add("INSERT INTO LISTA (ID, NOME) VALUES (:ID, :N)");
+    const int total = 20 * db::Dataset::kPacketRows;
+    for (int i = 1; i <= total; ++i) {
+        ins.ParamByName("ID").SetAsInteger(i);
+        ins.ParamByName("N").SetAsString("Nota " + std::to_string(i));
+        ins.ExecSQL();
+    }
+    base.Commit();
+
+    struct Caso {
+        const char* nome;
+        bool ordenada;
+    };
+    for (const Caso& c : {Caso{"a DBGrid", false}, Caso{"a grid view", false}, Caso{"a sorted grid view", true}}) {
+        SCOPED_TRACE(c.nome);
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT ID, NOME FROM LISTA ORDER BY ID");
+        db::DataSource ds(&q);
+        auto f = NewForm();
+        Control* tela = nullptr;
+        if (std::string(c.nome) == "a DBGrid") {
+            auto* grid = Add<DBGrid>(f.get(), f.get(), "Grid");
+            grid->DataSource = &ds;
+            grid->AddColumn("ID", "Código", 60);
+            grid->AddColumn("NOME", "Nome", 120);
+            tela = grid;
+        } else {
+            auto* view = new GridTableView(f.get());
+            view->Name = "GridView";
+            view->DataSource = &ds;
+            GridColumn* id = view->CreateColumn("GridViewID", "ID", "Código");
+            view->CreateColumn("GridViewNOME", "NOME", "Nome");
+            if (c.ordenada) id->SortOrder = ui::SortOrder::soDescending;
+            auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+            grid->ActiveView = view;
+            tela = grid;
+        }
+        tela->Align = ui::Align::alClient;
+        q.Open();
+        f->Show();
+        qt::ProcessEvents();
+        QTableView* tv = qt::WidgetOf(tela)->findChild<QTableView*>();
+        ASSERT_NE(tv, nullptr);
+        if (c.ordenada) {
+            EXPECT_TRUE(q.AllRowsFetched());
+            ASSERT_EQ(tv->model()->rowCount(), total);
+            EXPECT_EQ(tv->model()->index(0, 0).data().toString(), QString::number(total));
+            continue;
+        }
+        ASSERT_EQ(tv->model()->rowCount(), db::Dataset::kPacketRows);
+        EXPECT_FALSE(q.AllRowsFetched());
+        for (int i = 0; i < 40 && tv->model()->rowCount() < total; ++i) {
+            tv->scrollToBottom();
+            qt::ProcessEvents();
+        }
+        ASSERT_EQ(tv->model()->rowCount(), total);
+        EXPECT_EQ(tv->model()->index(total - 1, 1).data().toString(), QStringLiteral("Nota %1").arg(total));
+        // A click on a row read late moves the dataset there.
+        const QModelIndex late = tv->model()->index(total - 2, 0);
+        tv->scrollTo(late);
+        qt::ProcessEvents();
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(late).center());
+        EXPECT_EQ(q.FieldByName("ID").AsInteger(), total - 1);
+    }
 }
 
 TEST_F(QtFront, MenusPagesAndTimersRunTheModelEvents) {

@@ -1,0 +1,265 @@
+// A long query's rows read in packets through the Oracle stand-in: what the
+// code reads of the dataset sees every row, and whatever runs on the session
+// while the cursor is open finds the rows as they were when the query ran.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "file_store.h"
+#include "platform/db/query.h"
+
+namespace {
+
+constexpr int kRows = 1000;
+
+class PacketsTest : public TwoSessionsOnAFile {
+protected:
+    PacketsTest() : TwoSessionsOnAFile("korva-pacotes") {}
+    void SetUp() override {
+        base.Open();
+        base.Execute("CREATE TABLE LISTA (ID NUMBER(9) PRIMARY KEY, VALOR NUMBER(12,2), NOME VARCHAR2(40))");
+        Enche();
+    }
+    void Enche() {
+        db::Query ins("Data_Base");
+        ins.SQL.Add("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (:ID, :V, :N)");
+        base.StartTransaction();
+        for (int i = 1; i <= kRows; ++i) {
+            ins.ParamByName("ID").SetAsInteger(i);
+            ins.ParamByName("V").SetAsFloat(i * 1.5);
+            ins.ParamByName("N").SetAsString("Nota " + std::to_string(i));
+            ins.ExecSQL();
+        }
+        base.Commit();
+    }
+    // The list, opened with only its first packet read.
+    void Abre(db::Query& q, const std::string& sql = "SELECT * FROM LISTA ORDER BY ID") {
+        q.SQL.SetText(sql);
+        q.Open();
+        ASSERT_FALSE(q.AllRowsFetched()) << "the whole list was read at the open";
+        ASSERT_EQ(q.FetchedRecordCount(), db::Dataset::kPacketRows);
+    }
+    // Every row through Next/Eof: count and the sum of VALOR.
+    static std::pair<int, double> Percorre(db::Dataset& d) {
+        int n = 0;
+        double soma = 0;
+        for (d.First(); !d.Eof(); d.Next()) {
+            ++n;
+            soma += d.FieldByName("VALOR").AsFloat();
+        }
+        return {n, soma};
+    }
+    static double SomaInicial() { return 1.5 * kRows * (kRows + 1) / 2; }
+
+};
+
+// What the code reads of an open list: each reading, on a list of which
+// only the first packet was read, answers for every row.
+TEST_F(PacketsTest, EveryReadingOfTheListSeesEveryRow) {
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Query&)> le;
+    };
+    const Caso casos[] = {
+        {"RecordCount", [](db::Query& q) { EXPECT_EQ(q.RecordCount(), kRows); }},
+        {"Last",
+         [](db::Query& q) {
+             q.Last();
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), kRows);
+             EXPECT_TRUE(q.Eof());
+             EXPECT_EQ(q.RecNo(), kRows);
+         }},
+        {"Next until Eof",
+         [](db::Query& q) {
+             auto [n, soma] = Percorre(q);
+             EXPECT_EQ(n, kRows);
+             EXPECT_DOUBLE_EQ(soma, SomaInicial());
+         }},
+        {"Locate past the packet",
+         [](db::Query& q) {
+             EXPECT_TRUE(q.Locate("NOME", rtl::Variant("Nota 777")));
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), 777);
+             EXPECT_FALSE(q.Locate("NOME", rtl::Variant("Nota 1001")));
+         }},
+        {"Lookup past the packet",
+         [](db::Query& q) { EXPECT_DOUBLE_EQ(q.Lookup("ID", rtl::Variant(999), "VALOR").AsFloat(), 999 * 1.5); }},
+        {"SetRecNo and MoveBy",
+         [](db::Query& q) {
+             q.SetRecNo(600);
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), 600);
+             EXPECT_EQ(q.MoveBy(300), 300);
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), 900);
+             EXPECT_EQ(q.MoveBy(500), 100);
+             EXPECT_TRUE(q.Eof());
+         }},
+        {"a bookmark of a row not read yet",
+         [](db::Query& q) {
+             // Fetched rows are marked by their position: the mark taken on
+             // a whole reading finds its row on a reopened list.
+             db::Query todo("Data_Base");
+             todo.SQL.SetText(q.SQL.Text());
+             todo.Open();
+             todo.Last();
+             const db::Bookmark marca = todo.GetBookmark();
+             todo.Close();
+             EXPECT_TRUE(q.BookmarkValid(marca));
+             q.GotoBookmark(marca);
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), kRows);
+         }},
+        {"a filter",
+         [](db::Query& q) {
+             q.SetFilter("VALOR > 1485");
+             q.SetFiltered(true);
+             EXPECT_EQ(q.RecordCount(), 10);
+             q.First();
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), 991);
+         }},
+        {"a sort",
+         [](db::Query& q) {
+             q.SortOnFields("ID", true, true);
+             q.First();
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), kRows);
+         }},
+        {"a refresh past the packet",
+         [](db::Query& q) {
+             q.SetRecNo(700);
+             q.Refresh();
+             EXPECT_EQ(q.RecNo(), 700);
+             EXPECT_EQ(q.FieldByName("ID").AsInteger(), 700);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Query q("Data_Base");
+        Abre(q);
+        c.le(q);
+    }
+}
+
+// Whatever runs on the session while the list's cursor is open (a write,
+// another query, a transaction's start, end or savepoint) has the rest of
+// the list read first: the list holds every row as it was when it ran, as
+// a list read whole at its open would.
+TEST_F(PacketsTest, WhatRunsOnTheSessionFindsTheListAsItRan) {
+    struct Caso {
+        const char* nome;
+        std::function<void(PacketsTest&)> roda;
+        bool aindaAberto;  // the cursor may stay open (nothing ran on its session)
+    };
+    const Caso casos[] = {
+        {"an update", [](PacketsTest& t) { t.base.Execute("UPDATE LISTA SET VALOR = VALOR + 1000"); }, false},
+        {"a delete of every row", [](PacketsTest& t) { t.base.Execute("DELETE FROM LISTA"); }, false},
+        {"another query",
+         [](PacketsTest& t) {
+             db::Query outraLista("Data_Base");
+             outraLista.SQL.SetText("SELECT COUNT(*) N FROM LISTA");
+             outraLista.Open();
+             EXPECT_EQ(outraLista.FieldByName("N").AsInteger(), kRows);
+         },
+         false},
+        {"a transaction rolled back",
+         [](PacketsTest& t) {
+             t.base.StartTransaction();
+             t.base.Execute("UPDATE LISTA SET NOME = 'trocado'");
+             t.base.Rollback();
+         },
+         false},
+        {"a savepoint and a rollback to it",
+         [](PacketsTest& t) {
+             t.base.StartTransaction();
+             t.base.Execute("SAVEPOINT antes_da_troca");
+             t.base.Execute("DELETE FROM LISTA WHERE ID > 10");
+             t.base.Execute("ROLLBACK TO antes_da_troca");
+             t.base.Commit();
+         },
+         false},
+        {"a commit on another session",
+         [](PacketsTest& t) {
+             t.outra.Open();
+             t.outra.Execute("UPDATE LISTA SET VALOR = 0");
+         },
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Query q("Data_Base");
+        Abre(q);
+        c.roda(*this);
+        EXPECT_EQ(q.AllRowsFetched(), !c.aindaAberto);
+        auto [n, soma] = Percorre(q);
+        EXPECT_EQ(n, kRows);
+        EXPECT_DOUBLE_EQ(soma, SomaInicial());
+        q.Close();
+        // The store as the case left it, for the next one.
+        outra.Close();
+        base.Execute("DELETE FROM LISTA");
+        Enche();
+    }
+}
+
+// Rows inside the session's own transaction: the list sees what the
+// transaction wrote, and a later write there still leaves it whole.
+TEST_F(PacketsTest, AListOpenedInsideATransactionSeesItsWritesAndStaysWhole) {
+    base.StartTransaction();
+    base.Execute("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (1001, 0, 'Nova')");
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
+    q.Open();
+    base.Execute("DELETE FROM LISTA WHERE ID > 500");
+    base.Rollback();
+    auto [n, soma] = Percorre(q);
+    EXPECT_EQ(n, kRows + 1);
+    EXPECT_DOUBLE_EQ(soma, SomaInicial());
+}
+
+// Editing a list written through its update object: the post's write finds
+// every row read, and the row written is the one edited.
+TEST_F(PacketsTest, EditingAListWritesTheRowAndKeepsEveryOther) {
+    db::Query q("Data_Base");
+    db::UpdateSql upd;
+    upd.ModifySQL.Add("UPDATE LISTA SET NOME = :NOME WHERE ID = :OLD_ID");
+    upd.InsertSQL.Add("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (:ID, :VALOR, :NOME)");
+    q.UpdateObject = &upd;
+    Abre(q);
+    q.Next();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Nota dois");
+    q.Post();
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(kRows + 1);
+    q.FieldByName("VALOR").SetAsFloat(0);
+    q.FieldByName("NOME").SetAsString("Nota nova");
+    q.Post();
+    EXPECT_EQ(q.RecNo(), kRows + 1);  // appended after every row, not after the packet
+    EXPECT_EQ(q.RecordCount(), kRows + 1);
+    db::Query check("Data_Base");
+    check.SQL.SetText("SELECT NOME FROM LISTA WHERE ID IN (2, 1001) ORDER BY ID");
+    check.Open();
+    EXPECT_EQ(check.FieldByName("NOME").AsString(), "Nota dois");
+    check.Next();
+    EXPECT_EQ(check.FieldByName("NOME").AsString(), "Nota nova");
+}
+
+// Fields defined before the open hold their values as their types, packed:
+// a number column read into a text field, an integer into a float one.
+TEST_F(PacketsTest, PersistentFieldsReadTheirTypesOnEveryPacket) {
+    db::Query q("Data_Base");
+    q.SQL.SetText("SELECT ID, VALOR, NOME, ID CODIGO FROM LISTA ORDER BY ID");
+    q.AddField("ID", db::FieldType::Float);
+    q.AddField("VALOR", db::FieldType::Float);
+    q.AddField("NOME", db::FieldType::String, 40);
+    q.AddField("CODIGO", db::FieldType::String, 10);
+    q.Open();
+    EXPECT_FALSE(q.AllRowsFetched());
+    q.SetRecNo(kRows);
+    EXPECT_EQ(q.FieldByName("ID").Value().Type(), rtl::VarType::Float);
+    EXPECT_DOUBLE_EQ(q.FieldByName("ID").AsFloat(), kRows);
+    EXPECT_EQ(q.FieldByName("CODIGO").Value().Type(), rtl::VarType::String);
+    EXPECT_EQ(q.FieldByName("CODIGO").AsString(), std::to_string(kRows));
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Nota " + std::to_string(kRows));
+}
+
+}  // namespace
