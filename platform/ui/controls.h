@@ -96,6 +96,8 @@ enum class WidgetKind {
 // visible aligned child its rectangle; `area` shrinks to what is left.
 // Control::BoundsRect and the Qt front both place by this.
 std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& area);
+// The width a control's own fields need to be seen whole.
+int NeededWidth(const Control* c);
 
 class Control : public Component {
 public:

@@ -185,6 +185,37 @@ TEST_F(QtFront, AcceleratorAndKeysGoThroughTheModel) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Two lists on one page, each with its "&Adiciona": the letter acts on the
+// list the clerk is in, and on the first list from anywhere else.
+TEST_F(QtFront, AnAcceleratorTwoGroupsShareActsInTheGroupOfTheFocus) {
+    auto f = NewForm();
+    auto* nome = Add<Edit>(f.get(), f.get(), "E_Nome");
+    nome->SetBounds(10, 4, 120, 21);
+    std::vector<std::string> clicados;
+    std::vector<Edit*> campos;
+    for (const char* grupo : {"Distribuicao", "Titulos"}) {
+        auto* g = Add<GroupBox>(f.get(), f.get(), std::string("grp") + grupo);
+        g->SetBounds(10, 30 + 110 * static_cast<int>(campos.size()), 360, 100);
+        auto* campo = Add<Edit>(f.get(), g, std::string("E_") + grupo);
+        campo->SetBounds(8, 20, 120, 21);
+        campos.push_back(campo);
+        auto* adiciona = Add<Button>(f.get(), g, std::string("B_Adiciona") + grupo);
+        adiciona->Caption = "&Adiciona";
+        adiciona->SetBounds(200, 20, 80, 25);
+        adiciona->OnClick = [&clicados, grupo](Component*) { clicados.push_back(grupo); };
+    }
+    f->Show();
+    QWidget* window = qt::WidgetOf(f.get());
+    ASSERT_EQ(f->ActiveControl(), nome);
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    Click(qt::WidgetOf(campos[1]));
+    ASSERT_EQ(f->ActiveControl(), campos[1]);
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    Click(qt::WidgetOf(campos[0]));
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicados, (std::vector<std::string>{"Distribuicao", "Titulos", "Distribuicao"}));
+}
+
 TEST_F(QtFront, TypingInADataAwareEditChangesTheDatasetField) {
     db::MemTable table;
     table.FieldDefs.Add("NOME", db::FieldType::String, 40);
@@ -1080,6 +1111,107 @@ TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
     DoubleClick(dv->viewport(), dv->visualRect(dv->model()->index(2, 0)).center());
     EXPECT_EQ(openedDb, std::vector<int>{12});
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// The row a sorted list marks is the record its commands act on: the arrow,
+// page and Ctrl+Home/End keys walk the rows as shown, the dataset follows,
+// and Enter on a list that is only read opens the marked row as a double
+// click does.
+TEST_F(QtFront, TheKeysWalkASortedListAsShownAndEnterOpensTheMarkedRow) {
+    db::MemTable table;
+    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+    table.CreateDataSet();
+    // Stored in another order than the list shows them.
+    for (int n : {30, 50, 10, 40, 20}) table.AppendRecord({rtl::Variant(n)});
+    table.First();
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* view = new GridTableView(f.get());
+    view->Name = "view_Notas";
+    view->DataSource = &ds;
+    view->Editing = false;
+    GridColumn* numero = view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
+    std::vector<int> opened;
+    view->OnDblClick = [&](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
+    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
+    grid->SetBounds(0, 0, 300, 200);
+    grid->ActiveView = view;
+    f->Show();
+    view->SortBy(numero, SortOrder::soAscending);
+    qt::ProcessEvents();
+
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    Click(tv->viewport(), tv->visualRect(tv->model()->index(0, 0)).center());
+    // The rows the list paints marked, by what they show.
+    auto marked = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < view->ViewRowCount(); ++r)
+            if (view->PaintCell(r, numero).Selected) out.push_back(teste::TextoCelula(grid, r, 0));
+        return out;
+    };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int record;  // the dataset's current NUMERO, the one row marked
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 20},    {Qt::Key_Down, Qt::NoModifier, 30},
+        {Qt::Key_Up, Qt::NoModifier, 20},      {Qt::Key_End, Qt::ControlModifier, 50},
+        {Qt::Key_Down, Qt::NoModifier, 50},    {Qt::Key_Home, Qt::ControlModifier, 10},
+        {Qt::Key_Up, Qt::NoModifier, 10},      {Qt::Key_PageDown, Qt::NoModifier, 50},
+        {Qt::Key_PageUp, Qt::NoModifier, 10},
+    };
+    ASSERT_EQ(table.FieldByName("NUMERO").AsInteger(), 10);
+    for (const Case& c : cases) {
+        Key(tv, c.key, c.mods);
+        EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), c.record) << c.key;
+        EXPECT_EQ(marked(), std::vector<std::string>{std::to_string(c.record)}) << c.key;
+    }
+    Key(tv, Qt::Key_Down);
+    Key(tv, Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<int>{20});
+    // A list whose rows are typed into keeps Enter for its cells.
+    view->Editing = true;
+    Key(tv, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// Esc closes every dialog and list shown modally: through its cancel button
+// when it has one, else as its close box does (the close query still asked).
+TEST_F(QtFront, EscClosesAModalDialogOrListEvenWithoutACancelButton) {
+    for (bool comBotao : {false, true}) {
+        auto f = NewForm("Banco");
+        auto* edit = Add<Edit>(f.get(), f.get(), "Edit1");
+        edit->SetBounds(10, 10, 120, 21);
+        int cancelou = 0;
+        if (comBotao) {
+            auto* cancela = Add<Button>(f.get(), f.get(), "B_Cancela");
+            cancela->Caption = "Cancela";
+            cancela->Cancel = true;
+            cancela->SetBounds(10, 40, 75, 25);
+            cancela->OnClick = [&](Component*) {
+                ++cancelou;
+                f->ModalResult = mrAbort;
+            };
+        }
+        int consultas = 0;
+        f->OnCloseQuery = [&](Component*, bool& pode) { pode = comBotao || ++consultas > 1; };
+        WhenModal([&](QWidget* m) {
+            Key(m, Qt::Key_Escape);
+            if (!comBotao) {
+                // The first close query refused: the list stays up.
+                EXPECT_TRUE(m->isVisible());
+                Key(m, Qt::Key_Escape);
+            }
+            // Ends the run should Esc have left it up: the result then tells.
+            if (f->Visible()) f->ModalResult = mrIgnore;
+        });
+        EXPECT_EQ(f->ShowModal(), comBotao ? mrAbort : mrCancel) << comBotao;
+        EXPECT_EQ(cancelou, comBotao ? 1 : 0);
+    }
 }
 
 TEST_F(QtFront, ACellsButtonTakesTheMouseAndTheRestOfTheCellMovesThere) {
