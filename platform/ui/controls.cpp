@@ -115,7 +115,8 @@ int NeededWidth(const Control* c) {
     return std::max({placed, stacked, sideBySide}) + in.Left + in.Right;
 }
 
-std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& r) {
+std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& r,
+                                                      bool giveWay) {
     std::vector<std::pair<Control*, TRect>> out;
     auto ofAlign = [&](ui::Align a) {
         std::vector<Control*> v;
@@ -152,7 +153,7 @@ std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*
             ocupado += k->Width();
         }
     const std::vector<Control*> clientes = ofAlign(ui::Align::alClient);
-    int falta = clientes.empty() || largura.empty() ? 0 : NeededWidth(clientes.front()) - (r.Width() - ocupado);
+    int falta = !giveWay || clientes.empty() || largura.empty() ? 0 : NeededWidth(clientes.front()) - (r.Width() - ocupado);
     for (auto it = largura.rbegin(); falta > 0 && it != largura.rend(); ++it) {
         const int sobra = it->second - std::min(it->second, NeededWidth(it->first));
         const int cede = std::min(sobra, falta);
