@@ -21,10 +21,12 @@
 #include <QTabBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -69,6 +71,19 @@ struct Freer {
 };
 template <class T>
 using Owned = std::unique_ptr<T, Freer>;
+
+// A list of one NUMERO column, its rows stored in the order given.
+struct Numeros {
+    db::MemTable table;
+    db::DataSource ds;
+    explicit Numeros(std::initializer_list<int> numeros) {
+        table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+        table.CreateDataSet();
+        for (int n : numeros) table.AppendRecord({rtl::Variant(n)});
+        table.First();
+        ds.SetDataSet(&table);
+    }
+};
 
 class QtFront : public ::testing::Test {
 protected:
@@ -1075,13 +1090,9 @@ TEST_F(QtFront, AClickOnATableViewCheckBoxTicksAndClearsIt) {
 }
 
 TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
-    db::MemTable table;
-    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
-    table.CreateDataSet();
-    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
-    table.First();
-    db::DataSource ds;
-    ds.SetDataSet(&table);
+    Numeros lista({10, 11, 12});
+    db::MemTable& table = lista.table;
+    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
     auto* view = new GridTableView(f.get());
@@ -1118,14 +1129,10 @@ TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
 // and Enter on a list that is only read opens the marked row as a double
 // click does.
 TEST_F(QtFront, TheKeysWalkASortedListAsShownAndEnterOpensTheMarkedRow) {
-    db::MemTable table;
-    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
-    table.CreateDataSet();
     // Stored in another order than the list shows them.
-    for (int n : {30, 50, 10, 40, 20}) table.AppendRecord({rtl::Variant(n)});
-    table.First();
-    db::DataSource ds;
-    ds.SetDataSet(&table);
+    Numeros lista({30, 50, 10, 40, 20});
+    db::MemTable& table = lista.table;
+    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
     auto* view = new GridTableView(f.get());
@@ -1214,14 +1221,41 @@ TEST_F(QtFront, EscClosesAModalDialogOrListEvenWithoutACancelButton) {
     }
 }
 
+// A radio group's items stand apart and whole: two short items in a group too
+// low for two rows go side by side, long captions in two narrow columns go
+// to one column when the rows fit; a design that fits keeps its columns.
+TEST_F(QtFront, ARadioGroupsItemsNeitherOverlapNorLoseLetters) {
+    struct Case {
+        std::vector<std::string> itens;
+        int colunas, largura, altura;
+    };
+    const Case cases[] = {
+        {{"DOC", "TED"}, 1, 200, 40},
+        {{"Despesas Viajante Em Trânsito", "Representantes Autorizados", "Benefícios", "Diversos"}, 2, 240, 120},
+        {{"CNPJ", "CPF", "CEI", "NB"}, 2, 240, 80},
+    };
+    for (const Case& c : cases) {
+        auto f = NewForm();
+        auto* g = Add<RadioGroup>(f.get(), f.get(), "rgTeste");
+        g->SetBounds(10, 10, c.largura, c.altura);
+        g->Columns = c.colunas;
+        g->Items = c.itens;
+        f->Show();
+        qt::ProcessEvents();
+        QList<QRadioButton*> botoes = qt::WidgetOf(g)->findChildren<QRadioButton*>();
+        ASSERT_EQ(botoes.size(), static_cast<int>(c.itens.size()));
+        for (int i = 0; i < botoes.size(); ++i) {
+            EXPECT_GE(botoes[i]->width(), botoes[i]->sizeHint().width()) << c.itens[i];
+            for (int j = i + 1; j < botoes.size(); ++j)
+                EXPECT_FALSE(botoes[i]->geometry().intersects(botoes[j]->geometry())) << c.itens[i] << " | " << c.itens[j];
+        }
+    }
+}
+
 TEST_F(QtFront, ACellsButtonTakesTheMouseAndTheRestOfTheCellMovesThere) {
-    db::MemTable table;
-    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
-    table.CreateDataSet();
-    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
-    table.First();
-    db::DataSource ds;
-    ds.SetDataSet(&table);
+    Numeros lista({10, 11, 12});
+    db::MemTable& table = lista.table;
+    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
     auto* view = new GridTableView(f.get());
@@ -1359,6 +1393,29 @@ TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
     const QStringList pt = textsOf(*save);
     EXPECT_TRUE(pt.contains(QStringLiteral("Cancelar"))) << pt.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(pt.contains(QStringLiteral("Cancel"))) << pt.join(QLatin1Char('|')).toStdString();
+
+    // The list's dates read as the clerk writes them, whatever the machine's locale.
+    const std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / "datas-dialogo";
+    std::filesystem::create_directories(pasta);
+    std::ofstream(pasta / "nota.xml") << "<nota/>";
+    const QDateTime alterado = QFileInfo(QString::fromStdString((pasta / "nota.xml").string())).lastModified();
+    QString data;
+    WhenModal([&](QWidget* m) {
+        QTreeView* lista = m->findChild<QTreeView*>("treeView");
+        for (int i = 0; lista && i < 200 && data.isEmpty(); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QAbstractItemModel* modelo = lista->model();
+            for (int r = 0; r < modelo->rowCount(lista->rootIndex()); ++r)
+                if (modelo->index(r, 0, lista->rootIndex()).data().toString() == QStringLiteral("nota.xml"))
+                    data = modelo->index(r, 3, lista->rootIndex()).data().toString();
+        }
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    save->InitialDir = pasta.string();
+    save->Execute();
+    std::filesystem::remove_all(pasta);
+    EXPECT_EQ(data, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(alterado, QLocale::ShortFormat));
+    EXPECT_TRUE(data.startsWith(alterado.toString(QStringLiteral("dd/MM/yyyy")))) << data.toStdString();
 
     SetActiveLanguage(lgEnglish);
     const QStringList en = textsOf(*save);
