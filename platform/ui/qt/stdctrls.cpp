@@ -23,8 +23,9 @@ int RadioColumns(const RadioGroup& m, const QGroupBox& g) {
     // The box, its gap and the layout's margins around each caption.
     const int caixa = g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                       g.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
-    const int largura = m.Width() - 12, altura = m.Height() - fm.height() - 10;
-    const int linha = std::max(fm.height(), g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight)) + 2;
+    // The client under the title, less the layout's margins (renderer.cpp).
+    const int largura = m.Width() - 12, altura = m.Height() - fm.height() - 6;
+    const int linha = std::max(fm.height(), g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight));
     auto cabe = [&](int cols) {
         const int rows = (n + cols - 1) / cols;
         if (rows * linha > altura) return false;
