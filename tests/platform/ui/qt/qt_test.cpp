@@ -83,6 +83,22 @@ struct Numeros {
         table.First();
         ds.SetDataSet(&table);
     }
+    // The list shown by a table view of its "Número" on a grid of `f` at
+    // `bounds`; a double click keeps the NUMERO it opened in `opened`.
+    GridTableView* Show(Form* f, const TRect& bounds) {
+        auto* view = new GridTableView(f);
+        view->Name = "view_Notas";
+        view->DataSource = &ds;
+        view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
+        view->OnDblClick = [this](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
+        auto* grid = new Grid(f);
+        grid->Name = "Grid";
+        grid->Parent = f;
+        grid->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        grid->ActiveView = view;
+        return view;
+    }
+    std::vector<int> opened;
 };
 
 class QtFront : public ::testing::Test {
@@ -1095,15 +1111,9 @@ TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
     db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
-    auto* view = new GridTableView(f.get());
-    view->Name = "view_Notas";
-    view->DataSource = &ds;
-    view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
-    std::vector<int> opened;
-    view->OnDblClick = [&](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
-    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
-    grid->SetBounds(0, 0, 300, 150);
-    grid->ActiveView = view;
+    lista.Show(f.get(), TRect{0, 0, 300, 150});
+    auto* grid = f->Find<Grid>("Grid");
+    const std::vector<int>& opened = lista.opened;
     auto* dbgrid = Add<DBGrid>(f.get(), f.get(), "DBGrid");
     dbgrid->SetBounds(0, 150, 300, 150);
     dbgrid->DataSource = &ds;
@@ -1132,19 +1142,13 @@ TEST_F(QtFront, TheKeysWalkASortedListAsShownAndEnterOpensTheMarkedRow) {
     // Stored in another order than the list shows them.
     Numeros lista({30, 50, 10, 40, 20});
     db::MemTable& table = lista.table;
-    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
-    auto* view = new GridTableView(f.get());
-    view->Name = "view_Notas";
-    view->DataSource = &ds;
+    GridTableView* view = lista.Show(f.get(), TRect{0, 0, 300, 200});
     view->Editing = false;
-    GridColumn* numero = view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
-    std::vector<int> opened;
-    view->OnDblClick = [&](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
-    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
-    grid->SetBounds(0, 0, 300, 200);
-    grid->ActiveView = view;
+    GridColumn* numero = view->ColumnByFieldName("NUMERO");
+    auto* grid = f->Find<Grid>("Grid");
+    const std::vector<int>& opened = lista.opened;
     f->Show();
     view->SortBy(numero, SortOrder::soAscending);
     qt::ProcessEvents();
