@@ -206,7 +206,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(ui::Compo
     : TF_DetailGrid2(owner), titulo_(titulo) {
     Name = "F_Titulo_Pagar_Detalhe_Modalidade";
     Caption = "Modalidade de Pagamento";
-    SetBounds(0, 0, 860, 600);
+    // Wide enough for the coded groups' longest captions at the right of
+    // each sub-tab, and still within a 1024-pixel screen.
+    SetBounds(0, 0, 1000, 600);
 
     B_AtualizaCadForn = CriaBotaoBarra(this, ToolBar1, "B_AtualizaCadForn", "&Atualizar Fornecedor",
                                        "Atualizar dados de conta corrente no cadastro do fornecedor");
@@ -290,7 +292,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
         auto* paginas = new ui::PageControl(this);
         paginas->Parent = aba;
         paginas->Name = "pgc" + s;
-        paginas->SetBounds(4, 100, 844, 356);
+        paginas->SetBounds(4, 100, 984, 356);
         for (const DefSubAba& sub : d.subAbas) {
             auto* t = new ui::TabSheet(this);
             t->Name = sub.nome;

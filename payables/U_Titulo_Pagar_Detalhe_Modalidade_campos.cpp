@@ -283,7 +283,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
             ui::TabSheet* aba = this->*g.aba;
             int& y = topo.try_emplace(aba, 4).first->second;
             ui::DBRadioGroup* r =
-                desenho::Opcoes(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 190);
+                desenho::Opcoes(this, aba, g.nome, l.titulo, ds, l.coluna, itens, valores, 640, y, 330);
             r->Columns = 1;
             r->Height = 22 + 19 * static_cast<int>(itens.size());
             y += r->Height() + 4;

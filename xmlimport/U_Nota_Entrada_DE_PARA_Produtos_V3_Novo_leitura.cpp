@@ -163,7 +163,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal() {
     }
 
     L_Documento->Caption = NumeroNota;
-    L_Valor->Caption = ValorTotal;
+    L_Valor->Caption = leitura_xml::ValorXmlMostrado(ValorTotal);
 
     RxMTitulos->EmptyTable();
     RxMemoryDocRelacionados->EmptyTable();

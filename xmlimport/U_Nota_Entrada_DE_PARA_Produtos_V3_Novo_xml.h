@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/xml/xml.h"
@@ -49,6 +50,17 @@ inline double ValorXmlEstrito(const std::string& t) {
     const std::string s = rtl::Trim(t);
     if (s.empty()) return 0;
     return rtl::StrToFloat(rtl::StringReplace(s, ".", ",", true));
+}
+
+// An amount of the XML as the clerk reads it ("95.700,68"); a text that is
+// no number is shown as it came.
+inline std::string ValorXmlMostrado(const std::string& t) {
+    if (rtl::Trim(t).empty()) return {};
+    try {
+        return rtl::FormatFloat("#,##0.00", ValorXmlEstrito(t));
+    } catch (const rtl::Exception&) {
+        return t;
+    }
 }
 
 }  // namespace korva::leitura_xml

@@ -580,6 +580,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaRodape() {
     DBMemoInformacoesFisco->DataSource = ds;
     DBMemoInformacoesFisco->DataField = "INFORMACOES_ADICIONAIS_FISCO";
     DBMemoInformacoesFisco->MaxLength = 2000;
+    // On a narrow screen the notes give their width to the totals beside them.
+    for (ui::Control* c : std::initializer_list<ui::Control*>{DBMemoObservacoes, grpInformacoesFisco, DBMemoInformacoesFisco})
+        c->Anchors = ui::akLeft | ui::akTop | ui::akRight;
 
     pnTotais = Painel(this, pnBottom, "pnTotais", ui::Align::alClient, 0);
     struct Total {

@@ -1,5 +1,7 @@
 #include "platform/report/dataset_source.h"
 
+#include <cmath>
+
 #include "platform/report/error.h"
 
 namespace report {
@@ -31,8 +33,13 @@ Cell CellOfValue(const rtl::Variant& v, db::FieldType type) {
         case rtl::VarType::Float: return Cell::Number(v.AsFloat());
         case rtl::VarType::Currency: return Cell::Number(v.AsCurrency().ToDouble());
         case rtl::VarType::Boolean: return Cell::Bool(v.AsBoolean());
-        case rtl::VarType::DateTime:
-            return type == db::FieldType::Date ? Cell::Date(v.AsDateTime()) : Cell::DateTime(v.AsDateTime());
+        case rtl::VarType::DateTime: {
+            // A store's date column holds a time of day too: a value without
+            // one is a plain date and is written as one.
+            const double instante = v.AsDateTime();
+            const bool semHora = instante == std::floor(instante);
+            return type == db::FieldType::Date || semHora ? Cell::Date(instante) : Cell::DateTime(instante);
+        }
         case rtl::VarType::String: return Cell::Text(v.AsString());
         case rtl::VarType::Blob: return Cell::Null();
     }

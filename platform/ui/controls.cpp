@@ -91,7 +91,32 @@ void Control::SetBounds(int left, int top, int width, int height) {
 
 // ---------------------------------------------------------------- alignment
 
-std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& r) {
+int NeededWidth(const Control* c) {
+    // Fields placed by hand reach their right edge (one stretched with its
+    // container's right edge only a part of it); stacked children need
+    // their widest, side-by-side ones their sum.
+    constexpr int kStretchedPart = 120;
+    int placed = 0, stacked = 0, sideBySide = 0;
+    for (const Control* k : c->ControlList()) {
+        if (!k->Visible()) continue;
+        switch (k->Align()) {
+            case ui::Align::alNone: {
+                const bool stretches = (k->Anchors() & akLeft) && (k->Anchors() & akRight);
+                placed = std::max(placed, k->Left() + (stretches ? std::min(k->Width(), kStretchedPart) : k->Width()));
+                break;
+            }
+            case ui::Align::alLeft:
+            case ui::Align::alRight:
+            case ui::Align::alClient: sideBySide += NeededWidth(k); break;
+            default: stacked = std::max(stacked, NeededWidth(k)); break;
+        }
+    }
+    const TRect in = c->ClientInsets();
+    return std::max({placed, stacked, sideBySide}) + in.Left + in.Right;
+}
+
+std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& r,
+                                                      bool giveWay) {
     std::vector<std::pair<Control*, TRect>> out;
     auto ofAlign = [&](ui::Align a) {
         std::vector<Control*> v;
@@ -116,13 +141,35 @@ std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*
         out.push_back({k, TRect{r.Left, r.Bottom - k->Height(), r.Right, r.Bottom}});
         r.Bottom -= k->Height();
     }
-    for (Control* k : ofAlign(ui::Align::alLeft)) {
-        out.push_back({k, TRect{r.Left, r.Top, r.Left + k->Width(), r.Bottom}});
-        r.Left += k->Width();
+    // On a screen narrower than the design, the columns beside the client
+    // give up their spare width (down to what their own fields need, the
+    // inner right one first) before the client's fields go under them.
+    const std::vector<Control*> lados[] = {ofAlign(ui::Align::alLeft), ofAlign(ui::Align::alRight)};
+    std::vector<std::pair<Control*, int>> largura;
+    int ocupado = 0;
+    for (const auto& lado : lados)
+        for (Control* k : lado) {
+            largura.push_back({k, k->Width()});
+            ocupado += k->Width();
+        }
+    const std::vector<Control*> clientes = ofAlign(ui::Align::alClient);
+    int falta = !giveWay || clientes.empty() || largura.empty() ? 0 : NeededWidth(clientes.front()) - (r.Width() - ocupado);
+    for (auto it = largura.rbegin(); falta > 0 && it != largura.rend(); ++it) {
+        const int sobra = it->second - std::min(it->second, NeededWidth(it->first));
+        const int cede = std::min(sobra, falta);
+        it->second -= cede;
+        falta -= cede;
     }
-    for (Control* k : ofAlign(ui::Align::alRight)) {
-        out.push_back({k, TRect{r.Right - k->Width(), r.Top, r.Right, r.Bottom}});
-        r.Right -= k->Width();
+    size_t i = 0;
+    for (Control* k : lados[0]) {
+        const int w = largura[i++].second;
+        out.push_back({k, TRect{r.Left, r.Top, r.Left + w, r.Bottom}});
+        r.Left += w;
+    }
+    for (Control* k : lados[1]) {
+        const int w = largura[i++].second;
+        out.push_back({k, TRect{r.Right - w, r.Top, r.Right, r.Bottom}});
+        r.Right -= w;
     }
     // What is left, or nothing at its corner when the others took it all.
     const TRect rest = r.Width() > 0 && r.Height() > 0 ? r : TRect{r.Left, r.Top, r.Left, r.Top};

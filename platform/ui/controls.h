@@ -94,8 +94,13 @@ enum class WidgetKind {
 // area top first, then bottom, left and right (each group in the order of
 // its position), and the alClient ones take what is left. Gives every
 // visible aligned child its rectangle; `area` shrinks to what is left.
-// Control::BoundsRect and the Qt front both place by this.
-std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& area);
+// Control::BoundsRect and the Qt front both place by this. With `giveWay`
+// the columns beside the client give up spare width to its fields (a
+// screen narrower than the design); without it the design's own places.
+std::vector<std::pair<Control*, TRect>> AlignControls(const std::vector<Control*>& children, TRect& area,
+                                                      bool giveWay = true);
+// The width a control's own fields need to be seen whole.
+int NeededWidth(const Control* c);
 
 class Control : public Component {
 public:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
@@ -284,15 +285,38 @@ bool Form::DispatchShortCut(TShortCut sc) {
 bool Form::DispatchAccelerator(char hot) {
     // Alt+letter: the visible, enabled control whose caption carries that
     // letter after "&"; a label passes the focus to its FocusControl.
-    std::function<Control*(Control*)> find = [&](Control* parent) -> Control* {
+    // Two lists of one page may each have their "&Adiciona": the letter acts
+    // on the control nearest the focus (the one sharing its innermost group),
+    // the first in the form's order among equals.
+    std::vector<Control*> found;
+    std::function<void(Control*)> find = [&](Control* parent) {
         for (Control* k : parent->ControlList()) {
             if (!k->Visible() || !k->IsEnabled()) continue;
-            if (HotKeyOf(k->Caption()) == hot && !dynamic_cast<Form*>(k)) return k;
-            if (Control* r = find(k)) return r;
+            if (HotKeyOf(k->Caption()) == hot && !dynamic_cast<Form*>(k)) found.push_back(k);
+            find(k);
         }
-        return nullptr;
     };
-    Control* target = find(this);
+    find(this);
+    auto depth = [](const Control* c) {
+        int d = 0;
+        for (; c; c = c->Parent()) ++d;
+        return d;
+    };
+    // How deep the innermost parent shared with the focused control lies.
+    Control* focused = ActiveControl();
+    auto shared = [&](Control* c) {
+        for (Control* p = c->Parent(); p; p = p->Parent())
+            for (Control* f = focused; f; f = f->Parent())
+                if (f == p) return depth(p);
+        return 0;
+    };
+    Control* target = nullptr;
+    int best = -1;
+    for (Control* c : found)
+        if (const int s = shared(c); s > best) {
+            best = s;
+            target = c;
+        }
     if (!target) return false;
     if (auto* label = dynamic_cast<Label*>(target)) {
         if (label->FocusControl() && label->FocusControl()->CanFocus()) label->FocusControl()->SetFocus();
@@ -374,6 +398,13 @@ void Form::HandleKeyDown(Word& key, ShiftState shift) {
         if (Button* b = findCancel(this)) {
             key = 0;
             b->Click();
+            return;
+        }
+        // A dialog or list shown modally without a cancel button or an Esc
+        // command still closes on Esc, as its close box does.
+        if (Modal()) {
+            key = 0;
+            Close();
             return;
         }
     }

@@ -13,6 +13,11 @@
 namespace ui {
 
 namespace {
+// The rows Page Up and Page Down move a grid by.
+constexpr int kGridPageRows = 10;
+}  // namespace
+
+namespace {
 
 // A row of the dataset exists: read already, or read on to it (a list reads
 // its rows in packets).
@@ -409,10 +414,16 @@ void DBGrid::KeyDown(Word& key, ShiftState shift) {
         case VK_UP: if (ds) ds->Prior(); break;
         case VK_HOME: if (ds && (shift & ssCtrl)) ds->First(); else SelectedIndex = 0; break;
         case VK_END: if (ds && (shift & ssCtrl)) ds->Last(); else SelectedIndex = std::max(0, n - 1); break;
-        case VK_NEXT: if (ds) ds->MoveBy(10); break;
-        case VK_PRIOR: if (ds) ds->MoveBy(-10); break;
+        case VK_NEXT: if (ds) ds->MoveBy(kGridPageRows); break;
+        case VK_PRIOR: if (ds) ds->MoveBy(-kGridPageRows); break;
         case VK_LEFT: if (SelectedIndex() > 0) SelectedIndex = SelectedIndex() - 1; break;
         case VK_RIGHT: if (SelectedIndex() + 1 < n) SelectedIndex = SelectedIndex() + 1; break;
+        case VK_RETURN:
+            // A list that is only read opens (or picks) its row on Enter, as on a double click.
+            if (shift != 0 || !(ReadOnly() || (Options() & dgRowSelect)) || !OnDblClick || !ds || ds->IsEmpty())
+                return;
+            DblClick();
+            break;
         default: return;
     }
     key = 0;
@@ -967,6 +978,24 @@ void GridTableView::SetFocusedRecord(int record) {
     if (ds->ActiveRow() != record) ds->SetRecNo(record + 1);
 }
 
+void GridTableView::MoveFocusedRow(int by, bool toEnd) {
+    const auto& rows = ViewRows();
+    std::vector<int> dados;  // the view rows that show a record
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (!rows[i].IsGroup) dados.push_back(i);
+    if (dados.empty() || by == 0) return;
+    const int rec = FocusedRecord();
+    int atual = -1;
+    for (int i = 0; i < static_cast<int>(dados.size()); ++i)
+        if (rows[dados[i]].Record == rec) atual = i;
+    int alvo = toEnd ? (by < 0 ? 0 : static_cast<int>(dados.size()) - 1)
+               : atual < 0 ? (by < 0 ? static_cast<int>(dados.size()) - 1 : 0)
+                           : std::clamp(atual + by, 0, static_cast<int>(dados.size()) - 1);
+    if (alvo == atual) return;
+    const int viewRow = dados[alvo];
+    if (!FocusCell(viewRow, FocusedColumn(), 0)) return;
+}
+
 void GridTableView::SetFocusedColumn(GridColumn* column) {
     if (focusedColumn_ == column) return;
     focusedColumn_ = column;
@@ -1329,10 +1358,19 @@ void Grid::KeyDown(Word& key, ShiftState shift) {
     if (!ds) return;
     switch (key) {
         case VK_SPACE: ActiveView()->ToggleFocusedCheck(); break;
-        case VK_DOWN: ds->Next(); break;
-        case VK_UP: ds->Prior(); break;
-        case VK_HOME: if (shift & ssCtrl) ds->First(); else return; break;
-        case VK_END: if (shift & ssCtrl) ds->Last(); else return; break;
+        // The rows as the view shows them, not the dataset's order under a
+        // sorted or grouped view.
+        case VK_DOWN: ActiveView()->MoveFocusedRow(1); break;
+        case VK_UP: ActiveView()->MoveFocusedRow(-1); break;
+        case VK_NEXT: ActiveView()->MoveFocusedRow(kGridPageRows); break;
+        case VK_PRIOR: ActiveView()->MoveFocusedRow(-kGridPageRows); break;
+        case VK_HOME: if (shift & ssCtrl) ActiveView()->MoveFocusedRow(-1, true); else return; break;
+        case VK_END: if (shift & ssCtrl) ActiveView()->MoveFocusedRow(1, true); else return; break;
+        case VK_RETURN:
+            // A list that is only read opens (or picks) its row on Enter, as on a double click.
+            if (shift != 0 || ActiveView()->Editing() || !ActiveView()->OnDblClick) return;
+            ActiveView()->OnDblClick(ActiveView());
+            break;
         default: return;
     }
     key = 0;

@@ -442,6 +442,11 @@ public:
     // Focus and selection.
     int FocusedRecord() const;  // dataset row, -1 when none
     void SetFocusedRecord(int record);  // moves the dataset to that row
+    // The keys' moves: `by` data rows from the focused one in the order the
+    // rows are shown (sorted, grouped), stopping at the first and last; with
+    // `toEnd` to the first (by < 0) or last shown data row. The dataset
+    // follows, so the row the view marks is the record the commands act on.
+    void MoveFocusedRow(int by, bool toEnd = false);
     GridColumn* FocusedColumn() const { return focusedColumn_; }
     void SetFocusedColumn(GridColumn* column);
     const std::vector<int>& SelectedRecords() const { return selected_; }

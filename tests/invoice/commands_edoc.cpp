@@ -1,6 +1,7 @@
 // The register's own commands: the e-document manager on the current
 // invoice's electronic document and the spreadsheet export of the lists.
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <iterator>
 
@@ -132,6 +133,10 @@ TEST_F(Comandos, ExportingTheListWritesItsVisibleColumnsInTheirOrder) {
     EXPECT_NE(texto.find(">703<"), std::string::npos);
     // The hidden columns the painting reads stay out.
     EXPECT_EQ(texto.find(">SEQUENCIAL_NOTA_ENTRADA<"), std::string::npos);
+    // The emission and entry dates are dates, not instants at midnight.
+    EXPECT_NE(texto.find("<Cell ss:StyleID=\"d\"><Data ss:Type=\"DateTime\">"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(texto, std::regex("StyleID=\"dt\"><Data ss:Type=\"DateTime\">[^<]*T00:00:00\\.000<")))
+        << texto;
     std::filesystem::remove(arquivo);
 }
 

@@ -443,6 +443,43 @@ TEST_F(Tela, ANewInvoicesHeaderAndTransportRowsShowWhole) {
     r->Free();
 }
 
+// The editor on a demo invoice at the design width and on a 1024-pixel
+// screen: the header's order panel leaves "Emissão", "Situação" and the
+// access key whole, and the notes leave the freight total whole.
+TEST_F(Tela, TheEditorsHeaderAndTotalsShowWholeOnASmallScreen) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    for (int largura : {1244, 1024}) {
+        std::vector<std::string> cortados;
+        bool visto = false;
+        ASSERT_TRUE(demo.registro->Q_Nota_Entrada->Locate("SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(45001)));
+        runner.OnForm("TF_Nota_Entrada_Detalhe_Novo", [&](ui::Form& f) {
+            auto& e = static_cast<korva::TF_Nota_Entrada_Detalhe_Novo&>(f);
+            f.WindowState = ui::WindowState::wsNormal;
+            f.SetBounds(0, 0, largura, 740);
+            ui::qt::ProcessEvents();
+            visto = e.grpOrdemCompra->Visible();
+            for (ui::Control* c : std::initializer_list<ui::Control*>{
+                     e.dbDataEmissao, e.grpSituacao, e.DBEdtChaveAcesso, e.DBEdit2, f.Find<ui::Control>("DBEdtFrete"),
+                     f.Find<ui::Control>("DBEdtPesoLiquido"), e.DBMemoObservacoes, e.b_add_ordem}) {
+                QWidget* w = teste::WidgetDe(c);
+                ASSERT_NE(w, nullptr);
+                if (!w->isVisible() || w->visibleRegion().boundingRect() != w->rect()) cortados.push_back(c->Name());
+            }
+            teste::SalvaTela(f, "editor_cabecalho_" + std::to_string(largura) + ".png");
+            f.Close();
+        });
+        ui::Application->UserAct(demo.registro->grd_NotasEntrada, [&] {
+            demo.registro->view_NotasEntrada->DblClickCell(demo.registro->view_NotasEntrada->FocusedRecord(),
+                                                           demo.registro->view_NotasEntradaNOTA_ENTRADA);
+        });
+        EXPECT_TRUE(visto) << largura;
+        for (const std::string& t : cortados) ADD_FAILURE() << largura << " cortado: " << t;
+    }
+    demo.registro->Free();
+}
+
 // Invoice 5120's items grid shows each value whole: no cell's text is wider
 // than its column (the ICMS rate 12,00 was cut to "12,0...").
 TEST_F(Tela, TheItemsGridShowsEveryValueWhole) {

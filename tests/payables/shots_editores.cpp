@@ -3,6 +3,11 @@
 // cost row, saved where a person looks at them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QRadioButton>
+
 #include "support/telas_qt.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -20,6 +25,20 @@ protected:
     static void TearDownTestSuite() { ui::qt::Stop(); }
 };
 
+// The shown radio items of a window that lose letters or run into a sibling.
+std::vector<std::string> RadiosCortados(ui::Form& janela) {
+    std::vector<std::string> out;
+    for (QRadioButton* r : teste::WidgetDe(&janela)->findChildren<QRadioButton*>()) {
+        if (!r->isVisibleTo(r->window())) continue;
+        if (r->width() < r->sizeHint().width() || r->visibleRegion().boundingRect() != r->rect())
+            out.push_back(r->text().toStdString());
+        for (QRadioButton* outro : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (outro != r && outro->isVisibleTo(r->window()) && outro->geometry().intersects(r->geometry()))
+                out.push_back(r->text().toStdString() + " | " + outro->text().toStdString());
+    }
+    return out;
+}
+
 TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     korva::TF_Titulo_Pagar_Detalhe_Modalidade* m = Modalidade();
     // The editor as the detail's "Modifica" leaves it, without its modal run.
@@ -28,6 +47,8 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     m->Show();
     EXPECT_TRUE(m->TabBrasil->TabVisible());
     teste::SalvaTela(*m, "modalidade_banco_brasil.png");
+    // The clearing channel's DOC and TED apart, the kinds of service whole.
+    for (const std::string& r : RadiosCortados(*m)) ADD_FAILURE() << "Banco do Brasil: " << r;
     m->Hide();
     modalidade->Cancel();
 
@@ -65,6 +86,7 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     EXPECT_EQ(m->TabTributoItau->PageControl()->ActivePage(), m->TabTributoItau);
     EXPECT_EQ(m->dbFormaLancamentoItau->Text(), "DARF NORMAL");
     teste::SalvaTela(*m, "modalidade_itau_tributo.png");
+    for (const std::string& r : RadiosCortados(*m)) ADD_FAILURE() << "Itaú: " << r;
     m->Hide();
     modalidade->Cancel();
 

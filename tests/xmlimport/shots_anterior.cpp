@@ -63,7 +63,7 @@ TEST_F(TelaAnteriorNaTela, TheDemosMultiCteCte200) {
     teste::SalvaTela(*tela, "importacao_xml_cte200.png");
     EXPECT_EQ(tela->L_Remetente->Caption(), "TRANSPORTES RODOSUL LTDA");
     EXPECT_EQ(tela->L_Documento->Caption(), "4602");
-    EXPECT_EQ(tela->L_Valor->Caption(), "1290.00");
+    EXPECT_EQ(tela->L_Valor->Caption(), "1.290,00");
     EXPECT_EQ(tela->ChaveAcessoNFe, chave);
     EXPECT_TRUE(tela->grpDocReferenciados->Visible());
     tela->Free();

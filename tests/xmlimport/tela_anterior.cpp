@@ -133,7 +133,7 @@ TEST_F(TelaAnterior, ACte200ShownReadsItsHeaderAndShowsItsBoxes) {
         EXPECT_EQ(s.Especie, "57");
         EXPECT_EQ(s.NumeroNota, "4602");
         EXPECT_EQ(s.L_Documento->Caption(), "4602");
-        EXPECT_EQ(s.L_Valor->Caption(), "1290.50");
+        EXPECT_EQ(s.L_Valor->Caption(), "1.290,50");
         EXPECT_EQ(s.L_Remetente->Caption(), "TRANSPORTES RODOSUL TESTE");
         EXPECT_EQ(s.cMunicipioOrigem, "4106902");
         EXPECT_EQ(s.cMunicipioDestino, "4209102");

@@ -56,7 +56,7 @@ TEST_F(Leitura, AnUnsignedNFeIsStillReadWithItsHeaderAndSupplier) {
         EXPECT_EQ(s.Especie, "55");
         EXPECT_DOUBLE_EQ(s.nValotTotalNF, 95700.68);
         EXPECT_EQ(s.L_Documento->Caption(), "26663");
-        EXPECT_EQ(s.L_Valor->Caption(), "95700.68");
+        EXPECT_EQ(s.L_Valor->Caption(), "95.700,68");
         EXPECT_EQ(s.L_Remetente->Caption(), "FORNOS LTDA");
         EXPECT_EQ(s.codigo_fornecedor, 9801);
         EXPECT_EQ(s.UfDestinatario, "SC");

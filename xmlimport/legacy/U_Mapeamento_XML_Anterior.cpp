@@ -452,7 +452,7 @@ void TF_Mapeamento_XML_Anterior::CarregaDadosNotaFiscal() {
         edt_DataEmi->Enabled = false;
     }
     L_Documento->Caption = NumeroNota;
-    L_Valor->Caption = ValorTotal;
+    L_Valor->Caption = leitura_xml::ValorXmlMostrado(ValorTotal);
     LeTransporte(inf);
 
     // The payables and, for a CT-e, the documents it carries.

@@ -77,10 +77,11 @@ QRect AdjustClient(Kind kind, Control* container, QRect r, const QWidget* widget
 }
 
 // The model's alignment rule (ui::AlignControls) on the widgets' rectangles.
-std::vector<std::pair<Control*, QRect>> AlignChildren(const std::vector<Control*>& kids, QRect& r) {
+std::vector<std::pair<Control*, QRect>> AlignChildren(const std::vector<Control*>& kids, QRect& r,
+                                                      bool giveWay = true) {
     TRect area{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     std::vector<std::pair<Control*, QRect>> out;
-    for (auto& [k, t] : AlignControls(kids, area)) out.push_back({k, QRect(t.Left, t.Top, t.Width(), t.Height())});
+    for (auto& [k, t] : AlignControls(kids, area, giveWay)) out.push_back({k, QRect(t.Left, t.Top, t.Width(), t.Height())});
     r = QRect(area.Left, area.Top, area.Width(), area.Height());
     return out;
 }
@@ -98,8 +99,9 @@ QRect Renderer::DesignRect(Control* c) {
     Control* parent = c->Parent();
     if (!parent || c->Align() == ui::Align::alNone) return QRect(c->Left(), c->Top(), c->Width(), c->Height());
     if (auto* pe = Find(parent); pe && pe->kind == Kind::PageControl) return DesignClientRect(parent);
+    // The design's places: anchored fields keep their distances to these.
     QRect r = DesignClientRect(parent);
-    for (auto& [k, g] : AlignChildren(parent->ControlList(), r))
+    for (auto& [k, g] : AlignChildren(parent->ControlList(), r, false))
         if (k == c) return g;
     return QRect(c->Left(), c->Top(), c->Width(), c->Height());
 }

@@ -181,7 +181,11 @@ QWidget* Renderer::Create(Control* c, Kind kind, QWidget* parent, QPointer<QWidg
         }
         case Kind::RadioGroup: {
             auto* g = new QGroupBox(parent);
-            new QGridLayout(g);
+            // The items share the client height as the design spaced them
+            // (a row of 19 pixels each): no room lost to the style's margins.
+            auto* grade = new QGridLayout(g);
+            grade->setContentsMargins(6, 0, 4, 2);
+            grade->setVerticalSpacing(0);
             w = g;
             break;
         }

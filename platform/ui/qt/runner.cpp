@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -35,6 +37,23 @@
 #include "platform/ui/qt/util.h"
 
 namespace ui::qt {
+
+namespace {
+
+// The file list's modification dates as the clerk's language writes them:
+// the system's model writes them in the machine's locale ("Dec").
+class DatasDoDialogo : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.column() == 3 && role == Qt::DisplayRole)
+            if (auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(arquivos->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -153,6 +172,7 @@ public:
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         // The model asks its own overwrite question.
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dlg.setProxyModel(new DatasDoDialogo(&dlg));
         if (request.Kind == FileDialogKind::Folder) {
             dlg.setFileMode(QFileDialog::Directory);
             dlg.setOption(QFileDialog::ShowDirsOnly, true);

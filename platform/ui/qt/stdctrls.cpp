@@ -12,6 +12,39 @@ namespace ui::qt {
 
 namespace {
 
+// The columns a radio group's items take: the design's, unless its captions
+// would be cut (fewer columns, while the rows still fit the group's height)
+// or its rows run into each other (more columns, while the captions fit).
+int RadioColumns(const RadioGroup& m, const QGroupBox& g) {
+    const int n = m.Items.Count();
+    const int desenho = std::clamp(m.Columns(), 1, std::max(1, n));
+    if (n == 0) return desenho;
+    const QFontMetrics fm(g.font());
+    // The box, its gap and the layout's margins around each caption.
+    const int caixa = g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                      g.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 8;
+    // The client under the title, less the layout's margins (renderer.cpp).
+    const int largura = m.Width() - 12, altura = m.Height() - fm.height() - 6;
+    const int linha = std::max(fm.height(), g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight));
+    auto cabe = [&](int cols) {
+        const int rows = (n + cols - 1) / cols;
+        if (rows * linha > altura) return false;
+        for (int c = 0; c < cols; ++c) {
+            int maior = 0;
+            for (int i = c * rows; i < std::min(n, (c + 1) * rows); ++i)
+                maior = std::max(maior, fm.horizontalAdvance(Q(m.Items[i])) + caixa);
+            if (maior * cols > largura) return false;
+        }
+        return true;
+    };
+    if (cabe(desenho)) return desenho;
+    for (int c = desenho - 1; c >= 1; --c)
+        if (cabe(c)) return c;
+    for (int c = desenho + 1; c <= n; ++c)
+        if (cabe(c)) return c;
+    return desenho;
+}
+
 // The drop-down of an owner-drawn list: each item painted as the model's
 // PaintItem says (its owner's brush, font colour and text).
 class OwnerDrawnItemDelegate : public QStyledItemDelegate {
@@ -54,6 +87,7 @@ void Renderer::Sync(Entry& e, const std::string& p) {
     if (p == prop::Left || p == prop::Top || p == prop::Width || p == prop::Height || p == prop::Align || p == prop::Anchors) {
         SyncGeometry(c);
         if (e.kind != Kind::Form) Relayout(c);
+        if (e.kind == Kind::RadioGroup && (p == prop::Width || p == prop::Height)) SyncItems(e);
         return;
     }
     if (p == prop::WindowState) {
@@ -449,10 +483,13 @@ void Renderer::SyncItems(Entry& e) {
         QList<QRadioButton*> buttons = g->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
         bool same = buttons.size() == m->Items.Count();
         for (int i = 0; same && i < buttons.size(); ++i) same = buttons[i]->text() == Q(m->Items[i]);
+        // The group's size or columns set after its items lay them out again.
+        const int cols = RadioColumns(*m, *g);
+        same = same && g->property("korvaColunas").toInt() == cols;
         if (!same) {
+            g->setProperty("korvaColunas", cols);
             for (auto* b : buttons) delete b;
             buttons.clear();
-            int cols = std::max(1, m->Columns());
             int rows = (m->Items.Count() + cols - 1) / cols;
             ComponentRef ref(c);
             for (int i = 0; i < m->Items.Count(); ++i) {

@@ -21,10 +21,12 @@
 #include <QTabBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -72,6 +74,35 @@ struct Freer {
 };
 template <class T>
 using Owned = std::unique_ptr<T, Freer>;
+
+// A list of one NUMERO column, its rows stored in the order given.
+struct Numeros {
+    db::MemTable table;
+    db::DataSource ds;
+    explicit Numeros(std::initializer_list<int> numeros) {
+        table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
+        table.CreateDataSet();
+        for (int n : numeros) table.AppendRecord({rtl::Variant(n)});
+        table.First();
+        ds.SetDataSet(&table);
+    }
+    // The list shown by a table view of its "Número" on a grid of `f` at
+    // `bounds`; a double click keeps the NUMERO it opened in `opened`.
+    GridTableView* Show(Form* f, const TRect& bounds) {
+        auto* view = new GridTableView(f);
+        view->Name = "view_Notas";
+        view->DataSource = &ds;
+        view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
+        view->OnDblClick = [this](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
+        auto* grid = new Grid(f);
+        grid->Name = "Grid";
+        grid->Parent = f;
+        grid->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        grid->ActiveView = view;
+        return view;
+    }
+    std::vector<int> opened;
+};
 
 class QtFront : public ::testing::Test {
 protected:
@@ -186,6 +217,37 @@ TEST_F(QtFront, AcceleratorAndKeysGoThroughTheModel) {
     // Alt+S is the button's accelerator: the model clicks it.
     QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(clicks, 1);
+}
+
+// Two lists on one page, each with its "&Adiciona": the letter acts on the
+// list the clerk is in, and on the first list from anywhere else.
+TEST_F(QtFront, AnAcceleratorTwoGroupsShareActsInTheGroupOfTheFocus) {
+    auto f = NewForm();
+    auto* nome = Add<Edit>(f.get(), f.get(), "E_Nome");
+    nome->SetBounds(10, 4, 120, 21);
+    std::vector<std::string> clicados;
+    std::vector<Edit*> campos;
+    for (const char* grupo : {"Distribuicao", "Titulos"}) {
+        auto* g = Add<GroupBox>(f.get(), f.get(), std::string("grp") + grupo);
+        g->SetBounds(10, 30 + 110 * static_cast<int>(campos.size()), 360, 100);
+        auto* campo = Add<Edit>(f.get(), g, std::string("E_") + grupo);
+        campo->SetBounds(8, 20, 120, 21);
+        campos.push_back(campo);
+        auto* adiciona = Add<Button>(f.get(), g, std::string("B_Adiciona") + grupo);
+        adiciona->Caption = "&Adiciona";
+        adiciona->SetBounds(200, 20, 80, 25);
+        adiciona->OnClick = [&clicados, grupo](Component*) { clicados.push_back(grupo); };
+    }
+    f->Show();
+    QWidget* window = qt::WidgetOf(f.get());
+    ASSERT_EQ(f->ActiveControl(), nome);
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    Click(qt::WidgetOf(campos[1]));
+    ASSERT_EQ(f->ActiveControl(), campos[1]);
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    Click(qt::WidgetOf(campos[0]));
+    Key(window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicados, (std::vector<std::string>{"Distribuicao", "Titulos", "Distribuicao"}));
 }
 
 TEST_F(QtFront, TypingInADataAwareEditChangesTheDatasetField) {
@@ -1133,24 +1195,14 @@ TEST_F(QtFront, AClickOnATableViewCheckBoxTicksAndClearsIt) {
 }
 
 TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
-    db::MemTable table;
-    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
-    table.CreateDataSet();
-    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
-    table.First();
-    db::DataSource ds;
-    ds.SetDataSet(&table);
+    Numeros lista({10, 11, 12});
+    db::MemTable& table = lista.table;
+    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
-    auto* view = new GridTableView(f.get());
-    view->Name = "view_Notas";
-    view->DataSource = &ds;
-    view->CreateColumn("view_NotasNUMERO", "NUMERO", "Número");
-    std::vector<int> opened;
-    view->OnDblClick = [&](Component*) { opened.push_back(table.FieldByName("NUMERO").AsInteger()); };
-    auto* grid = Add<Grid>(f.get(), f.get(), "Grid");
-    grid->SetBounds(0, 0, 300, 150);
-    grid->ActiveView = view;
+    lista.Show(f.get(), TRect{0, 0, 300, 150});
+    auto* grid = f->Find<Grid>("Grid");
+    const std::vector<int>& opened = lista.opened;
     auto* dbgrid = Add<DBGrid>(f.get(), f.get(), "DBGrid");
     dbgrid->SetBounds(0, 150, 300, 150);
     dbgrid->DataSource = &ds;
@@ -1171,14 +1223,132 @@ TEST_F(QtFront, ADoubleClickOnAGridRowReachesTheGridsDoubleClickHandlerOnce) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// The row a sorted list marks is the record its commands act on: the arrow,
+// page and Ctrl+Home/End keys walk the rows as shown, the dataset follows,
+// and Enter on a list that is only read opens the marked row as a double
+// click does.
+TEST_F(QtFront, TheKeysWalkASortedListAsShownAndEnterOpensTheMarkedRow) {
+    // Stored in another order than the list shows them.
+    Numeros lista({30, 50, 10, 40, 20});
+    db::MemTable& table = lista.table;
+
+    auto f = NewForm();
+    GridTableView* view = lista.Show(f.get(), TRect{0, 0, 300, 200});
+    view->Editing = false;
+    GridColumn* numero = view->ColumnByFieldName("NUMERO");
+    auto* grid = f->Find<Grid>("Grid");
+    const std::vector<int>& opened = lista.opened;
+    f->Show();
+    view->SortBy(numero, SortOrder::soAscending);
+    qt::ProcessEvents();
+
+    QTableView* tv = qt::WidgetOf(grid)->findChild<QTableView*>();
+    ASSERT_NE(tv, nullptr);
+    Click(tv->viewport(), tv->visualRect(tv->model()->index(0, 0)).center());
+    // The rows the list paints marked, by what they show.
+    auto marked = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < view->ViewRowCount(); ++r)
+            if (view->PaintCell(r, numero).Selected) out.push_back(teste::TextoCelula(grid, r, 0));
+        return out;
+    };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int record;  // the dataset's current NUMERO, the one row marked
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 20},    {Qt::Key_Down, Qt::NoModifier, 30},
+        {Qt::Key_Up, Qt::NoModifier, 20},      {Qt::Key_End, Qt::ControlModifier, 50},
+        {Qt::Key_Down, Qt::NoModifier, 50},    {Qt::Key_Home, Qt::ControlModifier, 10},
+        {Qt::Key_Up, Qt::NoModifier, 10},      {Qt::Key_PageDown, Qt::NoModifier, 50},
+        {Qt::Key_PageUp, Qt::NoModifier, 10},
+    };
+    ASSERT_EQ(table.FieldByName("NUMERO").AsInteger(), 10);
+    for (const Case& c : cases) {
+        Key(tv, c.key, c.mods);
+        EXPECT_EQ(table.FieldByName("NUMERO").AsInteger(), c.record) << c.key;
+        EXPECT_EQ(marked(), std::vector<std::string>{std::to_string(c.record)}) << c.key;
+    }
+    Key(tv, Qt::Key_Down);
+    Key(tv, Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<int>{20});
+    // A list whose rows are typed into keeps Enter for its cells.
+    view->Editing = true;
+    Key(tv, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// Esc closes every dialog and list shown modally: through its cancel button
+// when it has one, else as its close box does (the close query still asked).
+TEST_F(QtFront, EscClosesAModalDialogOrListEvenWithoutACancelButton) {
+    for (bool comBotao : {false, true}) {
+        auto f = NewForm("Banco");
+        auto* edit = Add<Edit>(f.get(), f.get(), "Edit1");
+        edit->SetBounds(10, 10, 120, 21);
+        int cancelou = 0;
+        if (comBotao) {
+            auto* cancela = Add<Button>(f.get(), f.get(), "B_Cancela");
+            cancela->Caption = "Cancela";
+            cancela->Cancel = true;
+            cancela->SetBounds(10, 40, 75, 25);
+            cancela->OnClick = [&](Component*) {
+                ++cancelou;
+                f->ModalResult = mrAbort;
+            };
+        }
+        int consultas = 0;
+        f->OnCloseQuery = [&](Component*, bool& pode) { pode = comBotao || ++consultas > 1; };
+        WhenModal([&](QWidget* m) {
+            Key(m, Qt::Key_Escape);
+            if (!comBotao) {
+                // The first close query refused: the list stays up.
+                EXPECT_TRUE(m->isVisible());
+                Key(m, Qt::Key_Escape);
+            }
+            // Ends the run should Esc have left it up: the result then tells.
+            if (f->Visible()) f->ModalResult = mrIgnore;
+        });
+        EXPECT_EQ(f->ShowModal(), comBotao ? mrAbort : mrCancel) << comBotao;
+        EXPECT_EQ(cancelou, comBotao ? 1 : 0);
+    }
+}
+
+// A radio group's items stand apart and whole: two short items in a group too
+// low for two rows go side by side, long captions in two narrow columns go
+// to one column when the rows fit; a design that fits keeps its columns.
+TEST_F(QtFront, ARadioGroupsItemsNeitherOverlapNorLoseLetters) {
+    struct Case {
+        std::vector<std::string> itens;
+        int colunas, largura, altura;
+    };
+    const Case cases[] = {
+        {{"DOC", "TED"}, 1, 200, 40},
+        {{"Despesas Viajante Em Trânsito", "Representantes Autorizados", "Benefícios", "Diversos"}, 2, 240, 120},
+        {{"CNPJ", "CPF", "CEI", "NB"}, 2, 240, 80},
+    };
+    for (const Case& c : cases) {
+        auto f = NewForm();
+        auto* g = Add<RadioGroup>(f.get(), f.get(), "rgTeste");
+        g->SetBounds(10, 10, c.largura, c.altura);
+        g->Columns = c.colunas;
+        g->Items = c.itens;
+        f->Show();
+        qt::ProcessEvents();
+        QList<QRadioButton*> botoes = qt::WidgetOf(g)->findChildren<QRadioButton*>();
+        ASSERT_EQ(botoes.size(), static_cast<int>(c.itens.size()));
+        for (int i = 0; i < botoes.size(); ++i) {
+            EXPECT_GE(botoes[i]->width(), botoes[i]->sizeHint().width()) << c.itens[i];
+            for (int j = i + 1; j < botoes.size(); ++j)
+                EXPECT_FALSE(botoes[i]->geometry().intersects(botoes[j]->geometry())) << c.itens[i] << " | " << c.itens[j];
+        }
+    }
+}
+
 TEST_F(QtFront, ACellsButtonTakesTheMouseAndTheRestOfTheCellMovesThere) {
-    db::MemTable table;
-    table.FieldDefs.Add("NUMERO", db::FieldType::Integer);
-    table.CreateDataSet();
-    for (int n : {10, 11, 12}) table.AppendRecord({rtl::Variant(n)});
-    table.First();
-    db::DataSource ds;
-    ds.SetDataSet(&table);
+    Numeros lista({10, 11, 12});
+    db::MemTable& table = lista.table;
+    db::DataSource& ds = lista.ds;
 
     auto f = NewForm();
     auto* view = new GridTableView(f.get());
@@ -1316,6 +1486,29 @@ TEST_F(QtFront, FileDialogsSpeakTheDispatchersLanguage) {
     const QStringList pt = textsOf(*save);
     EXPECT_TRUE(pt.contains(QStringLiteral("Cancelar"))) << pt.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(pt.contains(QStringLiteral("Cancel"))) << pt.join(QLatin1Char('|')).toStdString();
+
+    // The list's dates read as the clerk writes them, whatever the machine's locale.
+    const std::filesystem::path pasta = std::filesystem::path(::testing::TempDir()) / "datas-dialogo";
+    std::filesystem::create_directories(pasta);
+    std::ofstream(pasta / "nota.xml") << "<nota/>";
+    const QDateTime alterado = QFileInfo(QString::fromStdString((pasta / "nota.xml").string())).lastModified();
+    QString data;
+    WhenModal([&](QWidget* m) {
+        QTreeView* lista = m->findChild<QTreeView*>("treeView");
+        for (int i = 0; lista && i < 200 && data.isEmpty(); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QAbstractItemModel* modelo = lista->model();
+            for (int r = 0; r < modelo->rowCount(lista->rootIndex()); ++r)
+                if (modelo->index(r, 0, lista->rootIndex()).data().toString() == QStringLiteral("nota.xml"))
+                    data = modelo->index(r, 3, lista->rootIndex()).data().toString();
+        }
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    save->InitialDir = pasta.string();
+    save->Execute();
+    std::filesystem::remove_all(pasta);
+    EXPECT_EQ(data, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(alterado, QLocale::ShortFormat));
+    EXPECT_TRUE(data.startsWith(alterado.toString(QStringLiteral("dd/MM/yyyy")))) << data.toStdString();
 
     SetActiveLanguage(lgEnglish);
     const QStringList en = textsOf(*save);
