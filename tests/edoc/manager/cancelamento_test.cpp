@@ -17,6 +17,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "tests/edoc/manager/apoio.h"
+#include "support/recusa_scan.h"
 
 using namespace korva;
 
@@ -372,10 +373,7 @@ TEST_F(Cancelamento, ANoteSentInScanIsRefusedBeforeTheDialogAndNothingIsSent) {
         Confirma(d);
     });
     EXPECT_FALSE(dialogo);
-    ASSERT_FALSE(runner.Messages().empty());
-    EXPECT_EQ(runner.Messages().back().Text, "Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe "
-                                             "NFe selecionada transmitida em Contigência SCAN ");
-    EXPECT_EQ(runner.Messages().back().Kind, ui::MsgDlgType::mtWarning);
+    teste::EsperaRecusaScan(runner, "NFe");
     EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
     EXPECT_EQ(Situacao(891301), "A");
     EXPECT_EQ(Cancelamentos(891301), 0);

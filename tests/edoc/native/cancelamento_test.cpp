@@ -35,6 +35,7 @@
 #include "platform/rtl/timezone.h"
 #include "platform/ui/application.h"
 #include "support/peer_sivira.h"
+#include "support/recusa_scan.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -525,10 +526,7 @@ TEST_F(CancelamentoNativo, ANoteSentInScanIsRefusedBeforeTheDialog) {
         Confirma(d);
     });
     EXPECT_FALSE(dialogo);
-    ASSERT_FALSE(runner.Messages().empty());
-    EXPECT_EQ(runner.Messages().back().Text, "Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe "
-                                             "NFe selecionada transmitida em Contigência SCAN ");
-    EXPECT_EQ(runner.Messages().back().Kind, ui::MsgDlgType::mtWarning);
+    teste::EsperaRecusaScan(runner, "NFe");
     EXPECT_TRUE(sefaz->Eventos().empty());
     EXPECT_EQ(Coluna(98840, "SITUACAO"), "A");
     EXPECT_EQ(Cancelamentos(98840), 0);
