@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
             // The manager's companies point at the demo's manager, whose
             // certificate the library trusts through the demo's CA.
             gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
-            gerenciadorMDFe = std::make_unique<peers::GerenciadorMDFeTeste>(*gerenciador);
+            gerenciadorMDFe = sandbox::IniciaGerenciadorMDFeDemo(*session.connection, *gerenciador);
             // Its NF-e go to the demo's authority, signed by each company.
             gerenciadorNFe = sandbox::IniciaGerenciadorNFeDemo(*session.connection, *gerenciador, *autoridade,
                                                                std::filesystem::path(opt.sefazDemo) / "gerenciador");

@@ -8,6 +8,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/rtl/exception.h"
@@ -15,6 +16,15 @@
 #include "platform/ui/dialogs.h"
 
 namespace korva {
+
+bool emitidoEmScan(db::Dataset& documento) { return Numero(documento.FieldByName("FORMA_EMISSAO")) == kFormaEmissaoScan; }
+
+void recusaCancelamentoForaDoScan(bool emScan, const TFormaEmissao& formaMostrada, const std::string& especie) {
+    if (!emScan || formaMostrada.codigo == kFormaEmissaoScan) return;
+    Recusa("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe " + especie +
+               " selecionada transmitida em Contigência SCAN ",
+           ui::MsgDlgType::mtWarning);
+}
 
 bool existeGuiaRecolhimento(double id_ordem_compra_gado, double codigo_empresa) {
     const rtl::Variant informar =

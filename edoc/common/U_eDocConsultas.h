@@ -10,6 +10,7 @@
 
 namespace db {
 class Database;
+class Dataset;
 class Query;
 }  // namespace db
 
@@ -26,6 +27,16 @@ struct TFormaEmissao {
     std::string descricao;
     std::string MotivoContingencia;
 };
+
+// The stored form of a document sent in SCAN contingency.
+constexpr int16_t kFormaEmissaoScan = 3;
+// True when the selection's current document was sent in SCAN (its
+// FORMA_EMISSAO is 3).
+bool emitidoEmScan(db::Dataset& documento);
+// A document sent in SCAN is cancelled in SCAN only: when the selection
+// holds one (`emScan`) and the mode shown is another, warns, naming the
+// kind ("NFe" or "CTe"), and abandons the command.
+void recusaCancelamentoForaDoScan(bool emScan, const TFormaEmissao& formaMostrada, const std::string& especie);
 
 // True when the company's cattle-purchase parameter asks for payment guides
 // (INFORMAR_GUIA_RECOLHIMENTO 1) and the order has at least one; a company

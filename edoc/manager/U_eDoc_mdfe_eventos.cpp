@@ -218,7 +218,16 @@ void TF_eDoc::cancelarMDFe(double id) {
     }
 }
 
-std::string TF_eDoc::validaRetornoCancelamentoMDFe(const std::string& resposta, double id) {
+namespace {
+
+// The manager's answer to an MDF-e event: protocol, answer code and the
+// authority's text, between delimiters; 135 registers the event.
+struct RetornoEventoMDFe {
+    std::string protocolo, codigo, texto;
+    bool aceito() const { return codigo == "135"; }
+};
+
+RetornoEventoMDFe LeRetornoEventoMDFe(const std::string& resposta, const std::string& delimitador) {
     std::string resto = rtl::Trim(resposta);
     auto campo = [&] {
         const size_t p = delimitador.empty() ? std::string::npos : resto.find(delimitador);
@@ -226,10 +235,22 @@ std::string TF_eDoc::validaRetornoCancelamentoMDFe(const std::string& resposta, 
         resto = p == std::string::npos ? std::string() : resto.substr(p + delimitador.size());
         return c;
     };
-    const std::string protocolo = rtl::Trim(campo());
-    const std::string codigo = rtl::Trim(campo());
+    RetornoEventoMDFe r;
+    r.protocolo = rtl::Trim(campo());
+    r.codigo = rtl::Trim(campo());
+    r.texto = resto;
+    return r;
+}
+
+}  // namespace
+
+std::string TF_eDoc::validaRetornoCancelamentoMDFe(const std::string& resposta, double id) {
+    const RetornoEventoMDFe retorno = LeRetornoEventoMDFe(resposta, delimitador);
+    const std::string& protocolo = retorno.protocolo;
+    const std::string& codigo = retorno.codigo;
+    const std::string& resto = retorno.texto;
     vMensagemRetornoMDFe = resto;
-    if (codigo != "135") throw rtl::Exception(resto.empty() ? resposta : resto);
+    if (!retorno.aceito()) throw rtl::Exception(resto.empty() ? resposta : resto);
     ExecutaComando(
         "BEGIN UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
         " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER), SITUACAO_MDFE = 'C'"
@@ -294,11 +315,21 @@ void TF_eDoc::encerrarMDFe(double id) {
         exibirLog("Recebendo Retorno...", ui::clBlack);
         const std::string resposta = executa(pedido);
         validaException(resposta);
-        exibirLog(resposta, ui::clRed);
+        // The clerk reads the authority's words: green when the event was
+        // registered; a refusal is told by the query below.
+        const RetornoEventoMDFe evento = LeRetornoEventoMDFe(resposta, delimitador);
+        if (evento.aceito()) exibirLog(evento.texto, ui::clGreen);
         exibirLog("Processando retorno...", ui::clBlack);
+        // The query has the last word: a manifest the authority already holds
+        // closed is stored closed even when this event was refused.
         TRetornoManager r = consultarMDFe(chave, id);
         r.id_documento = id;
         if (r.situacao == "E") setarSituacaoMDFeEncerrado(r);
+        if (r.situacao != "E" && !evento.aceito())
+            throw rtl::Exception("O encerramento da MDFe " + r.numero_documento + " não foi aceito: " +
+                                 (evento.texto.empty() ? "o gerenciador não informou o motivo (código " +
+                                                             (evento.codigo.empty() ? std::string("vazio") : evento.codigo) + ")."
+                                                       : evento.texto));
         exibirRetornoMDFe(r);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {

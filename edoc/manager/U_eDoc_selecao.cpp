@@ -16,6 +16,7 @@
 #include "edoc/manager/U_eDocCancelamento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
@@ -293,18 +294,20 @@ void TF_eDoc::verificaSelecaoAutorizada(db::Dataset& selecao) { VerificaSelecaoA
 void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
     validaReimpressao = "0";
     vNotasForaCancelamento.clear();
-    // The SCAN rule (a note sent in SCAN needs the SCAN mode) is not
-    // applied: the mode list never offers SCAN, so it could only refuse.
     // A note with a return occurrence is neither listed nor counted.
+    bool emScan = false;
     VerificaLista(
         selecao,
-        [this](db::Dataset& d) {
+        [this, &emScan](db::Dataset& d) {
             if (Texto(d.FieldByName("TIPO_DOCUMENTO")) == "1") validaReimpressao = "1";
+            emScan = emScan || emitidoEmScan(d);
             return Situacao(d) != "A";
         },
         "Não é permitido o cancelamento da(s) nota(s) ",
         " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ", kSelecioneNota,
         [this](db::Dataset& d) { return NotaForaDoCancelamentoPorDevolucao(d, vNotasForaCancelamento); });
+    // No mode of the list is SCAN, so a note sent in SCAN is refused here.
+    recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
     if (V_ValidaSigSifApuracaoFechamentoAbate)
         Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
                "seja necessário reabra a apuração.!",
@@ -317,9 +320,16 @@ void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
 }
 
 void TF_eDoc::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
+    bool emScan = false;
     VerificaLista(
-        selecao, [](db::Dataset& d) { return Situacao(d) != "A"; }, "Não é permitido o cancelamento da(s) CTe(s) ",
-        " pois somente é permitido o cancelamento de CTe Autorizadas! ", "Atenção! Selecione uma CTe para prosseguir! ");
+        selecao,
+        [&emScan](db::Dataset& d) {
+            emScan = emScan || emitidoEmScan(d);
+            return Situacao(d) != "A";
+        },
+        "Não é permitido o cancelamento da(s) CTe(s) ", " pois somente é permitido o cancelamento de CTe Autorizadas! ",
+        "Atenção! Selecione uma CTe para prosseguir! ");
+    recusaCancelamentoForaDoScan(emScan, obterFormaEmissaoCTe(), "CTe");
 }
 
 void TF_eDoc::verificaSelecaoObservacoes(db::Dataset& selecao) {

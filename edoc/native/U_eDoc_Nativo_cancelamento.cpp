@@ -144,12 +144,14 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
     vNotasForaCancelamento.clear();
     int contados = 0;
+    bool emScan = false;
     std::string recusadas;
     for (; !selecao.Eof(); selecao.Next()) {
         if (NotaForaDoCancelamentoPorDevolucao(selecao, vNotasForaCancelamento)) continue;
         if (Texto(selecao.FieldByName("SITUACAO")) != "A")
             recusadas += (recusadas.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
         if (Texto(selecao.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
+        emScan = emScan || emitidoEmScan(selecao);
         ++contados;
     }
     selecao.First();
@@ -158,8 +160,9 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
                    " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ",
                ui::MsgDlgType::mtWarning);
     if (contados == 0) Recusa("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning);
-    // The SCAN rule (a note sent in SCAN needs the SCAN mode shown) is not
-    // applied: no mode of this screen has code 3, so it could only refuse.
+    // A note sent in SCAN is cancelled in SCAN only; no mode of this screen
+    // is SCAN, so such a note is refused here.
+    recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
     if (V_ValidaSigSifApuracaoFechamentoAbate)
         Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
                "seja necessário reabra a apuração.!",
@@ -174,9 +177,11 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
     int contados = 0;
+    bool emScan = false;
     std::string recusados;
     for (; !selecao.Eof(); selecao.Next()) {
         ++contados;
+        emScan = emScan || emitidoEmScan(selecao);
         if (Texto(selecao.FieldByName("SITUACAO")) != "A")
             recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
     }
@@ -186,7 +191,7 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
                    " pois somente é permitido o cancelamento de CTe Autorizadas! ",
                ui::MsgDlgType::mtWarning);
     if (contados == 0) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
-    // As for the NF-e: no CT-e mode of this screen is SCAN.
+    recusaCancelamentoForaDoScan(emScan, obterFormaEmissaoCTe(), "CTe");
 }
 
 // ---- one NF-e or NFC-e

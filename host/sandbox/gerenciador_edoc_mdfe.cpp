@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "host/sandbox/pki.h"
+#include "platform/db/driver.h"
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/mdfe.h"
 #include "platform/report/barcode.h"
@@ -432,3 +433,32 @@ Reply GerenciadorMDFeTeste::Atende(const RecordedRequest& r, const std::string& 
 }
 
 }  // namespace peers
+
+namespace sandbox {
+
+std::unique_ptr<peers::GerenciadorMDFeTeste> IniciaGerenciadorMDFeDemo(db::Connection& loja,
+                                                                      peers::GerenciadorEdocTeste& gerenciador) {
+    auto mdfe = std::make_unique<peers::GerenciadorMDFeTeste>(gerenciador);
+    auto st = loja.Prepare(
+        "SELECT M.CHAVE_ACESSO, M.SITUACAO_MDFE, M.NUMERO_MDFE, M.SERIE, M.NUMERO_PROTOCOLO,"
+        "       TO_CHAR(M.DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"
+        "  FROM KORVA_FIS.MDFE M JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
+        " WHERE P.MENSAGEIRO = 'M' AND M.SITUACAO_MDFE IN ('A', 'C', 'E') AND LENGTH(M.CHAVE_ACESSO) = 44");
+    st->Execute();
+    auto texto = [&](int i) { return st->Value(i).IsNullOrEmpty() ? std::string() : st->Value(i).AsString(); };
+    while (st->Fetch()) {
+        peers::GerenciadorMDFeTeste::MDFe m;
+        const std::string situacao = texto(1);
+        m.situacao = situacao == "C" ? "CANCELADA" : situacao == "E" ? "ENCERRADA" : "AUTORIZADA";
+        m.cstat = "100";
+        m.motivo = "Autorizado o uso do MDF-e";
+        m.nmdf = texto(2);
+        m.serie = texto(3);
+        m.nprotenvio = texto(4);
+        m.dtAutorizacao = texto(5);
+        mdfe->Define(texto(0), std::move(m));
+    }
+    return mdfe;
+}
+
+}  // namespace sandbox

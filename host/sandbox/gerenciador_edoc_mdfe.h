@@ -22,6 +22,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -89,3 +90,17 @@ private:
 };
 
 }  // namespace peers
+
+namespace db {
+class Connection;
+}
+
+namespace sandbox {
+
+// The demo's manager holding the manifests the store's manager companies
+// (MENSAGEIRO "M") already had authorised, cancelled or closed through it,
+// so that their events and queries find them.
+std::unique_ptr<peers::GerenciadorMDFeTeste> IniciaGerenciadorMDFeDemo(db::Connection& loja,
+                                                                      peers::GerenciadorEdocTeste& gerenciador);
+
+}  // namespace sandbox

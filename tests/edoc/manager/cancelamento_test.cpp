@@ -17,6 +17,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "tests/edoc/manager/apoio.h"
+#include "support/recusa_scan.h"
 
 using namespace korva;
 
@@ -360,6 +361,24 @@ TEST_F(Cancelamento, ANoteNoLongerAuthorisedOrInAnAuthorisedMdfeIsRefusedAndLeft
     }
 }
 
+// No mode of the screen is SCAN, so a note sent in SCAN is refused before
+// the dialog, beside an authorised note in the normal form that is not.
+TEST_F(Cancelamento, ANoteSentInScanIsRefusedBeforeTheDialogAndNothingIsSent) {
+    NotaPropria(891301, "A", 8301);
+    Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 3 WHERE ID_NOTA_FISCAL = 891301");
+    ManagerCancela(Chave(8301));
+    bool dialogo = false;
+    Cancela(891301, [&](TF_eDocCancelamento& d) {
+        dialogo = true;
+        Confirma(d);
+    });
+    EXPECT_FALSE(dialogo);
+    teste::EsperaRecusaScan(runner, "NFe");
+    EXPECT_TRUE(gerenciador.Pedidos("nfe/cancela").empty());
+    EXPECT_EQ(Situacao(891301), "A");
+    EXPECT_EQ(Cancelamentos(891301), 0);
+}
+
 TEST_F(Cancelamento, TheJustificationNeedsFifteenCharactersAndSairCancelsNothing) {
     NotaPropria(891301, "A", 8301);
     ManagerCancela(Chave(8301));
@@ -596,6 +615,7 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
         std::string situacao;
         int cancelamentos;
         std::string aviso;
+        bool dialogo = true;  // the cancellation dialog is shown
     } casos[] = {
         {"authority's yes", "", "141260000094011|135|Evento registrado e vinculado a CT-e", 1, "C", 1, ""},
         {"authority's no", "", "0|999|Rejeicao: prazo de cancelamento superior", 1, "A", 0,
@@ -608,6 +628,11 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
          " VALUES (894011, 2, 1250, 100); INSERT INTO KORVA_FIS.CTE_TITULO_RECEBER (ID_CTE, SEQUENCIAL_TITULO_RECEBER)"
          " VALUES (9401, 894011); END;",
          "", 0, "A", 0, "Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado."},
+        // No CT-e mode of the screen is SCAN (last: the form is not put back).
+        {"sent in SCAN", "UPDATE KORVA_FIS.CTE SET FORMA_EMISSAO = 3 WHERE ID_CTE = 9401", "", 0, "A", 0,
+         "Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe selecionada transmitida em "
+         "Contigência SCAN ",
+         false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -623,7 +648,7 @@ TEST_F(CancelamentoCTe, ACteIsCancelledByTheManagersYesOrInTheDatabaseWhenIssued
         std::string log;
         bool soJustificativa = false;
         CancelaCTe(&log, &soJustificativa);
-        EXPECT_TRUE(soJustificativa);
+        EXPECT_EQ(soJustificativa, c.dialogo);
         std::string mensagensVistas;
         for (size_t i = mensagens; i < runner.Messages().size(); ++i) mensagensVistas += runner.Messages()[i].Text + "\n";
         EXPECT_EQ(gerenciador.Pedidos("cte/cancela").size() - antes, c.pedidos) << log << mensagensVistas;

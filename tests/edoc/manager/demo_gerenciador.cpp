@@ -23,6 +23,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "host/sandbox/autoridade_demo.h"
 #include "host/sandbox/gerenciador_edoc.h"
+#include "host/sandbox/gerenciador_edoc_mdfe.h"
 #include "host/sandbox/gerenciador_edoc_nfe.h"
 #include "platform/db/connections.h"
 #include "platform/db/database.h"
@@ -51,6 +52,7 @@ protected:
         autoridade->Start();
         // As the host starts the demo's manager.
         gerenciador = std::make_unique<peers::GerenciadorEdocTeste>(autoridade->Pki());
+        mdfe = sandbox::IniciaGerenciadorMDFeDemo(*loja, *gerenciador);
         nfe = sandbox::IniciaGerenciadorNFeDemo(*loja, *gerenciador, *autoridade, pasta / "gerenciador");
         gerenciador->Start();
         Executa("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
@@ -70,6 +72,7 @@ protected:
         for (ui::Component* c : telas) c->Free();
         gerenciador->Stop();
         nfe.reset();
+        mdfe.reset();
         gerenciador.reset();
         korva::CaBundleManagerEDoc().clear();
         korva::limpaParametrosEdoc();
@@ -113,6 +116,7 @@ protected:
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<peers::GerenciadorEdocTeste> gerenciador;
     std::unique_ptr<peers::GerenciadorNFeDemo> nfe;
+    std::unique_ptr<peers::GerenciadorMDFeTeste> mdfe;
     std::unique_ptr<db::Database> database;
     struct Entrega {
         std::string verbo, arquivo;
@@ -335,4 +339,36 @@ TEST_F(GerenciadorDemo, Register67000sCouponIsAuthorisedByTheAuthorityThroughThe
     EXPECT_TRUE(cupom.ReenviarNFCe(67003, &fitaReenvio, TFormaEmissao{1, "Normal", ""}, "DEMO", teNFCE, 0))
         << fitaReenvio.Text();
     EXPECT_EQ(Valor("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 67003"), "A") << fitaReenvio.Text();
+}
+
+// The demo's authorised manifest 43 of company 2 is known to the demo's
+// manager: "Encerra" on the MDF-e tab closes it, in green, and stores it
+// closed with the manager's protocol.
+TEST_F(GerenciadorDemo, Company2sAuthorisedManifestIsClosedThroughTheDemosManager) {
+    Executa("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 16");
+    Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (16, 86102)");
+    runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+    std::vector<ui::ColorLog::Line> linhas;
+    IImplementsEdoc* motor = obterImplementacaoEdoc(0, 2);
+    runner.OnForm("TF_eDoc", [&](ui::Form& f) {
+        auto& e = static_cast<TF_eDoc&>(f);
+        Clica(e, e.btnEncerra);
+        for (int i = 0; i < e.RichProgresso->Count(); ++i) linhas.push_back(e.RichProgresso->Lines(i));
+        f.Close();
+    });
+    motor->gerenciarMDFe();
+    std::string log;
+    bool verde = false, vermelho = false;
+    for (const auto& l : linhas) {
+        log += l.Text + "\n";
+        verde = verde || (l.Color == ui::clGreen && l.Text.find("encerramento registrado") != std::string::npos);
+        vermelho = vermelho || (l.Color == ui::clRed && !l.Text.empty());
+    }
+    EXPECT_TRUE(verde) << log;
+    EXPECT_FALSE(vermelho) << log;
+    const std::string chave = "41261211222333000262580010000000431000861022";
+    ASSERT_TRUE(mdfe->Existe(chave));
+    EXPECT_EQ(Valor("SELECT SITUACAO_MDFE || ' ' || NUMERO_PROTOCOLO_ENCERRAMENTO FROM KORVA_FIS.MDFE"
+                    " WHERE ID_MDFE = 86102"),
+              "E " + mdfe->Consulta(chave).nprotenc);
 }

@@ -339,6 +339,47 @@ TEST_F(MDFeEventos, ClosingSendsTheStoredDateElseTodayAndTheIssuersPlaceAndStore
     for (int id : {43756, 43757}) EXPECT_EQ(SituacaoDe(id), "E") << log;
     EXPECT_EQ(Valor("SELECT NUMERO_PROTOCOLO_ENCERRAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43757"),
               mdfe.Consulta(kEvChave3).nprotenc);
+    // The clerk reads the authority's words in green, never the manager's raw line.
+    EXPECT_EQ(CorDe("Evento de encerramento registrado e vinculado a MDF-e"), ui::clGreen) << log;
+    EXPECT_EQ(CorDe("|135|"), -1) << log;
+    EXPECT_EQ(CorDe(mdfe.Consulta(kEvChave3).nprotenc), -1) << log;
+    for (const auto& l : linhas) EXPECT_NE(l.Color, ui::clRed) << l.Text;
+}
+
+// A refused closing is told in the authority's words with the error box and
+// changes nothing, unless the manager's query says the manifest is closed
+// already: then it is stored closed.
+TEST_F(MDFeEventos, ARefusedClosingIsToldInPortugueseUnlessTheQueryFindsTheManifestClosed) {
+    struct Caso {
+        const char* nome;
+        const char* resposta;  // the manager's answer to mdfe/encerra
+        const char* noGerenciador;
+        const char* situacao;
+        std::string vermelho;  // the red line, "" for none
+    } casos[] = {
+        {"recusado", "|631|Rejeição: Duplicidade de evento", "AUTORIZADA", "A",
+         "O encerramento da MDFe " + NumeroMDFe(43756) + " não foi aceito: Rejeição: Duplicidade de evento"},
+        {"recusado sem motivo", "||", "AUTORIZADA", "A",
+         "O encerramento da MDFe " + NumeroMDFe(43756) + " não foi aceito: o gerenciador não informou o motivo (código "
+         "vazio)."},
+        {"já encerrado na autoridade", "|631|Rejeição: Duplicidade de evento", "ENCERRADA", "E", ""},
+    };
+    Lista({43756});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Situacao(43756, "A", c.noGerenciador);
+        gerenciador.Responde("mdfe/encerra", c.resposta);
+        runner.ClearRecord();
+        runner.Answer("Deseja realmente Encerrar esta(s) MDFe(s)?", ui::mrYes);
+        const std::string log = Clica(&TF_eDoc::btnEncerra);
+        EXPECT_EQ(SituacaoDe(43756), c.situacao) << log;
+        EXPECT_EQ(Mensagem("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a mensagem destacada em "
+                           "vermelho no campo \"Progresso\" !"),
+                  !c.vermelho.empty())
+            << Mensagens();
+        if (!c.vermelho.empty()) EXPECT_EQ(CorDe(c.vermelho), ui::clRed) << log;
+        EXPECT_EQ(CorDe("|631|"), -1) << log;
+    }
 }
 
 TEST_F(MDFeEventos, AManagerExceptionOnClosingShowsTheBoxEndsTheRunAndChangesNothing) {

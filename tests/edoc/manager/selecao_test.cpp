@@ -255,8 +255,8 @@ TEST_F(Selecao, TheExportWritesEachKeysXmlAndAnErrorAnswerWritesNothing) {
     std::filesystem::remove_all(pasta);
 }
 
-TEST_F(Selecao, ANoteSentInScanIsCancelledLikeAnyAuthorisedNote) {
-    // No emission mode of the screen is SCAN, so a rule asking for it could only refuse.
+TEST_F(Selecao, ANoteSentInScanIsRefusedForTheCancellationAndAnExitNoteStillAsksForTheReprint) {
+    // No emission mode of the screen is SCAN: such a note is never cancelled here.
     Romaneio(897, 2, 729201);
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 3 WHERE ID_NOTA_FISCAL = 729201");
     std::string cancela = "?", reimpressao;
@@ -265,7 +265,8 @@ TEST_F(Selecao, ANoteSentInScanIsCancelledLikeAnyAuthorisedNote) {
         cancela = Recusa(f, &TF_eDoc::verificaSelecaoCancelamento);
         reimpressao = f.validaReimpressao;
     });
-    EXPECT_EQ(cancela, "");
+    EXPECT_EQ(cancela, "Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe NFe selecionada "
+                       "transmitida em Contigência SCAN ");
     // Exit notes: the dialog offers the reprint.
     EXPECT_EQ(reimpressao, "1");
 }

@@ -35,6 +35,7 @@
 #include "platform/rtl/timezone.h"
 #include "platform/ui/application.h"
 #include "support/peer_sivira.h"
+#include "support/recusa_scan.h"
 #include "tests/edoc/native/base_nativa.h"
 
 using namespace korva;
@@ -514,16 +515,21 @@ TEST_F(CancelamentoNativo, InsideTheCallersTransactionNothingIsCommittedAndTheTr
     }
 }
 
-// The SCAN rule is not applied: no mode of the screen has code 3, so a note
-// sent in SCAN would never be cancelled here; it is cancelled as any other.
-TEST_F(CancelamentoNativo, ANoteSentInScanIsCancelledAsAnyOther) {
+// No mode of the screen is SCAN: a note sent in SCAN is refused before the
+// dialog and nothing goes to the authority.
+TEST_F(CancelamentoNativo, ANoteSentInScanIsRefusedBeforeTheDialog) {
     Nota(98840, 840);
     Executa("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 3 WHERE ID_NOTA_FISCAL = 98840");
-    Cancela(98840, [](TF_eDocNFeCancelamento& d) { Confirma(d); });
-    EXPECT_FALSE(Mensagem("altere o modo de emissão para SCAN"));
-    ASSERT_EQ(sefaz->Eventos().size(), 1u);
-    EXPECT_EQ(sefaz->Eventos()[0].Chave, ChaveNativa(840));
-    EXPECT_EQ(Coluna(98840, "SITUACAO"), "C");
+    bool dialogo = false;
+    Cancela(98840, [&](TF_eDocNFeCancelamento& d) {
+        dialogo = true;
+        Confirma(d);
+    });
+    EXPECT_FALSE(dialogo);
+    teste::EsperaRecusaScan(runner, "NFe");
+    EXPECT_TRUE(sefaz->Eventos().empty());
+    EXPECT_EQ(Coluna(98840, "SITUACAO"), "A");
+    EXPECT_EQ(Cancelamentos(98840), 0);
 }
 
 // An NFC-e: its coupon is marked cancelled in the same unit of work as the

@@ -23,6 +23,7 @@
 #include "platform/report/test_support.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/application.h"
 #include "support/peer_seguradora.h"
@@ -400,6 +401,30 @@ TEST_F(CTeNativo, ExportaXmlWritesAuthorisedCTeUnderTheirKeysAndRefusesATypedOne
     const fs::path arquivo = destino / (chave68202 + ".xml");
     ASSERT_TRUE(fs::exists(arquivo)) << Avisos();
     EXPECT_NE(rtl::ReadFileBytes(arquivo.string()).find("<cteProc>"), std::string::npos);
+}
+
+// No CT-e mode of the screen is SCAN: an authorised CT-e sent in SCAN is
+// refused before the question and nothing goes to the authority.
+TEST_F(CTeNativo, CancelaRefusesACTeSentInScanBeforeTheQuestion) {
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', FORMA_EMISSAO = 3 WHERE ID_CTE = 68202");
+    bool dialogo = false;
+    runner.OnForm("TF_eDocNFeCancelamento", [&](ui::Form& f) {
+        dialogo = true;
+        f.Close();
+    });
+    PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+        Marca(f);
+        try {
+            ui::Application->UserClick(f.btnCancela);
+        } catch (const rtl::EAbort&) {
+        }
+    });
+    EXPECT_FALSE(dialogo);
+    EXPECT_EQ(runner.MessageTexts(),
+              std::vector<std::string>{"Atenção! Para prosseguir altere o modo de emissão para SCAN, pois existe CTe "
+                                       "selecionada transmitida em Contigência SCAN "});
+    EXPECT_TRUE(sefaz.Eventos().empty());
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
 }
 
 TEST_F(CTeNativo, ResendWithoutATakersAddressSaysSoAndSendsNothing) {
