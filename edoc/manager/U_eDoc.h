@@ -36,6 +36,7 @@
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/common/U_eDocTela.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -62,113 +63,35 @@ namespace korva {
 struct TMDFe;
 
 
-class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
+class TF_eDoc : public TeDocTela {
 public:
     explicit TF_eDoc(ui::Component* owner);
     ~TF_eDoc() override;
     const char* ClassName() const override { return "TF_eDoc"; }
 
-    // ---- tabs
-    ui::PageControl* PageControl1;
-    ui::TabSheet* TabSheetNFe;
-    ui::TabSheet* TabSheetCTe;
-    ui::TabSheet* TabSheetNFSe;
-    ui::TabSheet* TabSheetRomaneio;
-    ui::TabSheet* TabSheetOrdemCompra;
-    ui::TabSheet* TabSheetViagem;
-    ui::TabSheet* TabSheetMDFe;
-    ui::TabSheet* TabSheetDFe;
-    ui::GroupBox* GroupCancelamento;
-    ui::PopupMenu* ppChaveAcesso;
-    ui::MenuItem* CopiarChaveAcesso1;
+    // ---- the record's key edit and the list grids (the tabs are TeDocTela's)
     ui::DBEdit* edtChaveAcesso;
-    // The access keys as texts: the note's on the NFe tab, the received
-    // document's on the DFe tab; a click opens ppChaveAcesso.
-    ui::DBText* DBText4;
-    ui::DBText* DBText18;
     ui::DBGrid* grdRomaneio;
     ui::DBGrid* grdOrdemCompra;
     ui::DBGrid* grdViagem;
     ui::DBGrid* grdCTe;
-    ui::DBGrid* grdNFSe;
-    ui::DBGrid* grdMDFe;
 
     // ---- operations panel
-    ui::Panel* Panel1;
-    ui::Label* lblOperacoes;
-    ui::Label* LblDanfeDacte;
-    ui::Label* lblExtras;
-    ui::SpeedButton* btnEnvia;
-    ui::SpeedButton* btnResolve;
-    ui::SpeedButton* btnCancela;
-    ui::SpeedButton* btnImprime;
-    ui::SpeedButton* btnPreview;
-    ui::SpeedButton* btnReenvia;
-    ui::SpeedButton* btnExporta;
-    ui::SpeedButton* btnInutiliza;
-    ui::SpeedButton* btnDocumentos;
-    ui::SpeedButton* BtnCertificados;
-    ui::SpeedButton* btnComprovante;
-    ui::SpeedButton* btnEncerra;
-    ui::SpeedButton* BtnMonitoramento;
-    ui::SpeedButton* btnTermoCompromisso;
-    ui::SpeedButton* btnObservacoesRomaneio;
-    ui::SpeedButton* btnObservacoesCompraGado;
-    ui::SpeedButton* btnInserirCondutor;
-    ui::GroupBox* GroupBoxEdoc;
-    ui::Label* lblAmbiente;
-    ui::ComboBox* comboModo;
     ui::Label* lblStatusSefaz;
     ui::Label* lblStatusScan;
-    ui::SpeedButton* btnAtualizaStatus;
-    ui::GroupBox* GroupBoxMotivoContingencia;
     ui::ComboBox* ComboMotivoContingencia;
     ui::CheckBox* CheckUtilizaImpressaoEdoc;
     ui::ComboBox* ComboBoxImpressoras;
-    ui::Panel* pnlStatusComunicacaoManager;
-    ui::GroupBox* GroupBoxProgresso;
-    // The progress log; MemoLog is the same control, by the name the
-    // bank-slip screen's callers use.
-    ui::ColorLog* RichProgresso;
-    ui::ColorLog* MemoLog;
 
     // ---- selection panel, print-only panel, notices
-    ui::Panel* Panel4;
-    ui::SpeedButton* b_SelecionarTodos;
-    ui::SpeedButton* b_DesmarcarTodos;
-    ui::SpeedButton* b_InverterSelecao;
     ui::SpeedButton* btnExportarExcel;
-    ui::Panel* Pnl_Impressao;
-    ui::SpeedButton* btnImprimePy;
-    ui::SpeedButton* btnCancelaIntegralPy;
-    ui::SpeedButton* btnCancelaFormularioPy;
-    ui::SpeedButton* btnComprovantePy;
-    ui::SpeedButton* btnDocumentosPy;
     ui::Label* lblDataCertificadoPy;
-    ui::Panel* pnlVerificaCertificado;
-    ui::Panel* pnlAlerta;
-    // The EPEC monitor: off and at 60000 ms until the switch sets it.
-    ui::Timer* TimerStandBy;
 
     // ---- datasets
-    db::Query* Q_NFe;
-    db::Query* Q_NotasDestinadas;
-    db::Query* Q_Parametros;
-    db::Query* Q_ParametrosVendas;
-    db::Query* Q_Romaneio;
-    db::Query* Q_OrdemCompra;
-    db::Query* Q_Cte;
-    db::Query* Q_Viagem;
-    db::Query* Q_NFSe;
-    db::Query* Q_MDFe;
-    db::Query* Q_NFeSelecionada;
-    db::Query* Q_UsuarioPreferencias;
     db::Query* Q_Comprovante;
     // The receivables of the receipt's current note.
     db::Query* Q_ComprovanteTitulos;
-    db::UpdateSql Upd_UsuarioPreferencias;
-    std::unique_ptr<db::DataSource> DS_NFe, DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem,
-        DS_NFSe, DS_MDFe, DS_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NFe;
 
     // ---- IImplementsEdoc
     void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
@@ -803,19 +726,8 @@ public:
     bool exportarXmlFacadeMDFe();
 
     // ---- state
-    std::string vIdentificador;
-    bool FSemControle = false;
-    bool utilizaSistemaMonitoramento = false;
-    bool utilizaIntegracaoSafeTrace = false;
-    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
     bool vPermiteContigenciaFSDA = true;
-    int vParametroDataFaturamento = 0;
-    std::string vDataFaturamento;
-    int vCodigoEmpresa = 0;
     double vEmitenteCTe = 0;
-    double v_sequencial_romaneio_selecionado = 0;
-    double v_id_viagem_romaneio = 0;
-    double v_sequencial_romaneio_viagem = 0;
     // The entity of the logged user whose printer preference is edited.
     double vEntidadeUsuario = 0;
 

@@ -49,6 +49,7 @@
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/common/U_eDocTela.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -70,7 +71,7 @@ class ImageElement;
 
 namespace korva {
 
-class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
+class TF_eDoc_Nativo : public TeDocTela {
 public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
@@ -81,110 +82,45 @@ public:
     // taller.
     static constexpr int kAcrescimoPainelEdoc = 28;
 
-    // ---- tabs (the bank-slip screen asks which one is visible)
-    ui::PageControl* PageControl1;
-    ui::TabSheet* TabSheetNFe;
-    ui::TabSheet* TabSheetCTe;
-    ui::TabSheet* TabSheetNFSe;
-    ui::TabSheet* TabSheetRomaneio;
-    ui::TabSheet* TabSheetOrdemCompra;
-    ui::TabSheet* TabSheetViagem;
-    ui::TabSheet* TabSheetMDFe;
-    ui::TabSheet* TabSheetDFe;
-    ui::GroupBox* GroupCancelamento;
+    // ---- the list grids (the tabs are TeDocTela's)
     ui::DBGrid* DBTVRomaneio;
     ui::ImageList* cxImageList1;  // image 0: the pending-slip icon of the load grid
     ui::DBGrid* DBTVOrdemCompra;
     ui::DBGrid* cxGridDBTViagem;
     ui::DBGrid* cxGridDBTCTeAvulso;
-    ui::DBGrid* grdNFSe;
-    ui::DBGrid* grdMDFe;
 
     // ---- command panel
-    ui::Panel* Panel1;
-    ui::Label* Label15;
-    ui::Label* LblDanfeDacte;
-    ui::Label* Label17;
-    ui::SpeedButton* btnEnvia;
-    ui::SpeedButton* btnResolve;
-    ui::SpeedButton* btnCancela;
-    ui::SpeedButton* btnImprime;
-    ui::SpeedButton* btnPreview;
-    ui::SpeedButton* btnReenvia;
-    ui::SpeedButton* btnExporta;
-    ui::SpeedButton* btnInutiliza;
-    ui::SpeedButton* btnDocumentos;
-    ui::SpeedButton* BtnCertificados;
-    ui::SpeedButton* btnComprovante;
-    ui::SpeedButton* btnEncerra;
-    ui::SpeedButton* BtnMonitoramento;
-    ui::SpeedButton* btnTermoCompromisso;
+    ui::Label*& Label15 = lblOperacoes;
+    ui::Label*& Label17 = lblExtras;
     ui::SpeedButton* btnGerarBoleto;
-    ui::SpeedButton* btnObservacoesRomaneio;
     ui::SpeedButton* btnDesfazer = nullptr;
     ui::SpeedButton* btnAverbarSeguro = nullptr;
     // The trip tab's "Desfazer Manifestação" and "Observações" (U_eDoc_Nativo_viagem.cpp).
     ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
     ui::SpeedButton* btnObservacoesViagem = nullptr;
-    ui::SpeedButton* btnObservacoesCompraGado;
-    ui::GroupBox* GroupBoxEdoc;
-    ui::Label* lblAmbiente;
-    ui::ComboBox* comboModo;
-    ui::SpeedButton* btnAtualizaStatus;
     ui::Label* lblSefaz;
     ui::Label* lblScan;
-    ui::GroupBox* GroupBoxMotivoContingencia;
     ui::ComboBox* ComboBoxMotivoContingencia;
     ui::ComboBox* cmbImpressoras;
-    ui::GroupBox* GroupBoxProgresso;
-    // The progress log; MemoLog is the same control, by the name the
-    // bank-slip screen's callers use.
-    ui::ColorLog* RichProgresso;
-    ui::ColorLog* MemoLog;
 
     // ---- selection panel, print-only panel, notices
-    ui::Panel* Panel4;
-    ui::SpeedButton* b_SelecionarTodos;
-    ui::SpeedButton* b_DesmarcarTodos;
-    ui::SpeedButton* b_InverterSelecao;
     ui::SpeedButton* btnExportaRomaneioExcel;
-    ui::Panel* Pnl_Impressao;
-    ui::SpeedButton* btnImprimeNota;
-    ui::SpeedButton* BtnCancelaIntegral;
-    ui::SpeedButton* BtnCancelaFormulario;
-    ui::SpeedButton* btnComprovantePy;
-    ui::SpeedButton* btnDocumentosPy;
-    ui::Panel* pnlVerificaCertificado;
+    ui::SpeedButton*& btnImprimeNota = btnImprimePy;
+    ui::SpeedButton*& BtnCancelaIntegral = btnCancelaIntegralPy;
+    ui::SpeedButton*& BtnCancelaFormulario = btnCancelaFormularioPy;
     ui::Label* lblInfoCertificado;
-    ui::Panel* pnlAlerta;
     ui::SpeedButton* btnContingencia;
     ui::Label* lblTextoDocumentosPendentes;
     // Replaces the progress log when the authority refuses the certificate.
-    ui::Panel* pnlStatusComunicacaoManager;
     ui::Memo* MemoMensagemFalhaComunicacao;
     ui::Label* Label22;
-    // The EPEC monitor, and the re-enabling of "Atualiza" after a query.
-    ui::Timer* TimerStandBy;
+    // The re-enabling of "Atualiza" after a query.
     ui::Timer* TimerAtualizaStatus;
 
     // ---- datasets
-    db::Query* Q_NFe;
-    db::Query* Q_NotasDestinadas;
-    db::Query* Q_Parametros;
-    db::Query* Q_ParametrosVendas;
-    db::Query* Q_OrdemCompra;
-    db::Query* Q_Romaneio;
-    db::Query* Q_Cte;
-    db::Query* Q_Viagem;
-    db::Query* Q_NFSe;
-    db::Query* Q_MDFe;
-    db::Query* Q_NFeSelecionada;
     db::Query* Q_Observacoes;
-    db::Query* Q_UsuarioPreferencias;
     db::Query* Q_MDFeDocumentos;
-    db::UpdateSql Upd_UsuarioPreferencias;
-    std::unique_ptr<db::DataSource> DS_NFE, DS_NotasDestinadas, DS_OrdemCompra, DS_Romaneio, DS_Cte, DS_Viagem,
-        DS_NFSe, DS_MDFe, DS_Observacoes, DS_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NFE, DS_Observacoes;
 
     // Owned by the form; their own defaults stay where no settings file is
     // found. The NFC-e one is made for the document's company when the
@@ -293,11 +229,6 @@ public:
     bool confirmarImpressaoBoletos(int& resposta);
 
     // ---- grid, key-copy and lookup handlers (U_eDoc_Nativo_eventos.cpp)
-    ui::PopupMenu* ppChaveAcesso;
-    ui::MenuItem* CopiarChaveAcesso1;
-    ui::DBText* DBText4;
-    // The imported document's key on the DFe tab, with the same menu.
-    ui::DBText* DBText18;
     db::Query* Q_VerificaFatVia_MDFe;
     void DBText4Click(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
@@ -692,7 +623,6 @@ public:
     // Opens the screen on the manifests listed under key 16, all marked;
     // with none, a warning and no screen.
     void gerenciarMDFe() override;
-    ui::SpeedButton* btnInserirCondutor;
     void carregarModosMDFe();
     // "Observações" of the sheet: the first marked manifest's text, for
     // manifests in typing only; the dialog saves it.
@@ -913,22 +843,13 @@ public:
     std::unique_ptr<TNFSe> NFSe_;
 
     // ---- state
-    std::string vIdentificador;
     bool FIs_NFCe = false;
-    bool FSemControle = false;
-    bool utilizaSistemaMonitoramento = false;
-    bool utilizaIntegracaoSafeTrace = false;
     bool V_ExistGuiaRecolhimento = false;
-    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
     bool vPermiteContigenciaFSDA = true;
-    int vParametroDataFaturamento = 0;
-    std::string vDataFaturamento;
-    int vCodigoEmpresa = 0;
     // The field separator of the manager's answers (NFC-e and NFS-e paths);
     // empty on the NF-e path.
     std::string delimitador;
     int V_QtdeReentradaSelecionado = 0;
-    double v_sequencial_romaneio_selecionado = 0;
     // The logged user's entity whose preference row is loaded.
     rtl::Variant vIdEntidadeUsuario;
 
@@ -982,8 +903,6 @@ public:
     // trip list and the trips of the romaneio's exit notes that have CT-e.
     db::Query* Q_ViagemCteNfe = nullptr;
     db::Query* Q_VerificaFat_NFe_CTe = nullptr;
-    double v_id_viagem_romaneio = 0;
-    double v_sequencial_romaneio_viagem = 0;
     // The trip tab's own commands shown with the tab.
     void mostrarBotoesViagem();
     void Q_RomaneioAfterScroll(db::Dataset& DataSet);

@@ -1,0 +1,256 @@
+// The design both e-document screens share: the record tabs, the selection
+// and print-only panels, the command panel from one table, the progress log
+// and the datasets whose statements are the same on both.
+#include "edoc/common/U_eDocTela.h"
+
+#include "edoc/common/U_eDocChaveAcesso.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Desenho.h"
+
+namespace korva {
+
+namespace {
+
+using desenho::Botao;
+using desenho::CampoRotulado;
+
+// The one-record view of a document: caption above each edit.
+struct CampoFicha {
+    const char* nome;
+    const char* rotulo;
+    const char* campo;
+    int l, t, w;
+};
+
+const CampoFicha kFichaNFe[] = {
+    {"edtID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+    {"edtTipo", "Tipo", "TIPO", 94, 4, 70},
+    {"edtDocumento", "Documento", "NUMERO_DOCUMENTO", 170, 4, 90},
+    {"edtEntidade", "Entidade", "ID_ENTIDADE_DEST", 266, 4, 70},
+    {"edtRazaoSocial", "Razão Social", "NOME_DEST", 342, 4, 300},
+    {"edtDataEmissao", "Data Emissão", "DATA_EMISSAO", 648, 4, 90},
+    {"edtValor", "Valor", "VALOR_TOTAL", 744, 4, 100},
+    {"edtChaveAcesso", "Chave de Acesso", "CHAVE_ACESSO", 8, 46, 330},
+    {"edtSituacao", "Situação", "SITUACAO_NOTA", 344, 46, 150},
+    {"edtModo", "Modo", "MODO", 500, 46, 150},
+    {"edtProtocolo", "Protocolo", "PROTOCOLO", 8, 88, 330},
+    {"edtFeitoPor", "Feito por", "USUARIO_CRIACAO", 344, 88, 150},
+};
+
+const CampoFicha kFichaDFe[] = {
+    {"edtDFeID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
+    {"edtDFeEspecie", "Espécie", "ESPECIE", 94, 4, 60},
+    {"edtDFeNota", "Documento", "NOTA_ENTRADA", 160, 4, 90},
+    {"edtDFeChave", "Chave de Acesso", "CHAVE_ACESSO_NFE", 256, 4, 330},
+    {"edtDFeCodigo", "Entidade", "CODIGO_CLIENTE_FORNECEDOR", 8, 46, 80},
+    {"edtDFeNome", "Razão Social", "NOME_CLIENTE_FORNECEDOR", 94, 46, 300},
+    {"edtDFeEmissao", "Data Emissão", "DATA_EMISSAO", 400, 46, 90},
+    {"edtDFeValor", "Valor", "VALOR_TOTAL", 496, 46, 100},
+    {"edtDFeSituacao", "Situação", "SITUACAO", 8, 88, 150},
+    {"edtDFeModo", "Modo", "MODO", 164, 88, 150},
+    {"edtDFeProtocolo", "Protocolo", "PROTOCOLO", 320, 88, 120},
+    {"edtDFeUsuario", "Feito por", "USUARIO", 446, 88, 150},
+};
+
+// A control of the command panel: a caption (rotulo) or a button, with the
+// name, text, left edge and width each screen gives it ([0] the manager's,
+// [1] the native one's).
+struct ControlePainel {
+    ui::Label* TeDocTela::*rotulo;
+    ui::SpeedButton* TeDocTela::*botao;
+    const char* nome[2];
+    const char* texto[2];
+    int l[2];
+    int t;
+    int w[2];
+    bool visivel;
+};
+
+using T = TeDocTela;
+const ControlePainel kPainelComandos[] = {
+    {&T::lblOperacoes, nullptr, {"lblOperacoes", "Label15"}, {"Operações", "Operações"}, {14, 14}, 4, {0, 0}, true},
+    {nullptr, &T::btnEnvia, {"btnEnvia", "btnEnvia"}, {"Envia", "Envia"}, {11, 11}, 20, {75, 75}, true},
+    {nullptr, &T::btnResolve, {"btnResolve", "btnResolve"}, {"Resolve", "Resolve"}, {90, 90}, 20, {75, 75}, true},
+    {nullptr, &T::btnCancela, {"btnCancela", "btnCancela"}, {"Cancela", "Cancela"}, {169, 169}, 20, {75, 75}, true},
+    // On the second row: the manager's load, trip and MDF-e tabs put
+    // "Imprime" at 274; the native DACTE and DAMDFE print buttons move left
+    // over the first row.
+    {nullptr, &T::btnInutiliza, {"btnInutiliza", "btnInutiliza"}, {"Inutiliza", "Inutiliza"}, {263, 360}, 50,
+     {75, 75}, true},
+    {nullptr, &T::btnReenvia, {"btnReenvia", "btnReenvia"}, {"Reenvia Email", "Reenvia Email"}, {11, 11}, 50,
+     {90, 90}, true},
+    {nullptr, &T::btnEncerra, {"btnEncerra", "btnEncerra"}, {"Encerra", "Encerra"}, {105, 105}, 50, {75, 75}, false},
+    {nullptr, &T::btnInserirCondutor, {"btnInserirCondutor", "btnInserirCondutor"}, {"Condutor", "Inserir Condutor"},
+     {184, 184}, 50, {75, 100}, false},
+    {&T::LblDanfeDacte, nullptr, {"LblDanfeDacte", "LblDanfeDacte"}, {"DANFE", "DANFE"}, {350, 350}, 4, {0, 0}, true},
+    {nullptr, &T::btnImprime, {"btnImprime", "btnImprime"}, {"Imprime", "Imprime"}, {351, 351}, 20, {75, 75}, true},
+    {nullptr, &T::btnPreview, {"btnPreview", "btnPreview"}, {"Preview", "Preview"}, {430, 430}, 20, {75, 75}, true},
+    {nullptr, &T::btnExporta, {"btnExporta", "btnExporta"}, {"Exporta XML", "Exporta XML"}, {509, 509}, 20, {75, 80},
+     true},
+    {&T::lblExtras, nullptr, {"lblExtras", "Label17"}, {"Extras", "Extras"}, {14, 14}, 80, {0, 0}, true},
+    {nullptr, &T::btnDocumentos, {"btnDocumentos", "btnDocumentos"}, {"Documentos", "Documentos"}, {11, 11}, 96,
+     {80, 80}, true},
+    {nullptr, &T::BtnCertificados, {"BtnCertificados", "BtnCertificados"}, {"Certificados", "Certificados"}, {95, 95},
+     96, {80, 80}, true},
+    {nullptr, &T::btnComprovante, {"btnComprovante", "btnComprovante"}, {"Comprovantes", "Comprovantes"}, {179, 179},
+     96, {85, 85}, true},
+    {nullptr, &T::BtnMonitoramento, {"BtnMonitoramento", "BtnMonitoramento"}, {"Monitoramento", "Monitoramento"},
+     {268, 268}, 96, {90, 90}, false},
+    {nullptr, &T::btnTermoCompromisso, {"btnTermoCompromisso", "btnTermoCompromisso"},
+     {"Termo Compromisso", "Termo Compromisso"}, {362, 362}, 96, {115, 115}, true},
+    // The native screen's "Gerar Boleto" stands at 481, before these.
+    {nullptr, &T::btnObservacoesRomaneio, {"btnObservacoesRomaneio", "btnObservacoesRomaneio"},
+     {"Observações", "Observações"}, {481, 570}, 96, {80, 80}, false},
+    {nullptr, &T::btnObservacoesCompraGado, {"btnObservacoesCompraGado", "btnObservacoesCompraGado"},
+     {"Observações", "Observações"}, {481, 570}, 96, {80, 80}, false},
+};
+
+// The print-only panel: the print and cancel buttons go by other names on
+// the native screen.
+const ControlePainel kPainelImpressao[] = {
+    {nullptr, &T::btnImprimePy, {"btnImprimePy", "btnImprimeNota"}, {"Imprime", "Imprime"}, {8, 8}, 20, {75, 75},
+     true},
+    {nullptr, &T::btnCancelaIntegralPy, {"btnCancelaIntegralPy", "BtnCancelaIntegral"}, {"Integral", "Integral"},
+     {90, 90}, 20, {75, 75}, true},
+    {nullptr, &T::btnCancelaFormularioPy, {"btnCancelaFormularioPy", "BtnCancelaFormulario"},
+     {"Formulário", "Formulário"}, {169, 169}, 20, {75, 75}, true},
+    {nullptr, &T::btnComprovantePy, {"btnComprovantePy", "btnComprovantePy"}, {"Comprovante", "Comprovante"},
+     {248, 248}, 20, {85, 85}, true},
+    {nullptr, &T::btnDocumentosPy, {"btnDocumentosPy", "btnDocumentosPy"}, {"Documentos", "Documentos"}, {337, 337},
+     20, {85, 85}, true},
+};
+
+template <size_t N>
+void ConstroiControles(TeDocTela& tela, ui::Control* pai, const ControlePainel (&tabela)[N], int i) {
+    for (const ControlePainel& c : tabela) {
+        if (c.rotulo) {
+            tela.*c.rotulo = desenho::Rotulo(&tela, pai, c.nome[i], c.texto[i], c.l[i], c.t);
+            continue;
+        }
+        ui::SpeedButton* b = Botao(&tela, pai, c.nome[i], c.texto[i], "", c.l[i], c.t, c.w[i], 25);
+        if (!c.visivel) b->Visible = false;
+        tela.*c.botao = b;
+    }
+}
+
+}  // namespace
+
+TeDocTela::TeDocTela(ui::Component* owner, const char* tela) : TF_Single_Form5(owner), TEdocIndisponivel(tela) {}
+
+TeDocTela::~TeDocTela() = default;
+
+void TeDocTela::ConstroiConsultasComuns() {
+    Q_ParametrosVendas = CriaConsulta(this, "Q_ParametrosVendas");
+    Q_ParametrosVendas->SQL.SetText(
+        "SELECT DECODE(NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0), 1, DECODE(P.LAYOUT_INTEGRACAO, 'R', 1, 0), 0)"
+        "         UTILIZA_MONITORAMENTO_VIAGEM,"
+        "       P.IMPRIME_RECIBO_PGTO_ENTREGA, P.UTILIZA_NFE, P.INTEGRA_SAFE_TRACE, P.NAO_ENVIAR_TRANSP_OP_INTERMUN,"
+        "       P.ID_DOCUMENTO_TERMO_COMPROMISSO, E.TIPO_PESSOA"
+        "  FROM KORVA_VEN.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+    auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
+        db::Query* q = CriaConsulta(this, nome);
+        q->CachedUpdates = true;
+        fonte = std::make_unique<db::DataSource>(q);
+        fonte->Name = ds;
+        return q;
+    };
+    Q_Cte = lista("Q_Cte", DS_Cte, "DS_Cte");
+    Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
+    Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
+    Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+}
+
+void TeDocTela::ConstroiPreferenciaUsuario() {
+    Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
+    Upd_UsuarioPreferencias.InsertSQL.SetText(
+        "INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, UTILIZA_IMPRESSAO_EDOC,"
+        " IMPRESSORA) VALUES (:ID_USUARIO_PREFERENCIAS, :ID_ENTIDADE, :UTILIZA_IMPRESSAO_EDOC, :IMPRESSORA)");
+    Upd_UsuarioPreferencias.ModifySQL.SetText(
+        "UPDATE KORVA.USUARIO_PREFERENCIAS SET ID_ENTIDADE = :ID_ENTIDADE,"
+        " UTILIZA_IMPRESSAO_EDOC = :UTILIZA_IMPRESSAO_EDOC, IMPRESSORA = :IMPRESSORA"
+        " WHERE ID_USUARIO_PREFERENCIAS = :OLD_ID_USUARIO_PREFERENCIAS");
+    Q_UsuarioPreferencias = desenho::ConsultaGravavel(
+        this, "Q_UsuarioPreferencias",
+        "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
+        "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
+        Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+}
+
+ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe, const char* nomeExportar,
+                                             ui::SpeedButton*& exportar) {
+    const bool dicas = v == Variante::Nativo;
+    Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
+    b_SelecionarTodos =
+        Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", dicas ? "Selecionar Todos" : "", 4, 4, 110, 22);
+    b_DesmarcarTodos =
+        Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", dicas ? "Desmarcar Todos" : "", 118, 4, 110, 22);
+    b_InverterSelecao = Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção",
+                              dicas ? "Inverter Seleção" : "", 232, 4, 110, 22);
+    exportar = Botao(this, Panel4, nomeExportar, "Exportar para Excel", "", 346, 4, 120, 22);
+
+    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
+    desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
+    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NFe");
+    TabSheetCTe = desenho::Aba(this, PageControl1, "TabSheetCTe", "CTe");
+    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFSe");
+    TabSheetRomaneio = desenho::Aba(this, PageControl1, "TabSheetRomaneio", "Romaneio");
+    TabSheetOrdemCompra = desenho::Aba(this, PageControl1, "TabSheetOrdemCompra", "Ordem de Compra");
+    TabSheetViagem = desenho::Aba(this, PageControl1, "TabSheetViagem", "Viagem");
+    TabSheetMDFe = desenho::Aba(this, PageControl1, "TabSheetMDFe", "MDFe");
+    TabSheetDFe = desenho::Aba(this, PageControl1, "TabSheetDFe", " DFe ");
+
+    ui::DBEdit* chave = nullptr;
+    for (const CampoFicha& c : kFichaNFe) {
+        ui::DBEdit* e = CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, nfe, c.campo, c.l, c.t, c.w);
+        e->ReadOnly = true;
+        if (std::string(c.nome) == "edtChaveAcesso") chave = e;
+    }
+    ppChaveAcesso = MenuChaveAcesso(this, "ppChaveAcesso", "CopiarChaveAcesso1", CopiarChaveAcesso1);
+    DBText4 = TextoChaveAcesso(this, TabSheetNFe, "DBText4", nfe, "CHAVE_ACESSO", 8, 132, 330, ppChaveAcesso);
+    GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
+    GroupCancelamento->Caption = "Cancelamento";
+    CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", nfe, "PROTOCOLO_CANCELAMENTO_DATA",
+                  8, 14, 250)
+        ->ReadOnly = true;
+    CampoRotulado(this, GroupCancelamento, "edtUsuarioCancelamento", "Usuário", nfe, "USUARIO_CANCELAMENTO", 266, 14,
+                  150)
+        ->ReadOnly = true;
+
+    for (const CampoFicha& c : kFichaDFe)
+        CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)->ReadOnly =
+            true;
+    DBText18 = TextoChaveAcesso(this, TabSheetDFe, "DBText18", DS_NotasDestinadas.get(), "CHAVE_ACESSO_NFE", 8, 132,
+                                330, ppChaveAcesso);
+    return chave;
+}
+
+void TeDocTela::ConstroiPainelImpressao(Variante v) {
+    Pnl_Impressao = desenho::Painel(this, this, "Pnl_Impressao", ui::Align::alTop, 64);
+    Pnl_Impressao->Visible = false;
+    ConstroiControles(*this, Pnl_Impressao, kPainelImpressao, v == Variante::Nativo);
+}
+
+void TeDocTela::ConstroiPainelComandos(Variante v, int altura) {
+    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, altura);
+    ConstroiControles(*this, Panel1, kPainelComandos, v == Variante::Nativo);
+}
+
+ui::Timer* TeDocTela::CriaTimer(const char* nome, int intervalo) {
+    auto* t = new ui::Timer(this);
+    t->Name = nome;
+    t->Enabled = false;
+    t->Interval = intervalo;
+    return t;
+}
+
+void TeDocTela::ConstroiProgresso() {
+    GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
+    RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
+    RichProgresso->Align = ui::Align::alClient;
+    MemoLog = RichProgresso;
+}
+
+}  // namespace korva

@@ -1,0 +1,158 @@
+// TeDocTela: what the two e-document screens (TF_eDoc, through the outside
+// manager server, and TF_eDoc_Nativo, through the fiscal components) have
+// alike: the document tabs with the NF-e and imported-document records, the
+// selection and print-only panels, the command panel's buttons, the
+// progress log, the list datasets and the user's printer preference. Each
+// screen builds its own e-document group, grids and the way a document
+// reaches the authority.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "banking/U_EdocImpressaoBoleto.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
+#include "frame/forms/C_Single_Form5.h"
+#include "platform/db/query.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+#include "printing/U_eDocImpressaoDocumentos.h"
+
+namespace korva {
+
+class TeDocTela : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
+public:
+    // ---- tabs
+    ui::PageControl* PageControl1 = nullptr;
+    ui::TabSheet* TabSheetNFe = nullptr;
+    ui::TabSheet* TabSheetCTe = nullptr;
+    ui::TabSheet* TabSheetNFSe = nullptr;
+    ui::TabSheet* TabSheetRomaneio = nullptr;
+    ui::TabSheet* TabSheetOrdemCompra = nullptr;
+    ui::TabSheet* TabSheetViagem = nullptr;
+    ui::TabSheet* TabSheetMDFe = nullptr;
+    ui::TabSheet* TabSheetDFe = nullptr;
+    ui::GroupBox* GroupCancelamento = nullptr;
+    // The access keys as texts: the note's on the NFe tab, the received
+    // document's on the DFe tab; a click opens ppChaveAcesso.
+    ui::PopupMenu* ppChaveAcesso = nullptr;
+    ui::MenuItem* CopiarChaveAcesso1 = nullptr;
+    ui::DBText* DBText4 = nullptr;
+    ui::DBText* DBText18 = nullptr;
+    ui::DBGrid* grdNFSe = nullptr;
+    ui::DBGrid* grdMDFe = nullptr;
+
+    // ---- command panel
+    ui::Panel* Panel1 = nullptr;
+    ui::Label* lblOperacoes = nullptr;
+    ui::Label* LblDanfeDacte = nullptr;
+    ui::Label* lblExtras = nullptr;
+    ui::SpeedButton* btnEnvia = nullptr;
+    ui::SpeedButton* btnResolve = nullptr;
+    ui::SpeedButton* btnCancela = nullptr;
+    ui::SpeedButton* btnImprime = nullptr;
+    ui::SpeedButton* btnPreview = nullptr;
+    ui::SpeedButton* btnReenvia = nullptr;
+    ui::SpeedButton* btnExporta = nullptr;
+    ui::SpeedButton* btnInutiliza = nullptr;
+    ui::SpeedButton* btnDocumentos = nullptr;
+    ui::SpeedButton* BtnCertificados = nullptr;
+    ui::SpeedButton* btnComprovante = nullptr;
+    ui::SpeedButton* btnEncerra = nullptr;
+    ui::SpeedButton* BtnMonitoramento = nullptr;
+    ui::SpeedButton* btnTermoCompromisso = nullptr;
+    ui::SpeedButton* btnObservacoesRomaneio = nullptr;
+    ui::SpeedButton* btnObservacoesCompraGado = nullptr;
+    ui::SpeedButton* btnInserirCondutor = nullptr;
+    ui::GroupBox* GroupBoxEdoc = nullptr;
+    ui::Label* lblAmbiente = nullptr;
+    ui::ComboBox* comboModo = nullptr;
+    ui::SpeedButton* btnAtualizaStatus = nullptr;
+    ui::GroupBox* GroupBoxMotivoContingencia = nullptr;
+    ui::GroupBox* GroupBoxProgresso = nullptr;
+    // The progress log; MemoLog is the same control, by the name the
+    // bank-slip screen's callers use.
+    ui::ColorLog* RichProgresso = nullptr;
+    ui::ColorLog* MemoLog = nullptr;
+
+    // ---- selection panel, print-only panel, notices
+    ui::Panel* Panel4 = nullptr;
+    ui::SpeedButton* b_SelecionarTodos = nullptr;
+    ui::SpeedButton* b_DesmarcarTodos = nullptr;
+    ui::SpeedButton* b_InverterSelecao = nullptr;
+    ui::Panel* Pnl_Impressao = nullptr;
+    ui::SpeedButton* btnImprimePy = nullptr;
+    ui::SpeedButton* btnCancelaIntegralPy = nullptr;
+    ui::SpeedButton* btnCancelaFormularioPy = nullptr;
+    ui::SpeedButton* btnComprovantePy = nullptr;
+    ui::SpeedButton* btnDocumentosPy = nullptr;
+    ui::Panel* pnlVerificaCertificado = nullptr;
+    ui::Panel* pnlAlerta = nullptr;
+    ui::Panel* pnlStatusComunicacaoManager = nullptr;
+    // The EPEC monitor: off and at 60000 ms until the switch sets it.
+    ui::Timer* TimerStandBy = nullptr;
+
+    // ---- datasets
+    db::Query* Q_NFe = nullptr;
+    db::Query* Q_NotasDestinadas = nullptr;
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_ParametrosVendas = nullptr;
+    db::Query* Q_Romaneio = nullptr;
+    db::Query* Q_OrdemCompra = nullptr;
+    db::Query* Q_Cte = nullptr;
+    db::Query* Q_Viagem = nullptr;
+    db::Query* Q_NFSe = nullptr;
+    db::Query* Q_MDFe = nullptr;
+    db::Query* Q_NFeSelecionada = nullptr;
+    db::Query* Q_UsuarioPreferencias = nullptr;
+    db::UpdateSql Upd_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem, DS_NFSe,
+        DS_MDFe, DS_UsuarioPreferencias;
+
+    // ---- state
+    std::string vIdentificador;
+    bool FSemControle = false;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    int vParametroDataFaturamento = 0;
+    std::string vDataFaturamento;
+    int vCodigoEmpresa = 0;
+    double v_sequencial_romaneio_selecionado = 0;
+    double v_id_viagem_romaneio = 0;
+    double v_sequencial_romaneio_viagem = 0;
+
+protected:
+    // `tela` names the screen in the answers of what it does not offer.
+    TeDocTela(ui::Component* owner, const char* tela);
+    ~TeDocTela() override;
+
+    // Which screen builds: the command panel's places and captions differ a little.
+    enum class Variante { Gerenciador, Nativo };
+
+    // The selling parameters, the CT-e, trip, NFS-e and MDF-e lists (their
+    // statements come with the work of those tabs; closed, they hold no
+    // current document) and the user's printer preference.
+    void ConstroiConsultasComuns();
+    void ConstroiPreferenciaUsuario();
+    // The selection panel (its hints as captions on the native screen), the
+    // tabs, the NF-e record on DS `nfe` with the key's copy menu and the
+    // cancellation group, and the imported document's record. Returns the
+    // key's edit; `exportar` is made with the name given, after the
+    // selection buttons.
+    ui::DBEdit* ConstroiAbasDocumento(Variante v, db::DataSource* nfe, const char* nomeExportar,
+                                      ui::SpeedButton*& exportar);
+    // The print-only panel's buttons under the screen's names, and the
+    // command panel of height `altura` with its captions and buttons.
+    void ConstroiPainelImpressao(Variante v);
+    void ConstroiPainelComandos(Variante v, int altura);
+    ui::Timer* CriaTimer(const char* nome, int intervalo);
+    // The progress group filling what is left, its log inside.
+    void ConstroiProgresso();
+};
+
+}  // namespace korva
