@@ -5,7 +5,10 @@
 
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "frame/U_KORVA.h"
+#include "edoc/common/U_eDocAutorizadores.h"
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/rtl/strings.h"
 
 namespace korva {
 
@@ -251,6 +254,66 @@ void TeDocTela::ConstroiProgresso() {
     RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
     RichProgresso->Align = ui::Align::alClient;
     MemoLog = RichProgresso;
+}
+
+void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                                 int pCodigoEmpresa) {
+    vParametroDataFaturamento = pParametroDataFaturamento;
+    vDataFaturamento = pDataFaturamento;
+    vCodigoEmpresa = pCodigoEmpresa;
+}
+
+void TeDocTela::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
+
+void TeDocTela::ReabrePor(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
+    q->Close();
+    q->ParamByName(parametro).SetValue(valor);
+    q->Open();
+}
+
+void TeDocTela::leParametrosVendas(int empresa) {
+    ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresa));
+    utilizaSistemaMonitoramento =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
+    utilizaIntegracaoSafeTrace =
+        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+}
+
+TNFe TeDocTela::resultadoNFe() {
+    TNFe nfe;
+    if (ComLinha(Q_NFe)) {
+        nfe.id_nota = static_cast<int>(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL")));
+        nfe.situacao = Texto(Q_NFe->FieldByName("SITUACAO"));
+        nfe.descricao_situacao = Texto(Q_NFe->FieldByName("SITUACAO_NOTA"));
+    }
+    return nfe;
+}
+
+void TeDocTela::mostraDocumentoImportado() {
+    TabSheetNFe->TabVisible = false;
+    TabSheetDFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetDFe;
+    comboModo->Enabled = false;
+    Panel1->Visible = true;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             pnlVerificaCertificado, Pnl_Impressao, GroupCancelamento, GroupBoxEdoc, lblOperacoes, lblExtras, btnEnvia,
+             btnResolve, btnComprovante, btnDocumentos, btnTermoCompromisso, btnEncerra, btnInutiliza, BtnCertificados,
+             btnCancela, btnReenvia, BtnMonitoramento})
+        c->Visible = false;
+    for (ui::Control* c : {btnPreview, btnImprime, btnExporta}) c->Visible = true;
+    const std::string especie = rtl::UpperCase(TextoAparado(Q_NotasDestinadas->FieldByName("ESPECIE")));
+    if (especie == "NFE") {
+        LblDanfeDacte->Caption = "DANFE";
+        TabSheetDFe->Caption = " NFe ";
+    } else if (especie == "CTE") {
+        LblDanfeDacte->Caption = "DACTE";
+        TabSheetDFe->Caption = " CTe ";
+    }
+    LblDanfeDacte->Left = 14;
+    btnImprime->Left = 11;
+    btnPreview->Left = 90;
+    btnExporta->Left = 169;
+    btnExporta->Width = 75;
 }
 
 }  // namespace korva

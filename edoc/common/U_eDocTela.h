@@ -14,6 +14,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
@@ -126,6 +127,11 @@ public:
     double v_id_viagem_romaneio = 0;
     double v_sequencial_romaneio_viagem = 0;
 
+    // ---- IImplementsEdoc: what the host hands over before an entry
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void fncSetIdentificador(const std::string& pIdentificador) override;
+
 protected:
     // `tela` names the screen in the answers of what it does not offer.
     TeDocTela(ui::Component* owner, const char* tela);
@@ -153,6 +159,18 @@ protected:
     ui::Timer* CriaTimer(const char* nome, int intervalo);
     // The progress group filling what is left, its log inside.
     void ConstroiProgresso();
+
+    // ---- the entries
+    // Reopens the dataset with the parameter set to the value.
+    static void ReabrePor(db::Query* q, const std::string& parametro, const rtl::Variant& valor);
+    // The company's selling parameters and the trip monitoring and Safe
+    // Trace switches they give.
+    void leParametrosVendas(int empresa);
+    // What the NF-e entry hands back: the note's id and situation, when there is one.
+    TNFe resultadoNFe();
+    // The document imported from a supplier's XML: only its record tab, and
+    // of the commands only print, preview and XML export, moved to the left.
+    void mostraDocumentoImportado();
 };
 
 }  // namespace korva

@@ -94,12 +94,9 @@ public:
     std::unique_ptr<db::DataSource> DS_NFe;
 
     // ---- IImplementsEdoc
-    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                          int pCodigoEmpresa) override;
     void gerenciarRomaneio() override;
     void gerenciarOrdemCompra(int id_ordem_compra) override;
     TNFe gerenciarNFe(int id_nota_fiscal) override;
-    void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
 

@@ -131,12 +131,9 @@ public:
     fiscal::TspdNFCe* spdNFCe = nullptr;
 
     // ---- IImplementsEdoc
-    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                          int pCodigoEmpresa) override;
     void gerenciarRomaneio() override;
     void gerenciarOrdemCompra(int id_ordem_compra) override;
     TNFe gerenciarNFe(int id_nota_fiscal) override;
-    void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
     void gerenciarCTe() override;
