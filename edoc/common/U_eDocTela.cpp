@@ -180,10 +180,16 @@ void TeDocTela::ConstroiPreferenciaUsuario() {
         "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
         "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
         Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+    Q_UsuarioPreferencias->AfterInsert = [](db::Dataset& d) {
+        d.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
+    };
+    Q_UsuarioPreferencias->AfterPost = [](db::Dataset& d) {
+        d.ApplyUpdates();
+        d.CommitUpdates();
+    };
 }
 
-ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe, const char* nomeExportar,
-                                             ui::SpeedButton*& exportar) {
+ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe) {
     const bool dicas = v == Variante::Nativo;
     Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
     b_SelecionarTodos =
@@ -192,7 +198,8 @@ ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe, co
         Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", dicas ? "Desmarcar Todos" : "", 118, 4, 110, 22);
     b_InverterSelecao = Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção",
                               dicas ? "Inverter Seleção" : "", 232, 4, 110, 22);
-    exportar = Botao(this, Panel4, nomeExportar, "Exportar para Excel", "", 346, 4, 120, 22);
+    btnExportaRomaneioExcel = Botao(this, Panel4, v == Variante::Nativo ? "btnExportaRomaneioExcel" : "btnExportarExcel",
+                                    "Exportar para Excel", "", 346, 4, 120, 22);
 
     PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
     desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
@@ -255,6 +262,48 @@ void TeDocTela::ConstroiProgresso() {
     RichProgresso->Align = ui::Align::alClient;
     MemoLog = RichProgresso;
 }
+
+void TeDocTela::LigaEventosComuns() {
+    OnCreate = [this](ui::Component* s) { FormCreate(s); };
+    OnShow = [this](ui::Component* s) { FormShow(s); };
+    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+    for (db::Query* q : {Q_NFe, Q_OrdemCompra, Q_NotasDestinadas})
+        q->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    PageControl1->OnChange = ui::Bind(this, &TeDocTela::PageControl1Change);
+    const struct {
+        ui::SpeedButton* botao;
+        void (TeDocTela::*comando)(ui::Component*);
+    } comandos[] = {
+        {b_SelecionarTodos, &TeDocTela::b_SelecionarTodosClick},
+        {b_DesmarcarTodos, &TeDocTela::b_DesmarcarTodosClick},
+        {b_InverterSelecao, &TeDocTela::b_InverterSelecaoClick},
+        {btnExportaRomaneioExcel, &TeDocTela::btnExportaRomaneioExcelClick},
+        {btnEnvia, &TeDocTela::btnEnviaClick},
+        {btnResolve, &TeDocTela::btnResolveClick},
+        {btnCancela, &TeDocTela::btnCancelaClick},
+        {btnReenvia, &TeDocTela::btnReenviaClick},
+        {btnInutiliza, &TeDocTela::btnInutilizaClick},
+        {btnAtualizaStatus, &TeDocTela::btnAtualizaStatusClick},
+        {btnExporta, &TeDocTela::btnExportaClick},
+        {btnDocumentos, &TeDocTela::btnDocumentosClick},
+        {btnDocumentosPy, &TeDocTela::btnDocumentosClick},
+        {BtnCertificados, &TeDocTela::BtnCertificadosClick},
+        {btnTermoCompromisso, &TeDocTela::btnTermoCompromissoClick},
+        {BtnMonitoramento, &TeDocTela::BtnMonitoramentoClick},
+    };
+    for (const auto& c : comandos) c.botao->OnClick = ui::Bind(this, c.comando);
+    DBText4->OnClick = ui::Bind(this, &TeDocTela::DBText4Click);
+    DBText18->OnClick = ui::Bind(this, &TeDocTela::DBText4Click);
+    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TeDocTela::CopiarChaveAcesso1Click);
+}
+
+void TeDocTela::Q_NFeAfterOpen(db::Dataset& DataSet) {
+    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+}
+
+void TeDocTela::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
+
+void TeDocTela::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {

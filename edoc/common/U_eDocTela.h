@@ -85,6 +85,8 @@ public:
     ui::SpeedButton* b_SelecionarTodos = nullptr;
     ui::SpeedButton* b_DesmarcarTodos = nullptr;
     ui::SpeedButton* b_InverterSelecao = nullptr;
+    // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
+    ui::SpeedButton* btnExportaRomaneioExcel = nullptr;
     ui::Panel* Pnl_Impressao = nullptr;
     ui::SpeedButton* btnImprimePy = nullptr;
     ui::SpeedButton* btnCancelaIntegralPy = nullptr;
@@ -132,6 +134,30 @@ public:
                                           int pCodigoEmpresa) override;
     void fncSetIdentificador(const std::string& pIdentificador) override;
 
+    // ---- the commands each screen carries out its own way
+    virtual void b_SelecionarTodosClick(ui::Component* Sender) = 0;
+    virtual void b_DesmarcarTodosClick(ui::Component* Sender) = 0;
+    virtual void b_InverterSelecaoClick(ui::Component* Sender) = 0;
+    virtual void btnEnviaClick(ui::Component* Sender) = 0;
+    virtual void btnResolveClick(ui::Component* Sender) = 0;
+    virtual void btnCancelaClick(ui::Component* Sender) = 0;
+    virtual void btnReenviaClick(ui::Component* Sender) = 0;
+    virtual void btnInutilizaClick(ui::Component* Sender) = 0;
+    virtual void btnAtualizaStatusClick(ui::Component* Sender) = 0;
+    virtual void btnExportaClick(ui::Component* Sender) = 0;
+    virtual void btnDocumentosClick(ui::Component* Sender) = 0;
+    virtual void BtnCertificadosClick(ui::Component* Sender) = 0;
+    virtual void btnTermoCompromissoClick(ui::Component* Sender) = 0;
+    virtual void BtnMonitoramentoClick(ui::Component* Sender) = 0;
+    virtual void PageControl1Change(ui::Component* Sender) = 0;
+    virtual void btnExportaRomaneioExcelClick(ui::Component* Sender) = 0;
+    virtual void FormClose(ui::Component* Sender, ui::CloseAction& Action) = 0;
+
+    // ---- the record's key and the amounts' format
+    void Q_NFeAfterOpen(db::Dataset& DataSet);
+    void DBText4Click(ui::Component* Sender);
+    void CopiarChaveAcesso1Click(ui::Component* Sender);
+
 protected:
     // `tela` names the screen in the answers of what it does not offer.
     TeDocTela(ui::Component* owner, const char* tela);
@@ -148,10 +174,8 @@ protected:
     // The selection panel (its hints as captions on the native screen), the
     // tabs, the NF-e record on DS `nfe` with the key's copy menu and the
     // cancellation group, and the imported document's record. Returns the
-    // key's edit; `exportar` is made with the name given, after the
-    // selection buttons.
-    ui::DBEdit* ConstroiAbasDocumento(Variante v, db::DataSource* nfe, const char* nomeExportar,
-                                      ui::SpeedButton*& exportar);
+    // key's edit.
+    ui::DBEdit* ConstroiAbasDocumento(Variante v, db::DataSource* nfe);
     // The print-only panel's buttons under the screen's names, and the
     // command panel of height `altura` with its captions and buttons.
     void ConstroiPainelImpressao(Variante v);
@@ -159,6 +183,8 @@ protected:
     ui::Timer* CriaTimer(const char* nome, int intervalo);
     // The progress group filling what is left, its log inside.
     void ConstroiProgresso();
+    // The screen's events, the command buttons and the key's menu to their handlers.
+    void LigaEventosComuns();
 
     // ---- the entries
     // Reopens the dataset with the parameter set to the value.

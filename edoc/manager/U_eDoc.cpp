@@ -195,7 +195,7 @@ void TF_eDoc::ConstroiConsultas() {
 }
 
 void TF_eDoc::ConstroiAbas() {
-    edtChaveAcesso = ConstroiAbasDocumento(Variante::Gerenciador, DS_NFe.get(), "btnExportarExcel", btnExportarExcel);
+    edtChaveAcesso = ConstroiAbasDocumento(Variante::Gerenciador, DS_NFe.get());
     btnExportarExcel->Visible = false;
     edtChaveAcesso->PopupMenu = ppChaveAcesso;
 
@@ -269,7 +269,6 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnCancelaFormularioPy->OnClick = [this](ui::Component*) { cancelarImpressao(1); };
 
     ConstroiPainelComandos(Variante::Gerenciador, 150);
-    BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc::BtnMonitoramentoClick);
 
     GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 600, 2, 390, 144);
     GroupBoxEdoc->Caption = "Gerenciador e-Doc";
@@ -306,47 +305,16 @@ void TF_eDoc::ConstroiPainelOperacoes() {
 }
 
 void TF_eDoc::LigaEventos() {
-    OnCreate = ui::Bind(this, &TF_eDoc::FormCreate);
-    OnShow = ui::Bind(this, &TF_eDoc::FormShow);
+    LigaEventosComuns();
     OnCloseQuery = [this](ui::Component* s, bool& pode) { FormCloseQuery(s, pode); };
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) {
-        d.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
-    };
-    Q_UsuarioPreferencias->AfterPost = [](db::Dataset& d) {
-        d.ApplyUpdates();
-        d.CommitUpdates();
-    };
-    PageControl1->OnChange = ui::Bind(this, &TF_eDoc::PageControl1Change);
-    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_SelecionarTodosClick);
-    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_DesmarcarTodosClick);
-    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc::b_InverterSelecaoClick);
-    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc::btnEnviaClick);
-    btnResolve->OnClick = ui::Bind(this, &TF_eDoc::btnResolveClick);
-    btnCancela->OnClick = ui::Bind(this, &TF_eDoc::btnCancelaClick);
-    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc::btnReenviaClick);
-    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc::btnInutilizaClick);
-    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc::btnAtualizaStatusClick);
     btnPreview->OnClick = ui::Bind(this, &TF_eDoc::btnPreviewClick);
-    btnExporta->OnClick = ui::Bind(this, &TF_eDoc::btnExportaClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
-    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
-    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc::btnTermoCompromissoClick);
-    btnExportarExcel->OnClick = ui::Bind(this, &TF_eDoc::btnExportaRomaneioExcelClick);
-    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
-    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc::BtnCertificadosClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
     ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);
-    DBText4->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
-    DBText18->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
-    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc::CopiarChaveAcesso1Click);
     LigaEventosTransporte();
 }
 
@@ -360,10 +328,6 @@ void TF_eDoc::FormCreate(ui::Component* Sender) {
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
     TabSheetDFe->TabVisible = false;
-}
-
-void TF_eDoc::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
 }
 
 void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*RichProgresso, texto, cor); }

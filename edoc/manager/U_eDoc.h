@@ -84,7 +84,7 @@ public:
     ui::ComboBox* ComboBoxImpressoras;
 
     // ---- selection panel, print-only panel, notices
-    ui::SpeedButton* btnExportarExcel;
+    ui::SpeedButton*& btnExportarExcel = btnExportaRomaneioExcel;
     ui::Label* lblDataCertificadoPy;
 
     // ---- datasets
@@ -103,7 +103,6 @@ public:
     // ---- frame (entry, show, current document, log)
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
-    void Q_NFeAfterOpen(db::Dataset& DataSet);
     // The first list dataset with a current row (see the entry operations).
     db::Dataset* datasetDocumentoAtual();
     // The company of the current document; 0 without one.
@@ -114,9 +113,9 @@ public:
     bool abaMDFeAtiva();
 
     // ---- selection commands
-    void b_SelecionarTodosClick(ui::Component* Sender);
-    void b_DesmarcarTodosClick(ui::Component* Sender);
-    void b_InverterSelecaoClick(ui::Component* Sender);
+    void b_SelecionarTodosClick(ui::Component* Sender) override;
+    void b_DesmarcarTodosClick(ui::Component* Sender) override;
+    void b_InverterSelecaoClick(ui::Component* Sender) override;
 
     // ---- manager connection (U_eDoc_gerenciador.cpp)
     // Reopens Q_Parametros for the current company, checks the settings and
@@ -138,14 +137,14 @@ public:
     // ---- screen services (U_eDoc_servicos.cpp)
     void habilitarBotoes(bool habilitar, bool manterLocais = false);
     void configurarAbaAtiva();
-    void PageControl1Change(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender) override;
     void carregarPreferenciaImpressao();
     void CheckUtilizaImpressaoEdocClick(ui::Component* Sender);
     void carregarImpressoras(const std::string& lista, const std::string& impressora);
     void ComboBoxImpressorasCloseUp(ui::Component* Sender);
     void gravarPreferenciaImpressao();
     void FormCloseQuery(ui::Component* Sender, bool& CanClose);
-    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
     void btnComprovanteClick(ui::Component* Sender);
     void imprimeComprovante(int linhas, bool visualizar);
     int documentoSemValidadeFiscal(double idNota);
@@ -253,17 +252,15 @@ public:
     std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);
 
     // ---- command handlers (U_eDoc_comandos.cpp)
-    void btnEnviaClick(ui::Component* Sender);
-    void btnResolveClick(ui::Component* Sender);
-    void btnCancelaClick(ui::Component* Sender);
-    void btnReenviaClick(ui::Component* Sender);
-    void btnInutilizaClick(ui::Component* Sender);
-    void btnAtualizaStatusClick(ui::Component* Sender);
+    void btnEnviaClick(ui::Component* Sender) override;
+    void btnResolveClick(ui::Component* Sender) override;
+    void btnCancelaClick(ui::Component* Sender) override;
+    void btnReenviaClick(ui::Component* Sender) override;
+    void btnInutilizaClick(ui::Component* Sender) override;
+    void btnAtualizaStatusClick(ui::Component* Sender) override;
     void btnPreviewClick(ui::Component* Sender);
-    void btnExportaClick(ui::Component* Sender);
+    void btnExportaClick(ui::Component* Sender) override;
     void btnImprimeClick(ui::Component* Sender);
-    void DBText4Click(ui::Component* Sender);
-    void CopiarChaveAcesso1Click(ui::Component* Sender);
 
 
     // ---- selection, checks, XML export, e-mail, observations (U_eDoc_selecao.cpp)
@@ -359,7 +356,7 @@ public:
     void cancelarViagensMonitoramento();
     void enviarXmlSafeTrace();
     // "Monitoramento": the selection's loads reported on the user's Yes.
-    void BtnMonitoramentoClick(ui::Component* sender);
+    void BtnMonitoramentoClick(ui::Component* sender) override;
     // ---- set-up setters, operation log, EPEC monitor and FS-DA
     // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
     void parametroControleCTe(double vEmitente_CTe);
@@ -499,9 +496,9 @@ public:
     std::string FSQLPlugBoleto;
     std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     void criaInclusaoPlugBoleto();
-    void btnDocumentosClick(ui::Component* Sender);
-    void BtnCertificadosClick(ui::Component* Sender);
-    void btnTermoCompromissoClick(ui::Component* Sender);
+    void btnDocumentosClick(ui::Component* Sender) override;
+    void BtnCertificadosClick(ui::Component* Sender) override;
+    void btnTermoCompromissoClick(ui::Component* Sender) override;
     // After a send: the slips of the authorised notes of the selection.
     void processarBoletosEnvio(db::Query& selecao);
     void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);
@@ -629,7 +626,7 @@ public:
     void cancelarFaturamentoSupplierPay(double idNota);
     void EnviarEmailTransportadora(db::Query& selecao);
     // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
-    void btnExportaRomaneioExcelClick(ui::Component* Sender);
+    void btnExportaRomaneioExcelClick(ui::Component* Sender) override;
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
     // The pallet voucher of a note, after a send and with its documents.

@@ -366,7 +366,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     lblInfoCertificado->Layout = ui::TextLayout::tlCenter;
     lblInfoCertificado->Font.Color = ui::clRed;
     lblInfoCertificado->Font.Style = ui::fsBold;
-    ConstroiAbasDocumento(Variante::Nativo, DS_NFE.get(), "btnExportaRomaneioExcel", btnExportaRomaneioExcel);
+    ConstroiAbasDocumento(Variante::Nativo, DS_NFE.get());
 
     // The list tabs, the tick first; the id column is where a row's
     // document is found again.
@@ -496,45 +496,18 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
 }
 
 void TF_eDoc_Nativo::LigaEventos() {
-    OnCreate = ui::Bind(this, &TF_eDoc_Nativo::FormCreate);
-    OnShow = ui::Bind(this, &TF_eDoc_Nativo::FormShow);
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    LigaEventosComuns();
     Q_Parametros->AfterOpen = [this](db::Dataset& d) { Q_ParametrosAfterOpen(d); };
-    DBText4->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
-    DBText18->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
-    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc_Nativo::CopiarChaveAcesso1Click);
     DBTVRomaneio->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col,
                                             ui::Column* coluna, ui::GridDrawState e) {
         DBTVRomaneioDrawColumnCell(s, c, r, col, coluna, e);
     };
-    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
-    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterInsert(d); };
-    Q_UsuarioPreferencias->AfterPost = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterPost(d); };
-    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_SelecionarTodosClick);
-    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
-    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
-    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
-    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnTermoCompromissoClick);
-    btnExportaRomaneioExcel->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaRomaneioExcelClick);
-    BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnMonitoramentoClick);
     btnGerarBoleto->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnGerarBoletoClick);
-    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
-    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
-    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnCertificadosClick);
-    btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
-    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
-    PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInserirCondutor->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInserirCondutorClick);
-    btnCancela->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnCancelaClick);
-    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
-    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
-    btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
@@ -547,10 +520,6 @@ void TF_eDoc_Nativo::LigaEventos() {
     TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerAtualizaStatusTimer);
     btnContingencia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
     lblTextoDocumentosPendentes->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
-}
-
-void TF_eDoc_Nativo::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
 }
 
 void TF_eDoc_Nativo::exibirLog(const std::string& texto, ui::TColor cor) {

@@ -104,7 +104,6 @@ public:
     ui::ComboBox* cmbImpressoras;
 
     // ---- selection panel, print-only panel, notices
-    ui::SpeedButton* btnExportaRomaneioExcel;
     ui::SpeedButton*& btnImprimeNota = btnImprimePy;
     ui::SpeedButton*& BtnCancelaIntegral = btnCancelaIntegralPy;
     ui::SpeedButton*& BtnCancelaFormulario = btnCancelaFormularioPy;
@@ -227,8 +226,6 @@ public:
 
     // ---- grid, key-copy and lookup handlers (U_eDoc_Nativo_eventos.cpp)
     db::Query* Q_VerificaFatVia_MDFe;
-    void DBText4Click(ui::Component* Sender);
-    void CopiarChaveAcesso1Click(ui::Component* Sender);
     // The pending-slip column of the load grid: the count, red with the
     // icon when above 0.
     void DBTVRomaneioDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
@@ -290,7 +287,6 @@ public:
     // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
-    void Q_NFeAfterOpen(db::Dataset& DataSet);
     // Appends the text to the progress log in the colour; with country code
     // 5860 every non-empty line also comes up in a warning box.
     void exibirLog(const std::string& texto, ui::TColor cor);
@@ -300,7 +296,7 @@ public:
     void carregarMotivosContingencia(const std::string& motivos);
     TFormaEmissao obterFormaEmissao();
     std::string obterMotivoContingencia();
-    void btnInutilizaClick(ui::Component* Sender);
+    void btnInutilizaClick(ui::Component* Sender) override;
 
     // ---- emission modes, EPEC indicator, failure panel (U_eDoc_Nativo_modos.cpp)
     void carregarModosNFe();
@@ -340,7 +336,7 @@ public:
     // for good once the component's certificate has expired.
     void atualizarStatusNFe();
     void atualizarStatusCTe();
-    void PageControl1Change(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender) override;
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
     // The trip and MDF-e tabs' commands and modes when the user moves to them.
@@ -356,9 +352,9 @@ public:
     void habilitarBotoes(bool habilitar, bool manterComandosLaterais);
     ui::DBGrid* gridAtiva(ui::DBGrid* padrao);
     void Q_RomaneioAfterOpen(db::Dataset& DataSet);
-    void b_SelecionarTodosClick(ui::Component* Sender);
-    void b_DesmarcarTodosClick(ui::Component* Sender);
-    void b_InverterSelecaoClick(ui::Component* Sender);
+    void b_SelecionarTodosClick(ui::Component* Sender) override;
+    void b_DesmarcarTodosClick(ui::Component* Sender) override;
+    void b_InverterSelecaoClick(ui::Component* Sender) override;
     void marcarOrdensCompra(int valor);
     void inverterOrdensCompra();
     void marcarCTe(db::Query& lista, ui::DBGrid& grade, int valor);
@@ -380,13 +376,11 @@ public:
     void btnObservacoesRomaneioClick(ui::Component* Sender);
     void btnObservacoesCompraGadoClick(ui::Component* Sender);
     void carregarPreferenciasUsuario();
-    void Q_UsuarioPreferenciasAfterInsert(db::Dataset& DataSet);
-    void Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet);
     void cmbImpressorasCloseUp(ui::Component* Sender);
-    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
 
     // ---- XML export (U_eDoc_Nativo_exportacao.cpp)
-    void btnExportaClick(ui::Component* Sender);
+    void btnExportaClick(ui::Component* Sender) override;
     void exportarXmlFacade();
     void verificaSelecaoExportaXml(db::Dataset& selecao);
     void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
@@ -443,7 +437,7 @@ public:
                           const char* fecha, bool todas, const std::function<void(db::Dataset&)>& antes = {});
 
     // ---- NF-e send (U_eDoc_Nativo_envio.cpp)
-    void btnEnviaClick(ui::Component* Sender);
+    void btnEnviaClick(ui::Component* Sender) override;
     // The send and resolve dispatchers: the NF-e branch (the other kinds'
     // tabs bring their own).
     void enviarFacade();
@@ -504,7 +498,7 @@ public:
     void gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao);
     void EnviarEmailTransportadora(db::Query* selecao);
     // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
-    void btnExportaRomaneioExcelClick(ui::Component* Sender);
+    void btnExportaRomaneioExcelClick(ui::Component* Sender) override;
     void enviarArquivosExpedicao(db::Query* selecao);
     void setarSituacaoNFeCancelada(double id_nota, const std::string& protocolo, const std::string& data,
                                    const std::string& xml);
@@ -520,15 +514,15 @@ public:
     // "Reenvia Email": the resend facade on the visible tab's documents,
     // then, with the load tab shown, the carriers' e-mails and the
     // expedition files.
-    void btnReenviaClick(ui::Component* Sender);
-    void btnTermoCompromissoClick(ui::Component* Sender);
-    void BtnMonitoramentoClick(ui::Component* Sender);
+    void btnReenviaClick(ui::Component* Sender) override;
+    void btnTermoCompromissoClick(ui::Component* Sender) override;
+    void BtnMonitoramentoClick(ui::Component* Sender) override;
     // "Documentos" (both buttons) and "Certificados".
-    void btnDocumentosClick(ui::Component* Sender);
+    void btnDocumentosClick(ui::Component* Sender) override;
     // The statement the configured duplicate layout prints from, chosen by
     // "Documentos" for the company's activity and the load.
     std::string sql_impressao_duplicata;
-    void BtnCertificadosClick(ui::Component* Sender);
+    void BtnCertificadosClick(ui::Component* Sender) override;
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);
     // One note's DANFE and XML to each 'FA' address of its recipient, one
@@ -555,7 +549,7 @@ public:
                           const std::string& aNFFin, const std::string& aJustificativa, TRetornoManager& pRetorno);
 
     // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
-    void btnResolveClick(ui::Component* Sender);
+    void btnResolveClick(ui::Component* Sender) override;
     void resolverNFeFacade(db::Dataset& selecao);
 
     // ---- billing day and technical notes (U_eDoc_Nativo_banco.cpp)
@@ -634,7 +628,7 @@ public:
     void inverterSelecaoMDFe();
     // "Atualiza": routes to the work of the sheet showing ("Envia" and
     // "Resolve" route through enviarFacade and resolverFacade).
-    void btnAtualizaStatusClick(ui::Component* Sender);
+    void btnAtualizaStatusClick(ui::Component* Sender) override;
     void atualizarStatusFacade();
 
     // ---- MDF-e cancellation and closing (U_eDoc_Nativo_mdfe_eventos.cpp)
@@ -758,7 +752,7 @@ public:
     db::Query* Q_CancelamentoCTe = nullptr;
     void ConstroiConsultasCancelamento();
     // "Cancela": the billing-day check, then the cancellation facade.
-    void btnCancelaClick(ui::Component* Sender);
+    void btnCancelaClick(ui::Component* Sender) override;
     // The dialog's answers for the cancellations (InformacoesDoCancelamento):
     // the justification, motive, reprint flag, reception and destination
     // order, and whether the user confirmed.

@@ -22,9 +22,6 @@ namespace {
 const char* const kIdentificadorRegistroNativo = "Ex_F_Nota_Entrada_Novo";
 const char* const kNenhumDocumentoProprio = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
 
-void Esconde(std::initializer_list<ui::Control*> controles) {
-    for (ui::Control* c : controles) c->Visible = false;
-}
 
 }  // namespace
 

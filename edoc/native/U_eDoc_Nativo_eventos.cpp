@@ -107,10 +107,6 @@ bool TF_eDoc_Nativo::relatorioConferenciaCTe(bool manual) {
     return true;
 }
 
-void TF_eDoc_Nativo::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
-
-void TF_eDoc_Nativo::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
-
 void TF_eDoc_Nativo::DBTVRomaneioDrawColumnCell(ui::Component*, ui::Canvas& Canvas, const ui::TRect& Rect, int,
                                                 ui::Column* Column, ui::GridDrawState) {
     if (!Column || Column->FieldName != "QUANTIDADE_BOLETOS_PENDENTES") return;
