@@ -4,6 +4,7 @@
 #include "edoc/common/U_eDocTela.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocTermoCompromisso.h"
 #include "frame/U_KORVA.h"
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "frame/forms/U_Campos.h"
@@ -304,6 +305,62 @@ void TeDocTela::Q_NFeAfterOpen(db::Dataset& DataSet) {
 void TeDocTela::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
 
 void TeDocTela::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
+
+void TeDocTela::FormCreate(ui::Component* Sender) {
+    TF_Single_Form5::FormCreate(Sender);
+    FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
+    criaInclusaoPlugBoleto();
+    FSemControle = false;
+    vParametroDataFaturamento = 0;
+    vDataFaturamento.clear();
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
+    TabSheetDFe->TabVisible = false;
+}
+
+void TeDocTela::criaInclusaoPlugBoleto() {
+    TelaPlugBoleto tela;
+    tela.tela = this;
+    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
+    tela.progresso = RichProgresso;
+    tela.parametros = Q_ParametrosPlugBoleto;
+    tela.sqlParametros = &FSQLPlugBoleto;
+    tela.romaneios = Q_Romaneio;
+    tela.nfe = Q_NFe;
+    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
+    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
+    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
+}
+
+TelaCupom TeDocTela::telaCupom() {
+    TelaCupom tela;
+    tela.rotuloAmbiente = [this] { return lblAmbiente ? lblAmbiente->Caption() : std::string(); };
+    tela.exibirLog = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
+    tela.parametros = [this] { return Q_Parametros; };
+    tela.verificarCertificadoVencido = [this](const std::string& resposta) {
+        return verificarCertificadoVencido(resposta);
+    };
+    tela.limparProgresso = [this] {
+        if (RichProgresso) RichProgresso->Clear();
+    };
+    return tela;
+}
+
+void TeDocTela::imprimeTermoCompromisso(db::Dataset* origem) {
+    if (!Q_ParametrosVendas->Active()) {
+        Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
+            .SetValue(rtl::Variant(origem ? Numero(origem->FieldByName("CODIGO_EMPRESA")) : 0.0));
+        Q_ParametrosVendas->Open();
+    }
+    const rtl::Variant documento = Q_ParametrosVendas->IsEmpty()
+                                       ? rtl::Variant::Null()
+                                       : Q_ParametrosVendas->FieldByName("ID_DOCUMENTO_TERMO_COMPROMISSO").AsVariant();
+    if (!documento.IsNullOrEmpty()) {
+        LimpaClausulaIn(1);
+        selecionarRomaneios();
+    }
+    ImprimeTermoCompromisso(documento);
+}
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "banking/U_EdocImpressaoBoleto.h"
+#include "edoc/common/U_eDocCupom.h"
+#include "edoc/common/U_eDocPosEnvio.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -112,6 +114,12 @@ public:
     db::Query* Q_MDFe = nullptr;
     db::Query* Q_NFeSelecionada = nullptr;
     db::Query* Q_UsuarioPreferencias = nullptr;
+    // The slip rows of the registration service's inclusion, which sets their
+    // sections before each opening; FSQLPlugBoleto is its statement as built,
+    // put back before each run.
+    db::Query* Q_ParametrosPlugBoleto = nullptr;
+    std::string FSQLPlugBoleto;
+    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     db::UpdateSql Upd_UsuarioPreferencias;
     std::unique_ptr<db::DataSource> DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem, DS_NFSe,
         DS_MDFe, DS_UsuarioPreferencias;
@@ -128,6 +136,14 @@ public:
     double v_sequencial_romaneio_selecionado = 0;
     double v_id_viagem_romaneio = 0;
     double v_sequencial_romaneio_viagem = 0;
+    // An adjustment note whose cattle purchase order has ICMS payment guides
+    // may not be cancelled while they exist.
+    bool V_ExistGuiaRecolhimento = false;
+
+    // ---- the coupon engine an embedding point-of-sale application calls
+    // (edoc/common/U_eDocCupom.h), bound to the screen's environment, log
+    // and settings
+    std::unique_ptr<TeDocCupom> Cupom;
 
     // ---- IImplementsEdoc: what the host hands over before an entry
     void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
@@ -152,6 +168,13 @@ public:
     virtual void PageControl1Change(ui::Component* Sender) = 0;
     virtual void btnExportaRomaneioExcelClick(ui::Component* Sender) = 0;
     virtual void FormClose(ui::Component* Sender, ui::CloseAction& Action) = 0;
+    virtual void exibirLog(const std::string& texto, ui::TColor cor) = 0;
+    virtual bool verificarCertificadoVencido(const std::string& resposta) = 0;
+    virtual void selecionarRomaneios() = 0;
+    // The screen's settings read again with a clear state: no control
+    // pause, billing date or closing checks, the DFe tab hidden; the slip
+    // inclusion over the screen's lists.
+    void FormCreate(ui::Component* Sender) override;
 
     // ---- the record's key and the amounts' format
     void Q_NFeAfterOpen(db::Dataset& DataSet);
@@ -185,6 +208,14 @@ protected:
     void ConstroiProgresso();
     // The screen's events, the command buttons and the key's menu to their handlers.
     void LigaEventosComuns();
+
+    // The slip inclusion over this screen's lists, log and slip rows, once they all exist.
+    void criaInclusaoPlugBoleto();
+    // What the coupon engine reads of the screen; each screen adds its own.
+    TelaCupom telaCupom();
+    // "Termo Compromisso": the company's commitment term of the selected
+    // loads, the company read from `origem` when the parameters are closed.
+    void imprimeTermoCompromisso(db::Dataset* origem);
 
     // ---- the entries
     // Reopens the dataset with the parameter set to the value.

@@ -318,18 +318,6 @@ void TF_eDoc::LigaEventos() {
     LigaEventosTransporte();
 }
 
-void TF_eDoc::FormCreate(ui::Component* Sender) {
-    TF_Single_Form5::FormCreate(Sender);
-    FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
-    criaInclusaoPlugBoleto();
-    FSemControle = false;
-    vParametroDataFaturamento = 0;
-    vDataFaturamento.clear();
-    V_ValidaSigSifApuracaoFechamentoAbate = false;
-    V_ExistGuiaRecolhimento = false;
-    TabSheetDFe->TabVisible = false;
-}
-
 void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*RichProgresso, texto, cor); }
 
 TF_eDoc::~TF_eDoc() {

@@ -101,14 +101,13 @@ public:
     db::Query* selecionarNFe() override;
 
     // ---- frame (entry, show, current document, log)
-    void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
     // The first list dataset with a current row (see the entry operations).
     db::Dataset* datasetDocumentoAtual();
     // The company of the current document; 0 without one.
     int codigoEmpresa();
     // Appends the text to the progress log in the colour (see ExibeLogEdoc).
-    void exibirLog(const std::string& texto, ui::TColor cor);
+    void exibirLog(const std::string& texto, ui::TColor cor) override;
     bool abaNFSeAtiva();
     bool abaMDFeAtiva();
 
@@ -267,7 +266,6 @@ public:
     db::Query* Q_Observacoes;
     std::unique_ptr<db::DataSource> DS_Observacoes;
     int V_QtdeReentradaSelecionado = 0;
-    bool V_ExistGuiaRecolhimento = false;
     // The cancellation dialog's data kept by the screen.
     std::string validaReimpressao = "0";
     // Notes the cancellation check kept out of the run (return occurrence).
@@ -278,7 +276,7 @@ public:
     int vSequencialPedidoDestino = 0;
     bool vVariosDocumentosComLeitor = false;
     bool vCancelamentoConfirmado = false;
-    void selecionarRomaneios();
+    void selecionarRomaneios() override;
     void selecionarOrdensCompra();
     void selecionarCTeAvulso();
     void selecionarCTeViagem();
@@ -428,7 +426,7 @@ public:
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void TimerStandByTimer(ui::Component* Sender);
     void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);
-    bool verificarCertificadoVencido(const std::string& resposta);
+    bool verificarCertificadoVencido(const std::string& resposta) override;
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void btnContingenciaClick(ui::Component* Sender);
     // The status command of the kind the screen shows; "Atualiza" runs it.
@@ -491,11 +489,6 @@ public:
 
     // ---- the paper after authorisation (U_eDoc_boletos.cpp)
     db::Query* Q_Documentos_Financeiros = nullptr;
-    db::Query* Q_ParametrosPlugBoleto = nullptr;
-    // Its statement as built, for the slip inclusion to put back before each run.
-    std::string FSQLPlugBoleto;
-    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
-    void criaInclusaoPlugBoleto();
     void btnDocumentosClick(ui::Component* Sender) override;
     void BtnCertificadosClick(ui::Component* Sender) override;
     void btnTermoCompromissoClick(ui::Component* Sender) override;
@@ -760,10 +753,7 @@ private:
     std::unique_ptr<ITelaEdocBoleto> telaBoleto;
 
 public:
-    // ---- the coupon engine an embedding point-of-sale application calls
-    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
-    // log and settings (U_eDoc_cupom.cpp)
-    std::unique_ptr<TeDocCupom> Cupom;
+    // ---- the coupon engine's binding to this screen (U_eDoc_cupom.cpp)
     void ConstroiCupom();
 };
 

@@ -32,21 +32,6 @@ void TF_eDoc::ConstroiConsultasBoletos() {
     Q_ParametrosPlugBoleto->SQL.SetText(SqlParametrosPlugBoleto());
 }
 
-// The inclusion over this screen's lists, log and slip rows, once they all exist.
-void TF_eDoc::criaInclusaoPlugBoleto() {
-    TelaPlugBoleto tela;
-    tela.tela = this;
-    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
-    tela.progresso = RichProgresso;
-    tela.parametros = Q_ParametrosPlugBoleto;
-    tela.sqlParametros = &FSQLPlugBoleto;
-    tela.romaneios = Q_Romaneio;
-    tela.nfe = Q_NFe;
-    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
-    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
-    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
-}
-
 std::string TF_eDoc::tipoRemessaConta() {
     selecionarNFe();
     const std::string tipo = inclusaoPlugBoleto->tipoRemessaContaBoleto();

@@ -194,10 +194,6 @@ public:
     int FNumeroTentativas = 2;
     // The printer last chosen on the screen ("Printer" of "NFe" in eDOC.ini).
     std::string FNomeImpressora;
-    // The design-time statement of Q_ParametrosPlugBoleto.
-    std::string FSQLPlugBoleto;
-    // The registration service's inclusion of this screen's slips.
-    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     // The screen as the slip screen sees it (its page and its log), while it exists.
     std::unique_ptr<ITelaEdocBoleto> telaBoleto;
     void registraTelaBoleto();
@@ -205,7 +201,6 @@ public:
     // The company's logo file and DANFE template for the component prints.
     std::string Caminho_Logo;
     std::string Caminho_RTM;
-    db::Query* Q_ParametrosPlugBoleto;
     ui::Label* lblDataCertificado;
     ui::Label* lblInfoDataCertificado;
     void Q_ParametrosAfterOpen(db::Dataset& DataSet);
@@ -289,7 +284,7 @@ public:
     void FormShow(ui::Component* Sender) override;
     // Appends the text to the progress log in the colour; with country code
     // 5860 every non-empty line also comes up in a warning box.
-    void exibirLog(const std::string& texto, ui::TColor cor);
+    void exibirLog(const std::string& texto, ui::TColor cor) override;
     void validaException(const std::string& retorno);
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // The contingency reasons and the mode shown.
@@ -321,7 +316,7 @@ public:
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void btnContingenciaClick(ui::Component* Sender);
     void exibirFalhaComunicacao(bool visivel, const std::string& texto);
-    bool verificarCertificadoVencido(const std::string& resposta);
+    bool verificarCertificadoVencido(const std::string& resposta) override;
     // The CT-e work is active: the CT-e tab, or the trip tab shown.
     bool abaCTeAtiva();
 
@@ -344,7 +339,7 @@ public:
     void configurarAbaMDFe();
 
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
-    void selecionarRomaneios();
+    void selecionarRomaneios() override;
     void selecionarOrdensCompra();
     db::Dataset* datasetAtivo();
     void remarcarSelecionados(db::Dataset& processados);
@@ -835,7 +830,6 @@ public:
 
     // ---- state
     bool FIs_NFCe = false;
-    bool V_ExistGuiaRecolhimento = false;
     bool vPermiteContigenciaFSDA = true;
     // The field separator of the manager's answers (NFC-e and NFS-e paths);
     // empty on the NF-e path.
@@ -883,10 +877,7 @@ public:
     std::unique_ptr<TeDocAbastecimentoViagem> AbastecimentoViagem;
 
 public:
-    // ---- the coupon engine an embedding point-of-sale application calls
-    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
-    // log and settings (U_eDoc_Nativo_cupom.cpp)
-    std::unique_ptr<TeDocCupom> Cupom;
+    // ---- the coupon engine's binding to this screen (U_eDoc_Nativo_cupom.cpp)
     void ConstroiCupom();
     // The trip tab of a romaneio, its letters and fuel orders (U_eDoc_Nativo_viagem.cpp).
     void ConstroiViagem();
