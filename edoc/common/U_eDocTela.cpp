@@ -9,7 +9,9 @@
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/dialogs.h"
 
 namespace korva {
 
@@ -360,6 +362,62 @@ void TeDocTela::imprimeTermoCompromisso(db::Dataset* origem) {
         selecionarRomaneios();
     }
     ImprimeTermoCompromisso(documento);
+}
+
+bool TeDocTela::abaNFSeAtiva() { return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe; }
+
+bool TeDocTela::abaMDFeAtiva() { return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe; }
+
+db::Query* TeDocTela::selecionarNFSe() { return NFSe().selecionarNFSe(*Q_NFSe, *Q_NFeSelecionada); }
+
+void TeDocTela::atualizarStatusNFSe() {
+    if (!btnAtualizaStatus->Enabled()) return;
+    btnAtualizaStatus->Enabled = false;
+    try {
+        verificarCertificadoVencido("");
+        // The tab has no authority status to ask for: the labels are fixed
+        // and the command stays off (its timer does not run).
+        btnAtualizaStatus->Enabled = false;
+        lblAmbiente->Caption = "Produção";
+        if (comboModo->Items.Count() > 0) comboModo->ItemIndex = 0;
+        comboModo->Enabled = false;
+        GroupBoxMotivoContingencia->Visible = false;
+        lblStatusSefaz->Caption = "-";
+        lblStatusScan->Caption = "-";
+        TimerAtualizaStatus->Enabled = false;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(e.what());
+    }
+}
+
+bool TeDocTela::abreAbaNFSe(int id_nota_fiscal) {
+    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetViagem,
+                              TabSheetNFe, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetNFSe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetNFSe;
+    btnExportaRomaneioExcel->Visible = false;
+    btnComprovante->Visible = false;
+    // The company and the lists the commands work on are those of the notes.
+    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe}) q->Close();
+    ReabrePor(Q_NFSe, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
+    Panel4->Visible = true;
+    if (!Q_NFSe->IsEmpty()) return true;
+    ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
+    return false;
+}
+
+void TeDocTela::mostraPainelNFSe(bool emite, int acrescimo) {
+    Panel1->Visible = emite;
+    Pnl_Impressao->Visible = !emite;
+    if (emite) {
+        Height = 600 + acrescimo;
+        return;
+    }
+    Height = 607 + acrescimo - Panel1->Height();
+    btnCancelaFormularioPy->Enabled = false;
 }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,

@@ -12,6 +12,7 @@
 
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocCupom.h"
+#include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -76,6 +77,9 @@ public:
     ui::ComboBox* comboModo = nullptr;
     ui::SpeedButton* btnAtualizaStatus = nullptr;
     ui::GroupBox* GroupBoxMotivoContingencia = nullptr;
+    // The authority's status in the normal and the contingency service.
+    ui::Label* lblStatusSefaz = nullptr;
+    ui::Label* lblStatusScan = nullptr;
     ui::GroupBox* GroupBoxProgresso = nullptr;
     // The progress log; MemoLog is the same control, by the name the
     // bank-slip screen's callers use.
@@ -100,6 +104,8 @@ public:
     ui::Panel* pnlStatusComunicacaoManager = nullptr;
     // The EPEC monitor: off and at 60000 ms until the switch sets it.
     ui::Timer* TimerStandBy = nullptr;
+    // Turns "Atualiza" back on after a status query.
+    ui::Timer* TimerAtualizaStatus = nullptr;
 
     // ---- datasets
     db::Query* Q_NFe = nullptr;
@@ -176,6 +182,17 @@ public:
     // inclusion over the screen's lists.
     void FormCreate(ui::Component* Sender) override;
 
+    // ---- the NFS-e tab: its entry, selection and fixed status; its send,
+    // resolve, discard and e-mail are the shared NFS-e work, over each
+    // screen's ITelaNFSe
+    virtual TNFSe& NFSe() = 0;
+    db::Query* selecionarNFSe();
+    void atualizarStatusNFSe();
+    std::unique_ptr<ITelaNFSe> telaNFSe_;
+    std::unique_ptr<TNFSe> NFSe_;
+    bool abaNFSeAtiva();
+    bool abaMDFeAtiva();
+
     // ---- the record's key and the amounts' format
     void Q_NFeAfterOpen(db::Dataset& DataSet);
     void DBText4Click(ui::Component* Sender);
@@ -218,6 +235,13 @@ protected:
     void imprimeTermoCompromisso(db::Dataset* origem);
 
     // ---- the entries
+    // The NFS-e tab alone with the notes of the id listed; false, after the
+    // warning, without any.
+    bool abreAbaNFSe(int id_nota_fiscal);
+    // The command panel for a company that issues (emite), else only the
+    // print-only panel; `acrescimo` is what the screen's command panel has
+    // over the manager's.
+    void mostraPainelNFSe(bool emite, int acrescimo);
     // Reopens the dataset with the parameter set to the value.
     static void ReabrePor(db::Query* q, const std::string& parametro, const rtl::Variant& valor);
     // The company's selling parameters and the trip monitoring and Safe

@@ -77,8 +77,6 @@ public:
     ui::DBGrid* grdCTe;
 
     // ---- operations panel
-    ui::Label* lblStatusSefaz;
-    ui::Label* lblStatusScan;
     ui::ComboBox* ComboMotivoContingencia;
     ui::CheckBox* CheckUtilizaImpressaoEdoc;
     ui::ComboBox* ComboBoxImpressoras;
@@ -108,8 +106,6 @@ public:
     int codigoEmpresa();
     // Appends the text to the progress log in the colour (see ExibeLogEdoc).
     void exibirLog(const std::string& texto, ui::TColor cor) override;
-    bool abaNFSeAtiva();
-    bool abaMDFeAtiva();
 
     // ---- selection commands
     void b_SelecionarTodosClick(ui::Component* Sender) override;
@@ -404,7 +400,6 @@ public:
     void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
 
     // ---- status, emission mode and contingency (U_eDoc_status.cpp)
-    ui::Timer* TimerAtualizaStatus = nullptr;
     ui::Label* lblTextoDocumentosPendentes = nullptr;
     ui::SpeedButton* btnContingencia = nullptr;
     ui::Memo* MemoMensagemFalhaComunicacao = nullptr;
@@ -659,13 +654,9 @@ public:
     // ---- NFS-e tab (U_eDoc_nfse.cpp): the tab's entry, selection and fixed
     // status; its send, resolve, discard and e-mail are the shared NFS-e work.
     void gerenciarNFSe(int id_nota_fiscal) override;
-    db::Query* selecionarNFSe();
-    void atualizarStatusNFSe();
     // The printer line of an RPS from the user's printer preference.
     void adicionarImpressoraTX2(TNFe& nfe);
-    TNFSe& NFSe();
-    std::unique_ptr<ITelaNFSe> telaNFSe_;
-    std::unique_ptr<TNFSe> NFSe_;
+    TNFSe& NFSe() override;
 
     // ---- certificate expiry and manager readings (U_eDoc_certificado.cpp)
     // The banner across the top (centred, bold, red) and the expiry date on

@@ -59,8 +59,6 @@ bool TF_eDoc::modoReduzido() {
            Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1;
 }
 
-bool TF_eDoc::abaNFSeAtiva() { return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe; }
-bool TF_eDoc::abaMDFeAtiva() { return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe; }
 
 // ---- entries
 

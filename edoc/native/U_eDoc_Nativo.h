@@ -98,8 +98,8 @@ public:
     // The trip tab's "Desfazer Manifestação" and "Observações" (U_eDoc_Nativo_viagem.cpp).
     ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
     ui::SpeedButton* btnObservacoesViagem = nullptr;
-    ui::Label* lblSefaz;
-    ui::Label* lblScan;
+    ui::Label*& lblSefaz = lblStatusSefaz;
+    ui::Label*& lblScan = lblStatusScan;
     ui::ComboBox* ComboBoxMotivoContingencia;
     ui::ComboBox* cmbImpressoras;
 
@@ -113,8 +113,6 @@ public:
     // Replaces the progress log when the authority refuses the certificate.
     ui::Memo* MemoMensagemFalhaComunicacao;
     ui::Label* Label22;
-    // The re-enabling of "Atualiza" after a query.
-    ui::Timer* TimerAtualizaStatus;
 
     // ---- datasets
     db::Query* Q_Observacoes;
@@ -578,7 +576,6 @@ public:
     db::Query* Q_MDFeSelecionado = nullptr;
     void ConstroiConsultasMDFe();
     db::Query* selecionarMDFe();
-    bool abaMDFeAtiva();
     void enviarMDFe(db::Dataset& selecao);
     bool validarSituacaoSelecaoMDFe(const std::string& operacao);
     void enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retorno);
@@ -807,9 +804,6 @@ public:
     // through the manager, over the screen's own connection to it.
     void ConstroiNFSe();
     void gerenciarNFSe(int id_nota_fiscal) override;
-    bool abaNFSeAtiva();
-    db::Query* selecionarNFSe();
-    void atualizarStatusNFSe();
     void adicionarImpressoraTX2(TNFe& nfe);
     bool existemTitulosSemBoleto();
     // The NFS-e certificate banner, asked of the manager.
@@ -823,10 +817,8 @@ public:
     std::string baixarPdfNFSe(db::Dataset& nota);
     // The NFS-e e-mail of each row's note (no command of the screen calls it).
     void gerenciaEnvioemailsNFSe(db::Dataset& notas);
-    TNFSe& NFSe();
+    TNFSe& NFSe() override;
     std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
-    std::unique_ptr<ITelaNFSe> telaNFSe_;
-    std::unique_ptr<TNFSe> NFSe_;
 
     // ---- state
     bool FIs_NFCe = false;

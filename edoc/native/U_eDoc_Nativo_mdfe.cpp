@@ -92,10 +92,6 @@ void TF_eDoc_Nativo::ConstroiConsultasMDFe() {
         " ORDER BY M.NUMERO_MDFE");
 }
 
-bool TF_eDoc_Nativo::abaMDFeAtiva() {
-    return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe;
-}
-
 db::Query* TF_eDoc_Nativo::selecionarMDFe() {
     LimpaClausulaIn(1);
     for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
