@@ -5,6 +5,8 @@
 
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocTermoCompromisso.h"
+#include "frame/U_Consultas.h"
+#include "platform/rtl/scope.h"
 #include "frame/U_KORVA.h"
 #include "edoc/common/U_eDocAutorizadores.h"
 #include "frame/forms/U_Campos.h"
@@ -418,6 +420,89 @@ void TeDocTela::mostraPainelNFSe(bool emite, int acrescimo) {
     }
     Height = 607 + acrescimo - Panel1->Height();
     btnCancelaFormularioPy->Enabled = false;
+}
+
+void TeDocTela::atualizarStatusFacade() {
+    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860) return;
+    try {
+        if (abaMDFeAtiva())
+            atualizarStatusMDFe();
+        else if (abaCTeAtiva())
+            atualizarStatusCTe();
+        else if (abaNFSeAtiva())
+            atualizarStatusNFSe();
+        else
+            atualizarStatusNFe();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+void TeDocTela::habilitaComandosDocumentos(bool ligar) {
+    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) != 5860) {
+        habilitarBotoes(ligar, false);
+        return;
+    }
+    for (ui::Control* c : std::initializer_list<ui::Control*>{btnImprimePy, btnCancelaIntegralPy, btnCancelaFormularioPy,
+                                                               btnComprovantePy, btnDocumentosPy})
+        c->Enabled = ligar;
+}
+
+void TeDocTela::imprimeDocumentosTransporte() {
+    LimpaClausulaIn(16);
+    try {
+        db::Query* cte = selecionarCTe();
+        for (cte->First(); !cte->Eof(); cte->Next()) InsereClausulaIn(16, cte->FieldByName("ID_CTE").AsVariant());
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // A CT-e that could not be listed is left out of the prints.
+    }
+    auto* f = ui::Create<TF_eDocImpressaoDocumentos>(this);
+    F_eDocImpressaoDocumentos = f;
+    {
+        rtl::ScopeExit libera([f] {
+            if (F_eDocImpressaoDocumentos == f) F_eDocImpressaoDocumentos = nullptr;
+            f->Free();
+        });
+        f->ShowModal();
+    }
+    geraNotaEntradaCartaFrete();
+}
+
+void TeDocTela::mostraVencimentoCertificado(const std::function<std::string(const gerenciador::Requisicao&)>& executa,
+                                            gerenciador::Documento documento, int horizonte, bool soData,
+                                            ui::TColor cor) {
+    try {
+        const bool comParametros = ComLinha(Q_Parametros);
+        auto parametro = [&](const char* coluna) {
+            return comParametros ? TextoAparado(Q_Parametros->FieldByName(coluna)) : std::string();
+        };
+        const std::string resposta = rtl::Trim(executa(
+            gerenciador::modoCertificado(documento, parametro("EDOC_GRUPO"), parametro("CNPJ"), parametro("CIDADE"))));
+        validaException(resposta);
+        if (resposta.empty()) {
+            lblInfoCertificado->Caption = "Data de Validade do Certificado não encontrada!";
+            return;
+        }
+        lblInfoDataCertificado->Caption = soData ? rtl::Copy(resposta, 1, 10) : resposta;
+        // Red only while a warning stands: a later opening may find a renewed one.
+        lblInfoDataCertificado->Font.Color = cor;
+        const rtl::Variant dias =
+            ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
+                          {{"VENCIMENTO", rtl::Variant(resposta)}});
+        const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
+        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
+        if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Vovaviv oZer!\r" +
+                           std::string(e.what()),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    }
 }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,

@@ -7,6 +7,7 @@
 // reaches the authority.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocPosEnvio.h"
+#include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -99,7 +101,10 @@ public:
     ui::SpeedButton* btnCancelaFormularioPy = nullptr;
     ui::SpeedButton* btnComprovantePy = nullptr;
     ui::SpeedButton* btnDocumentosPy = nullptr;
+    // The certificate's expiry: the notice across the screen and its date.
     ui::Panel* pnlVerificaCertificado = nullptr;
+    ui::Label* lblInfoCertificado = nullptr;
+    ui::Label* lblInfoDataCertificado = nullptr;
     ui::Panel* pnlAlerta = nullptr;
     ui::Panel* pnlStatusComunicacaoManager = nullptr;
     // The EPEC monitor: off and at 60000 ms until the switch sets it.
@@ -177,6 +182,17 @@ public:
     virtual void exibirLog(const std::string& texto, ui::TColor cor) = 0;
     virtual bool verificarCertificadoVencido(const std::string& resposta) = 0;
     virtual void selecionarRomaneios() = 0;
+    virtual void validaException(const std::string& retorno) = 0;
+    virtual void habilitarBotoes(bool habilitar, bool manterLocais) = 0;
+    virtual void geraNotaEntradaCartaFrete() = 0;
+    // "Atualiza": the status of the kind the screen shows (none in Paraguay);
+    // a failure goes to the log.
+    void atualizarStatusFacade();
+    virtual void atualizarStatusMDFe() = 0;
+    virtual void atualizarStatusCTe() = 0;
+    virtual void atualizarStatusNFe() = 0;
+    // The CT-e or trip tab is the one shown.
+    virtual bool abaCTeAtiva() = 0;
     // The screen's settings read again with a clear state: no control
     // pause, billing date or closing checks, the DFe tab hidden; the slip
     // inclusion over the screen's lists.
@@ -233,6 +249,19 @@ protected:
     // "Termo Compromisso": the company's commitment term of the selected
     // loads, the company read from `origem` when the parameters are closed.
     void imprimeTermoCompromisso(db::Dataset* origem);
+
+    // The commands off (false) or on again around the documents' print: in
+    // Paraguay those of the print-only panel.
+    void habilitaComandosDocumentos(bool ligar);
+    // The documents of the selected CT-e (key 16) on the documents' print
+    // screen, then the carriers' entry notes of the freight letters it printed.
+    void imprimeDocumentosTransporte();
+    // Asks the manager (through `executa`) for the certificate of the kind
+    // and shows its expiry date (its first ten characters with `soData`) in
+    // `cor`, red with the notice within `horizonte` days; a failure is told
+    // in an error box.
+    void mostraVencimentoCertificado(const std::function<std::string(const gerenciador::Requisicao&)>& executa,
+                                     gerenciador::Documento documento, int horizonte, bool soData, ui::TColor cor);
 
     // ---- the entries
     // The NFS-e tab alone with the notes of the id listed; false, after the

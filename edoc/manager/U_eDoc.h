@@ -120,7 +120,7 @@ public:
     // The NF-e entries' set-up (U_eDoc_entrada.cpp): the connection, the
     // certificate notice and the contingency reasons.
     void avisosGerenciadorNFe();
-    void validaException(const std::string& retorno);
+    void validaException(const std::string& retorno) override;
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // A manager request of the screen (the builders of U_eDoc_api.h): the
     // answer's text. A peer that cannot be reached raises its error.
@@ -130,7 +130,7 @@ public:
     net::HttpClient& Http() { return *IdHTTP; }
 
     // ---- screen services (U_eDoc_servicos.cpp)
-    void habilitarBotoes(bool habilitar, bool manterLocais = false);
+    void habilitarBotoes(bool habilitar, bool manterLocais = false) override;
     void configurarAbaAtiva();
     void PageControl1Change(ui::Component* Sender) override;
     void carregarPreferenciaImpressao();
@@ -236,7 +236,7 @@ public:
     db::Query* Q_Relatorio = nullptr;
     bool imprimeCanhotosPendentes();
     // The carriers' incoming invoices of the letters the last print took.
-    void geraNotaEntradaCartaFrete();
+    void geraNotaEntradaCartaFrete() override;
     // The ticks of the CT-e and trip grids (U_eDoc_marcacao_cte.cpp).
     void LigaMarcacaoCTe();
     void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
@@ -416,7 +416,7 @@ public:
     void alterarModoNFe(const std::string& modo);
     void validarModo(const std::string& resposta);
     std::string validarStatus(const std::string& resposta);
-    void atualizarStatusNFe();
+    void atualizarStatusNFe() override;
     void carregarModoAtual();
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void TimerStandByTimer(ui::Component* Sender);
@@ -425,13 +425,13 @@ public:
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void btnContingenciaClick(ui::Component* Sender);
     // The status command of the kind the screen shows; "Atualiza" runs it.
-    void atualizarStatusFacade();
     // CT-e (the CT-e and trip tabs): the emission form of the CT-e list,
     // the status answer's parser and command, the mode switch, and the mode
     // read at show time ("NORMAL" or "CONTINGENCIA").
     TFormaEmissao obterFormaEmissaoCTe();
     void validarStatusCTe(const std::string& resposta);
     void consultarStatusCTe();
+    void atualizarStatusCTe() override { consultarStatusCTe(); }
     void alterarModoCTe(const std::string& modo);
     std::string retornaModoCTe();
 
@@ -459,7 +459,7 @@ public:
 
     // ---- operation facades (U_eDoc_facades.cpp): each command runs the
     // operation of the kind the screen shows
-    bool abaCTeAtiva();
+    bool abaCTeAtiva() override;
     void inutilizarFacade();
     void imprimeFacade();
     void previewFacade();
@@ -540,7 +540,7 @@ public:
     std::string obterXmlCancelamentoMDFe(const std::string& chave);
     void descartarMDFe(const std::string& chave);
     TFormaEmissao obterFormaEmissaoMDFe();
-    void atualizarStatusMDFe();
+    void atualizarStatusMDFe() override;
     void interpretarStatusMDFe(const std::string& resposta);
     void alterarModoMDFe(const std::string& modo);
 
@@ -661,8 +661,6 @@ public:
     // ---- certificate expiry and manager readings (U_eDoc_certificado.cpp)
     // The banner across the top (centred, bold, red) and the expiry date on
     // the printing panel (lblDataCertificadoPy).
-    ui::Label* lblInfoCertificado = nullptr;
-    ui::Label* lblInfoDataCertificado = nullptr;
     void ConstroiCertificado();
     // The banner for the kind ("nfe", "cte", "mdfe", "nfse"); never raises.
     void VerificaVencimentoCertificado(const std::string& tipo);

@@ -338,24 +338,6 @@ void TF_eDoc::TimerAtualizaStatusTimer(ui::Component*) {
 
 // ---- status command by kind
 
-void TF_eDoc::atualizarStatusFacade() {
-    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860) return;
-    try {
-        if (abaMDFeAtiva())
-            atualizarStatusMDFe();
-        else if (abaCTeAtiva())
-            consultarStatusCTe();
-        else if (abaNFSeAtiva())
-            atualizarStatusNFSe();
-        else
-            atualizarStatusNFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
-
 // ---- CT-e status and mode
 
 TFormaEmissao TF_eDoc::obterFormaEmissaoCTe() {

@@ -107,7 +107,6 @@ public:
     ui::SpeedButton*& btnImprimeNota = btnImprimePy;
     ui::SpeedButton*& BtnCancelaIntegral = btnCancelaIntegralPy;
     ui::SpeedButton*& BtnCancelaFormulario = btnCancelaFormularioPy;
-    ui::Label* lblInfoCertificado;
     ui::SpeedButton* btnContingencia;
     ui::Label* lblTextoDocumentosPendentes;
     // Replaces the progress log when the authority refuses the certificate.
@@ -200,7 +199,6 @@ public:
     std::string Caminho_Logo;
     std::string Caminho_RTM;
     ui::Label* lblDataCertificado;
-    ui::Label* lblInfoDataCertificado;
     void Q_ParametrosAfterOpen(db::Dataset& DataSet);
     // The temporary folder with its closing delimiter; empty when it cannot be had.
     std::string GetNomeDiretorioTemp();
@@ -283,7 +281,7 @@ public:
     // Appends the text to the progress log in the colour; with country code
     // 5860 every non-empty line also comes up in a warning box.
     void exibirLog(const std::string& texto, ui::TColor cor) override;
-    void validaException(const std::string& retorno);
+    void validaException(const std::string& retorno) override;
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // The contingency reasons and the mode shown.
     void carregarMotivosContingencia(const std::string& motivos);
@@ -316,7 +314,7 @@ public:
     void exibirFalhaComunicacao(bool visivel, const std::string& texto);
     bool verificarCertificadoVencido(const std::string& resposta) override;
     // The CT-e work is active: the CT-e tab, or the trip tab shown.
-    bool abaCTeAtiva();
+    bool abaCTeAtiva() override;
 
     // ---- service status, "Atualiza", tab change (U_eDoc_Nativo_status.cpp)
     // Each fills lblSefaz (the state's authoriser) and lblScan (the
@@ -327,8 +325,8 @@ public:
     void consultarStatusCTe();
     // The branches of "Atualiza": off until TimerAtualizaStatus fires, and
     // for good once the component's certificate has expired.
-    void atualizarStatusNFe();
-    void atualizarStatusCTe();
+    void atualizarStatusNFe() override;
+    void atualizarStatusCTe() override;
     void PageControl1Change(ui::Component* Sender) override;
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
@@ -342,7 +340,7 @@ public:
     db::Dataset* datasetAtivo();
     void remarcarSelecionados(db::Dataset& processados);
     bool validarSelecaoOperacao(const std::string& operacao);
-    void habilitarBotoes(bool habilitar, bool manterComandosLaterais);
+    void habilitarBotoes(bool habilitar, bool manterComandosLaterais) override;
     ui::DBGrid* gridAtiva(ui::DBGrid* padrao);
     void Q_RomaneioAfterOpen(db::Dataset& DataSet);
     void b_SelecionarTodosClick(ui::Component* Sender) override;
@@ -600,7 +598,7 @@ public:
     // command behind "Atualiza", which stays off until TimerAtualizaStatus
     // fires, and for good once the certificate has expired.
     void consultarStatusServicoMDFe();
-    void atualizarStatusMDFe();
+    void atualizarStatusMDFe() override;
 
     // ---- the MDF-e sheet (U_eDoc_Nativo_mdfe_aba.cpp)
     // Opens the screen on the manifests listed under key 16, all marked;
@@ -621,7 +619,6 @@ public:
     // "Atualiza": routes to the work of the sheet showing ("Envia" and
     // "Resolve" route through enviarFacade and resolverFacade).
     void btnAtualizaStatusClick(ui::Component* Sender) override;
-    void atualizarStatusFacade();
 
     // ---- MDF-e cancellation and closing (U_eDoc_Nativo_mdfe_eventos.cpp)
     db::Query* Q_CancelamentoMDFe = nullptr;
@@ -864,7 +861,7 @@ public:
     void imprimeCartaFrete(bool p_imprimir) override;
     void previewAbastecimentoViagem(bool p_imprimir) override;
     // The carriers' incoming invoices of the letters the last print took.
-    void geraNotaEntradaCartaFrete();
+    void geraNotaEntradaCartaFrete() override;
     std::unique_ptr<TeDocCartaFrete> CartaFrete;
     std::unique_ptr<TeDocAbastecimentoViagem> AbastecimentoViagem;
 

@@ -258,33 +258,8 @@ void TF_eDoc_Nativo::imprimirNFSe() {
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }
 
 void TF_eDoc_Nativo::verificaVencimentoCertificadoNFSe(int horizonte) {
-    try {
-        const bool comParametros = Q_Parametros->Active() && !Q_Parametros->IsEmpty();
-        auto parametro = [&](const char* coluna) {
-            return comParametros ? TextoAparado(Q_Parametros->FieldByName(coluna)) : std::string();
-        };
-        const std::string resposta = rtl::Trim(ConexaoNFSe->executa(gerenciador::modoCertificado(
-            gerenciador::Documento::NFSe, parametro("EDOC_GRUPO"), parametro("CNPJ"), parametro("CIDADE"))));
-        validaException(resposta);
-        if (resposta.empty()) {
-            lblInfoCertificado->Caption = "Data de Validade do Certificado não encontrada!";
-            return;
-        }
-        lblInfoDataCertificado->Caption = rtl::Copy(resposta, 1, 10);
-        lblInfoDataCertificado->Font.Color = ui::clNavy;
-        const rtl::Variant dias =
-            ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
-                          {{"VENCIMENTO", rtl::Variant(resposta)}});
-        const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
-        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
-        if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Vovaviv oZer!\r" +
-                           std::string(e.what()),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    mostraVencimentoCertificado([this](const gerenciador::Requisicao& r) { return ConexaoNFSe->executa(r); },
+                                gerenciador::Documento::NFSe, horizonte, true, ui::clNavy);
 }
 
 void TF_eDoc_Nativo::gerenciaEnvioemailsNFSe(db::Dataset& notas) { NFSe().gerenciaEnvioemailsNFSe(notas); }
