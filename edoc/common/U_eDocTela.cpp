@@ -4,6 +4,10 @@
 #include "edoc/common/U_eDocTela.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConferenciaCTe.h"
+#include "edoc/common/U_eDocImpressao.h"
+#include "edoc/common/U_eDocValePallet.h"
+#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/common/U_eDocTermoCompromisso.h"
 #include "frame/U_Consultas.h"
 #include "platform/rtl/scope.h"
@@ -504,6 +508,69 @@ void TeDocTela::mostraVencimentoCertificado(const std::function<std::string(cons
                        ui::MsgDlgType::mtError, ui::mbOK);
     }
 }
+
+void TeDocTela::falhaCancelamentoNFe(const std::string& texto) {
+    if (!Q_ParametrosVendas->Active()) {
+        Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
+            .SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+        Q_ParametrosVendas->Open();
+    }
+    if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
+        ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho "
+                       "no campo \"Progresso\" !",
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    else
+        ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rSegue abaixo o erro retornado.\r" + texto,
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    throw rtl::Exception(texto);
+}
+
+bool TeDocTela::umTipoDeNotaPorEnvio(db::Dataset& selecao) {
+    int entradas = 0, devolucoes = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
+        if (tipo == 1) ++devolucoes;
+        if (tipo == 0) ++entradas;
+    }
+    if (entradas == 0 || devolucoes == 0) return true;
+    ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
+                   ui::MsgDlgType::mtError, ui::mbOK);
+    return false;
+}
+
+void TeDocTela::ConstroiConferenciaCTe(std::function<void()> cabecalhoRCT,
+                                       std::function<void(report::Band&)> blocoRCT) {
+    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
+    Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
+    DacteConferencia = std::make_unique<report::BandedReport>();
+    ppImageDacte = MontaConferenciaCTe(
+        *DacteConferencia, "DACTE",
+        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
+         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
+    ppRCT = std::make_unique<report::BandedReport>();
+    ppImage4 = MontaConferenciaCTe(*ppRCT, "RCT",
+                                   {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16",
+                                    std::move(cabecalhoRCT), [this] { ppDetailBand4BeforePrint(); }, std::move(blocoRCT)});
+    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
+}
+
+void TeDocTela::ConstroiVouchers() {
+    ppVoucher = std::make_unique<report::BandedReport>();
+    ppImage7 = MontaVoucher(*ppVoucher);
+    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
+    ValePallet = std::make_unique<report::BandedReport>();
+    ppImage9 = MontaValePallet(*ValePallet);
+    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
+}
+
+void TeDocTela::ppRCTBeforePrint(report::BandedReport&) {
+    contadorImpressaoDacte = 0;
+    CarregaLogotipoRelatorio(ppImage4);
+}
+
+void TeDocTela::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
+
+void TeDocTela::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {

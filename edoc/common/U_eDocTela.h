@@ -19,6 +19,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
+#include "platform/report/banded.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbctrls.h"
@@ -134,6 +135,30 @@ public:
     db::UpdateSql Upd_UsuarioPreferencias;
     std::unique_ptr<db::DataSource> DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem, DS_NFSe,
         DS_MDFe, DS_UsuarioPreferencias;
+
+    // ---- the CT-e conferences and the vouchers, each report taking the
+    // company's logo at its first print: DacteConferencia for the CT-e of
+    // key 5, ppRCT for those of key 25 (manual-document category), each
+    // CT-e with its documents, service components and vehicles; the return
+    // voucher ppVoucher and the pallet voucher ValePallet
+    db::Query* Q_DacteConferencia = nullptr;
+    db::Query* Q_DocDacte = nullptr;
+    db::Query* Q_ServicoDacte = nullptr;
+    db::Query* Q_DacteTransportador = nullptr;
+    std::unique_ptr<report::BandedReport> DacteConferencia, ppRCT, ppVoucher, ValePallet;
+    report::ImageElement* ppImageDacte = nullptr;
+    report::ImageElement* ppImage4 = nullptr;
+    report::ImageElement* ppImage7 = nullptr;
+    report::ImageElement* ppImage9 = nullptr;
+    // The print counter of the CT-e blocks' page label ("1/" + count).
+    int contadorImpressaoDacte = 0;
+    virtual void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void ppHeaderBand1BeforePrint() = 0;
+    virtual void ppDetailBand4BeforePrint() = 0;
+    virtual void ppDetailBand6BeforePrint(report::Band& Sender) = 0;
+    void ppRCTBeforePrint(report::BandedReport& Sender);
+    void ppVoucherBeforePrint(report::BandedReport& Sender);
+    void ValePalletBeforePrint(report::BandedReport& Sender);
 
     // ---- state
     std::string vIdentificador;
@@ -262,6 +287,18 @@ protected:
     // in an error box.
     void mostraVencimentoCertificado(const std::function<std::string(const gerenciador::Requisicao&)>& executa,
                                      gerenciador::Documento documento, int horizonte, bool soData, ui::TColor cor);
+
+    // The error box of a failed NF-e cancellation (the detail stays in the
+    // log where the company issues NF-e), then raises the failure's text.
+    [[noreturn]] void falhaCancelamentoNFe(const std::string& texto);
+    // Entry and return notes of a cattle purchase order go one kind at a
+    // time: false, after saying so, for a selection with both.
+    bool umTipoDeNotaPorEnvio(db::Dataset& selecao);
+
+    // The CT-e conference reports; the RCT's heading and CT-e blocks by the
+    // hooks given; DacteConferencia's start of a run is the screen's.
+    void ConstroiConferenciaCTe(std::function<void()> cabecalhoRCT, std::function<void(report::Band&)> blocoRCT);
+    void ConstroiVouchers();
 
     // ---- the entries
     // The NFS-e tab alone with the notes of the id listed; false, after the

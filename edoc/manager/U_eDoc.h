@@ -205,25 +205,13 @@ public:
     // it on the default printer, the command buttons off meanwhile. False
     // when there is nothing to show.
     bool relatorioConferencia(bool nfse, bool cancelado, bool imprimir);
-    // The CT-e conference reports: DacteConferencia for the CT-e of key 5,
-    // ppRCT for those of key 25 (manual-document category), each CT-e with
-    // its documents (Q_DocDacte) and service components (Q_ServicoDacte).
-    db::Query* Q_DacteConferencia = nullptr;
-    db::Query* Q_DocDacte = nullptr;
-    db::Query* Q_ServicoDacte = nullptr;
-    db::Query* Q_DacteTransportador = nullptr;  // the CT-e's vehicles
-    std::unique_ptr<report::BandedReport> DacteConferencia, ppRCT;
-    report::ImageElement* ppImageDacte = nullptr;
-    report::ImageElement* ppImage4 = nullptr;
-    void ppRCTBeforePrint(report::BandedReport& Sender);
+    // The CT-e conference reports' bands (the reports are TeDocTela's).
     // The vehicles' heading of both reports (ppDetailBand4, ppDetailBand15).
-    void ppDetailBand4BeforePrint();
-    // The print counter of the CT-e blocks' page label ("1/" + count).
-    int contadorImpressaoDacte = 0;
-    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
-    void ppHeaderBand1BeforePrint();
+    void ppDetailBand4BeforePrint() override;
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) override;
+    void ppHeaderBand1BeforePrint() override;
     void ppHeaderBand7BeforePrint();
-    void ppDetailBand6BeforePrint(report::Band& Sender);
+    void ppDetailBand6BeforePrint(report::Band& Sender) override;
     void ppDetailBand16BeforePrint(report::Band& Sender);
     // Shows the conference of the CT-e of key 5 (manual false) or 25; false
     // when there is none.
@@ -621,13 +609,6 @@ public:
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The return voucher of a note, with its documents.
     db::Query* QVoucher = nullptr;  // made at the first voucher
-    // Their reports, laid out with the screen: each takes the company's
-    // logo at its first print and keeps it.
-    std::unique_ptr<report::BandedReport> ppVoucher, ValePallet;
-    report::ImageElement* ppImage7 = nullptr;
-    report::ImageElement* ppImage9 = nullptr;
-    void ppVoucherBeforePrint(report::BandedReport& Sender);
-    void ValePalletBeforePrint(report::BandedReport& Sender);
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.

@@ -32,38 +32,14 @@ void TF_eDoc::ConstroiConferencia() {
         [this] { ppDetailBand19BeforePrint(); });
     RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
 
-    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
-    Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
-    DacteConferencia = std::make_unique<report::BandedReport>();
-    ppImageDacte = MontaConferenciaCTe(
-        *DacteConferencia, "DACTE",
-        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
-    ppRCT = std::make_unique<report::BandedReport>();
-    ppImage4 = MontaConferenciaCTe(
-        *ppRCT, "RCT",
-        {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16", [this] { ppHeaderBand7BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand16BeforePrint(b); }});
+    ConstroiConferenciaCTe([this] { ppHeaderBand7BeforePrint(); },
+                           [this](report::Band& b) { ppDetailBand16BeforePrint(b); });
     // The count starts again with each run of a report: the viewer's own
     // runs (print, save) would otherwise number on.
     DacteConferencia->BeforePrint = [this](report::BandedReport&) { contadorImpressaoDacte = 0; };
-    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
-
-    ppVoucher = std::make_unique<report::BandedReport>();
-    ppImage7 = MontaVoucher(*ppVoucher);
-    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
-    ValePallet = std::make_unique<report::BandedReport>();
-    ppImage9 = MontaValePallet(*ValePallet);
-    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
+    ConstroiVouchers();
 }
 
-void TF_eDoc::ppRCTBeforePrint(report::BandedReport&) {
-    contadorImpressaoDacte = 0;
-    CarregaLogotipoRelatorio(ppImage4);
-}
-
-void TF_eDoc::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
-void TF_eDoc::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
 void TF_eDoc::ppDetailBand4BeforePrint() {
     if (ComLinha(Q_DacteConferencia))

@@ -294,19 +294,7 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
         if (NumeroAutomaticoManager("NFE", [this](const gerenciador::Requisicao& r) { return executa(r); }) == "1")
             throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
                                      "automática ativa no ManagerEdoc.");
-        if (AbaEnvioVisivel(*this, TabSheetOrdemCompra)) {
-            int entradas = 0, devolucoes = 0;
-            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-                const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
-                if (tipo == 1) ++devolucoes;
-                if (tipo == 0) ++entradas;
-            }
-            if (entradas > 0 && devolucoes > 0) {
-                ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
-                               ui::MsgDlgType::mtError, ui::mbOK);
-                return retorno;
-            }
-        }
+        if (AbaEnvioVisivel(*this, TabSheetOrdemCompra) && !umTipoDeNotaPorEnvio(selecao)) return retorno;
         exibirLog("Montando lote de envio NFe...", ui::clBlack);
         rtl::TStringList cabecalho;
         const double lote = adicionarNumeroLote(cabecalho);

@@ -240,37 +240,22 @@ public:
     // U_eDoc_Nativo_impressao.cpp; ppRelatorio lists the pending stubs of
     // Q_Relatorio after the documents command.
     db::Query* Q_Relatorio = nullptr;
-    std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
+    std::unique_ptr<report::BandedReport> ppRelatorio, RelatorioNFSe;
     report::ImageElement* ppImage3 = nullptr;
-    report::ImageElement* ppImageDacte = nullptr;
-    report::ImageElement* ppImage4 = nullptr;
     report::ImageElement* ppImage5 = nullptr;
-    report::ImageElement* ppImage7 = nullptr;
-    report::ImageElement* ppImage9 = nullptr;
     void ppRelatorioBeforePrint(report::BandedReport& Sender);
     void DacteConferenciaBeforePrint(report::BandedReport& Sender);
-    void ppRCTBeforePrint(report::BandedReport& Sender);
     void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
-    void ppVoucherBeforePrint(report::BandedReport& Sender);
-    void ValePalletBeforePrint(report::BandedReport& Sender);
-    // The CT-e conferences: DacteConferencia for the CT-e of key 5, ppRCT
-    // for those of key 25 (manual-document category), each CT-e with its
-    // vehicles, documents and service components.
-    db::Query* Q_DacteConferencia = nullptr;
-    db::Query* Q_DocDacte = nullptr;
-    db::Query* Q_ServicoDacte = nullptr;
-    db::Query* Q_DacteTransportador = nullptr;
+    // The bands of the CT-e conferences (the reports are TeDocTela's).
     db::Query* QVoucher = nullptr;  // made at the first voucher
-    // The print counter of the CT-e blocks' page label ("1/" + count).
-    int contadorImpressaoDacte = 0;
-    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) override;
     // The header of both CT-e reports: the logo once, the CT-e's documents
     // and services, the page label.
-    void ppHeaderBand1BeforePrint();
+    void ppHeaderBand1BeforePrint() override;
     // A carried document shows its key, or its sender and series/number.
-    void ppDetailBand6BeforePrint(report::Band& Sender);
+    void ppDetailBand6BeforePrint(report::Band& Sender) override;
     // The vehicles' heading of both CT-e reports.
-    void ppDetailBand4BeforePrint();
+    void ppDetailBand4BeforePrint() override;
     // Shows the conference of the CT-e of key 5 (manual false) or 25 with
     // the buttons off meanwhile; false when there is none.
     bool relatorioConferenciaCTe(bool manual);

@@ -114,19 +114,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
                   ui::clRed);
         return;
     }
-    if (AbaVisivel(*this, TabSheetOrdemCompra)) {
-        int entradas = 0, devolucoes = 0;
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
-            if (tipo == 1) ++devolucoes;
-            if (tipo == 0) ++entradas;
-        }
-        if (entradas > 0 && devolucoes > 0) {
-            ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
-                           ui::MsgDlgType::mtError, ui::mbOK);
-            return;
-        }
-    }
+    if (AbaVisivel(*this, TabSheetOrdemCompra) && !umTipoDeNotaPorEnvio(selecao)) return;
 
     exibirLog("Montando lote de envio NFe...", ui::clBlack);
     std::string lote;
