@@ -198,6 +198,70 @@ void TeDocTela::ConstroiPreferenciaUsuario() {
     };
 }
 
+void TeDocTela::ConstroiParametros(const char* colunasExtras) {
+    Q_Parametros = CriaConsulta(this, "Q_Parametros");
+    Q_Parametros->SQL.SetText(
+        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
+        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
+        "       P.VERSAO_CTE_MODAL,"
+        // The same authorisers as the mode list: SVC-AN serves CE, PA and PI too.
+        "       " + expressaoSvcNFe("E.UF") + " SVC,"
+        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
+        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
+        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
+        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
+        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
+        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO" + std::string(colunasExtras) +
+        "  FROM KORVA_NFE.PARAMETROS P"
+        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+}
+
+void TeDocTela::ConstroiNotasDestinadas(const char* colunas, const char* juncoes) {
+    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
+    Q_NotasDestinadas->CachedUpdates = true;
+    Q_NotasDestinadas->SQL.SetText(
+        std::string(colunas) +
+        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
+        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
+        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
+        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
+        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
+        "              'Desconhecida') SITUACAO,"
+        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
+        "  FROM KORVA_MAT.NOTA_ENTRADA N" +
+        juncoes);
+    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
+    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+}
+
+void TeDocTela::ConstroiGradeMDFe(Variante v) {
+    const int i = v == Variante::Nativo;
+    const struct {
+        const char* campo;
+        const char* titulo;
+        int largura[2];
+    } colunas[] = {
+        {"SEL", "Sel", {30, 30}}, {"MODELO_CODIGO_DOCUMENTO", "Mod", {35, 35}}, {"ESPECIE", "Esp", {40, 35}},
+        {"SERIE", "Série", {40, 40}}, {"NUMERO_MDFE", "Documento", {75, 75}}, {"ID_MDFE", "MDFe", {60, 60}},
+        {"DESCRICAO_SITUACAO", "Situação", {110, 100}}, {"MODO", "Modo", {90, 80}},
+        {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", {150, 120}},
+        {"EMITENTE_ID_ENTIDADE", i ? "EMITENTE_ID_ENTIDADE" : "Emitente", {60, 60}},
+        {"EMITENTE_RAZAO_SOCIAL", "Emitente", {200, 200}}, {"VEICULO1_PLACA", "Placa", {70, 70}},
+        {"DATA_EMISSAO", "Emissão", {80, 80}}, {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", {90, 90}},
+        {"USUARIO_CRIACAO", "Usuário Criação", {100, 100}}, {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", {60, 60}},
+        {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", {120, 120}},
+        {"DATA_CANCELAMENTO", "Data Cancelamento", {100, 110}}, {"CHAVE_ACESSO", "Chave Acesso", {290, 290}},
+    };
+    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(), {});
+    for (const auto& c : colunas) grdMDFe->AddColumn(c.campo, c.titulo, c.largura[i]);
+    // The manifest's id and its issuer's entity go with each row, unseen.
+    for (int k = 0; k < grdMDFe->ColumnCount(); ++k)
+        if (grdMDFe->Columns(k)->FieldName == "ID_MDFE" || grdMDFe->Columns(k)->FieldName == "EMITENTE_ID_ENTIDADE")
+            grdMDFe->Columns(k)->Visible = false;
+}
+
 ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe) {
     const bool dicas = v == Variante::Nativo;
     Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);

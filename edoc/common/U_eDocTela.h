@@ -252,6 +252,15 @@ protected:
     // current document) and the user's printer preference.
     void ConstroiConsultasComuns();
     void ConstroiPreferenciaUsuario();
+    // The company's e-document settings, with `colunasExtras` (each with its
+    // leading comma) after the screen's common ones.
+    void ConstroiParametros(const char* colunasExtras);
+    // The document imported from a supplier's XML, by the note's id under
+    // the parameter the screen names: `colunas` before the partner's columns
+    // (ending with the access key), `juncoes` after the entry note.
+    void ConstroiNotasDestinadas(const char* colunas, const char* juncoes);
+    // The MDF-e list's columns; the native screen's are narrower.
+    void ConstroiGradeMDFe(Variante v);
     // The selection panel (its hints as captions on the native screen), the
     // tabs, the NF-e record on DS `nfe` with the key's copy menu and the
     // cancellation group, and the imported document's record. Returns the

@@ -4,7 +4,6 @@
 // print-only panels, and the datasets that decide what the screen shows.
 #include "edoc/manager/U_eDoc.h"
 
-#include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTelaBoletoLog.h"
@@ -86,41 +85,13 @@ void TF_eDoc::ConstroiConsultas() {
     DS_NFe = std::make_unique<db::DataSource>(Q_NFe);
     DS_NFe->Name = "DS_NFe";
 
-    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
-    Q_NotasDestinadas->CachedUpdates = true;
-    Q_NotasDestinadas->SQL.SetText(
-        "SELECT N.ID_NOTA_FISCAL, N.IMPORTADA, N.ESPECIE, N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE,"
-        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
-        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
-        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
-        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
-        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
-        "              'Desconhecida') SITUACAO,"
-        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
-        "  FROM KORVA_MAT.NOTA_ENTRADA N"
-        "  JOIN KORVA.EMPRESAS_PERMITIDAS EP ON EP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE C ON C.ID_ENTIDADE = N.CODIGO_CLIENTE"
-        " WHERE N.ID_NOTA_FISCAL = :ID");
-    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
-    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+    ConstroiNotasDestinadas("SELECT N.ID_NOTA_FISCAL, N.IMPORTADA, N.ESPECIE, N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE,",
+                            "  JOIN KORVA.EMPRESAS_PERMITIDAS EP ON EP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+                            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+                            "  LEFT JOIN KORVA_VEN.ENTIDADE C ON C.ID_ENTIDADE = N.CODIGO_CLIENTE"
+                            " WHERE N.ID_NOTA_FISCAL = :ID");
 
-    Q_Parametros = CriaConsulta(this, "Q_Parametros");
-    Q_Parametros->SQL.SetText(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
-        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
-        "       P.VERSAO_CTE_MODAL,"
-        "       " + expressaoSvcNFe("E.UF") + " SVC,"
-        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
-        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
-        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
-        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
-        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
-        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO"
-        "  FROM KORVA_NFE.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    ConstroiParametros("");
 
     // The NF-e of the loads listed under key 14.
     Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
@@ -228,30 +199,7 @@ void TF_eDoc::ConstroiAbas() {
     ColunasGradeCTe(*grdCTe);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     ColunasGradeNFSe(*grdNFSe);
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {{"SEL", "Sel", 30},
-                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
-                              {"ESPECIE", "Esp", 40},
-                              {"SERIE", "Série", 40},
-                              {"NUMERO_MDFE", "Documento", 75},
-                              {"ID_MDFE", "MDFe", 60},
-                              {"DESCRICAO_SITUACAO", "Situação", 110},
-                              {"MODO", "Modo", 90},
-                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 150},
-                              {"EMITENTE_ID_ENTIDADE", "Emitente", 60},
-                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
-                              {"VEICULO1_PLACA", "Placa", 70},
-                              {"DATA_EMISSAO", "Emissão", 80},
-                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
-                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
-                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
-                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
-                              {"DATA_CANCELAMENTO", "Data Cancelamento", 100},
-                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
-    // The manifest's id and its issuer's entity go with each row, unseen.
-    for (int i = 0; i < grdMDFe->ColumnCount(); ++i)
-        if (grdMDFe->Columns(i)->FieldName == "ID_MDFE" || grdMDFe->Columns(i)->FieldName == "EMITENTE_ID_ENTIDADE")
-            grdMDFe->Columns(i)->Visible = false;
+    ConstroiGradeMDFe(Variante::Gerenciador);
     for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra, grdViagem, grdCTe, grdNFSe, grdMDFe}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;

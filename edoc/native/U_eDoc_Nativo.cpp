@@ -192,45 +192,15 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     DS_NFE = std::make_unique<db::DataSource>(Q_NFe);
     DS_NFE->Name = "DS_NFE";
 
-    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
-    Q_NotasDestinadas->CachedUpdates = true;
-    Q_NotasDestinadas->SQL.SetText(
-        "SELECT 1 SEL, NVL(N.IMPORTADA, 0) IMPORTADA, N.ID_NOTA_FISCAL, N.ESPECIE, N.NOTA_ENTRADA,"
-        "       N.CHAVE_ACESSO_NFE,"
-        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
-        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
-        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
-        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
-        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
-        "              'Desconhecida') SITUACAO,"
-        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
-        "  FROM KORVA_MAT.NOTA_ENTRADA N"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        "   AND N.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
-    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
-    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+    ConstroiNotasDestinadas("SELECT 1 SEL, NVL(N.IMPORTADA, 0) IMPORTADA, N.ID_NOTA_FISCAL, N.ESPECIE, N.NOTA_ENTRADA,"
+                            "       N.CHAVE_ACESSO_NFE,",
+                            "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+                            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+                            "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
+                            " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+                            "   AND N.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
 
-    Q_Parametros = CriaConsulta(this, "Q_Parametros");
-    Q_Parametros->SQL.SetText(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
-        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
-        "       P.VERSAO_CTE_MODAL,"
-        // The same authorisers as the mode list: SVC-AN serves CE, PA and PI too.
-        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'CE', 'DF', 'ES', 'MG', 'PA', 'PB', 'PI', 'RJ', 'RN', 'RO',"
-        "                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
-        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
-        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
-        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
-        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
-        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
-        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO, P.ARQUIVO_LOGO, P.ARQUIVO_RTM"
-        "  FROM KORVA_NFE.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    ConstroiParametros(", P.ARQUIVO_LOGO, P.ARQUIVO_RTM");
 
     Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
     Q_OrdemCompra->CachedUpdates = true;
@@ -400,34 +370,11 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     cxGridDBTCTeAvulso = desenho::Grade(this, TabSheetCTe, "cxGridDBTCTeAvulso", DS_Cte.get(), {});
     ColunasGradeCTe(*cxGridDBTCTeAvulso);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {{"SEL", "Sel", 30},
-                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
-                              {"ESPECIE", "Esp", 35},
-                              {"SERIE", "Série", 40},
-                              {"NUMERO_MDFE", "Documento", 75},
-                              {"ID_MDFE", "MDFe", 60},
-                              {"DESCRICAO_SITUACAO", "Situação", 100},
-                              {"MODO", "Modo", 80},
-                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 120},
-                              {"EMITENTE_ID_ENTIDADE", "EMITENTE_ID_ENTIDADE", 60},
-                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
-                              {"VEICULO1_PLACA", "Placa", 70},
-                              {"DATA_EMISSAO", "Emissão", 80},
-                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
-                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
-                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
-                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
-                              {"DATA_CANCELAMENTO", "Data Cancelamento", 110},
-                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
+    ConstroiGradeMDFe(Variante::Nativo);
     // The mark is the one cell the user changes; the list is never written back.
     grdMDFe->ReadOnly = false;
     grdMDFe->Options = grdMDFe->Options() | ui::dgEditing | ui::dgMultiSelect;
-    for (int i = 0; i < grdMDFe->ColumnCount(); ++i) {
-        ui::Column* c = grdMDFe->Columns(i);
-        if (c->FieldName == "ID_MDFE" || c->FieldName == "EMITENTE_ID_ENTIDADE") c->Visible = false;
-        c->ReadOnly = c->FieldName != "SEL";
-    }
+    for (int i = 0; i < grdMDFe->ColumnCount(); ++i) grdMDFe->Columns(i)->ReadOnly = grdMDFe->Columns(i)->FieldName != "SEL";
     for (ui::DBGrid* g : {DBTVRomaneio, DBTVOrdemCompra}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
