@@ -636,6 +636,38 @@ void TeDocTela::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRel
 
 void TeDocTela::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
+bool TeDocTela::trocaModo(const std::function<void()>& troca) {
+    try {
+        troca();
+        return true;
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                           e.what(),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+        return false;
+    }
+}
+
+void TeDocTela::mostraAbaMDFe(int esquerdaPreview, int esquerdaImprime) {
+    for (ui::TabSheet* aba :
+         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
+        aba->TabVisible = false;
+    TabSheetMDFe->TabVisible = true;
+    PageControl1->ActivePage = TabSheetMDFe;
+    Panel4->Visible = true;
+    btnExportaRomaneioExcel->Visible = false;
+    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta}) c->Visible = true;
+    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
+                           BtnCertificados})
+        c->Visible = false;
+    LblDanfeDacte->Caption = "DAMDFE";
+    LblDanfeDacte->Left = 350;
+    btnPreview->Left = esquerdaPreview;
+    btnImprime->Left = esquerdaImprime;
+}
+
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {
     vParametroDataFaturamento = pParametroDataFaturamento;

@@ -75,6 +75,7 @@ public:
     ui::SpeedButton* btnObservacoesRomaneio = nullptr;
     ui::SpeedButton* btnObservacoesCompraGado = nullptr;
     ui::SpeedButton* btnInserirCondutor = nullptr;
+    ui::SpeedButton* btnObservacaoMDFe = nullptr;
     ui::GroupBox* GroupBoxEdoc = nullptr;
     ui::Label* lblAmbiente = nullptr;
     ui::ComboBox* comboModo = nullptr;
@@ -309,7 +310,14 @@ protected:
     void ConstroiConferenciaCTe(std::function<void()> cabecalhoRCT, std::function<void(report::Band&)> blocoRCT);
     void ConstroiVouchers();
 
+    // Runs a change of the emission mode; a failure is told in an error box
+    // (its detail is in the log): false then.
+    bool trocaModo(const std::function<void()>& troca);
+
     // ---- the entries
+    // The MDF-e tab alone, with the closing, preview and export commands and
+    // without the notes' ones; "Preview" and "Imprime" at the lefts given.
+    void mostraAbaMDFe(int esquerdaPreview, int esquerdaImprime);
     // The NFS-e tab alone with the notes of the id listed; false, after the
     // warning, without any.
     bool abreAbaNFSe(int id_nota_fiscal);

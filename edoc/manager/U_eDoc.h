@@ -653,7 +653,6 @@ public:
     db::Query* Q_CancelamentoMDFe = nullptr;
     db::Query* Q_EncerramentoMDFe = nullptr;
     db::Query* Q_MDFeEmail = nullptr;
-    ui::SpeedButton* btnObservacaoMDFe = nullptr;
     // The text of the last cancellation answer.
     std::string vMensagemRetornoMDFe;
     void ConstroiMDFeEventos();

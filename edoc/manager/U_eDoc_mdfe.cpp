@@ -41,21 +41,7 @@ void mdfe_Marca(db::Dataset& lista, const std::vector<rtl::Variant>& ids, F valo
 }  // namespace
 
 void TF_eDoc::gerenciarMDFe() {
-    for (ui::TabSheet* aba :
-         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
-        aba->TabVisible = false;
-    TabSheetMDFe->TabVisible = true;
-    PageControl1->ActivePage = TabSheetMDFe;
-    Panel4->Visible = true;
-    btnExportarExcel->Visible = false;
-    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta}) c->Visible = true;
-    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
-                           BtnCertificados})
-        c->Visible = false;
-    LblDanfeDacte->Caption = "DAMDFE";
-    LblDanfeDacte->Left = 350;
-    btnPreview->Left = 351;
-    btnImprime->Left = 429;
+    mostraAbaMDFe(351, 429);
 
     Q_MDFe->Close();
     Q_MDFe->Open();

@@ -592,7 +592,6 @@ public:
     void carregarModosMDFe();
     // "Observações" of the sheet: the first marked manifest's text, for
     // manifests in typing only; the dialog saves it.
-    ui::SpeedButton* btnObservacaoMDFe;
     void btnObservacaoMDFeClick(ui::Component* Sender);
     void verificaSelecaoObservacaoMDFe(db::Dataset& selecao);
     void Q_MDFeAfterOpen(db::Dataset& DataSet);
