@@ -668,6 +668,47 @@ void TeDocTela::mostraAbaMDFe(int esquerdaPreview, int esquerdaImprime) {
     btnImprime->Left = esquerdaImprime;
 }
 
+void TeDocTela::btnAverbarSeguroClick(ui::Component*) {
+    if (FSemControle) {
+        ui::MessageDlg("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle.",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        return;
+    }
+    RichProgresso->Clear();
+    exibirLog("Iniciando processo de Averbação Seguro CTe...", ui::clBlack);
+    try {
+        db::Query* selecao = selecionarCTe();
+        averbaSeguroSelecao(*selecao);
+        remarcaSelecaoCTe(*selecao);
+    } catch (const rtl::EAbort&) {
+    } catch (const std::exception&) {
+        // The run logs its own failures; what escapes it is dropped.
+    }
+}
+
+void TeDocTela::ConstroiComandosViagem(int esquerdaDesfazer, int esquerdaObservacoes) {
+    btnDesfazerFaturamentoCTe = desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "",
+                                               esquerdaDesfazer, 50, 150, 25);
+    btnDesfazerFaturamentoCTe->Visible = false;
+    btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TeDocTela::btnDesfazerFaturamentoCTeClick);
+    btnObservacoesViagem =
+        desenho::Botao(this, Panel1, "btnObservacoesViagem", "Observações", "", esquerdaObservacoes, 96, 80, 25);
+    btnObservacoesViagem->Visible = false;
+    btnObservacoesViagem->OnClick = ui::Bind(this, &TeDocTela::btnObservacoesViagemClick);
+}
+
+void TeDocTela::recusaCancelamentoBloqueado() {
+    if (V_ValidaSigSifApuracaoFechamentoAbate)
+        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
+               "seja necessário reabra a apuração.!",
+               ui::MsgDlgType::mtWarning);
+    if (V_ExistGuiaRecolhimento)
+        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
+               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
+               "com o cancelamento.",
+               ui::MsgDlgType::mtWarning);
+}
+
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {
     vParametroDataFaturamento = pParametroDataFaturamento;

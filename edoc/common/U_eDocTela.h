@@ -76,6 +76,12 @@ public:
     ui::SpeedButton* btnObservacoesCompraGado = nullptr;
     ui::SpeedButton* btnInserirCondutor = nullptr;
     ui::SpeedButton* btnObservacaoMDFe = nullptr;
+    // The load tab's "Desfazer Faturamento"; the trip tab's "Desfazer
+    // Manifestação" and "Observações"; "Averbar Seguro" of the trip and CT-e tabs.
+    ui::SpeedButton* btnDesfazer = nullptr;
+    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
+    ui::SpeedButton* btnObservacoesViagem = nullptr;
+    ui::SpeedButton* btnAverbarSeguro = nullptr;
     ui::GroupBox* GroupBoxEdoc = nullptr;
     ui::Label* lblAmbiente = nullptr;
     ui::ComboBox* comboModo = nullptr;
@@ -219,6 +225,14 @@ public:
     virtual void atualizarStatusNFe() = 0;
     // The CT-e or trip tab is the one shown.
     virtual bool abaCTeAtiva() = 0;
+    virtual void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) = 0;
+    virtual void btnObservacoesViagemClick(ui::Component* Sender) = 0;
+    // "Averbar Seguro": the cargo-insurance endorsement of the ticked CT-e,
+    // refused while the manager could not be reached (FSemControle); the
+    // run logs its own failures.
+    void btnAverbarSeguroClick(ui::Component* Sender);
+    virtual void averbaSeguroSelecao(db::Dataset& selecao) = 0;
+    virtual void remarcaSelecaoCTe(db::Dataset& selecao) = 0;
     // The screen's settings read again with a clear state: no control
     // pause, billing date or closing checks, the DFe tab hidden; the slip
     // inclusion over the screen's lists.
@@ -313,6 +327,13 @@ protected:
     // Runs a change of the emission mode; a failure is told in an error box
     // (its detail is in the log): false then.
     bool trocaModo(const std::function<void()>& troca);
+
+    // The trip tab's "Desfazer Manifestação" and "Observações" on the
+    // command panel's second and third rows, at the lefts given.
+    void ConstroiComandosViagem(int esquerdaDesfazer, int esquerdaObservacoes);
+    // A closed slaughter report or an adjustment note's ICMS guides stop a
+    // cancellation: refused with the reason.
+    void recusaCancelamentoBloqueado();
 
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and

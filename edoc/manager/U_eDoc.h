@@ -279,8 +279,7 @@ public:
     void adicionarEmailNFSe(TNFe& nfe);
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
-    void btnObservacoesViagemClick(ui::Component* Sender);
-    ui::SpeedButton* btnObservacoesViagem = nullptr;
+    void btnObservacoesViagemClick(ui::Component* Sender) override;
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();
@@ -578,6 +577,8 @@ public:
     // The cancellation answer of a CT-e; its code ("101" or "135"), else raises the answer's message.
     std::string validaRetornoCancelamentoCTe(const std::string& resposta, double idCte);
     void remarcarSelecaoCTe(db::Dataset& processados);
+    void remarcaSelecaoCTe(db::Dataset& selecao) override { remarcarSelecaoCTe(selecao); }
+    void averbaSeguroSelecao(db::Dataset& selecao) override;
     void posProcessarCTe(db::Query& selecao, bool status);
     void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
     void verificaSelecaoReenviarEmailCTe(db::Dataset& selecao);
@@ -612,21 +613,17 @@ public:
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
-    ui::SpeedButton* btnDesfazer = nullptr;
-    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
     // "Averbar Seguro" of the trip and CT-e tabs (U_eDoc_averbacao.cpp):
     // the endorsement run on the ticked CT-e, refused while the manager
     // could not be reached.
-    ui::SpeedButton* btnAverbarSeguro = nullptr;
     void ConstroiAverbacao();
-    void btnAverbarSeguroClick(ui::Component* Sender);
     db::Query* Q_VerificaControle = nullptr;
     void ConstroiDesfazer();
     // Each shown by its tab.
     void mostrarBotoesDesfazer();
     void habilitarBotoesDesfazer(bool habilitar);
     void btnDesfazerClick(ui::Component* Sender);
-    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;
     // Abandons with a warning when nothing is selected or a row may not be undone.
     void verificaSelecaoFaturamento(db::Dataset& selecao);
     void desfaturarCTe(double idViagem, double idCte);

@@ -305,15 +305,7 @@ void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
         "Não é permitido o cancelamento da(s) nota(s) ",
         " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ", kSelecioneNota,
         [this](db::Dataset& d) { return NotaForaDoCancelamentoPorDevolucao(d, vNotasForaCancelamento); });
-    if (V_ValidaSigSifApuracaoFechamentoAbate)
-        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
-               "seja necessário reabra a apuração.!",
-               ui::MsgDlgType::mtWarning);
-    if (V_ExistGuiaRecolhimento)
-        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
-               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
-               "com o cancelamento.",
-               ui::MsgDlgType::mtWarning);
+    recusaCancelamentoBloqueado();
 }
 
 void TF_eDoc::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {

@@ -93,11 +93,7 @@ public:
     ui::Label*& Label15 = lblOperacoes;
     ui::Label*& Label17 = lblExtras;
     ui::SpeedButton* btnGerarBoleto;
-    ui::SpeedButton* btnDesfazer = nullptr;
-    ui::SpeedButton* btnAverbarSeguro = nullptr;
     // The trip tab's "Desfazer Manifestação" and "Observações" (U_eDoc_Nativo_viagem.cpp).
-    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
-    ui::SpeedButton* btnObservacoesViagem = nullptr;
     ui::Label*& lblSefaz = lblStatusSefaz;
     ui::Label*& lblScan = lblStatusScan;
     ui::ComboBox* ComboBoxMotivoContingencia;
@@ -149,12 +145,13 @@ public:
     void prepararModosCTe(bool modoAntesDoStatus);
     // The shown list reopened with the CT-e of the selection marked again.
     void remarcarSelecionadosCTe(db::Dataset& selecao);
+    void remarcaSelecaoCTe(db::Dataset& selecao) override { remarcarSelecionadosCTe(selecao); }
     // The cargo-insurance endorsement of the CT-e of `selecao` and of the
     // pending ones, logged on this screen (edoc/common/U_eDocAverbacaoCTe.h).
     void averbarSeguroCTesNativo(db::Dataset& selecao);
+    void averbaSeguroSelecao(db::Dataset& selecao) override { averbarSeguroCTesNativo(selecao); }
     // "Averbar Seguro" of the CT-e and trip tabs: the same run by hand,
     // refused while the manager could not be reached (FSemControle).
-    void btnAverbarSeguroClick(ui::Component* Sender);
     // "E" send, "R" resolve: false after the warnings of what stops it.
     bool validarSelecaoOperacaoCTe(const std::string& operacao);
     void enviarCTeSelecionados(db::Query* selecao);
@@ -863,9 +860,9 @@ public:
     void Q_RomaneioAfterScroll(db::Dataset& DataSet);
     void verificarCTeRomaneio(int sequencial_romaneio);
     void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
-    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;
     void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
-    void btnObservacoesViagemClick(ui::Component* Sender);
+    void btnObservacoesViagemClick(ui::Component* Sender) override;
     // The ticks of the CT-e and trip grids (U_eDoc_Nativo_cte_selecao.cpp).
     void LigaMarcacaoCTe();
     void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);

@@ -160,15 +160,7 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     if (contados == 0) Recusa("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning);
     // The SCAN rule (a note sent in SCAN needs the SCAN mode shown) is not
     // applied: no mode of this screen has code 3, so it could only refuse.
-    if (V_ValidaSigSifApuracaoFechamentoAbate)
-        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
-               "seja necessário reabra a apuração.!",
-               ui::MsgDlgType::mtWarning);
-    if (V_ExistGuiaRecolhimento)
-        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
-               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
-               "com o cancelamento.",
-               ui::MsgDlgType::mtWarning);
+    recusaCancelamentoBloqueado();
 }
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {

@@ -170,24 +170,6 @@ void TF_eDoc_Nativo::averbarSeguroCTesNativo(db::Dataset& selecao) {
     averbarSeguroCTes(selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
 }
 
-void TF_eDoc_Nativo::btnAverbarSeguroClick(ui::Component*) {
-    if (FSemControle) {
-        ui::MessageDlg("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
-    RichProgresso->Clear();
-    exibirLog("Iniciando processo de Averbação Seguro CTe...", ui::clBlack);
-    try {
-        db::Query* selecao = selecionarCTe();
-        averbarSeguroCTesNativo(*selecao);
-        remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-    } catch (const std::exception&) {
-        // The run logs its own failures; what escapes it is dropped.
-    }
-}
-
 // ---- send
 
 bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
