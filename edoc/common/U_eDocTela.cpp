@@ -4,6 +4,7 @@
 #include "edoc/common/U_eDocTela.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConferencia.h"
 #include "edoc/common/U_eDocConferenciaCTe.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocValePallet.h"
@@ -616,6 +617,30 @@ void TeDocTela::ConstroiConferenciaCTe(std::function<void()> cabecalhoRCT,
                                    {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16",
                                     std::move(cabecalhoRCT), [this] { ppDetailBand4BeforePrint(); }, std::move(blocoRCT)});
     ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
+}
+
+void TeDocTela::ConstroiConferenciaNFe() {
+    Relatorio = std::make_unique<report::BandedReport>();
+    ppImage2 = MontaConferenciaNFe(
+        *Relatorio, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand2BeforePrint(); },
+        [this] { ppDetailBand2BeforePrint(); });
+    Relatorio->BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
+    RelatorioNFSe = std::make_unique<report::BandedReport>();
+    ppImage5 = MontaConferenciaNFSe(
+        *RelatorioNFSe, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand9BeforePrint(); },
+        [this] { ppDetailBand19BeforePrint(); });
+    RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
+}
+
+db::Query* TeDocTela::selecionarMDFe() {
+    LimpaClausulaIn(1);
+    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
+        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
+            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
+    Q_MDFeSelecionado->Close();
+    Q_MDFeSelecionado->Open();
+    Q_MDFeSelecionado->First();
+    return Q_MDFeSelecionado;
 }
 
 void TeDocTela::ConstroiVouchers() {

@@ -166,6 +166,25 @@ public:
     void ppRCTBeforePrint(report::BandedReport& Sender);
     void ppVoucherBeforePrint(report::BandedReport& Sender);
     void ValePalletBeforePrint(report::BandedReport& Sender);
+    // The NF-e and NFS-e conference reports of the notes under key 5 (no
+    // authorised PDF yet), with the items and instalments of the note printed.
+    db::Query* Q_DanfeConferencia = nullptr;
+    db::Query* Q_DanfeConferenciaItem = nullptr;
+    db::Query* Q_DanfeConferenciaFatura = nullptr;
+    db::Query* Q_DanfeConferenciaNFSe = nullptr;
+    std::unique_ptr<report::BandedReport> Relatorio, RelatorioNFSe;
+    report::ImageElement* ppImage2 = nullptr;
+    report::ImageElement* ppImage5 = nullptr;
+    virtual void RelatorioBeforePrint(report::BandedReport& Sender) = 0;
+    virtual void RelatorioNFSeBeforePrint(report::BandedReport& Sender) = 0;
+    virtual void ppGroupHeaderBand2BeforePrint() = 0;
+    virtual void ppDetailBand2BeforePrint() = 0;
+    virtual void ppGroupHeaderBand9BeforePrint() = 0;
+    virtual void ppDetailBand19BeforePrint() = 0;
+
+    // ---- the MDF-e of the ticked rows (key 1)
+    db::Query* Q_MDFeSelecionado = nullptr;
+    db::Query* selecionarMDFe();
 
     // ---- state
     std::string vIdentificador;
@@ -323,6 +342,7 @@ protected:
     // hooks given; DacteConferencia's start of a run is the screen's.
     void ConstroiConferenciaCTe(std::function<void()> cabecalhoRCT, std::function<void(report::Band&)> blocoRCT);
     void ConstroiVouchers();
+    void ConstroiConferenciaNFe();
 
     // Runs a change of the emission mode; a failure is told in an error box
     // (its detail is in the log): false then.

@@ -186,20 +186,13 @@ public:
     // authorised PDF on the manager yet (U_eDoc_conferencia.cpp): Relatorio
     // for NF-e, RelatorioNFSe for NFS-e, with the items and instalments of
     // the note being printed.
-    db::Query* Q_DanfeConferencia = nullptr;
-    db::Query* Q_DanfeConferenciaItem = nullptr;
-    db::Query* Q_DanfeConferenciaFatura = nullptr;
-    db::Query* Q_DanfeConferenciaNFSe = nullptr;
-    std::unique_ptr<report::BandedReport> Relatorio, RelatorioNFSe;
-    report::ImageElement* ppImage2 = nullptr;
-    report::ImageElement* ppImage5 = nullptr;
     void ConstroiConferencia();
-    void RelatorioBeforePrint(report::BandedReport& Sender);
-    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
-    void ppDetailBand2BeforePrint();
-    void ppGroupHeaderBand2BeforePrint();
-    void ppDetailBand19BeforePrint();
-    void ppGroupHeaderBand9BeforePrint();
+    void RelatorioBeforePrint(report::BandedReport& Sender) override;
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender) override;
+    void ppDetailBand2BeforePrint() override;
+    void ppGroupHeaderBand2BeforePrint() override;
+    void ppDetailBand19BeforePrint() override;
+    void ppGroupHeaderBand9BeforePrint() override;
     // Reopens the NF-e (or, with nfse, the NFS-e) conference notes; with
     // rows, shows the report with its title words on the screen or prints
     // it on the default printer, the command buttons off meanwhile. False
@@ -496,11 +489,9 @@ public:
 
     // ---- MDF-e tab, send, answers, status and mode (U_eDoc_mdfe.cpp,
     // U_eDoc_mdfe_envio.cpp, U_eDoc_mdfe_status.cpp)
-    db::Query* Q_MDFeSelecionado = nullptr;
     // The trip the trip list's scroll last handled.
     double v_sequencial_viagem_selecionada = 0;
     void gerenciarMDFe() override;
-    db::Query* selecionarMDFe();
     void marcarTodosMDFe(int valor);
     void inverterSelecaoMDFe();
     void remarcarSelecionadosMDFe(db::Dataset& processadas);

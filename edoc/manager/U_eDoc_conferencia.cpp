@@ -21,16 +21,7 @@ namespace korva {
 void TF_eDoc::ConstroiConferencia() {
     CriaConsultasConferencia(this, Q_DanfeConferencia, Q_DanfeConferenciaItem, Q_DanfeConferenciaFatura,
                              Q_DanfeConferenciaNFSe);
-    Relatorio = std::make_unique<report::BandedReport>();
-    ppImage2 = MontaConferenciaNFe(
-        *Relatorio, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand2BeforePrint(); },
-        [this] { ppDetailBand2BeforePrint(); });
-    Relatorio->BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
-    RelatorioNFSe = std::make_unique<report::BandedReport>();
-    ppImage5 = MontaConferenciaNFSe(
-        *RelatorioNFSe, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand9BeforePrint(); },
-        [this] { ppDetailBand19BeforePrint(); });
-    RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
+    ConstroiConferenciaNFe();
 
     ConstroiConferenciaCTe([this] { ppHeaderBand7BeforePrint(); },
                            [this](report::Band& b) { ppDetailBand16BeforePrint(b); });

@@ -62,17 +62,6 @@ void TF_eDoc::gerenciarMDFe() {
     ShowModal();
 }
 
-db::Query* TF_eDoc::selecionarMDFe() {
-    LimpaClausulaIn(1);
-    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
-        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
-            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
-    Q_MDFeSelecionado->Close();
-    Q_MDFeSelecionado->Open();
-    Q_MDFeSelecionado->First();
-    return Q_MDFeSelecionado;
-}
-
 void TF_eDoc::marcarTodosMDFe(int valor) {
     // Pending marks are dropped: the list is read again (every row ticked).
     Q_MDFe->Close();

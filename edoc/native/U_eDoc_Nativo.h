@@ -237,12 +237,11 @@ public:
     // U_eDoc_Nativo_impressao.cpp; ppRelatorio lists the pending stubs of
     // Q_Relatorio after the documents command.
     db::Query* Q_Relatorio = nullptr;
-    std::unique_ptr<report::BandedReport> ppRelatorio, RelatorioNFSe;
+    std::unique_ptr<report::BandedReport> ppRelatorio;
     report::ImageElement* ppImage3 = nullptr;
-    report::ImageElement* ppImage5 = nullptr;
     void ppRelatorioBeforePrint(report::BandedReport& Sender);
     void DacteConferenciaBeforePrint(report::BandedReport& Sender);
-    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender) override;
     // The bands of the CT-e conferences (the reports are TeDocTela's).
     db::Query* QVoucher = nullptr;  // made at the first voucher
     void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) override;
@@ -553,9 +552,7 @@ public:
 
     // ---- MDF-e send, resolve and situations (U_eDoc_Nativo_mdfe.cpp)
     // The manifests marked in the MDF-e list (key 1), opened on them.
-    db::Query* Q_MDFeSelecionado = nullptr;
     void ConstroiConsultasMDFe();
-    db::Query* selecionarMDFe();
     void enviarMDFe(db::Dataset& selecao);
     bool validarSituacaoSelecaoMDFe(const std::string& operacao);
     void enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retorno);
@@ -675,20 +672,14 @@ public:
     void posicionarImpressora();
     void gravarImpressoraEdoc();
     // The NF-e conference report (key 5) and its item and instalment sources.
-    db::Query* Q_DanfeConferencia = nullptr;
-    db::Query* Q_DanfeConferenciaItem = nullptr;
-    db::Query* Q_DanfeConferenciaFatura = nullptr;
     db::Query* Q_XMLMDeExportados = nullptr;
-    std::unique_ptr<report::BandedReport> Relatorio;
-    report::ImageElement* ppImage2 = nullptr;
-    void RelatorioBeforePrint(report::BandedReport& Sender);
-    void ppDetailBand2BeforePrint();
-    void ppGroupHeaderBand2BeforePrint();
+    void RelatorioBeforePrint(report::BandedReport& Sender) override;
+    void ppDetailBand2BeforePrint() override;
+    void ppGroupHeaderBand2BeforePrint() override;
     // The NFS-e conference report RelatorioNFSe on the NFS-e of key 5, with
     // the same item and instalment sources.
-    db::Query* Q_DanfeConferenciaNFSe = nullptr;
-    void ppDetailBand19BeforePrint();
-    void ppGroupHeaderBand9BeforePrint();
+    void ppDetailBand19BeforePrint() override;
+    void ppGroupHeaderBand9BeforePrint() override;
 
     // ---- delivery receipts and stub reports (U_eDoc_Nativo_comprovantes.cpp)
     // "Comprovantes": for the ticked notes that have a printable document

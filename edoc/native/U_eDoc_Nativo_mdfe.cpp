@@ -92,16 +92,6 @@ void TF_eDoc_Nativo::ConstroiConsultasMDFe() {
         " ORDER BY M.NUMERO_MDFE");
 }
 
-db::Query* TF_eDoc_Nativo::selecionarMDFe() {
-    LimpaClausulaIn(1);
-    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
-        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
-            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
-    Q_MDFeSelecionado->Close();
-    Q_MDFeSelecionado->Open();
-    return Q_MDFeSelecionado;
-}
-
 void TF_eDoc_Nativo::formaEmissaoMDFe(TFormaEmissao& forma) {
     forma = TFormaEmissao{};
     const bool contingencia = comboModo->ItemIndex() == 1;
