@@ -734,6 +734,21 @@ void TeDocTela::recusaCancelamentoBloqueado() {
                ui::MsgDlgType::mtWarning);
 }
 
+db::Query* TeDocTela::selecaoComprovante() {
+    db::Query* selecao = selecionarNFe();
+    if (!selecao->IsEmpty()) return selecao;
+    ui::MessageDlg("Nenhum Documento Selecionado para Impressão do Comprovante!", ui::MsgDlgType::mtWarning, ui::mbOK);
+    return nullptr;
+}
+
+void TeDocTela::avisaComprovantesRecusados(const std::vector<std::string>& recusadas) {
+    if (recusadas.empty()) return;
+    ui::MessageDlg("Os Documentos " + JuntaNumerosImpressao(recusadas) +
+                       " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\r"
+                       "OS outros Documentos Selecionados foram impressos!",
+                   ui::MsgDlgType::mtWarning, ui::mbOK);
+}
+
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {
     vParametroDataFaturamento = pParametroDataFaturamento;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocCupom.h"
@@ -354,6 +355,11 @@ protected:
     // A closed slaughter report or an adjustment note's ICMS guides stop a
     // cancellation: refused with the reason.
     void recusaCancelamentoBloqueado();
+
+    // "Comprovantes": the selected notes, or none after the warning; the
+    // warning naming the notes that get no receipt.
+    db::Query* selecaoComprovante();
+    void avisaComprovantesRecusados(const std::vector<std::string>& recusadas);
 
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and
