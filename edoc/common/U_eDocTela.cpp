@@ -11,6 +11,7 @@
 #include "edoc/common/U_eDocVoucher.h"
 #include "edoc/common/U_eDocTermoCompromisso.h"
 #include "frame/U_Consultas.h"
+#include "platform/db/database.h"
 #include "platform/rtl/scope.h"
 #include "frame/U_KORVA.h"
 #include "edoc/common/U_eDocAutorizadores.h"
@@ -747,6 +748,41 @@ void TeDocTela::avisaComprovantesRecusados(const std::vector<std::string>& recus
                        " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\r"
                        "OS outros Documentos Selecionados foram impressos!",
                    ui::MsgDlgType::mtWarning, ui::mbOK);
+}
+
+void TeDocTela::GravaNotaEnvio(const std::string& erro, const std::string& sql, const Binds& binds) {
+    try {
+        EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(erro + e.what());
+    }
+}
+
+void TeDocTela::setarSituacaoNFeProcessamento(double id) {
+    GravaNotaEnvio("Problemas ao setar a NFe em processamento\r",
+                   "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
+                   " WHERE ID_NOTA_FISCAL = :id_nota",
+                   {{"id_nota", rtl::Variant(id)}});
+}
+
+void TeDocTela::setarSituacaoNFeDigitacao(double id) {
+    GravaNotaEnvio("Problemas ao setar a NFe em digitação\r",
+                   "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
+                   {{"id_nota", rtl::Variant(id)}});
+}
+
+void TeDocTela::setarSituacaoNFeDenegada(double id) {
+    GravaNotaEnvio("Problemas ao setar a situação da NFe para Denegada!\r",
+                   "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;",
+                   {{"id_nota", rtl::Variant(id)}});
+}
+
+void TeDocTela::validarRegraTransportadora(double id) {
+    GravaNotaEnvio("Problemas na Validação\r",
+                   "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
+                   {{"id_nota", rtl::Variant(id)}});
 }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,

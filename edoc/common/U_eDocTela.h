@@ -17,6 +17,7 @@
 #include "edoc/common/U_eDocNFSe.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDoc_api.h"
+#include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
 #include "platform/db/query.h"
@@ -273,6 +274,14 @@ public:
     void Q_NFeAfterOpen(db::Dataset& DataSet);
     void DBText4Click(ui::Component* Sender);
     void CopiarChaveAcesso1Click(ui::Component* Sender);
+
+    // ---- the note's situation while it goes to the authority, each write one
+    // unit whose database error goes under the step's text
+    static void GravaNotaEnvio(const std::string& erro, const std::string& sql, const Binds& binds);
+    void setarSituacaoNFeProcessamento(double id);
+    void setarSituacaoNFeDigitacao(double id);
+    void setarSituacaoNFeDenegada(double id);
+    void validarRegraTransportadora(double id);
 
 protected:
     // `tela` names the screen in the answers of what it does not offer.

@@ -372,10 +372,6 @@ public:
     void cancelarNotaImpressa(double id_nota_fiscal);
     std::unique_ptr<TImpressaoFormulario> Formulario;
     double adicionarNumeroLote(rtl::TStringList& linhas);
-    void setarSituacaoNFeProcessamento(double id);
-    void setarSituacaoNFeDigitacao(double id);
-    void setarSituacaoNFeDenegada(double id);
-    void validarRegraTransportadora(double id);
     void setarSituacaoNFeAutorizada(const TRetornoManager& retorno);
     void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
 

@@ -432,14 +432,13 @@ public:
     bool tratarDuplicidadeNFe(const TRetornoManager& resultado);
     void avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo);
     // Each note update commits on its own; errors carry their fixed text.
-    void setarSituacaoProcessamento(double id_nota);
+    void setarSituacaoProcessamento(double id_nota) { setarSituacaoNFeProcessamento(id_nota); }
     void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,
                                  const std::string& situacao);
-    void setarSituacaoDigitacao(double id_nota);
-    void setarSituacaoDenegada(double id_nota);
+    void setarSituacaoDigitacao(double id_nota) { setarSituacaoNFeDigitacao(id_nota); }
+    void setarSituacaoDenegada(double id_nota) { setarSituacaoNFeDenegada(id_nota); }
     void setarReciboNFe(int id_nota, const std::string& recibo);
     void gravarXmlNFe(int id_nota, const std::string& xml);
-    void validarRegraTransportadora(double id_nota);
     // The emission mode shown put into a note of normal emission, and a
     // note's mode with the contingency reason.
     void aplicarFormaEmissao(TNFe& nfe);
