@@ -785,6 +785,36 @@ void TeDocTela::validarRegraTransportadora(double id) {
                    {{"id_nota", rtl::Variant(id)}});
 }
 
+bool TeDocTela::selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std::string& operacao,
+                                            const std::string& documento) {
+    bool ok = true;
+    if (selecionados.IsEmpty()) {
+        ui::MessageDlg("Atenção! Selecione um " + documento + " para prosseguir! ", ui::MsgDlgType::mtWarning,
+                       ui::mbOK);
+        ok = false;
+    }
+    const bool cte = documento == "CTe";
+    const rtl::Variant fora = ValorConsulta(
+        cte ? "SELECT COUNT(*) FROM KORVA_FIS.CTE C"
+              " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
+              "   AND (NVL(C.SITUACAO, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P') OR NVL(C.FECHADO, 0) = 0)"
+            : "SELECT COUNT(*) FROM KORVA_FIS.MDFE M"
+              " WHERE M.ID_MDFE IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
+              "   AND NVL(M.SITUACAO_MDFE, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P')",
+        {{"operacao", rtl::Variant(operacao)}});
+    if (Numero(fora) > 0) {
+        ui::MessageDlg(operacao == "E" ? "Atenção! Somente é permitido enviar " + documento +
+                                             (cte ? " fechado e" : "") + " em Digitação!\r"
+                                             "Utilize o botão resolver caso tenha " + documento + " em Processamento."
+                                       : "Atenção! Somente é permitido resolver " + documento +
+                                             " em Processamento!\rUtilize o botão enviar caso tenha " + documento +
+                                             " em Digitação.",
+                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        ok = false;
+    }
+    return ok;
+}
+
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {
     vParametroDataFaturamento = pParametroDataFaturamento;

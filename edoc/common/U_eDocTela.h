@@ -370,6 +370,12 @@ protected:
     db::Query* selecaoComprovante();
     void avisaComprovantesRecusados(const std::vector<std::string>& recusadas);
 
+    // The ticked CT-e (documento "CTe", which must also be closed) or MDF-e
+    // ("MDFe") of `selecionados` are in the situation the operation takes:
+    // "E" (send) typing, "R" (resolve) processing. False after saying why.
+    bool selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std::string& operacao,
+                                     const std::string& documento);
+
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and
     // without the notes' ones; "Preview" and "Imprime" at the lefts given.

@@ -173,25 +173,7 @@ void TF_eDoc_Nativo::averbarSeguroCTesNativo(db::Dataset& selecao) {
 // ---- send
 
 bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
-    bool resultado = true;
-    if (Q_CTeSelecionado->IsEmpty()) {
-        ui::MessageDlg("Atenção! Selecione um CTe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
-    const rtl::Variant fora = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_FIS.CTE C"
-        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
-        "   AND (NVL(C.SITUACAO, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P') OR NVL(C.FECHADO, 0) = 0)",
-        {{"operacao", rtl::Variant(operacao)}});
-    if (Numero(fora) > 0) {
-        ui::MessageDlg(operacao == "E"
-                           ? "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\r"
-                             "Utilize o botão resolver caso tenha CTe em Processamento."
-                           : "Atenção! Somente é permitido resolver CTe em Processamento!\r"
-                             "Utilize o botão enviar caso tenha CTe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
+    bool resultado = selecaoNaSituacaoDaOperacao(*Q_CTeSelecionado, operacao, "CTe");
     // A load's CT-e goes out only after the load's exit NF-e.
     if (operacao == "E" && Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty() &&
         cteComNFeNaoAutorizada(*Q_CTeSelecionado))

@@ -101,25 +101,7 @@ void TF_eDoc_Nativo::formaEmissaoMDFe(TFormaEmissao& forma) {
 }
 
 bool TF_eDoc_Nativo::validarSituacaoSelecaoMDFe(const std::string& operacao) {
-    bool resultado = true;
-    if (Q_MDFeSelecionado->IsEmpty()) {
-        ui::MessageDlg("Atenção! Selecione um MDFe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
-    const rtl::Variant fora = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_FIS.MDFE M"
-        " WHERE M.ID_MDFE IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        "   AND NVL(M.SITUACAO_MDFE, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P')",
-        {{"operacao", rtl::Variant(operacao)}});
-    if (Numero(fora) > 0) {
-        ui::MessageDlg(operacao == "E"
-                           ? "Atenção! Somente é permitido enviar MDFe em Digitação!\r"
-                             "Utilize o botão resolver caso tenha MDFe em Processamento."
-                           : "Atenção! Somente é permitido resolver MDFe em Processamento!\r"
-                             "Utilize o botão enviar caso tenha MDFe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
+    bool resultado = selecaoNaSituacaoDaOperacao(*Q_MDFeSelecionado, operacao, "MDFe");
     if (operacao == "E") {
         TFormaEmissao forma;
         formaEmissaoMDFe(forma);
