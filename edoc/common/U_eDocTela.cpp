@@ -9,6 +9,7 @@
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVoucher.h"
+#include "edoc/common/U_eDocTX2NFe.h"
 #include "edoc/common/U_eDocTermoCompromisso.h"
 #include "frame/U_Consultas.h"
 #include "platform/db/database.h"
@@ -262,6 +263,26 @@ void TeDocTela::ConstroiGradeMDFe(Variante v) {
     for (int k = 0; k < grdMDFe->ColumnCount(); ++k)
         if (grdMDFe->Columns(k)->FieldName == "ID_MDFE" || grdMDFe->Columns(k)->FieldName == "EMITENTE_ID_ENTIDADE")
             grdMDFe->Columns(k)->Visible = false;
+}
+
+void TeDocTela::ConstroiObservacoes() {
+    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
+    // The dialog saves it itself: its edits stay in memory.
+    Q_Observacoes->CachedUpdates = true;
+    Q_Observacoes->SQL.SetText(
+        "SELECT /*30823*/ 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
+        "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL "
+        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID"
+        "  FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+        " UNION ALL "
+        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID"
+        "  FROM KORVA_FIS.CTE CT WHERE CT.ID_CTE = :ID_CTE"
+        " UNION ALL "
+        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID"
+        "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
+    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
+    DS_Observacoes->Name = "DS_Observacoes";
 }
 
 ui::DBEdit* TeDocTela::ConstroiAbasDocumento(Variante v, db::DataSource* nfe) {
@@ -813,6 +834,27 @@ bool TeDocTela::selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std
         ok = false;
     }
     return ok;
+}
+
+void TeDocTela::abreTagsNFe(TNFe& nfe, Binds binds, std::string& hash) {
+    Q_TagsNFe->Close();
+    binds.push_back({"hashCSRT", rtl::Variant(hash)});
+    binds.push_back({"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))});
+    LigaBinds(Q_TagsNFe->Params, binds);
+    rtl::WipeSecret(hash);
+    Q_TagsNFe->Open();
+    nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);
+    if (rtl::Trim(nfe.chave_acesso).empty()) throw rtl::Exception("Atenção! A Chave de acesso não foi gerada corretamente!");
+}
+
+db::Query* TeDocTela::selecaoDesfazerCTe() {
+    VerificaPermissaoFaturarCTe();
+    db::Query* selecao = selecionarCTe();
+    verificaSelecaoFaturamento(*selecao);
+    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return nullptr;
+    return selecao;
 }
 
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,

@@ -135,6 +135,12 @@ public:
     db::Query* Q_MDFe = nullptr;
     db::Query* Q_NFeSelecionada = nullptr;
     db::Query* Q_UsuarioPreferencias = nullptr;
+    // The header tags of the NF-e whose TX2 is being built.
+    db::Query* Q_TagsNFe = nullptr;
+    // The observation text of the document the dialog edits, by its kind:
+    // the one whose id is given (the others' parameters stay empty).
+    db::Query* Q_Observacoes = nullptr;
+    std::unique_ptr<db::DataSource> DS_Observacoes;
     // The slip rows of the registration service's inclusion, which sets their
     // sections before each opening; FSQLPlugBoleto is its statement as built,
     // put back before each run.
@@ -246,6 +252,8 @@ public:
     virtual void atualizarStatusNFe() = 0;
     // The CT-e or trip tab is the one shown.
     virtual bool abaCTeAtiva() = 0;
+    // Abandons with a warning when nothing is selected or a row may not be undone.
+    virtual void verificaSelecaoFaturamento(db::Dataset& selecao) = 0;
     virtual void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) = 0;
     virtual void btnObservacoesViagemClick(ui::Component* Sender) = 0;
     // "Averbar Seguro": the cargo-insurance endorsement of the ticked CT-e,
@@ -296,6 +304,7 @@ protected:
     // current document) and the user's printer preference.
     void ConstroiConsultasComuns();
     void ConstroiPreferenciaUsuario();
+    void ConstroiObservacoes();
     // The company's e-document settings, with `colunasExtras` (each with its
     // leading comma) after the screen's common ones.
     void ConstroiParametros(const char* colunasExtras);
@@ -375,6 +384,15 @@ protected:
     // "E" (send) typing, "R" (resolve) processing. False after saying why.
     bool selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std::string& operacao,
                                      const std::string& documento);
+
+    // Opens the NF-e's header tags with `binds` (the note, its CST flags,
+    // printer, carrier rule and environment), the technical responsible's
+    // hash (wiped once bound) and the no-fiscal-value text; the access key
+    // they give goes into `nfe`, and without one it raises.
+    void abreTagsNFe(TNFe& nfe, Binds binds, std::string& hash);
+    // "Desfazer Manifestação": the ticked CT-e when the user may bill CT-e,
+    // they may be undone and the user confirms; null otherwise.
+    db::Query* selecaoDesfazerCTe();
 
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and

@@ -240,8 +240,6 @@ public:
 
 
     // ---- selection, checks, XML export, e-mail, observations (U_eDoc_selecao.cpp)
-    db::Query* Q_Observacoes;
-    std::unique_ptr<db::DataSource> DS_Observacoes;
     int V_QtdeReentradaSelecionado = 0;
     // The cancellation dialog's data kept by the screen.
     std::string validaReimpressao = "0";
@@ -296,7 +294,6 @@ public:
     // Whether the technical note is in force today for the company.
     bool notaTecnicaVigente(const std::string& nota, const std::string& versao, int empresa,
                             const std::string& modelo = "55");
-    db::Query* Q_TagsNFe;
     db::Query* Q_TagsNFeItem;
 
     // ---- NF-e writes and answers (U_eDoc_nfe.cpp)
@@ -612,7 +609,7 @@ public:
     void btnDesfazerClick(ui::Component* Sender);
     void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;
     // Abandons with a warning when nothing is selected or a row may not be undone.
-    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void verificaSelecaoFaturamento(db::Dataset& selecao) override;
     void desfaturarCTe(double idViagem, double idCte);
     void Q_VerificaControleBeforeOpen(db::Dataset& DataSet);
 

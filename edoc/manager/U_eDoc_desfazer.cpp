@@ -117,12 +117,8 @@ void TF_eDoc::btnDesfazerClick(ui::Component*) {
 // ---- "Desfazer Manifestação"
 
 void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
-    VerificaPermissaoFaturarCTe();
-    db::Query* selecao = selecionarCTe();
-    verificaSelecaoFaturamento(*selecao);
-    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
+    db::Query* selecao = selecaoDesfazerCTe();
+    if (!selecao) return;
     habilitarBotoes(false);
     {
         rtl::ScopeFail volta([&] {

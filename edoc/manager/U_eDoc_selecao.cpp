@@ -224,20 +224,7 @@ void TF_eDoc::ConstroiConsultasSelecao() {
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
         " ORDER BY NF.DATA_CRIACAO, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO");
 
-    // The observation text of the document the dialog edits, by its kind:
-    // the one whose id is given (the others' parameters stay empty).
-    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
-    Q_Observacoes->CachedUpdates = true;
-    Q_Observacoes->SQL.SetText(
-        "SELECT 'ne' TIPO, N.OBSERVACOES_ADICIONAIS OBSERVACOES, N.ID_NOTA_FISCAL ID FROM KORVA_MAT.NOTA_ENTRADA N"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ns', N.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ct', C.OBSERVACOES_GERAIS, C.ID_CTE FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE"
-        " UNION ALL SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM KORVA_FIS.MDFE M"
-        " WHERE M.ID_MDFE = :ID_MDFE");
-    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
-    DS_Observacoes->Name = "DS_Observacoes";
+    ConstroiObservacoes();
 }
 
 // ---- checks

@@ -101,21 +101,16 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     std::string hash =
         hashCSRTNota(enviaHash, nfe.id_nota, [this](const std::string& l) { exibirLog(l, ui::clRed); });
 
-    Q_TagsNFe->Close();
-    LigaBinds(Q_TagsNFe->Params, {{"id_nota", id},
-                                  {"existeCST900", rtl::Variant(cst900)},
-                                  {"existeCST51", rtl::Variant(cst51)},
-                                  {"existeCSTMonofasica", rtl::Variant(monofasica)},
-                                  {"impressora_edoc", rtl::Variant(impressora)},
-                                  {"NAO_ENVIA_TRANSP", naoEnvia.IsNullOrEmpty() ? rtl::Variant(0) : naoEnvia},
-                                  {"AMBIENTE", rtl::Variant(ambiente)},
-                                  {"hashCSRT", rtl::Variant(hash)},
-                                  {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))}});
-    rtl::WipeSecret(hash);
-    Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
-    nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);
-    if (rtl::Trim(nfe.chave_acesso).empty()) throw rtl::Exception("Atenção! A Chave de acesso não foi gerada corretamente!");
+    abreTagsNFe(nfe,
+                {{"id_nota", id},
+                 {"existeCST900", rtl::Variant(cst900)},
+                 {"existeCST51", rtl::Variant(cst51)},
+                 {"existeCSTMonofasica", rtl::Variant(monofasica)},
+                 {"impressora_edoc", rtl::Variant(impressora)},
+                 {"NAO_ENVIA_TRANSP", naoEnvia.IsNullOrEmpty() ? rtl::Variant(0) : naoEnvia},
+                 {"AMBIENTE", rtl::Variant(ambiente)}},
+                hash);
 
     auto partes = [&](const char* nome, const char* sql, const char* abre, const char* fecha, bool todas = true) {
         if (!sql) return 0;

@@ -303,23 +303,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
         " ORDER BY NF.DATA_CRIACAO, NF.SERIE, ESPECIE, NF.NUMERO_DOCUMENTO");
 
-    // The observation of the current document: the dialog saves it itself.
-    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
-    Q_Observacoes->CachedUpdates = true;
-    Q_Observacoes->SQL.SetText(
-        "SELECT /*30823*/ 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
-        "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL "
-        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL "
-        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID"
-        "  FROM KORVA_FIS.CTE CT WHERE CT.ID_CTE = :ID_CTE"
-        " UNION ALL "
-        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID"
-        "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
-    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
-    DS_Observacoes->Name = "DS_Observacoes";
+    ConstroiObservacoes();
 
     ConstroiPreferenciaUsuario();
 

@@ -110,9 +110,8 @@ public:
     ui::Label* Label22;
 
     // ---- datasets
-    db::Query* Q_Observacoes;
     db::Query* Q_MDFeDocumentos;
-    std::unique_ptr<db::DataSource> DS_NFE, DS_Observacoes;
+    std::unique_ptr<db::DataSource> DS_NFE;
 
     // Owned by the form; their own defaults stay where no settings file is
     // found. The NFC-e one is made for the document's company when the
@@ -338,7 +337,7 @@ public:
     void ConstroiDesfazer();
     // Refuses (and aborts) an empty selection and one with a row that may
     // not be undone, in the words of the active tab.
-    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void verificaSelecaoFaturamento(db::Dataset& selecao) override;
     void btnDesfazerClick(ui::Component* Sender);
 
     // ---- observations, preference, closing (U_eDoc_Nativo_servicos.cpp)
@@ -546,7 +545,6 @@ public:
     // envia_grupo_cred_presumido_xml of the company's book parameters (0 when none).
     int enviaGrupoCreditoPresumidoXml(double codigo_empresa);
     TDadosCancelamentoBanco vDadosCancelamento;
-    db::Query* Q_TagsNFe = nullptr;
     db::Query* Q_TagsNFeItem = nullptr;
 
     // ---- MDF-e send, resolve and situations (U_eDoc_Nativo_mdfe.cpp)

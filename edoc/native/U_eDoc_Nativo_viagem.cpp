@@ -89,12 +89,8 @@ void TF_eDoc_Nativo::habilitaEdoc_Nfe_Cte(int sequencial_romaneio) {
 // ---- "Desfazer Manifestação"
 
 void TF_eDoc_Nativo::btnDesfazerFaturamentoCTeClick(ui::Component*) {
-    VerificaPermissaoFaturarCTe();
-    db::Query* selecao = selecionarCTe();
-    verificaSelecaoFaturamento(*selecao);
-    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
+    db::Query* selecao = selecaoDesfazerCTe();
+    if (!selecao) return;
     habilitarBotoes(false, false);
     {
         rtl::ScopeFail volta([&] {
