@@ -836,10 +836,28 @@ bool TeDocTela::selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std
     return ok;
 }
 
-void TeDocTela::abreTagsNFe(TNFe& nfe, Binds binds, std::string& hash) {
+void TeDocTela::abreTagsNFe(TNFe& nfe, const std::string& impressora, const rtl::Variant& naoEnvia,
+                            const std::string& ambiente, Binds extras, std::string& hash) {
+    const rtl::Variant id(nfe.id_nota);
+    auto existe = [&](const char* tags) {
+        return ValorConsulta(std::string("SELECT COUNT(*) FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :ID"
+                                         " AND TAG_ICMS IN (") + tags + ")",
+                             {{"ID", id}})
+                           .AsInteger() > 0
+                   ? 1
+                   : 0;
+    };
+    Binds binds = {{"id_nota", id},
+                   {"existeCST900", rtl::Variant(existe("'900'"))},
+                   {"existeCST51", rtl::Variant(existe("'051', '151', '251'"))},
+                   {"existeCSTMonofasica", rtl::Variant(existe("'002', '015', '053'"))},
+                   {"impressora_edoc", rtl::Variant(impressora)},
+                   {"NAO_ENVIA_TRANSP", naoEnvia},
+                   {"AMBIENTE", rtl::Variant(ambiente)},
+                   {"hashCSRT", rtl::Variant(hash)},
+                   {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))}};
+    binds.insert(binds.end(), extras.begin(), extras.end());
     Q_TagsNFe->Close();
-    binds.push_back({"hashCSRT", rtl::Variant(hash)});
-    binds.push_back({"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))});
     LigaBinds(Q_TagsNFe->Params, binds);
     rtl::WipeSecret(hash);
     Q_TagsNFe->Open();

@@ -385,11 +385,13 @@ protected:
     bool selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std::string& operacao,
                                      const std::string& documento);
 
-    // Opens the NF-e's header tags with `binds` (the note, its CST flags,
-    // printer, carrier rule and environment), the technical responsible's
-    // hash (wiped once bound) and the no-fiscal-value text; the access key
-    // they give goes into `nfe`, and without one it raises.
-    void abreTagsNFe(TNFe& nfe, Binds binds, std::string& hash);
+    // Opens the NF-e's header tags for the note, whether its items carry the
+    // CST 900, 51 and single-phase tags, the printer, the carrier rule
+    // (naoEnvia), the environment, the technical responsible's hash (wiped
+    // once bound), the no-fiscal-value text and the screen's `extras`; the
+    // access key they give goes into `nfe`, and without one it raises.
+    void abreTagsNFe(TNFe& nfe, const std::string& impressora, const rtl::Variant& naoEnvia,
+                     const std::string& ambiente, Binds extras, std::string& hash);
     // "Desfazer Manifestação": the ticked CT-e when the user may bill CT-e,
     // they may be undone and the user confirms; null otherwise.
     db::Query* selecaoDesfazerCTe();
