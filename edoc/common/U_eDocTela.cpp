@@ -875,6 +875,17 @@ db::Query* TeDocTela::selecaoDesfazerCTe() {
     return selecao;
 }
 
+void TeDocTela::remarcaCTeNaLista(db::Dataset& lista, db::Dataset& processados) {
+    lista.Close();
+    lista.Open();
+    for (processados.First(); !processados.Eof(); processados.Next()) {
+        if (!lista.Locate("ID_CTE", rtl::Variant(Numero(processados.FieldByName("ID_CTE"))))) continue;
+        lista.Edit();
+        lista.FieldByName("SEL").SetValue(rtl::Variant(1));
+        lista.Post();
+    }
+}
+
 void TeDocTela::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
                                                  int pCodigoEmpresa) {
     vParametroDataFaturamento = pParametroDataFaturamento;

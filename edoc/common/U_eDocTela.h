@@ -396,6 +396,10 @@ protected:
     // they may be undone and the user confirms; null otherwise.
     db::Query* selecaoDesfazerCTe();
 
+    // Reopens the CT-e or trip list with the CT-e of `processados` ticked
+    // again, found by id (two CT-e of one number keep their own marks).
+    static void remarcaCTeNaLista(db::Dataset& lista, db::Dataset& processados);
+
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and
     // without the notes' ones; "Preview" and "Imprime" at the lefts given.

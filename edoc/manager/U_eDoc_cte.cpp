@@ -568,14 +568,7 @@ void TF_eDoc::remarcarSelecaoCTe(db::Dataset& processados) {
     try {
         db::Dataset* lista = PageControl1->ActivePage() == TabSheetViagem ? static_cast<db::Dataset*>(Q_Viagem)
                                                                           : static_cast<db::Dataset*>(Q_Cte);
-        lista->Close();
-        lista->Open();
-        for (processados.First(); !processados.Eof(); processados.Next()) {
-            if (!lista->Locate("ID_CTE", rtl::Variant(Numero(processados.FieldByName("ID_CTE"))))) continue;
-            lista->Edit();
-            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
-            lista->Post();
-        }
+        remarcaCTeNaLista(*lista, processados);
     } catch (const std::exception& e) {
         exibirLog(e.what(), ui::clBlack);
     }

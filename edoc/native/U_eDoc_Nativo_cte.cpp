@@ -148,15 +148,7 @@ db::Query* TF_eDoc_Nativo::selecionarCTe() {
 void TF_eDoc_Nativo::remarcarSelecionadosCTe(db::Dataset& selecao) {
     try {
         db::Query* lista = TabSheetCTe->TabVisible() ? Q_Cte : Q_Viagem;
-        lista->Close();
-        lista->Open();
-        // Found by id: two CT-e of one number (other series) keep their own marks.
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (!lista->Locate("ID_CTE", rtl::Variant(Numero(selecao.FieldByName("ID_CTE"))))) continue;
-            lista->Edit();
-            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
-            lista->Post();
-        }
+        remarcaCTeNaLista(*lista, selecao);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
