@@ -4,7 +4,6 @@
 // print-only panels, and the datasets that decide what the screen shows.
 #include "edoc/manager/U_eDoc.h"
 
-#include "edoc/common/U_eDocAutorizadores.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTelaBoletoLog.h"
@@ -34,19 +33,10 @@ const bool selecaoRegistrada =
     (RegistraSelecaoNFe([]() -> db::Dataset* { return F_eDoc ? F_eDoc->Q_NFeSelecionada : nullptr; }), true);
 
 using desenho::Botao;
-using desenho::CampoRotulado;
-
-// The one-record view of a document: caption above each edit.
-struct CampoFicha {
-    const char* nome;
-    const char* rotulo;
-    const char* campo;
-    int l, t, w;
-};
 
 }  // namespace
 
-TF_eDoc::TF_eDoc(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc") {
+TF_eDoc::TF_eDoc(ui::Component* owner) : TeDocTela(owner, "TF_eDoc") {
     Name = "F_eDoc";
     Caption = "Gerenciador e-Doc";
     Width = 997 + kFrameWidth;
@@ -95,51 +85,13 @@ void TF_eDoc::ConstroiConsultas() {
     DS_NFe = std::make_unique<db::DataSource>(Q_NFe);
     DS_NFe->Name = "DS_NFe";
 
-    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
-    Q_NotasDestinadas->CachedUpdates = true;
-    Q_NotasDestinadas->SQL.SetText(
-        "SELECT N.ID_NOTA_FISCAL, N.IMPORTADA, N.ESPECIE, N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE,"
-        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
-        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
-        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
-        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
-        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
-        "              'Desconhecida') SITUACAO,"
-        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
-        "  FROM KORVA_MAT.NOTA_ENTRADA N"
-        "  JOIN KORVA.EMPRESAS_PERMITIDAS EP ON EP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE C ON C.ID_ENTIDADE = N.CODIGO_CLIENTE"
-        " WHERE N.ID_NOTA_FISCAL = :ID");
-    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
-    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+    ConstroiNotasDestinadas("SELECT N.ID_NOTA_FISCAL, N.IMPORTADA, N.ESPECIE, N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE,",
+                            "  JOIN KORVA.EMPRESAS_PERMITIDAS EP ON EP.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+                            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+                            "  LEFT JOIN KORVA_VEN.ENTIDADE C ON C.ID_ENTIDADE = N.CODIGO_CLIENTE"
+                            " WHERE N.ID_NOTA_FISCAL = :ID");
 
-    Q_Parametros = CriaConsulta(this, "Q_Parametros");
-    Q_Parametros->SQL.SetText(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
-        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
-        "       P.VERSAO_CTE_MODAL,"
-        "       " + expressaoSvcNFe("E.UF") + " SVC,"
-        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
-        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
-        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
-        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
-        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
-        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO"
-        "  FROM KORVA_NFE.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
-    Q_ParametrosVendas = CriaConsulta(this, "Q_ParametrosVendas");
-    Q_ParametrosVendas->SQL.SetText(
-        "SELECT DECODE(NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0), 1, DECODE(P.LAYOUT_INTEGRACAO, 'R', 1, 0), 0)"
-        "         UTILIZA_MONITORAMENTO_VIAGEM,"
-        "       P.IMPRIME_RECIBO_PGTO_ENTREGA, P.UTILIZA_NFE, P.INTEGRA_SAFE_TRACE, P.NAO_ENVIAR_TRANSP_OP_INTERMUN,"
-        "       P.ID_DOCUMENTO_TERMO_COMPROMISSO, E.TIPO_PESSOA"
-        "  FROM KORVA_VEN.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    ConstroiParametros("");
 
     // The NF-e of the loads listed under key 14.
     Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
@@ -180,19 +132,9 @@ void TF_eDoc::ConstroiConsultas() {
     DS_OrdemCompra = std::make_unique<db::DataSource>(Q_OrdemCompra);
     DS_OrdemCompra->Name = "DS_OrdemCompra";
 
-    // The CT-e, trip, NFS-e and MDF-e lists (their statements in
-    // U_eDoc_viagem.cpp); closed, they hold no current document.
-    auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
-        db::Query* q = CriaConsulta(this, nome);
-        q->CachedUpdates = true;
-        fonte = std::make_unique<db::DataSource>(q);
-        fonte->Name = ds;
-        return q;
-    };
-    Q_Cte = lista("Q_Cte", DS_Cte, "DS_Cte");
-    Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
-    Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
-    Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+    // The selling parameters, the CT-e, trip, NFS-e and MDF-e lists (their
+    // statements in U_eDoc_viagem.cpp).
+    ConstroiConsultasComuns();
     ConstroiConsultasTransporte();
     ConstroiConsultasImpressao();
     ConstroiConsultasBoletos();
@@ -203,19 +145,7 @@ void TF_eDoc::ConstroiConsultas() {
     ConstroiConsultasCTe();
     ConstroiConsultasCancelamento();
 
-    Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
-    Upd_UsuarioPreferencias.InsertSQL.SetText(
-        "INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, UTILIZA_IMPRESSAO_EDOC,"
-        " IMPRESSORA) VALUES (:ID_USUARIO_PREFERENCIAS, :ID_ENTIDADE, :UTILIZA_IMPRESSAO_EDOC, :IMPRESSORA)");
-    Upd_UsuarioPreferencias.ModifySQL.SetText(
-        "UPDATE KORVA.USUARIO_PREFERENCIAS SET ID_ENTIDADE = :ID_ENTIDADE,"
-        " UTILIZA_IMPRESSAO_EDOC = :UTILIZA_IMPRESSAO_EDOC, IMPRESSORA = :IMPRESSORA"
-        " WHERE ID_USUARIO_PREFERENCIAS = :OLD_ID_USUARIO_PREFERENCIAS");
-    Q_UsuarioPreferencias = desenho::ConsultaGravavel(
-        this, "Q_UsuarioPreferencias",
-        "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
-        "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
-        Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+    ConstroiPreferenciaUsuario();
 
     // The delivery receipt's rows: the selected notes with their recipient.
     Q_Comprovante = CriaConsulta(this, "Q_Comprovante");
@@ -236,72 +166,9 @@ void TF_eDoc::ConstroiConsultas() {
 }
 
 void TF_eDoc::ConstroiAbas() {
-    Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
-    b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "", 4, 4, 110, 22);
-    b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "", 118, 4, 110, 22);
-    b_InverterSelecao = Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção", "", 232, 4, 110, 22);
-    btnExportarExcel = Botao(this, Panel4, "btnExportarExcel", "Exportar para Excel", "", 346, 4, 120, 22);
+    edtChaveAcesso = ConstroiAbasDocumento(Variante::Gerenciador, DS_NFe.get());
     btnExportarExcel->Visible = false;
-
-    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
-    desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
-    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NFe");
-    TabSheetCTe = desenho::Aba(this, PageControl1, "TabSheetCTe", "CTe");
-    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFSe");
-    TabSheetRomaneio = desenho::Aba(this, PageControl1, "TabSheetRomaneio", "Romaneio");
-    TabSheetOrdemCompra = desenho::Aba(this, PageControl1, "TabSheetOrdemCompra", "Ordem de Compra");
-    TabSheetViagem = desenho::Aba(this, PageControl1, "TabSheetViagem", "Viagem");
-    TabSheetMDFe = desenho::Aba(this, PageControl1, "TabSheetMDFe", "MDFe");
-    TabSheetDFe = desenho::Aba(this, PageControl1, "TabSheetDFe", " DFe ");
-
-    static const CampoFicha ficha[] = {
-        {"edtID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
-        {"edtTipo", "Tipo", "TIPO", 94, 4, 70},
-        {"edtDocumento", "Documento", "NUMERO_DOCUMENTO", 170, 4, 90},
-        {"edtEntidade", "Entidade", "ID_ENTIDADE_DEST", 266, 4, 70},
-        {"edtRazaoSocial", "Razão Social", "NOME_DEST", 342, 4, 300},
-        {"edtDataEmissao", "Data Emissão", "DATA_EMISSAO", 648, 4, 90},
-        {"edtValor", "Valor", "VALOR_TOTAL", 744, 4, 100},
-        {"edtChaveAcesso", "Chave de Acesso", "CHAVE_ACESSO", 8, 46, 330},
-        {"edtSituacao", "Situação", "SITUACAO_NOTA", 344, 46, 150},
-        {"edtModo", "Modo", "MODO", 500, 46, 150},
-        {"edtProtocolo", "Protocolo", "PROTOCOLO", 8, 88, 330},
-        {"edtFeitoPor", "Feito por", "USUARIO_CRIACAO", 344, 88, 150},
-    };
-    for (const CampoFicha& c : ficha) {
-        ui::DBEdit* e = CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFe.get(), c.campo, c.l, c.t, c.w);
-        e->ReadOnly = true;
-        if (std::string(c.nome) == "edtChaveAcesso") edtChaveAcesso = e;
-    }
-    ppChaveAcesso = MenuChaveAcesso(this, "ppChaveAcesso", "CopiarChaveAcesso1", CopiarChaveAcesso1);
     edtChaveAcesso->PopupMenu = ppChaveAcesso;
-    DBText4 = TextoChaveAcesso(this, TabSheetNFe, "DBText4", DS_NFe.get(), "CHAVE_ACESSO", 8, 132, 330, ppChaveAcesso);
-    GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
-    GroupCancelamento->Caption = "Cancelamento";
-    CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFe.get(),
-                  "PROTOCOLO_CANCELAMENTO_DATA", 8, 14, 250)->ReadOnly = true;
-    CampoRotulado(this, GroupCancelamento, "edtUsuarioCancelamento", "Usuário", DS_NFe.get(), "USUARIO_CANCELAMENTO",
-                  266, 14, 150)->ReadOnly = true;
-
-    static const CampoFicha fichaDFe[] = {
-        {"edtDFeID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
-        {"edtDFeEspecie", "Espécie", "ESPECIE", 94, 4, 60},
-        {"edtDFeNota", "Documento", "NOTA_ENTRADA", 160, 4, 90},
-        {"edtDFeChave", "Chave de Acesso", "CHAVE_ACESSO_NFE", 256, 4, 330},
-        {"edtDFeCodigo", "Entidade", "CODIGO_CLIENTE_FORNECEDOR", 8, 46, 80},
-        {"edtDFeNome", "Razão Social", "NOME_CLIENTE_FORNECEDOR", 94, 46, 300},
-        {"edtDFeEmissao", "Data Emissão", "DATA_EMISSAO", 400, 46, 90},
-        {"edtDFeValor", "Valor", "VALOR_TOTAL", 496, 46, 100},
-        {"edtDFeSituacao", "Situação", "SITUACAO", 8, 88, 150},
-        {"edtDFeModo", "Modo", "MODO", 164, 88, 150},
-        {"edtDFeProtocolo", "Protocolo", "PROTOCOLO", 320, 88, 120},
-        {"edtDFeUsuario", "Feito por", "USUARIO", 446, 88, 150},
-    };
-    for (const CampoFicha& c : fichaDFe)
-        CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)->ReadOnly =
-            true;
-    DBText18 = TextoChaveAcesso(this, TabSheetDFe, "DBText18", DS_NotasDestinadas.get(), "CHAVE_ACESSO_NFE", 8, 132,
-                                330, ppChaveAcesso);
 
     // The list tabs: the selection flag first.
     auto grade = [this](ui::TabSheet* aba, const char* nome, db::DataSource* fonte, const char* documento) {
@@ -332,30 +199,7 @@ void TF_eDoc::ConstroiAbas() {
     ColunasGradeCTe(*grdCTe);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
     ColunasGradeNFSe(*grdNFSe);
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {desenho::ColunaMarca,
-                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
-                              {"ESPECIE", "Esp", 40},
-                              {"SERIE", "Série", 40},
-                              {"NUMERO_MDFE", "Documento", 75},
-                              {"ID_MDFE", "MDFe", 60},
-                              {"DESCRICAO_SITUACAO", "Situação", 110},
-                              {"MODO", "Modo", 90},
-                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 150},
-                              {"EMITENTE_ID_ENTIDADE", "Emitente", 60},
-                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
-                              {"VEICULO1_PLACA", "Placa", 70},
-                              {"DATA_EMISSAO", "Emissão", 80},
-                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
-                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
-                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
-                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
-                              {"DATA_CANCELAMENTO", "Data Cancelamento", 100},
-                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
-    // The manifest's id and its issuer's entity go with each row, unseen.
-    for (int i = 0; i < grdMDFe->ColumnCount(); ++i)
-        if (grdMDFe->Columns(i)->FieldName == "ID_MDFE" || grdMDFe->Columns(i)->FieldName == "EMITENTE_ID_ENTIDADE")
-            grdMDFe->Columns(i)->Visible = false;
+    ConstroiGradeMDFe(Variante::Gerenciador);
     for (ui::DBGrid* g : {grdRomaneio, grdOrdemCompra, grdViagem, grdCTe, grdNFSe, grdMDFe}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
@@ -364,13 +208,7 @@ void TF_eDoc::ConstroiAbas() {
 }
 
 void TF_eDoc::ConstroiPainelOperacoes() {
-    Pnl_Impressao = desenho::Painel(this, this, "Pnl_Impressao", ui::Align::alTop, 64);
-    Pnl_Impressao->Visible = false;
-    btnImprimePy = Botao(this, Pnl_Impressao, "btnImprimePy", "Imprime", "", 8, 20, 75, 25);
-    btnCancelaIntegralPy = Botao(this, Pnl_Impressao, "btnCancelaIntegralPy", "Integral", "", 90, 20, 75, 25);
-    btnCancelaFormularioPy = Botao(this, Pnl_Impressao, "btnCancelaFormularioPy", "Formulário", "", 169, 20, 75, 25);
-    btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
-    btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
+    ConstroiPainelImpressao(Variante::Gerenciador);
     lblDataCertificadoPy = desenho::Rotulo(this, Pnl_Impressao, "lblDataCertificadoPy", "", 430, 24);
     Formulario = std::make_unique<TImpressaoFormulario>(this);
     Formulario->Log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
@@ -378,34 +216,7 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     btnCancelaIntegralPy->OnClick = [this](ui::Component*) { cancelarImpressao(0); };
     btnCancelaFormularioPy->OnClick = [this](ui::Component*) { cancelarImpressao(1); };
 
-    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150);
-    lblOperacoes = desenho::Rotulo(this, Panel1, "lblOperacoes", "Operações", 14, 4);
-    btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
-    btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
-    btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
-    // On the second row: the load, trip and MDF-e tabs put "Imprime" at 274.
-    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 263, 50, 75, 25);
-    btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
-    btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
-    btnEncerra->Visible = false;
-    btnInserirCondutor = Botao(this, Panel1, "btnInserirCondutor", "Condutor", "", 184, 50, 75, 25);
-    btnInserirCondutor->Visible = false;
-    LblDanfeDacte = desenho::Rotulo(this, Panel1, "LblDanfeDacte", "DANFE", 350, 4);
-    btnImprime = Botao(this, Panel1, "btnImprime", "Imprime", "", 351, 20, 75, 25);
-    btnPreview = Botao(this, Panel1, "btnPreview", "Preview", "", 430, 20, 75, 25);
-    btnExporta = Botao(this, Panel1, "btnExporta", "Exporta XML", "", 509, 20, 75, 25);
-    lblExtras = desenho::Rotulo(this, Panel1, "lblExtras", "Extras", 14, 80);
-    btnDocumentos = Botao(this, Panel1, "btnDocumentos", "Documentos", "", 11, 96, 80, 25);
-    BtnCertificados = Botao(this, Panel1, "BtnCertificados", "Certificados", "", 95, 96, 80, 25);
-    btnComprovante = Botao(this, Panel1, "btnComprovante", "Comprovantes", "", 179, 96, 85, 25);
-    BtnMonitoramento = Botao(this, Panel1, "BtnMonitoramento", "Monitoramento", "", 268, 96, 90, 25);
-    BtnMonitoramento->Visible = false;
-    BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc::BtnMonitoramentoClick);
-    btnTermoCompromisso = Botao(this, Panel1, "btnTermoCompromisso", "Termo Compromisso", "", 362, 96, 115, 25);
-    btnObservacoesRomaneio = Botao(this, Panel1, "btnObservacoesRomaneio", "Observações", "", 481, 96, 80, 25);
-    btnObservacoesRomaneio->Visible = false;
-    btnObservacoesCompraGado = Botao(this, Panel1, "btnObservacoesCompraGado", "Observações", "", 481, 96, 80, 25);
-    btnObservacoesCompraGado->Visible = false;
+    ConstroiPainelComandos(Variante::Gerenciador, 150);
 
     GroupBoxEdoc = desenho::Cria<ui::GroupBox>(this, Panel1, "GroupBoxEdoc", 600, 2, 390, 144);
     GroupBoxEdoc->Caption = "Gerenciador e-Doc";
@@ -435,77 +246,24 @@ void TF_eDoc::ConstroiPainelOperacoes() {
     pnlStatusComunicacaoManager->Visible = false;
     pnlAlerta = desenho::Painel(this, this, "pnlAlerta", ui::Align::alTop, 22);
     pnlAlerta->Visible = false;
-    TimerStandBy = new ui::Timer(this);
-    TimerStandBy->Name = "TimerStandBy";
-    TimerStandBy->Enabled = false;
-    TimerStandBy->Interval = 60000;
+    TimerStandBy = CriaTimer("TimerStandBy", 60000);
     pnlVerificaCertificado = desenho::Painel(this, this, "pnlVerificaCertificado", ui::Align::alBottom, 22);
 
-    GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
-    RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
-    RichProgresso->Align = ui::Align::alClient;
-    MemoLog = RichProgresso;
+    ConstroiProgresso();
 }
 
 void TF_eDoc::LigaEventos() {
-    OnCreate = ui::Bind(this, &TF_eDoc::FormCreate);
-    OnShow = ui::Bind(this, &TF_eDoc::FormShow);
+    LigaEventosComuns();
     OnCloseQuery = [this](ui::Component* s, bool& pode) { FormCloseQuery(s, pode); };
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) {
-        d.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
-    };
-    Q_UsuarioPreferencias->AfterPost = [](db::Dataset& d) {
-        d.ApplyUpdates();
-        d.CommitUpdates();
-    };
-    PageControl1->OnChange = ui::Bind(this, &TF_eDoc::PageControl1Change);
-    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_SelecionarTodosClick);
-    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc::b_DesmarcarTodosClick);
-    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc::b_InverterSelecaoClick);
-    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc::btnEnviaClick);
-    btnResolve->OnClick = ui::Bind(this, &TF_eDoc::btnResolveClick);
-    btnCancela->OnClick = ui::Bind(this, &TF_eDoc::btnCancelaClick);
-    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc::btnReenviaClick);
-    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc::btnInutilizaClick);
-    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc::btnAtualizaStatusClick);
     btnPreview->OnClick = ui::Bind(this, &TF_eDoc::btnPreviewClick);
-    btnExporta->OnClick = ui::Bind(this, &TF_eDoc::btnExportaClick);
     btnImprime->OnClick = ui::Bind(this, &TF_eDoc::btnImprimeClick);
     btnComprovante->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
-    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
-    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc::btnTermoCompromissoClick);
-    btnExportarExcel->OnClick = ui::Bind(this, &TF_eDoc::btnExportaRomaneioExcelClick);
-    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc::btnDocumentosClick);
-    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc::BtnCertificadosClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc::observacoes);
     btnComprovantePy->OnClick = ui::Bind(this, &TF_eDoc::btnComprovanteClick);
     CheckUtilizaImpressaoEdoc->OnClick = ui::Bind(this, &TF_eDoc::CheckUtilizaImpressaoEdocClick);
     ComboBoxImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc::ComboBoxImpressorasCloseUp);
-    DBText4->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
-    DBText18->OnClick = ui::Bind(this, &TF_eDoc::DBText4Click);
-    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc::CopiarChaveAcesso1Click);
     LigaEventosTransporte();
-}
-
-void TF_eDoc::FormCreate(ui::Component* Sender) {
-    TF_Single_Form5::FormCreate(Sender);
-    FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
-    criaInclusaoPlugBoleto();
-    FSemControle = false;
-    vParametroDataFaturamento = 0;
-    vDataFaturamento.clear();
-    V_ValidaSigSifApuracaoFechamentoAbate = false;
-    V_ExistGuiaRecolhimento = false;
-    TabSheetDFe->TabVisible = false;
-}
-
-void TF_eDoc::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
 }
 
 void TF_eDoc::exibirLog(const std::string& texto, ui::TColor cor) { ExibeLogEdoc(*RichProgresso, texto, cor); }

@@ -36,6 +36,7 @@
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/common/U_eDocTela.h"
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/C_Single_Form5.h"
@@ -62,141 +63,54 @@ namespace korva {
 struct TMDFe;
 
 
-class TF_eDoc : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
+class TF_eDoc : public TeDocTela {
 public:
     explicit TF_eDoc(ui::Component* owner);
     ~TF_eDoc() override;
     const char* ClassName() const override { return "TF_eDoc"; }
 
-    // ---- tabs
-    ui::PageControl* PageControl1;
-    ui::TabSheet* TabSheetNFe;
-    ui::TabSheet* TabSheetCTe;
-    ui::TabSheet* TabSheetNFSe;
-    ui::TabSheet* TabSheetRomaneio;
-    ui::TabSheet* TabSheetOrdemCompra;
-    ui::TabSheet* TabSheetViagem;
-    ui::TabSheet* TabSheetMDFe;
-    ui::TabSheet* TabSheetDFe;
-    ui::GroupBox* GroupCancelamento;
-    ui::PopupMenu* ppChaveAcesso;
-    ui::MenuItem* CopiarChaveAcesso1;
+    // ---- the record's key edit and the list grids (the tabs are TeDocTela's)
     ui::DBEdit* edtChaveAcesso;
-    // The access keys as texts: the note's on the NFe tab, the received
-    // document's on the DFe tab; a click opens ppChaveAcesso.
-    ui::DBText* DBText4;
-    ui::DBText* DBText18;
     ui::DBGrid* grdRomaneio;
     ui::DBGrid* grdOrdemCompra;
     ui::DBGrid* grdViagem;
     ui::DBGrid* grdCTe;
-    ui::DBGrid* grdNFSe;
-    ui::DBGrid* grdMDFe;
 
     // ---- operations panel
-    ui::Panel* Panel1;
-    ui::Label* lblOperacoes;
-    ui::Label* LblDanfeDacte;
-    ui::Label* lblExtras;
-    ui::SpeedButton* btnEnvia;
-    ui::SpeedButton* btnResolve;
-    ui::SpeedButton* btnCancela;
-    ui::SpeedButton* btnImprime;
-    ui::SpeedButton* btnPreview;
-    ui::SpeedButton* btnReenvia;
-    ui::SpeedButton* btnExporta;
-    ui::SpeedButton* btnInutiliza;
-    ui::SpeedButton* btnDocumentos;
-    ui::SpeedButton* BtnCertificados;
-    ui::SpeedButton* btnComprovante;
-    ui::SpeedButton* btnEncerra;
-    ui::SpeedButton* BtnMonitoramento;
-    ui::SpeedButton* btnTermoCompromisso;
-    ui::SpeedButton* btnObservacoesRomaneio;
-    ui::SpeedButton* btnObservacoesCompraGado;
-    ui::SpeedButton* btnInserirCondutor;
-    ui::GroupBox* GroupBoxEdoc;
-    ui::Label* lblAmbiente;
-    ui::ComboBox* comboModo;
-    ui::Label* lblStatusSefaz;
-    ui::Label* lblStatusScan;
-    ui::SpeedButton* btnAtualizaStatus;
-    ui::GroupBox* GroupBoxMotivoContingencia;
     ui::ComboBox* ComboMotivoContingencia;
     ui::CheckBox* CheckUtilizaImpressaoEdoc;
     ui::ComboBox* ComboBoxImpressoras;
-    ui::Panel* pnlStatusComunicacaoManager;
-    ui::GroupBox* GroupBoxProgresso;
-    // The progress log; MemoLog is the same control, by the name the
-    // bank-slip screen's callers use.
-    ui::ColorLog* RichProgresso;
-    ui::ColorLog* MemoLog;
 
     // ---- selection panel, print-only panel, notices
-    ui::Panel* Panel4;
-    ui::SpeedButton* b_SelecionarTodos;
-    ui::SpeedButton* b_DesmarcarTodos;
-    ui::SpeedButton* b_InverterSelecao;
-    ui::SpeedButton* btnExportarExcel;
-    ui::Panel* Pnl_Impressao;
-    ui::SpeedButton* btnImprimePy;
-    ui::SpeedButton* btnCancelaIntegralPy;
-    ui::SpeedButton* btnCancelaFormularioPy;
-    ui::SpeedButton* btnComprovantePy;
-    ui::SpeedButton* btnDocumentosPy;
+    ui::SpeedButton*& btnExportarExcel = btnExportaRomaneioExcel;
     ui::Label* lblDataCertificadoPy;
-    ui::Panel* pnlVerificaCertificado;
-    ui::Panel* pnlAlerta;
-    // The EPEC monitor: off and at 60000 ms until the switch sets it.
-    ui::Timer* TimerStandBy;
 
     // ---- datasets
-    db::Query* Q_NFe;
-    db::Query* Q_NotasDestinadas;
-    db::Query* Q_Parametros;
-    db::Query* Q_ParametrosVendas;
-    db::Query* Q_Romaneio;
-    db::Query* Q_OrdemCompra;
-    db::Query* Q_Cte;
-    db::Query* Q_Viagem;
-    db::Query* Q_NFSe;
-    db::Query* Q_MDFe;
-    db::Query* Q_NFeSelecionada;
-    db::Query* Q_UsuarioPreferencias;
     db::Query* Q_Comprovante;
     // The receivables of the receipt's current note.
     db::Query* Q_ComprovanteTitulos;
-    db::UpdateSql Upd_UsuarioPreferencias;
-    std::unique_ptr<db::DataSource> DS_NFe, DS_NotasDestinadas, DS_Romaneio, DS_OrdemCompra, DS_Cte, DS_Viagem,
-        DS_NFSe, DS_MDFe, DS_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NFe;
 
     // ---- IImplementsEdoc
-    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                          int pCodigoEmpresa) override;
     void gerenciarRomaneio() override;
     void gerenciarOrdemCompra(int id_ordem_compra) override;
     TNFe gerenciarNFe(int id_nota_fiscal) override;
-    void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
 
     // ---- frame (entry, show, current document, log)
-    void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
-    void Q_NFeAfterOpen(db::Dataset& DataSet);
     // The first list dataset with a current row (see the entry operations).
     db::Dataset* datasetDocumentoAtual();
     // The company of the current document; 0 without one.
     int codigoEmpresa();
     // Appends the text to the progress log in the colour (see ExibeLogEdoc).
-    void exibirLog(const std::string& texto, ui::TColor cor);
-    bool abaNFSeAtiva();
-    bool abaMDFeAtiva();
+    void exibirLog(const std::string& texto, ui::TColor cor) override;
 
     // ---- selection commands
-    void b_SelecionarTodosClick(ui::Component* Sender);
-    void b_DesmarcarTodosClick(ui::Component* Sender);
-    void b_InverterSelecaoClick(ui::Component* Sender);
+    void b_SelecionarTodosClick(ui::Component* Sender) override;
+    void b_DesmarcarTodosClick(ui::Component* Sender) override;
+    void b_InverterSelecaoClick(ui::Component* Sender) override;
 
     // ---- manager connection (U_eDoc_gerenciador.cpp)
     // Reopens Q_Parametros for the current company, checks the settings and
@@ -206,7 +120,7 @@ public:
     // The NF-e entries' set-up (U_eDoc_entrada.cpp): the connection, the
     // certificate notice and the contingency reasons.
     void avisosGerenciadorNFe();
-    void validaException(const std::string& retorno);
+    void validaException(const std::string& retorno) override;
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // A manager request of the screen (the builders of U_eDoc_api.h): the
     // answer's text. A peer that cannot be reached raises its error.
@@ -216,16 +130,16 @@ public:
     net::HttpClient& Http() { return *IdHTTP; }
 
     // ---- screen services (U_eDoc_servicos.cpp)
-    void habilitarBotoes(bool habilitar, bool manterLocais = false);
+    void habilitarBotoes(bool habilitar, bool manterLocais = false) override;
     void configurarAbaAtiva();
-    void PageControl1Change(ui::Component* Sender);
+    void PageControl1Change(ui::Component* Sender) override;
     void carregarPreferenciaImpressao();
     void CheckUtilizaImpressaoEdocClick(ui::Component* Sender);
     void carregarImpressoras(const std::string& lista, const std::string& impressora);
     void ComboBoxImpressorasCloseUp(ui::Component* Sender);
     void gravarPreferenciaImpressao();
     void FormCloseQuery(ui::Component* Sender, bool& CanClose);
-    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
     void btnComprovanteClick(ui::Component* Sender);
     void imprimeComprovante(int linhas, bool visualizar);
     int documentoSemValidadeFiscal(double idNota);
@@ -272,44 +186,25 @@ public:
     // authorised PDF on the manager yet (U_eDoc_conferencia.cpp): Relatorio
     // for NF-e, RelatorioNFSe for NFS-e, with the items and instalments of
     // the note being printed.
-    db::Query* Q_DanfeConferencia = nullptr;
-    db::Query* Q_DanfeConferenciaItem = nullptr;
-    db::Query* Q_DanfeConferenciaFatura = nullptr;
-    db::Query* Q_DanfeConferenciaNFSe = nullptr;
-    std::unique_ptr<report::BandedReport> Relatorio, RelatorioNFSe;
-    report::ImageElement* ppImage2 = nullptr;
-    report::ImageElement* ppImage5 = nullptr;
     void ConstroiConferencia();
-    void RelatorioBeforePrint(report::BandedReport& Sender);
-    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
-    void ppDetailBand2BeforePrint();
-    void ppGroupHeaderBand2BeforePrint();
-    void ppDetailBand19BeforePrint();
-    void ppGroupHeaderBand9BeforePrint();
+    void RelatorioBeforePrint(report::BandedReport& Sender) override;
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender) override;
+    void ppDetailBand2BeforePrint() override;
+    void ppGroupHeaderBand2BeforePrint() override;
+    void ppDetailBand19BeforePrint() override;
+    void ppGroupHeaderBand9BeforePrint() override;
     // Reopens the NF-e (or, with nfse, the NFS-e) conference notes; with
     // rows, shows the report with its title words on the screen or prints
     // it on the default printer, the command buttons off meanwhile. False
     // when there is nothing to show.
     bool relatorioConferencia(bool nfse, bool cancelado, bool imprimir);
-    // The CT-e conference reports: DacteConferencia for the CT-e of key 5,
-    // ppRCT for those of key 25 (manual-document category), each CT-e with
-    // its documents (Q_DocDacte) and service components (Q_ServicoDacte).
-    db::Query* Q_DacteConferencia = nullptr;
-    db::Query* Q_DocDacte = nullptr;
-    db::Query* Q_ServicoDacte = nullptr;
-    db::Query* Q_DacteTransportador = nullptr;  // the CT-e's vehicles
-    std::unique_ptr<report::BandedReport> DacteConferencia, ppRCT;
-    report::ImageElement* ppImageDacte = nullptr;
-    report::ImageElement* ppImage4 = nullptr;
-    void ppRCTBeforePrint(report::BandedReport& Sender);
+    // The CT-e conference reports' bands (the reports are TeDocTela's).
     // The vehicles' heading of both reports (ppDetailBand4, ppDetailBand15).
-    void ppDetailBand4BeforePrint();
-    // The print counter of the CT-e blocks' page label ("1/" + count).
-    int contadorImpressaoDacte = 0;
-    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
-    void ppHeaderBand1BeforePrint();
+    void ppDetailBand4BeforePrint() override;
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) override;
+    void ppHeaderBand1BeforePrint() override;
     void ppHeaderBand7BeforePrint();
-    void ppDetailBand6BeforePrint(report::Band& Sender);
+    void ppDetailBand6BeforePrint(report::Band& Sender) override;
     void ppDetailBand16BeforePrint(report::Band& Sender);
     // Shows the conference of the CT-e of key 5 (manual false) or 25; false
     // when there is none.
@@ -322,7 +217,7 @@ public:
     db::Query* Q_Relatorio = nullptr;
     bool imprimeCanhotosPendentes();
     // The carriers' incoming invoices of the letters the last print took.
-    void geraNotaEntradaCartaFrete();
+    void geraNotaEntradaCartaFrete() override;
     // The ticks of the CT-e and trip grids (U_eDoc_marcacao_cte.cpp).
     void LigaMarcacaoCTe();
     void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);
@@ -333,24 +228,19 @@ public:
     std::vector<double> notasComComprovante(db::Dataset& selecao, std::vector<std::string>& recusadas);
 
     // ---- command handlers (U_eDoc_comandos.cpp)
-    void btnEnviaClick(ui::Component* Sender);
-    void btnResolveClick(ui::Component* Sender);
-    void btnCancelaClick(ui::Component* Sender);
-    void btnReenviaClick(ui::Component* Sender);
-    void btnInutilizaClick(ui::Component* Sender);
-    void btnAtualizaStatusClick(ui::Component* Sender);
+    void btnEnviaClick(ui::Component* Sender) override;
+    void btnResolveClick(ui::Component* Sender) override;
+    void btnCancelaClick(ui::Component* Sender) override;
+    void btnReenviaClick(ui::Component* Sender) override;
+    void btnInutilizaClick(ui::Component* Sender) override;
+    void btnAtualizaStatusClick(ui::Component* Sender) override;
     void btnPreviewClick(ui::Component* Sender);
-    void btnExportaClick(ui::Component* Sender);
+    void btnExportaClick(ui::Component* Sender) override;
     void btnImprimeClick(ui::Component* Sender);
-    void DBText4Click(ui::Component* Sender);
-    void CopiarChaveAcesso1Click(ui::Component* Sender);
 
 
     // ---- selection, checks, XML export, e-mail, observations (U_eDoc_selecao.cpp)
-    db::Query* Q_Observacoes;
-    std::unique_ptr<db::DataSource> DS_Observacoes;
     int V_QtdeReentradaSelecionado = 0;
-    bool V_ExistGuiaRecolhimento = false;
     // The cancellation dialog's data kept by the screen.
     std::string validaReimpressao = "0";
     // Notes the cancellation check kept out of the run (return occurrence).
@@ -361,7 +251,7 @@ public:
     int vSequencialPedidoDestino = 0;
     bool vVariosDocumentosComLeitor = false;
     bool vCancelamentoConfirmado = false;
-    void selecionarRomaneios();
+    void selecionarRomaneios() override;
     void selecionarOrdensCompra();
     void selecionarCTeAvulso();
     void selecionarCTeViagem();
@@ -380,8 +270,7 @@ public:
     void adicionarEmailNFSe(TNFe& nfe);
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
-    void btnObservacoesViagemClick(ui::Component* Sender);
-    ui::SpeedButton* btnObservacoesViagem = nullptr;
+    void btnObservacoesViagemClick(ui::Component* Sender) override;
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();
@@ -405,7 +294,6 @@ public:
     // Whether the technical note is in force today for the company.
     bool notaTecnicaVigente(const std::string& nota, const std::string& versao, int empresa,
                             const std::string& modelo = "55");
-    db::Query* Q_TagsNFe;
     db::Query* Q_TagsNFeItem;
 
     // ---- NF-e writes and answers (U_eDoc_nfe.cpp)
@@ -439,7 +327,7 @@ public:
     void cancelarViagensMonitoramento();
     void enviarXmlSafeTrace();
     // "Monitoramento": the selection's loads reported on the user's Yes.
-    void BtnMonitoramentoClick(ui::Component* sender);
+    void BtnMonitoramentoClick(ui::Component* sender) override;
     // ---- set-up setters, operation log, EPEC monitor and FS-DA
     // (U_eDoc_criacao.cpp, U_eDoc_epec_monitor.cpp)
     void parametroControleCTe(double vEmitente_CTe);
@@ -481,15 +369,10 @@ public:
     void cancelarNotaImpressa(double id_nota_fiscal);
     std::unique_ptr<TImpressaoFormulario> Formulario;
     double adicionarNumeroLote(rtl::TStringList& linhas);
-    void setarSituacaoNFeProcessamento(double id);
-    void setarSituacaoNFeDigitacao(double id);
-    void setarSituacaoNFeDenegada(double id);
-    void validarRegraTransportadora(double id);
     void setarSituacaoNFeAutorizada(const TRetornoManager& retorno);
     void gravarXMLNFeAutorizada(const TRetornoManager& retorno);
 
     // ---- status, emission mode and contingency (U_eDoc_status.cpp)
-    ui::Timer* TimerAtualizaStatus = nullptr;
     ui::Label* lblTextoDocumentosPendentes = nullptr;
     ui::SpeedButton* btnContingencia = nullptr;
     ui::Memo* MemoMensagemFalhaComunicacao = nullptr;
@@ -506,22 +389,22 @@ public:
     void alterarModoNFe(const std::string& modo);
     void validarModo(const std::string& resposta);
     std::string validarStatus(const std::string& resposta);
-    void atualizarStatusNFe();
+    void atualizarStatusNFe() override;
     void carregarModoAtual();
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void TimerStandByTimer(ui::Component* Sender);
     void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);
-    bool verificarCertificadoVencido(const std::string& resposta);
+    bool verificarCertificadoVencido(const std::string& resposta) override;
     void TrataIndicadoresContingencia(const TFormaEmissao& forma);
     void btnContingenciaClick(ui::Component* Sender);
     // The status command of the kind the screen shows; "Atualiza" runs it.
-    void atualizarStatusFacade();
     // CT-e (the CT-e and trip tabs): the emission form of the CT-e list,
     // the status answer's parser and command, the mode switch, and the mode
     // read at show time ("NORMAL" or "CONTINGENCIA").
     TFormaEmissao obterFormaEmissaoCTe();
     void validarStatusCTe(const std::string& resposta);
     void consultarStatusCTe();
+    void atualizarStatusCTe() override { consultarStatusCTe(); }
     void alterarModoCTe(const std::string& modo);
     std::string retornaModoCTe();
 
@@ -549,7 +432,7 @@ public:
 
     // ---- operation facades (U_eDoc_facades.cpp): each command runs the
     // operation of the kind the screen shows
-    bool abaCTeAtiva();
+    bool abaCTeAtiva() override;
     void inutilizarFacade();
     void imprimeFacade();
     void previewFacade();
@@ -574,14 +457,9 @@ public:
 
     // ---- the paper after authorisation (U_eDoc_boletos.cpp)
     db::Query* Q_Documentos_Financeiros = nullptr;
-    db::Query* Q_ParametrosPlugBoleto = nullptr;
-    // Its statement as built, for the slip inclusion to put back before each run.
-    std::string FSQLPlugBoleto;
-    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
-    void criaInclusaoPlugBoleto();
-    void btnDocumentosClick(ui::Component* Sender);
-    void BtnCertificadosClick(ui::Component* Sender);
-    void btnTermoCompromissoClick(ui::Component* Sender);
+    void btnDocumentosClick(ui::Component* Sender) override;
+    void BtnCertificadosClick(ui::Component* Sender) override;
+    void btnTermoCompromissoClick(ui::Component* Sender) override;
     // After a send: the slips of the authorised notes of the selection.
     void processarBoletosEnvio(db::Query& selecao);
     void gerarBoletosAutorizadas(db::Dataset& selecao, TOperacaoBoleto operacao);
@@ -604,11 +482,9 @@ public:
 
     // ---- MDF-e tab, send, answers, status and mode (U_eDoc_mdfe.cpp,
     // U_eDoc_mdfe_envio.cpp, U_eDoc_mdfe_status.cpp)
-    db::Query* Q_MDFeSelecionado = nullptr;
     // The trip the trip list's scroll last handled.
     double v_sequencial_viagem_selecionada = 0;
     void gerenciarMDFe() override;
-    db::Query* selecionarMDFe();
     void marcarTodosMDFe(int valor);
     void inverterSelecaoMDFe();
     void remarcarSelecionadosMDFe(db::Dataset& processadas);
@@ -635,7 +511,7 @@ public:
     std::string obterXmlCancelamentoMDFe(const std::string& chave);
     void descartarMDFe(const std::string& chave);
     TFormaEmissao obterFormaEmissaoMDFe();
-    void atualizarStatusMDFe();
+    void atualizarStatusMDFe() override;
     void interpretarStatusMDFe(const std::string& resposta);
     void alterarModoMDFe(const std::string& modo);
 
@@ -685,6 +561,8 @@ public:
     // The cancellation answer of a CT-e; its code ("101" or "135"), else raises the answer's message.
     std::string validaRetornoCancelamentoCTe(const std::string& resposta, double idCte);
     void remarcarSelecaoCTe(db::Dataset& processados);
+    void remarcaSelecaoCTe(db::Dataset& selecao) override { remarcarSelecaoCTe(selecao); }
+    void averbaSeguroSelecao(db::Dataset& selecao) override;
     void posProcessarCTe(db::Query& selecao, bool status);
     void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
     void verificaSelecaoReenviarEmailCTe(db::Dataset& selecao);
@@ -709,59 +587,42 @@ public:
     void cancelarFaturamentoSupplierPay(double idNota);
     void EnviarEmailTransportadora(db::Query& selecao);
     // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
-    void btnExportaRomaneioExcelClick(ui::Component* Sender);
+    void btnExportaRomaneioExcelClick(ui::Component* Sender) override;
     // The steps reached, by name, for the log of a run.
     std::vector<std::string> PassosExecutados;
     // The pallet voucher of a note, after a send and with its documents.
     db::Query* Q_ValePallet = nullptr;  // made at the first voucher
     // The return voucher of a note, with its documents.
     db::Query* QVoucher = nullptr;  // made at the first voucher
-    // Their reports, laid out with the screen: each takes the company's
-    // logo at its first print and keeps it.
-    std::unique_ptr<report::BandedReport> ppVoucher, ValePallet;
-    report::ImageElement* ppImage7 = nullptr;
-    report::ImageElement* ppImage9 = nullptr;
-    void ppVoucherBeforePrint(report::BandedReport& Sender);
-    void ValePalletBeforePrint(report::BandedReport& Sender);
 
     // Undoing a billing in typing (U_eDoc_desfazer.cpp): "Desfazer
     // Faturamento" on the load tab, "Desfazer Manifestação" on the trip tab.
-    ui::SpeedButton* btnDesfazer = nullptr;
-    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
     // "Averbar Seguro" of the trip and CT-e tabs (U_eDoc_averbacao.cpp):
     // the endorsement run on the ticked CT-e, refused while the manager
     // could not be reached.
-    ui::SpeedButton* btnAverbarSeguro = nullptr;
     void ConstroiAverbacao();
-    void btnAverbarSeguroClick(ui::Component* Sender);
     db::Query* Q_VerificaControle = nullptr;
     void ConstroiDesfazer();
     // Each shown by its tab.
     void mostrarBotoesDesfazer();
     void habilitarBotoesDesfazer(bool habilitar);
     void btnDesfazerClick(ui::Component* Sender);
-    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;
     // Abandons with a warning when nothing is selected or a row may not be undone.
-    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void verificaSelecaoFaturamento(db::Dataset& selecao) override;
     void desfaturarCTe(double idViagem, double idCte);
     void Q_VerificaControleBeforeOpen(db::Dataset& DataSet);
 
     // ---- NFS-e tab (U_eDoc_nfse.cpp): the tab's entry, selection and fixed
     // status; its send, resolve, discard and e-mail are the shared NFS-e work.
     void gerenciarNFSe(int id_nota_fiscal) override;
-    db::Query* selecionarNFSe();
-    void atualizarStatusNFSe();
     // The printer line of an RPS from the user's printer preference.
     void adicionarImpressoraTX2(TNFe& nfe);
-    TNFSe& NFSe();
-    std::unique_ptr<ITelaNFSe> telaNFSe_;
-    std::unique_ptr<TNFSe> NFSe_;
+    TNFSe& NFSe() override;
 
     // ---- certificate expiry and manager readings (U_eDoc_certificado.cpp)
     // The banner across the top (centred, bold, red) and the expiry date on
     // the printing panel (lblDataCertificadoPy).
-    ui::Label* lblInfoCertificado = nullptr;
-    ui::Label* lblInfoDataCertificado = nullptr;
     void ConstroiCertificado();
     // The banner for the kind ("nfe", "cte", "mdfe", "nfse"); never raises.
     void VerificaVencimentoCertificado(const std::string& tipo);
@@ -773,7 +634,6 @@ public:
     db::Query* Q_CancelamentoMDFe = nullptr;
     db::Query* Q_EncerramentoMDFe = nullptr;
     db::Query* Q_MDFeEmail = nullptr;
-    ui::SpeedButton* btnObservacaoMDFe = nullptr;
     // The text of the last cancellation answer.
     std::string vMensagemRetornoMDFe;
     void ConstroiMDFeEventos();
@@ -803,19 +663,8 @@ public:
     bool exportarXmlFacadeMDFe();
 
     // ---- state
-    std::string vIdentificador;
-    bool FSemControle = false;
-    bool utilizaSistemaMonitoramento = false;
-    bool utilizaIntegracaoSafeTrace = false;
-    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
     bool vPermiteContigenciaFSDA = true;
-    int vParametroDataFaturamento = 0;
-    std::string vDataFaturamento;
-    int vCodigoEmpresa = 0;
     double vEmitenteCTe = 0;
-    double v_sequencial_romaneio_selecionado = 0;
-    double v_id_viagem_romaneio = 0;
-    double v_sequencial_romaneio_viagem = 0;
     // The entity of the logged user whose printer preference is edited.
     double vEntidadeUsuario = 0;
 
@@ -854,10 +703,7 @@ private:
     std::unique_ptr<ITelaEdocBoleto> telaBoleto;
 
 public:
-    // ---- the coupon engine an embedding point-of-sale application calls
-    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
-    // log and settings (U_eDoc_cupom.cpp)
-    std::unique_ptr<TeDocCupom> Cupom;
+    // ---- the coupon engine's binding to this screen (U_eDoc_cupom.cpp)
     void ConstroiCupom();
 };
 

@@ -15,25 +15,11 @@ void TF_eDoc::ConstroiAverbacao() {
     // Beside "Inutiliza" on the second row of the commands.
     btnAverbarSeguro = desenho::Botao(this, Panel1, "btnAverbarSeguro", "Averbar Seguro", "", 342, 50, 95, 25);
     btnAverbarSeguro->Visible = false;
-    btnAverbarSeguro->OnClick = ui::Bind(this, &TF_eDoc::btnAverbarSeguroClick);
+    btnAverbarSeguro->OnClick = [this](ui::Component* s) { btnAverbarSeguroClick(s); };
 }
 
-void TF_eDoc::btnAverbarSeguroClick(ui::Component*) {
-    if (FSemControle) {
-        ui::MessageDlg("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
-    RichProgresso->Clear();
-    exibirLog("Iniciando processo de Averbação Seguro CTe...", ui::clBlack);
-    try {
-        db::Query* selecao = selecionarCTe();
-        averbarSeguroCTes(*selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
-        remarcarSelecaoCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-    } catch (const std::exception&) {
-        // The run logs its own failures; what escapes it is dropped.
-    }
+void TF_eDoc::averbaSeguroSelecao(db::Dataset& selecao) {
+    averbarSeguroCTes(selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
 }
 
 }  // namespace korva

@@ -32,21 +32,6 @@ void TF_eDoc::ConstroiConsultasBoletos() {
     Q_ParametrosPlugBoleto->SQL.SetText(SqlParametrosPlugBoleto());
 }
 
-// The inclusion over this screen's lists, log and slip rows, once they all exist.
-void TF_eDoc::criaInclusaoPlugBoleto() {
-    TelaPlugBoleto tela;
-    tela.tela = this;
-    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
-    tela.progresso = RichProgresso;
-    tela.parametros = Q_ParametrosPlugBoleto;
-    tela.sqlParametros = &FSQLPlugBoleto;
-    tela.romaneios = Q_Romaneio;
-    tela.nfe = Q_NFe;
-    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
-    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
-    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
-}
-
 std::string TF_eDoc::tipoRemessaConta() {
     selecionarNFe();
     const std::string tipo = inclusaoPlugBoleto->tipoRemessaContaBoleto();
@@ -79,40 +64,10 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     }
     if (remessa != "SM") return;
 
-    const bool paraguai = Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
-    auto habilita = [this, paraguai](bool ligar) {
-        if (!paraguai)
-            habilitarBotoes(ligar, false);
-        else
-            for (ui::Control* c : std::initializer_list<ui::Control*>{btnImprimePy, btnCancelaIntegralPy,
-                                                                       btnCancelaFormularioPy, btnComprovantePy,
-                                                                       btnDocumentosPy})
-                c->Enabled = ligar;
-    };
-    habilita(false);
-    rtl::ScopeExit reabilita([&habilita] { habilita(true); });
-
+    habilitaComandosDocumentos(false);
+    rtl::ScopeExit reabilita([this] { habilitaComandosDocumentos(true); });
     if (abaCTeAtiva() || PageControl1->ActivePage() == TabSheetViagem || abaMDFeAtiva()) {
-        LimpaClausulaIn(16);
-        db::Query* cte = selecionarCTe();
-        try {
-            for (cte->First(); !cte->Eof(); cte->Next())
-                InsereClausulaIn(16, cte->FieldByName("ID_CTE").AsVariant());
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception&) {
-            // A CT-e that could not be listed is left out of the prints.
-        }
-        F_eDocImpressaoDocumentos = ui::Create<TF_eDocImpressaoDocumentos>(this);
-        {
-            TF_eDocImpressaoDocumentos* f = F_eDocImpressaoDocumentos;
-            rtl::ScopeExit libera([f] {
-                if (F_eDocImpressaoDocumentos == f) F_eDocImpressaoDocumentos = nullptr;
-                f->Free();
-            });
-            f->ShowModal();
-        }
-        geraNotaEntradaCartaFrete();
+        imprimeDocumentosTransporte();
         return;
     }
 

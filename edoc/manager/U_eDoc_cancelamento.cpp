@@ -216,19 +216,7 @@ void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal
         throw;
     } catch (const std::exception& e) {
         const std::string texto = e.what();
-        if (!Q_ParametrosVendas->Active()) {
-            Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
-                .SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
-            Q_ParametrosVendas->Open();
-        }
-        if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
-            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho "
-                           "no campo \"Progresso\" !",
-                           ui::MsgDlgType::mtError, ui::mbOK);
-        else
-            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rSegue abaixo o erro retornado.\r" + texto,
-                           ui::MsgDlgType::mtError, ui::mbOK);
-        throw rtl::Exception(texto);
+        falhaCancelamentoNFe(texto);
     }
 }
 

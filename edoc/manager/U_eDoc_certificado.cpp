@@ -38,36 +38,10 @@ void TF_eDoc::ConstroiCertificado() {
 
 void TF_eDoc::VerificaVencimentoCertificado(const std::string& tipo) {
     lblInfoCertificado->Caption = "";
-    try {
-        const bool comParametros = Q_Parametros->Active() && !Q_Parametros->IsEmpty();
-        auto parametro = [&](const char* coluna) {
-            return comParametros ? TextoAparado(Q_Parametros->FieldByName(coluna)) : std::string();
-        };
-        const int horizonte = comParametros ? static_cast<int>(Numero(Q_Parametros->FieldByName("QTD_DIAS_NOTIFICACAO")))
-                                            : 50;
-        const std::string resposta = rtl::Trim(executa(gerenciador::modoCertificado(
-            DocumentoCertificado(tipo), parametro("EDOC_GRUPO"), parametro("CNPJ"), parametro("CIDADE"))));
-        validaException(resposta);
-        if (resposta.empty()) {
-            lblInfoCertificado->Caption = "Data de Validade do Certificado não encontrada!";
-            return;
-        }
-        lblInfoDataCertificado->Caption = resposta;
-        // Red only while a warning stands: a later opening may find a renewed one.
-        lblInfoDataCertificado->Font.Color = ui::clWindowText;
-        const rtl::Variant dias =
-            ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
-                          {{"VENCIMENTO", rtl::Variant(resposta)}});
-        const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
-        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
-        if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Vovaviv oZer!\r" +
-                           std::string(e.what()),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    const int horizonte =
+        ComLinha(Q_Parametros) ? static_cast<int>(Numero(Q_Parametros->FieldByName("QTD_DIAS_NOTIFICACAO"))) : 50;
+    mostraVencimentoCertificado([this](const gerenciador::Requisicao& r) { return executa(r); },
+                                DocumentoCertificado(tipo), horizonte, false, ui::clWindowText);
 }
 
 std::string TF_eDoc::retornaModoCTe() {

@@ -114,8 +114,4 @@ void TF_eDoc::btnImprimeClick(ui::Component*) {
     imprimeFacade();
 }
 
-void TF_eDoc::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
-
-void TF_eDoc::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
-
 }  // namespace korva

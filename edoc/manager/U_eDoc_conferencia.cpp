@@ -21,49 +21,16 @@ namespace korva {
 void TF_eDoc::ConstroiConferencia() {
     CriaConsultasConferencia(this, Q_DanfeConferencia, Q_DanfeConferenciaItem, Q_DanfeConferenciaFatura,
                              Q_DanfeConferenciaNFSe);
-    Relatorio = std::make_unique<report::BandedReport>();
-    ppImage2 = MontaConferenciaNFe(
-        *Relatorio, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand2BeforePrint(); },
-        [this] { ppDetailBand2BeforePrint(); });
-    Relatorio->BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
-    RelatorioNFSe = std::make_unique<report::BandedReport>();
-    ppImage5 = MontaConferenciaNFSe(
-        *RelatorioNFSe, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand9BeforePrint(); },
-        [this] { ppDetailBand19BeforePrint(); });
-    RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
+    ConstroiConferenciaNFe();
 
-    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
-    Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
-    DacteConferencia = std::make_unique<report::BandedReport>();
-    ppImageDacte = MontaConferenciaCTe(
-        *DacteConferencia, "DACTE",
-        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
-    ppRCT = std::make_unique<report::BandedReport>();
-    ppImage4 = MontaConferenciaCTe(
-        *ppRCT, "RCT",
-        {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16", [this] { ppHeaderBand7BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand16BeforePrint(b); }});
+    ConstroiConferenciaCTe([this] { ppHeaderBand7BeforePrint(); },
+                           [this](report::Band& b) { ppDetailBand16BeforePrint(b); });
     // The count starts again with each run of a report: the viewer's own
     // runs (print, save) would otherwise number on.
     DacteConferencia->BeforePrint = [this](report::BandedReport&) { contadorImpressaoDacte = 0; };
-    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
-
-    ppVoucher = std::make_unique<report::BandedReport>();
-    ppImage7 = MontaVoucher(*ppVoucher);
-    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
-    ValePallet = std::make_unique<report::BandedReport>();
-    ppImage9 = MontaValePallet(*ValePallet);
-    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
+    ConstroiVouchers();
 }
 
-void TF_eDoc::ppRCTBeforePrint(report::BandedReport&) {
-    contadorImpressaoDacte = 0;
-    CarregaLogotipoRelatorio(ppImage4);
-}
-
-void TF_eDoc::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
-void TF_eDoc::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
 void TF_eDoc::ppDetailBand4BeforePrint() {
     if (ComLinha(Q_DacteConferencia))

@@ -72,7 +72,6 @@ std::string cteCampo(const std::string& linha, const std::string& delimitador, i
     return linha.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
 }
 
-const char* const kCteSemSelecao = "Atenção! Selecione um CTe para prosseguir! ";
 const char* const kCteNenhumViagem = "Nenhum documento eletrônico a ser gerenciado";
 
 }  // namespace
@@ -137,25 +136,7 @@ void TF_eDoc::gerenciarViagem() {
 // ---- selection check
 
 bool TF_eDoc::validarSelecaoCTe(const std::string& operacao) {
-    bool ok = true;
-    if (Q_CTeSelecionado->IsEmpty()) {
-        ui::MessageDlg(kCteSemSelecao, ui::MsgDlgType::mtWarning, ui::mbOK);
-        ok = false;
-    }
-    const rtl::Variant situacaoInvalida = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_FIS.CTE C"
-        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
-        "   AND ((:OPERACAO = 'E' AND NVL(C.SITUACAO, ' ') <> 'D') OR (:OPERACAO = 'R' AND NVL(C.SITUACAO, ' ') <> 'P')"
-        "        OR NVL(C.FECHADO, 0) = 0)",
-        {{"OPERACAO", rtl::Variant(operacao)}});
-    if (!situacaoInvalida.IsNullOrEmpty() && situacaoInvalida.AsInteger() > 0) {
-        ui::MessageDlg(operacao == "E" ? "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\r"
-                                         "Utilize o botão resolver caso tenha CTe em Processamento."
-                                       : "Atenção! Somente é permitido resolver CTe em Processamento!\r"
-                                         "Utilize o botão enviar caso tenha CTe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        ok = false;
-    }
+    bool ok = selecaoNaSituacaoDaOperacao(*Q_CTeSelecionado, operacao, "CTe");
     // A load's CT-e goes out only after the load's exit NF-e.
     if (operacao == "E" && Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty() &&
         cteComNFeNaoAutorizada(*Q_CTeSelecionado))
@@ -587,14 +568,7 @@ void TF_eDoc::remarcarSelecaoCTe(db::Dataset& processados) {
     try {
         db::Dataset* lista = PageControl1->ActivePage() == TabSheetViagem ? static_cast<db::Dataset*>(Q_Viagem)
                                                                           : static_cast<db::Dataset*>(Q_Cte);
-        lista->Close();
-        lista->Open();
-        for (processados.First(); !processados.Eof(); processados.Next()) {
-            if (!lista->Locate("ID_CTE", rtl::Variant(Numero(processados.FieldByName("ID_CTE"))))) continue;
-            lista->Edit();
-            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
-            lista->Post();
-        }
+        remarcaCTeNaLista(*lista, processados);
     } catch (const std::exception& e) {
         exibirLog(e.what(), ui::clBlack);
     }

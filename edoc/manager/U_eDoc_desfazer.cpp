@@ -41,13 +41,7 @@ void TF_eDoc::ConstroiDesfazer() {
     btnDesfazer = desenho::Botao(this, Panel1, "btnDesfazer", "Desfazer Faturamento", "", 105, 50, 150, 25);
     btnDesfazer->Visible = false;
     btnDesfazer->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerClick);
-    btnDesfazerFaturamentoCTe =
-        desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "", 105, 50, 150, 25);
-    btnDesfazerFaturamentoCTe->Visible = false;
-    btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TF_eDoc::btnDesfazerFaturamentoCTeClick);
-    btnObservacoesViagem = desenho::Botao(this, Panel1, "btnObservacoesViagem", "Observações", "", 481, 96, 80, 25);
-    btnObservacoesViagem->Visible = false;
-    btnObservacoesViagem->OnClick = ui::Bind(this, &TF_eDoc::btnObservacoesViagemClick);
+    ConstroiComandosViagem(105, 481);
 
     // The retained ICMS-ST control rows of the load list's current exit note.
     Q_VerificaControle = CriaConsulta(this, "Q_VerificaControle");
@@ -123,12 +117,8 @@ void TF_eDoc::btnDesfazerClick(ui::Component*) {
 // ---- "Desfazer Manifestação"
 
 void TF_eDoc::btnDesfazerFaturamentoCTeClick(ui::Component*) {
-    VerificaPermissaoFaturarCTe();
-    db::Query* selecao = selecionarCTe();
-    verificaSelecaoFaturamento(*selecao);
-    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
+    db::Query* selecao = selecaoDesfazerCTe();
+    if (!selecao) return;
     habilitarBotoes(false);
     {
         rtl::ScopeFail volta([&] {

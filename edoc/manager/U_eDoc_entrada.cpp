@@ -22,14 +22,6 @@ namespace {
 const char* const kIdentificadorRegistro = "Ex_F_Nota_Entrada_Novo";
 const char* const kNenhumDocumento = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
 
-bool TemLinha(db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
-
-void Reabre(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
-    q->Close();
-    q->ParamByName(parametro).SetValue(valor);
-    q->Open();
-}
-
 // A company that does not issue NF-e gets only the print commands.
 void SomenteImpressao(TF_eDoc& tela) {
     tela.Panel1->Visible = false;
@@ -43,14 +35,6 @@ void SomenteImpressao(TF_eDoc& tela) {
 
 // ---- interface operations that keep a value
 
-void TF_eDoc::parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                               int pCodigoEmpresa) {
-    vParametroDataFaturamento = pParametroDataFaturamento;
-    vDataFaturamento = pDataFaturamento;
-    vCodigoEmpresa = pCodigoEmpresa;
-}
-
-void TF_eDoc::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
 void TF_eDoc::fncSetEmitenteCTe(double pEmitente) { vEmitenteCTe = pEmitente; }
 
 // ---- the current document
@@ -60,8 +44,8 @@ db::Dataset* TF_eDoc::datasetDocumentoAtual() {
                            static_cast<db::Dataset*>(Q_OrdemCompra), static_cast<db::Dataset*>(Q_Cte),
                            static_cast<db::Dataset*>(Q_Viagem), static_cast<db::Dataset*>(Q_NFSe),
                            static_cast<db::Dataset*>(Q_MDFe)})
-        if (TemLinha(d)) return d;
-    if (TemLinha(Q_NotasDestinadas) && vIdentificador == kIdentificadorRegistro) return Q_NotasDestinadas;
+        if (ComLinha(d)) return d;
+    if (ComLinha(Q_NotasDestinadas) && vIdentificador == kIdentificadorRegistro) return Q_NotasDestinadas;
     return nullptr;
 }
 
@@ -71,12 +55,10 @@ int TF_eDoc::codigoEmpresa() {
 }
 
 bool TF_eDoc::modoReduzido() {
-    return vIdentificador == kIdentificadorRegistro && TemLinha(Q_NotasDestinadas) &&
+    return vIdentificador == kIdentificadorRegistro && ComLinha(Q_NotasDestinadas) &&
            Numero(Q_NotasDestinadas->FieldByName("IMPORTADA")) == 1;
 }
 
-bool TF_eDoc::abaNFSeAtiva() { return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe; }
-bool TF_eDoc::abaMDFeAtiva() { return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe; }
 
 // ---- entries
 
@@ -87,7 +69,7 @@ void TF_eDoc::avisosGerenciadorNFe() {
     // Without the manager its set-up already said why: no second box.
     if (!ServerURL.empty()) VerificaVencimentoCertificado("nfe");
     pnlVerificaCertificado->Visible = true;
-    carregarMotivosContingencia(TemLinha(Q_Parametros) ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
+    carregarMotivosContingencia(ComLinha(Q_Parametros) ? Texto(Q_Parametros->FindField("EDOC_MOTIVOS_CONTINGENCIA"))
                                                        : std::string());
 }
 
@@ -103,58 +85,19 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     Panel4->Visible = false;
     btnComprovante->Visible = true;
 
-    Reabre(Q_NFe, "ID", rtl::Variant(id_nota_fiscal));
-    if (vIdentificador == kIdentificadorRegistro) Reabre(Q_NotasDestinadas, "ID", rtl::Variant(id_nota_fiscal));
+    ReabrePor(Q_NFe, "ID", rtl::Variant(id_nota_fiscal));
+    if (vIdentificador == kIdentificadorRegistro) ReabrePor(Q_NotasDestinadas, "ID", rtl::Variant(id_nota_fiscal));
     else Q_NotasDestinadas->Close();
 
     // The parameters only of a company that a document gives.
     if (datasetDocumentoAtual()) {
         abreParametrosEmpresa();
-        Reabre(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(codigoEmpresa()));
-        utilizaSistemaMonitoramento = Numero(Q_ParametrosVendas->FindField("UTILIZA_MONITORAMENTO_VIAGEM")) == 1 &&
-                                      !Q_ParametrosVendas->IsEmpty();
-        utilizaIntegracaoSafeTrace =
-            !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+        leParametrosVendas(codigoEmpresa());
     }
-    const bool emiteNFe = TemLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
-
-    auto resultado = [this] {
-        TNFe nfe;
-        if (TemLinha(Q_NFe)) {
-            nfe.id_nota = static_cast<int>(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL")));
-            nfe.situacao = Texto(Q_NFe->FieldByName("SITUACAO"));
-            nfe.descricao_situacao = Texto(Q_NFe->FieldByName("SITUACAO_NOTA"));
-        }
-        return nfe;
-    };
+    const bool emiteNFe = ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
 
     if (modoReduzido()) {
-        TabSheetNFe->TabVisible = false;
-        TabSheetDFe->TabVisible = true;
-        PageControl1->ActivePage = TabSheetDFe;
-        comboModo->Enabled = false;
-        Panel1->Visible = true;
-        pnlVerificaCertificado->Visible = false;
-        Pnl_Impressao->Visible = false;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{
-                 GroupCancelamento, GroupBoxEdoc, lblOperacoes, lblExtras, btnEnvia, btnResolve, btnComprovante,
-                 btnDocumentos, btnTermoCompromisso, btnEncerra, btnInutiliza, BtnCertificados, btnCancela, btnReenvia,
-                 BtnMonitoramento})
-            c->Visible = false;
-        for (ui::Control* c : {btnPreview, btnImprime, btnExporta}) c->Visible = true;
-        const std::string especie = rtl::UpperCase(TextoAparado(Q_NotasDestinadas->FieldByName("ESPECIE")));
-        if (especie == "NFE") {
-            LblDanfeDacte->Caption = "DANFE";
-            TabSheetDFe->Caption = " NFe ";
-        } else if (especie == "CTE") {
-            LblDanfeDacte->Caption = "DACTE";
-            TabSheetDFe->Caption = " CTe ";
-        }
-        LblDanfeDacte->Left = 14;
-        btnImprime->Left = 11;
-        btnPreview->Left = 90;
-        btnExporta->Left = 169;
-        btnExporta->Width = 75;
+        mostraDocumentoImportado();
         if (emiteNFe) {
             setarParametrosEDoc();
             Pnl_Impressao->Visible = false;
@@ -162,10 +105,10 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
         }
         GroupBoxEdoc->Visible = false;
         ShowModal();
-        return resultado();
+        return resultadoNFe();
     }
 
-    if (!TemLinha(Q_NFe)) {
+    if (!ComLinha(Q_NFe)) {
         ui::MessageDlg(kNenhumDocumento, ui::MsgDlgType::mtWarning, ui::mbOK);
         return TNFe();
     }
@@ -183,7 +126,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal) {
     V_ExistGuiaRecolhimento = existeGuiaRecolhimentoNotaAcerto(
         Texto(Q_NFe->FieldByName("ORIGEM")), Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")), codigoEmpresa());
     ShowModal();
-    return resultado();
+    return resultadoNFe();
 }
 
 void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
@@ -196,7 +139,7 @@ void TF_eDoc::gerenciarOrdemCompra(int id_ordem_compra) {
     TabSheetOrdemCompra->TabVisible = true;
     PageControl1->ActivePage = TabSheetOrdemCompra;
     mostrarBotoesDesfazer();
-    Reabre(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
+    ReabrePor(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
     Panel4->Visible = true;
@@ -241,11 +184,7 @@ void TF_eDoc::gerenciarRomaneio() {
     Q_Romaneio->Open();
     if (Q_Romaneio->IsEmpty()) return;
     abreParametrosEmpresa();
-    Reabre(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(codigoEmpresa()));
-    utilizaSistemaMonitoramento =
-        !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
-    utilizaIntegracaoSafeTrace =
-        !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+    leParametrosVendas(codigoEmpresa());
     const bool emiteNFe = !Q_ParametrosVendas->IsEmpty() && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) == 1;
     if (!emiteNFe) {
         SomenteImpressao(*this);
@@ -278,7 +217,7 @@ void TF_eDoc::FormShow(ui::Component* Sender) {
     // without control of send, resolve and cancel.
     if (!ServerURL.empty()) carregarModoAtual();
     const bool abaNFe = TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe;
-    BtnCertificados->Visible = abaNFe && TemLinha(Q_NFe) && Texto(Q_NFe->FieldByName("ORIGEM")) == "A" &&
+    BtnCertificados->Visible = abaNFe && ComLinha(Q_NFe) && Texto(Q_NFe->FieldByName("ORIGEM")) == "A" &&
                                Texto(Q_NFe->FieldByName("SITUACAO")) == "A";
     ui::TabSheet* aberta = PageControl1->ActivePage();
     btnDocumentos->Visible = aberta == TabSheetNFe || aberta == TabSheetRomaneio || aberta == TabSheetViagem ||

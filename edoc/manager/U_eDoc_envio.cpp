@@ -46,17 +46,6 @@ std::string MantidaComProtocolo(double id, const std::string& motivo) {
 
 using gerenciador::Documento;
 
-// A write of the note as one unit, its database error under the step's text.
-void GravaNotaEnvio(const std::string& erro, const std::string& sql, const Binds& binds) {
-    try {
-        EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(erro + e.what());
-    }
-}
-
 // The text before the next delimiter, cut from the line with it; the whole
 // rest when none follows.
 std::string CortaCampoRetorno(std::string& linha, const std::string& delimitador) {
@@ -91,29 +80,6 @@ std::string NumeroInteiroTexto(double v) { return std::to_string(static_cast<lon
 }  // namespace
 
 // ---- situation setters
-
-void TF_eDoc::setarSituacaoNFeProcessamento(double id) {
-    GravaNotaEnvio("Problemas ao setar a NFe em processamento\r",
-          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
-          " WHERE ID_NOTA_FISCAL = :id_nota",
-          {{"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc::setarSituacaoNFeDigitacao(double id) {
-    GravaNotaEnvio("Problemas ao setar a NFe em digitação\r",
-          "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
-          {{"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc::setarSituacaoNFeDenegada(double id) {
-    GravaNotaEnvio("Problemas ao setar a situação da NFe para Denegada!\r",
-          "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;", {{"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc::validarRegraTransportadora(double id) {
-    GravaNotaEnvio("Problemas na Validação\r", "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
-          {{"id_nota", rtl::Variant(id)}});
-}
 
 void TF_eDoc::setarSituacaoNFeAutorizada(const TRetornoManager& r) {
     if (r.situacao != "A") return;
@@ -294,19 +260,7 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
         if (NumeroAutomaticoManager("NFE", [this](const gerenciador::Requisicao& r) { return executa(r); }) == "1")
             throw rtl::Exception("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      "
                                      "automática ativa no ManagerEdoc.");
-        if (AbaEnvioVisivel(*this, TabSheetOrdemCompra)) {
-            int entradas = 0, devolucoes = 0;
-            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-                const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
-                if (tipo == 1) ++devolucoes;
-                if (tipo == 0) ++entradas;
-            }
-            if (entradas > 0 && devolucoes > 0) {
-                ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
-                               ui::MsgDlgType::mtError, ui::mbOK);
-                return retorno;
-            }
-        }
+        if (AbaEnvioVisivel(*this, TabSheetOrdemCompra) && !umTipoDeNotaPorEnvio(selecao)) return retorno;
         exibirLog("Montando lote de envio NFe...", ui::clBlack);
         rtl::TStringList cabecalho;
         const double lote = adicionarNumeroLote(cabecalho);

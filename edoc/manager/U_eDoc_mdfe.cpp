@@ -41,21 +41,7 @@ void mdfe_Marca(db::Dataset& lista, const std::vector<rtl::Variant>& ids, F valo
 }  // namespace
 
 void TF_eDoc::gerenciarMDFe() {
-    for (ui::TabSheet* aba :
-         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
-        aba->TabVisible = false;
-    TabSheetMDFe->TabVisible = true;
-    PageControl1->ActivePage = TabSheetMDFe;
-    Panel4->Visible = true;
-    btnExportarExcel->Visible = false;
-    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta}) c->Visible = true;
-    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
-                           BtnCertificados})
-        c->Visible = false;
-    LblDanfeDacte->Caption = "DAMDFE";
-    LblDanfeDacte->Left = 350;
-    btnPreview->Left = 351;
-    btnImprime->Left = 429;
+    mostraAbaMDFe(351, 429);
 
     Q_MDFe->Close();
     Q_MDFe->Open();
@@ -74,17 +60,6 @@ void TF_eDoc::gerenciarMDFe() {
     Panel1->Visible = true;
     Pnl_Impressao->Visible = false;
     ShowModal();
-}
-
-db::Query* TF_eDoc::selecionarMDFe() {
-    LimpaClausulaIn(1);
-    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
-        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
-            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
-    Q_MDFeSelecionado->Close();
-    Q_MDFeSelecionado->Open();
-    Q_MDFeSelecionado->First();
-    return Q_MDFeSelecionado;
 }
 
 void TF_eDoc::marcarTodosMDFe(int valor) {

@@ -270,24 +270,7 @@ void TF_eDoc::exibirRetornoMDFe(const TRetornoManager& r) {
 // ---- the send
 
 bool TF_eDoc::validarSelecaoOperacaoMDFe(const std::string& operacao) {
-    bool resultado = true;
-    if (Q_MDFeSelecionado->IsEmpty()) {
-        ui::MessageDlg("Atenção! Selecione um MDFe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
-    const rtl::Variant fora = ValorConsulta(
-        "SELECT N.ID_MDFE, N.NUMERO_MDFE FROM KORVA_FIS.MDFE N"
-        " WHERE N.ID_MDFE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)"
-        "   AND (((:OPERACAO = 'E') AND (N.SITUACAO_MDFE <> 'D')) OR ((:OPERACAO = 'R') AND (N.SITUACAO_MDFE <> 'P')))",
-        {{"OPERACAO", rtl::Variant(operacao)}});
-    if (!fora.IsNullOrEmpty()) {
-        ui::MessageDlg(operacao == "E" ? "Atenção! Somente é permitido enviar MDFe em Digitação!\r"
-                                         "Utilize o botão resolver caso tenha MDFe em Processamento."
-                                       : "Atenção! Somente é permitido resolver MDFe em Processamento!\r"
-                                         "Utilize o botão enviar caso tenha MDFe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
+    bool resultado = selecaoNaSituacaoDaOperacao(*Q_MDFeSelecionado, operacao, "MDFe");
     if (operacao == "E") {
         const TFormaEmissao forma = obterFormaEmissaoMDFe();
         if (forma.codigo == 2 && rtl::Trim(forma.MotivoContingencia).empty()) {

@@ -85,7 +85,7 @@ void TF_eDoc::atualizarStatusMDFe() {
 }
 
 void TF_eDoc::alterarModoMDFe(const std::string& modo) {
-    try {
+    const bool trocado = trocaModo([&] {
         RichProgresso->Clear();
         exibirLog("Solicitando alteração de modo ...", ui::clBlack);
         const std::string resposta = executa(gerenciador::modoAltera(Documento::MDFe, modo));
@@ -101,20 +101,15 @@ void TF_eDoc::alterarModoMDFe(const std::string& modo) {
             ui::MessageDlg("Modo de Emissão alterado com sucesso para Normal", ui::MsgDlgType::mtInformation,
                            ui::mbOK);
         }
+    });
+    if (trocado) return;
+    // The list goes back to the manager's current mode.
+    try {
+        atualizarStatusMDFe();
     } catch (const rtl::EAbort&) {
         throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-        // The list goes back to the manager's current mode.
-        try {
-            atualizarStatusMDFe();
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e2) {
-            exibirLog(e2.what(), ui::clRed);
-        }
+    } catch (const std::exception& e2) {
+        exibirLog(e2.what(), ui::clRed);
     }
 }
 

@@ -64,23 +64,7 @@ TNFSe& TF_eDoc::NFSe() {
 }
 
 void TF_eDoc::gerenciarNFSe(int id_nota_fiscal) {
-    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetViagem,
-                              TabSheetNFe, TabSheetDFe})
-        aba->TabVisible = false;
-    TabSheetNFSe->TabVisible = true;
-    PageControl1->ActivePage = TabSheetNFSe;
-    btnExportarExcel->Visible = false;
-    btnComprovante->Visible = false;
-    // The company and the lists the commands work on are those of the notes.
-    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe}) q->Close();
-    Q_NFSe->Close();
-    Q_NFSe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
-    Q_NFSe->Open();
-    Panel4->Visible = true;
-    if (Q_NFSe->IsEmpty()) {
-        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
+    if (!abreAbaNFSe(id_nota_fiscal)) return;
     setarParametrosEDoc();
     // Its error box was shown: without the manager the tab cannot work.
     if (ServerURL.empty()) return;
@@ -90,41 +74,8 @@ void TF_eDoc::gerenciarNFSe(int id_nota_fiscal) {
     const rtl::Variant utiliza =
         ValorConsulta("SELECT UTILIZA_NFE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
                       {{"CODIGO_EMPRESA", rtl::Variant(empresa)}});
-    if (utiliza.IsNullOrEmpty() || utiliza.AsFloat() != 1) {
-        Panel1->Visible = false;
-        Pnl_Impressao->Visible = true;
-        Height = 607 - Panel1->Height();
-        btnCancelaFormularioPy->Enabled = false;
-    } else {
-        Panel1->Visible = true;
-        Pnl_Impressao->Visible = false;
-        Height = 600;
-    }
+    mostraPainelNFSe(!utiliza.IsNullOrEmpty() && utiliza.AsFloat() == 1, 0);
     ShowModal();
-}
-
-db::Query* TF_eDoc::selecionarNFSe() { return NFSe().selecionarNFSe(*Q_NFSe, *Q_NFeSelecionada); }
-
-void TF_eDoc::atualizarStatusNFSe() {
-    if (!btnAtualizaStatus->Enabled()) return;
-    btnAtualizaStatus->Enabled = false;
-    try {
-        verificarCertificadoVencido("");
-        // The tab has no authority status to ask for: the labels are fixed
-        // and the command stays off (its timer does not run).
-        btnAtualizaStatus->Enabled = false;
-        lblAmbiente->Caption = "Produção";
-        if (comboModo->Items.Count() > 0) comboModo->ItemIndex = 0;
-        comboModo->Enabled = false;
-        GroupBoxMotivoContingencia->Visible = false;
-        lblStatusSefaz->Caption = "-";
-        lblStatusScan->Caption = "-";
-        TimerAtualizaStatus->Enabled = false;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(e.what());
-    }
 }
 
 void TF_eDoc::adicionarImpressoraTX2(TNFe& nfe) {

@@ -225,20 +225,7 @@ void TF_eDoc::ConstroiConsultasSelecao() {
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
         " ORDER BY NF.DATA_CRIACAO, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO");
 
-    // The observation text of the document the dialog edits, by its kind:
-    // the one whose id is given (the others' parameters stay empty).
-    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
-    Q_Observacoes->CachedUpdates = true;
-    Q_Observacoes->SQL.SetText(
-        "SELECT 'ne' TIPO, N.OBSERVACOES_ADICIONAIS OBSERVACOES, N.ID_NOTA_FISCAL ID FROM KORVA_MAT.NOTA_ENTRADA N"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ns', N.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_SAIDA N"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL SELECT 'ct', C.OBSERVACOES_GERAIS, C.ID_CTE FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE"
-        " UNION ALL SELECT 'mdf', M.INFORMACAO_COMPLEMENTAR, M.ID_MDFE FROM KORVA_FIS.MDFE M"
-        " WHERE M.ID_MDFE = :ID_MDFE");
-    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
-    DS_Observacoes->Name = "DS_Observacoes";
+    ConstroiObservacoes();
 }
 
 // ---- checks
@@ -308,15 +295,7 @@ void TF_eDoc::verificaSelecaoCancelamento(db::Dataset& selecao) {
         [this](db::Dataset& d) { return NotaForaDoCancelamentoPorDevolucao(d, vNotasForaCancelamento); });
     // No mode of the list is SCAN, so a note sent in SCAN is refused here.
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
-    if (V_ValidaSigSifApuracaoFechamentoAbate)
-        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
-               "seja necessário reabra a apuração.!",
-               ui::MsgDlgType::mtWarning);
-    if (V_ExistGuiaRecolhimento)
-        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
-               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
-               "com o cancelamento.",
-               ui::MsgDlgType::mtWarning);
+    recusaCancelamentoBloqueado();
 }
 
 void TF_eDoc::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {

@@ -241,23 +241,13 @@ int TF_eDoc::documentoSemValidadeFiscal(double idNota) {
 void TF_eDoc::btnComprovanteClick(ui::Component*) {
     // Every error of this command is swallowed: the receipt is an extra.
     try {
-        db::Query* selecao = selecionarNFe();
-        if (selecao->IsEmpty()) {
-            ui::MessageDlg("Nenhum Documento Selecionado para Impressão do Comprovante!", ui::MsgDlgType::mtWarning,
-                           ui::mbOK);
-            return;
-        }
+        db::Query* selecao = selecaoComprovante();
+        if (!selecao) return;
         std::vector<std::string> recusadas;
         const std::vector<double> liberadas = notasComComprovante(*selecao, recusadas);
         // The notes that may have a receipt get it, so the message's second
         // line is true.
-        std::string lista;
-        for (const std::string& n : recusadas) lista += (lista.empty() ? "" : ", ") + n;
-        if (!recusadas.empty())
-            ui::MessageDlg("Os Documentos " + lista +
-                               " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\r"
-                               "OS outros Documentos Selecionados foram impressos!",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
+        avisaComprovantesRecusados(recusadas);
         if (liberadas.empty()) return;
         LimpaClausulaIn(13);
         auto* opcoes = ui::Create<TF_eDoc_Impressao_Comprovantes>(this);

@@ -198,7 +198,7 @@ void TF_eDoc::alterarModoNFe(const std::string& modo) {
         manager = "SVCAN";
     else if (modo == "SVC-RS")
         manager = "SVCRS";
-    try {
+    const bool trocado = trocaModo([&] {
         RichProgresso->Clear();
         exibirLog("Solicitando alteração de modo ...", ui::clBlack);
         const std::string resposta = executa(gerenciador::modoAltera(Documento::NFe, manager));
@@ -215,17 +215,12 @@ void TF_eDoc::alterarModoNFe(const std::string& modo) {
             ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
                            ui::mbOK);
         }
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-        try {
-            atualizarStatusNFe();
-        } catch (const std::exception& e2) {
-            exibirLog(e2.what(), ui::clRed);
-        }
+    });
+    if (trocado) return;
+    try {
+        atualizarStatusNFe();
+    } catch (const std::exception& e2) {
+        exibirLog(e2.what(), ui::clRed);
     }
 }
 
@@ -338,24 +333,6 @@ void TF_eDoc::TimerAtualizaStatusTimer(ui::Component*) {
 
 // ---- status command by kind
 
-void TF_eDoc::atualizarStatusFacade() {
-    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860) return;
-    try {
-        if (abaMDFeAtiva())
-            atualizarStatusMDFe();
-        else if (abaCTeAtiva())
-            consultarStatusCTe();
-        else if (abaNFSeAtiva())
-            atualizarStatusNFSe();
-        else
-            atualizarStatusNFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
-
 // ---- CT-e status and mode
 
 TFormaEmissao TF_eDoc::obterFormaEmissaoCTe() {
@@ -438,7 +415,7 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
     for (char c : modo)
         if (c != '-') manager += c;
     manager = rtl::Trim(manager);
-    try {
+    trocaModo([&] {
         RichProgresso->Clear();
         exibirLog("Solicitando alteração de modo ...", ui::clBlack);
         const std::string resposta = executa(gerenciador::modoAltera(Documento::CTe, manager));
@@ -456,13 +433,7 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
             ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
                            ui::mbOK);
         }
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    });
 }
 
 

@@ -79,15 +79,6 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     const rtl::Variant id(nfe.id_nota);
 
     // Parameters of the header.
-    auto existe = [&](const char* tags) {
-        return ValorConsulta(std::string("SELECT COUNT(*) FROM KORVA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :ID AND TAG_ICMS IN (") +
-                                 tags + ")",
-                             {{"ID", id}})
-                           .AsInteger() > 0
-                   ? 1
-                   : 0;
-    };
-    const int cst900 = existe("'900'"), cst51 = existe("'051', '151', '251'"), monofasica = existe("'002', '015', '053'");
     const std::string impressora = impressoraManager();
     abreParametrosEmpresa();
     const int empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
@@ -101,21 +92,8 @@ void TF_eDoc::montarTX2NFe(TNFe& nfe) {
     std::string hash =
         hashCSRTNota(enviaHash, nfe.id_nota, [this](const std::string& l) { exibirLog(l, ui::clRed); });
 
-    Q_TagsNFe->Close();
-    LigaBinds(Q_TagsNFe->Params, {{"id_nota", id},
-                                  {"existeCST900", rtl::Variant(cst900)},
-                                  {"existeCST51", rtl::Variant(cst51)},
-                                  {"existeCSTMonofasica", rtl::Variant(monofasica)},
-                                  {"impressora_edoc", rtl::Variant(impressora)},
-                                  {"NAO_ENVIA_TRANSP", naoEnvia.IsNullOrEmpty() ? rtl::Variant(0) : naoEnvia},
-                                  {"AMBIENTE", rtl::Variant(ambiente)},
-                                  {"hashCSRT", rtl::Variant(hash)},
-                                  {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))}});
-    rtl::WipeSecret(hash);
-    Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
-    nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);
-    if (rtl::Trim(nfe.chave_acesso).empty()) throw rtl::Exception("Atenção! A Chave de acesso não foi gerada corretamente!");
+    abreTagsNFe(nfe, impressora, naoEnvia.IsNullOrEmpty() ? rtl::Variant(0) : naoEnvia, ambiente, {}, hash);
 
     auto partes = [&](const char* nome, const char* sql, const char* abre, const char* fecha, bool todas = true) {
         if (!sql) return 0;

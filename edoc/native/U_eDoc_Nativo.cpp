@@ -38,7 +38,6 @@ IImplementsEdoc* CriaNativo(int idTransportadora) {
 const bool registradoNativo = (registraMotorEdoc(MotorEdoc::Nativo, CriaNativo), true);
 
 using desenho::Botao;
-using desenho::CampoRotulado;
 
 // The load grid's pending-slip icon (16 x 16 PNG): a slip with its bar code.
 const std::vector<uint8_t> kIconeBoletoPendente = {
@@ -49,13 +48,6 @@ const std::vector<uint8_t> kIconeBoletoPendente = {
     0x62, 0xbc, 0x06, 0xd0, 0xcc, 0x05, 0x44, 0x1b, 0x40, 0x91, 0x0b, 0x44, 0x44, 0x44, 0xc0, 0x12, 0x20, 0x1a,
     0x99, 0x0d, 0x03, 0xe8, 0xe2, 0x83, 0xd0, 0x00, 0x8a, 0x92, 0xf2, 0x80, 0x02, 0x00, 0x8d, 0x0d, 0xc2, 0x2e,
     0x1a, 0x25, 0xb2, 0x8a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
-struct CampoFichaNativo {
-    const char* nome;
-    const char* rotulo;
-    const char* campo;
-    int l, t, w;
-};
 
 // The columns of an NF-e row that every list of the screen shows.
 const char* const kColunasNotaNativo =
@@ -147,7 +139,7 @@ std::string SqlOrdemCompra() {
 
 }  // namespace
 
-TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TF_Single_Form5(owner), TEdocIndisponivel("TF_eDoc_Nativo") {
+TF_eDoc_Nativo::TF_eDoc_Nativo(ui::Component* owner) : TeDocTela(owner, "TF_eDoc_Nativo") {
     Name = "F_eDoc_Nativo";
     Caption = "Gerenciador e-Doc";
     Width = 997 + kFrameWidth;
@@ -200,55 +192,15 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     DS_NFE = std::make_unique<db::DataSource>(Q_NFe);
     DS_NFE->Name = "DS_NFE";
 
-    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
-    Q_NotasDestinadas->CachedUpdates = true;
-    Q_NotasDestinadas->SQL.SetText(
-        "SELECT 1 SEL, NVL(N.IMPORTADA, 0) IMPORTADA, N.ID_NOTA_FISCAL, N.ESPECIE, N.NOTA_ENTRADA,"
-        "       N.CHAVE_ACESSO_NFE,"
-        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
-        "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
-        "       N.DATA_EMISSAO, N.VALOR_TOTAL,"
-        "       DECODE(N.SITUACAO, 'A', 'Aberta', 'F', 'Fechada', 'C', 'Cancelada', 'R', 'Denegada',"
-        "              'D', 'Divergencias', 'V', 'Advertencias', 'O', 'Ag. Análise', 'L', 'Análisado',"
-        "              'Desconhecida') SITUACAO,"
-        "       'Importação DFe' MODO, '-' PROTOCOLO, N.USUARIO, N.CODIGO_EMPRESA"
-        "  FROM KORVA_MAT.NOTA_ENTRADA N"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        "   AND N.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
-    DS_NotasDestinadas = std::make_unique<db::DataSource>(Q_NotasDestinadas);
-    DS_NotasDestinadas->Name = "DS_NotasDestinadas";
+    ConstroiNotasDestinadas("SELECT 1 SEL, NVL(N.IMPORTADA, 0) IMPORTADA, N.ID_NOTA_FISCAL, N.ESPECIE, N.NOTA_ENTRADA,"
+                            "       N.CHAVE_ACESSO_NFE,",
+                            "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+                            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+                            "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
+                            " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
+                            "   AND N.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
 
-    Q_Parametros = CriaConsulta(this, "Q_Parametros");
-    Q_Parametros->SQL.SetText(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN,"
-        "       P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC,"
-        "       P.VERSAO_CTE_MODAL,"
-        // The same authorisers as the mode list: SVC-AN serves CE, PA and PI too.
-        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'CE', 'DF', 'ES', 'MG', 'PA', 'PB', 'PI', 'RJ', 'RN', 'RO',"
-        "                          'RR', 'RS', 'SC', 'SE', 'SP', 'TO') THEN 'SVC-AN' ELSE 'SVC-RS' END SVC,"
-        "       NVL(P.QTD_DIAS_NOTIFICACAO, 50) QTD_DIAS_NOTIFICACAO, E.CIDADE,"
-        "       NVL(PF.ENVIAR_EMAIL_BOLETO, 0) ENVIAR_EMAIL_BOLETO, P.CODIGO_EMPRESA,"
-        "       NVL(P.IDENTIFICACAO_AMBIENTE_NFE, 2) IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO,"
-        "       NVL(P.ENVIA_HASH_RESP_TECNICO, 0) ENVIA_HASH_RESP_TECNICO,"
-        "       NVL(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC,"
-        "       NVL(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO, P.ARQUIVO_LOGO, P.ARQUIVO_RTM"
-        "  FROM KORVA_NFE.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_FIN.PARAMETROS PF ON PF.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
-    Q_ParametrosVendas = CriaConsulta(this, "Q_ParametrosVendas");
-    Q_ParametrosVendas->SQL.SetText(
-        "SELECT DECODE(NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0), 1, DECODE(P.LAYOUT_INTEGRACAO, 'R', 1, 0), 0)"
-        "         UTILIZA_MONITORAMENTO_VIAGEM,"
-        "       P.IMPRIME_RECIBO_PGTO_ENTREGA, P.UTILIZA_NFE, P.INTEGRA_SAFE_TRACE, P.NAO_ENVIAR_TRANSP_OP_INTERMUN,"
-        "       P.ID_DOCUMENTO_TERMO_COMPROMISSO, E.TIPO_PESSOA"
-        "  FROM KORVA_VEN.PARAMETROS P"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    ConstroiParametros(", P.ARQUIVO_LOGO, P.ARQUIVO_RTM");
 
     Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
     Q_OrdemCompra->CachedUpdates = true;
@@ -314,19 +266,9 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     DS_Romaneio = std::make_unique<db::DataSource>(Q_Romaneio);
     DS_Romaneio->Name = "DS_Romaneio";
 
-    // The CT-e, trip, NFS-e and MDF-e lists: their statements come with the
-    // work of those tabs; closed, they hold no current document.
-    auto lista = [this](const char* nome, std::unique_ptr<db::DataSource>& fonte, const char* ds) {
-        db::Query* q = CriaConsulta(this, nome);
-        q->CachedUpdates = true;
-        fonte = std::make_unique<db::DataSource>(q);
-        fonte->Name = ds;
-        return q;
-    };
-    Q_Cte = lista("Q_Cte", DS_Cte, "DS_Cte");
-    Q_Viagem = lista("Q_Viagem", DS_Viagem, "DS_Viagem");
-    Q_NFSe = lista("Q_NFSe", DS_NFSe, "DS_NFSe");
-    Q_MDFe = lista("Q_MDFe", DS_MDFe, "DS_MDFe");
+    // The selling parameters and the CT-e, trip, NFS-e and MDF-e lists: their
+    // statements come with the work of those tabs.
+    ConstroiConsultasComuns();
 
     // The slip rows of the registration service's inclusion, which sets
     // their sections before each opening (and puts the statement back).
@@ -361,37 +303,9 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
         " ORDER BY NF.DATA_CRIACAO, NF.SERIE, ESPECIE, NF.NUMERO_DOCUMENTO");
 
-    // The observation of the current document: the dialog saves it itself.
-    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
-    Q_Observacoes->CachedUpdates = true;
-    Q_Observacoes->SQL.SetText(
-        "SELECT /*30823*/ 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
-        "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL "
-        "SELECT 'ns' TIPO, NS.OBSERVACOES_CORPO OBSERVACOES, NS.ID_NOTA_FISCAL ID"
-        "  FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
-        " UNION ALL "
-        "SELECT 'ct' TIPO, CT.OBSERVACOES_GERAIS OBSERVACOES, CT.ID_CTE ID"
-        "  FROM KORVA_FIS.CTE CT WHERE CT.ID_CTE = :ID_CTE"
-        " UNION ALL "
-        "SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID"
-        "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
-    DS_Observacoes = std::make_unique<db::DataSource>(Q_Observacoes);
-    DS_Observacoes->Name = "DS_Observacoes";
+    ConstroiObservacoes();
 
-    Upd_UsuarioPreferencias.Name = "Upd_UsuarioPreferencias";
-    Upd_UsuarioPreferencias.InsertSQL.SetText(
-        "INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, ID_ENTIDADE, UTILIZA_IMPRESSAO_EDOC,"
-        " IMPRESSORA) VALUES (:ID_USUARIO_PREFERENCIAS, :ID_ENTIDADE, :UTILIZA_IMPRESSAO_EDOC, :IMPRESSORA)");
-    Upd_UsuarioPreferencias.ModifySQL.SetText(
-        "UPDATE KORVA.USUARIO_PREFERENCIAS SET ID_ENTIDADE = :ID_ENTIDADE,"
-        " UTILIZA_IMPRESSAO_EDOC = :UTILIZA_IMPRESSAO_EDOC, IMPRESSORA = :IMPRESSORA"
-        " WHERE ID_USUARIO_PREFERENCIAS = :OLD_ID_USUARIO_PREFERENCIAS");
-    Q_UsuarioPreferencias = desenho::ConsultaGravavel(
-        this, "Q_UsuarioPreferencias",
-        "SELECT P.ID_USUARIO_PREFERENCIAS, P.UTILIZA_IMPRESSAO_EDOC, P.IMPRESSORA, P.ID_ENTIDADE"
-        "  FROM KORVA.USUARIO_PREFERENCIAS P WHERE P.ID_ENTIDADE = :ID_ENTIDADE",
-        Upd_UsuarioPreferencias, DS_UsuarioPreferencias);
+    ConstroiPreferenciaUsuario();
 
     Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
 }
@@ -406,71 +320,7 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     lblInfoCertificado->Layout = ui::TextLayout::tlCenter;
     lblInfoCertificado->Font.Color = ui::clRed;
     lblInfoCertificado->Font.Style = ui::fsBold;
-    Panel4 = desenho::Painel(this, this, "Panel4", ui::Align::alTop, 30);
-    b_SelecionarTodos = Botao(this, Panel4, "b_SelecionarTodos", "Selecionar Todos", "Selecionar Todos", 4, 4, 110, 22);
-    b_DesmarcarTodos = Botao(this, Panel4, "b_DesmarcarTodos", "Desmarcar Todos", "Desmarcar Todos", 118, 4, 110, 22);
-    b_InverterSelecao =
-        Botao(this, Panel4, "b_InverterSelecao", "Inverter Seleção", "Inverter Seleção", 232, 4, 110, 22);
-    btnExportaRomaneioExcel = Botao(this, Panel4, "btnExportaRomaneioExcel", "Exportar para Excel", "", 346, 4, 120, 22);
-
-    PageControl1 = desenho::Cria<ui::PageControl>(this, this, "PageControl1");
-    desenho::Alinhado(PageControl1, ui::Align::alTop, 196);
-    TabSheetNFe = desenho::Aba(this, PageControl1, "TabSheetNFe", "NFe");
-    TabSheetCTe = desenho::Aba(this, PageControl1, "TabSheetCTe", "CTe");
-    TabSheetNFSe = desenho::Aba(this, PageControl1, "TabSheetNFSe", "NFSe");
-    TabSheetRomaneio = desenho::Aba(this, PageControl1, "TabSheetRomaneio", "Romaneio");
-    TabSheetOrdemCompra = desenho::Aba(this, PageControl1, "TabSheetOrdemCompra", "Ordem de Compra");
-    TabSheetViagem = desenho::Aba(this, PageControl1, "TabSheetViagem", "Viagem");
-    TabSheetMDFe = desenho::Aba(this, PageControl1, "TabSheetMDFe", "MDFe");
-    TabSheetDFe = desenho::Aba(this, PageControl1, "TabSheetDFe", " DFe ");
-
-    static const CampoFichaNativo ficha[] = {
-        {"edtID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
-        {"edtTipo", "Tipo", "TIPO", 94, 4, 70},
-        {"edtDocumento", "Documento", "NUMERO_DOCUMENTO", 170, 4, 90},
-        {"edtEntidade", "Entidade", "ID_ENTIDADE_DEST", 266, 4, 70},
-        {"edtRazaoSocial", "Razão Social", "NOME_DEST", 342, 4, 300},
-        {"edtDataEmissao", "Data Emissão", "DATA_EMISSAO", 648, 4, 90},
-        {"edtValor", "Valor", "VALOR_TOTAL", 744, 4, 100},
-        {"edtChaveAcesso", "Chave de Acesso", "CHAVE_ACESSO", 8, 46, 330},
-        {"edtSituacao", "Situação", "SITUACAO_NOTA", 344, 46, 150},
-        {"edtModo", "Modo", "MODO", 500, 46, 150},
-        {"edtProtocolo", "Protocolo", "PROTOCOLO", 8, 88, 330},
-        {"edtFeitoPor", "Feito por", "USUARIO_CRIACAO", 344, 88, 150},
-    };
-    for (const CampoFichaNativo& c : ficha)
-        CampoRotulado(this, TabSheetNFe, c.nome, c.rotulo, DS_NFE.get(), c.campo, c.l, c.t, c.w)->ReadOnly = true;
-    // The key as text: a click opens the copy menu.
-    ppChaveAcesso = MenuChaveAcesso(this, "ppChaveAcesso", "CopiarChaveAcesso1", CopiarChaveAcesso1);
-    DBText4 = TextoChaveAcesso(this, TabSheetNFe, "DBText4", DS_NFE.get(), "CHAVE_ACESSO", 8, 132, 330, ppChaveAcesso);
-    GroupCancelamento = desenho::Cria<ui::GroupBox>(this, TabSheetNFe, "GroupCancelamento", 500, 84, 480, 64);
-    GroupCancelamento->Caption = "Cancelamento";
-    CampoRotulado(this, GroupCancelamento, "edtProtocoloCancelamento", "Protocolo", DS_NFE.get(),
-                  "PROTOCOLO_CANCELAMENTO_DATA", 8, 14, 250)
-        ->ReadOnly = true;
-    CampoRotulado(this, GroupCancelamento, "edtUsuarioCancelamento", "Usuário", DS_NFE.get(), "USUARIO_CANCELAMENTO",
-                  266, 14, 150)
-        ->ReadOnly = true;
-
-    static const CampoFichaNativo fichaDFe[] = {
-        {"edtDFeID", "ID", "ID_NOTA_FISCAL", 8, 4, 80},
-        {"edtDFeEspecie", "Espécie", "ESPECIE", 94, 4, 60},
-        {"edtDFeNota", "Documento", "NOTA_ENTRADA", 160, 4, 90},
-        {"edtDFeChave", "Chave de Acesso", "CHAVE_ACESSO_NFE", 256, 4, 330},
-        {"edtDFeCodigo", "Entidade", "CODIGO_CLIENTE_FORNECEDOR", 8, 46, 80},
-        {"edtDFeNome", "Razão Social", "NOME_CLIENTE_FORNECEDOR", 94, 46, 300},
-        {"edtDFeEmissao", "Data Emissão", "DATA_EMISSAO", 400, 46, 90},
-        {"edtDFeValor", "Valor", "VALOR_TOTAL", 496, 46, 100},
-        {"edtDFeSituacao", "Situação", "SITUACAO", 8, 88, 150},
-        {"edtDFeModo", "Modo", "MODO", 164, 88, 150},
-        {"edtDFeProtocolo", "Protocolo", "PROTOCOLO", 320, 88, 120},
-        {"edtDFeUsuario", "Feito por", "USUARIO", 446, 88, 150},
-    };
-    for (const CampoFichaNativo& c : fichaDFe)
-        CampoRotulado(this, TabSheetDFe, c.nome, c.rotulo, DS_NotasDestinadas.get(), c.campo, c.l, c.t, c.w)
-            ->ReadOnly = true;
-    DBText18 = TextoChaveAcesso(this, TabSheetDFe, "DBText18", DS_NotasDestinadas.get(), "CHAVE_ACESSO_NFE", 8, 132,
-                                330, ppChaveAcesso);
+    ConstroiAbasDocumento(Variante::Nativo, DS_NFE.get());
 
     // The list tabs, the tick first; the id column is where a row's
     // document is found again.
@@ -504,34 +354,11 @@ void TF_eDoc_Nativo::ConstroiAbas() {
     cxGridDBTCTeAvulso = desenho::Grade(this, TabSheetCTe, "cxGridDBTCTeAvulso", DS_Cte.get(), {});
     ColunasGradeCTe(*cxGridDBTCTeAvulso);
     grdNFSe = desenho::Grade(this, TabSheetNFSe, "grdNFSe", DS_NFSe.get(), {});
-    grdMDFe = desenho::Grade(this, TabSheetMDFe, "grdMDFe", DS_MDFe.get(),
-                             {desenho::ColunaMarca,
-                              {"MODELO_CODIGO_DOCUMENTO", "Mod", 35},
-                              {"ESPECIE", "Esp", 35},
-                              {"SERIE", "Série", 40},
-                              {"NUMERO_MDFE", "Documento", 75},
-                              {"ID_MDFE", "MDFe", 60},
-                              {"DESCRICAO_SITUACAO", "Situação", 100},
-                              {"MODO", "Modo", 80},
-                              {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 120},
-                              {"EMITENTE_ID_ENTIDADE", "EMITENTE_ID_ENTIDADE", 60},
-                              {"EMITENTE_RAZAO_SOCIAL", "Emitente", 200},
-                              {"VEICULO1_PLACA", "Placa", 70},
-                              {"DATA_EMISSAO", "Emissão", 80},
-                              {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 90},
-                              {"USUARIO_CRIACAO", "Usuário Criação", 100},
-                              {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 60},
-                              {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 120},
-                              {"DATA_CANCELAMENTO", "Data Cancelamento", 110},
-                              {"CHAVE_ACESSO", "Chave Acesso", 290}});
+    ConstroiGradeMDFe(Variante::Nativo);
     // The mark is the one cell the user changes; the list is never written back.
     grdMDFe->ReadOnly = false;
     grdMDFe->Options = grdMDFe->Options() | ui::dgEditing | ui::dgMultiSelect;
-    for (int i = 0; i < grdMDFe->ColumnCount(); ++i) {
-        ui::Column* c = grdMDFe->Columns(i);
-        if (c->FieldName == "ID_MDFE" || c->FieldName == "EMITENTE_ID_ENTIDADE") c->Visible = false;
-        c->ReadOnly = c->FieldName != "SEL";
-    }
+    for (int i = 0; i < grdMDFe->ColumnCount(); ++i) grdMDFe->Columns(i)->ReadOnly = grdMDFe->Columns(i)->FieldName != "SEL";
     for (ui::DBGrid* g : {DBTVRomaneio, DBTVOrdemCompra}) {
         g->ReadOnly = false;
         g->Options = g->Options() | ui::dgEditing;
@@ -542,43 +369,11 @@ void TF_eDoc_Nativo::ConstroiAbas() {
 }
 
 void TF_eDoc_Nativo::ConstroiPaineis() {
-    Pnl_Impressao = desenho::Painel(this, this, "Pnl_Impressao", ui::Align::alTop, 64);
-    Pnl_Impressao->Visible = false;
-    btnImprimeNota = Botao(this, Pnl_Impressao, "btnImprimeNota", "Imprime", "", 8, 20, 75, 25);
-    BtnCancelaIntegral = Botao(this, Pnl_Impressao, "BtnCancelaIntegral", "Integral", "", 90, 20, 75, 25);
-    BtnCancelaFormulario = Botao(this, Pnl_Impressao, "BtnCancelaFormulario", "Formulário", "", 169, 20, 75, 25);
-    btnComprovantePy = Botao(this, Pnl_Impressao, "btnComprovantePy", "Comprovante", "", 248, 20, 85, 25);
-    btnDocumentosPy = Botao(this, Pnl_Impressao, "btnDocumentosPy", "Documentos", "", 337, 20, 85, 25);
+    ConstroiPainelImpressao(Variante::Nativo);
 
-    Panel1 = desenho::Painel(this, this, "Panel1", ui::Align::alTop, 150 + kAcrescimoPainelEdoc);
-    Label15 = desenho::Rotulo(this, Panel1, "Label15", "Operações", 14, 4);
-    btnEnvia = Botao(this, Panel1, "btnEnvia", "Envia", "", 11, 20, 75, 25);
-    btnResolve = Botao(this, Panel1, "btnResolve", "Resolve", "", 90, 20, 75, 25);
-    btnCancela = Botao(this, Panel1, "btnCancela", "Cancela", "", 169, 20, 75, 25);
-    // On the second row: the DACTE and DAMDFE print buttons move left over the first.
-    btnInutiliza = Botao(this, Panel1, "btnInutiliza", "Inutiliza", "", 360, 50, 75, 25);
-    btnReenvia = Botao(this, Panel1, "btnReenvia", "Reenvia Email", "", 11, 50, 90, 25);
-    btnEncerra = Botao(this, Panel1, "btnEncerra", "Encerra", "", 105, 50, 75, 25);
-    btnEncerra->Visible = false;
-    btnInserirCondutor = Botao(this, Panel1, "btnInserirCondutor", "Inserir Condutor", "", 184, 50, 100, 25);
-    btnInserirCondutor->Visible = false;
-    LblDanfeDacte = desenho::Rotulo(this, Panel1, "LblDanfeDacte", "DANFE", 350, 4);
-    btnImprime = Botao(this, Panel1, "btnImprime", "Imprime", "", 351, 20, 75, 25);
-    btnPreview = Botao(this, Panel1, "btnPreview", "Preview", "", 430, 20, 75, 25);
-    btnExporta = Botao(this, Panel1, "btnExporta", "Exporta XML", "", 509, 20, 80, 25);
-    Label17 = desenho::Rotulo(this, Panel1, "Label17", "Extras", 14, 80);
-    btnDocumentos = Botao(this, Panel1, "btnDocumentos", "Documentos", "", 11, 96, 80, 25);
-    BtnCertificados = Botao(this, Panel1, "BtnCertificados", "Certificados", "", 95, 96, 80, 25);
-    btnComprovante = Botao(this, Panel1, "btnComprovante", "Comprovantes", "", 179, 96, 85, 25);
-    BtnMonitoramento = Botao(this, Panel1, "BtnMonitoramento", "Monitoramento", "", 268, 96, 90, 25);
-    BtnMonitoramento->Visible = false;
-    btnTermoCompromisso = Botao(this, Panel1, "btnTermoCompromisso", "Termo Compromisso", "", 362, 96, 115, 25);
+    ConstroiPainelComandos(Variante::Nativo, 150 + kAcrescimoPainelEdoc);
     btnGerarBoleto = Botao(this, Panel1, "btnGerarBoleto", "Gerar Boleto", "", 481, 96, 85, 25);
     btnGerarBoleto->Visible = false;
-    btnObservacoesRomaneio = Botao(this, Panel1, "btnObservacoesRomaneio", "Observações", "", 570, 96, 80, 25);
-    btnObservacoesRomaneio->Visible = false;
-    btnObservacoesCompraGado = Botao(this, Panel1, "btnObservacoesCompraGado", "Observações", "", 570, 96, 80, 25);
-    btnObservacoesCompraGado->Visible = false;
     btnObservacaoMDFe = Botao(this, Panel1, "btnObservacaoMDFe", "Observações", "", 570, 96, 80, 25);
     btnObservacaoMDFe->Visible = false;
 
@@ -621,65 +416,29 @@ void TF_eDoc_Nativo::ConstroiPaineis() {
     MemoMensagemFalhaComunicacao->Align = ui::Align::alClient;
     MemoMensagemFalhaComunicacao->ReadOnly = true;
     MemoMensagemFalhaComunicacao->Font.Color = ui::clRed;
-    TimerStandBy = new ui::Timer(this);
-    TimerStandBy->Name = "TimerStandBy";
-    TimerStandBy->Enabled = false;
-    TimerStandBy->Interval = 60000;
-    TimerAtualizaStatus = new ui::Timer(this);
-    TimerAtualizaStatus->Name = "TimerAtualizaStatus";
-    TimerAtualizaStatus->Enabled = false;
-    TimerAtualizaStatus->Interval = 180000;
+    TimerStandBy = CriaTimer("TimerStandBy", 60000);
+    TimerAtualizaStatus = CriaTimer("TimerAtualizaStatus", 180000);
     lblDataCertificado = desenho::Rotulo(this, Panel1, "lblDataCertificado", "Data Certificado", 14, 128);
     lblInfoDataCertificado = desenho::Rotulo(this, Panel1, "lblInfoDataCertificado", "", 104, 128);
     lblInfoDataCertificado->Font.Color = ui::clNavy;
     lblInfoDataCertificado->Font.Style = ui::fsBold;
 
-    GroupBoxProgresso = desenho::Grupo(this, this, "GroupBoxProgresso", "Progresso", ui::Align::alClient, 0);
-    RichProgresso = desenho::Cria<ui::ColorLog>(this, GroupBoxProgresso, "RichProgresso");
-    RichProgresso->Align = ui::Align::alClient;
-    MemoLog = RichProgresso;
+    ConstroiProgresso();
 }
 
 void TF_eDoc_Nativo::LigaEventos() {
-    OnCreate = ui::Bind(this, &TF_eDoc_Nativo::FormCreate);
-    OnShow = ui::Bind(this, &TF_eDoc_Nativo::FormShow);
-    OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
-    Q_NFe->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    LigaEventosComuns();
     Q_Parametros->AfterOpen = [this](db::Dataset& d) { Q_ParametrosAfterOpen(d); };
-    DBText4->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
-    DBText18->OnClick = ui::Bind(this, &TF_eDoc_Nativo::DBText4Click);
-    CopiarChaveAcesso1->OnClick = ui::Bind(this, &TF_eDoc_Nativo::CopiarChaveAcesso1Click);
     DBTVRomaneio->OnDrawColumnCell = [this](ui::Component* s, ui::Canvas& c, const ui::TRect& r, int col,
                                             ui::Column* coluna, ui::GridDrawState e) {
         DBTVRomaneioDrawColumnCell(s, c, r, col, coluna, e);
     };
-    Q_OrdemCompra->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
-    Q_NotasDestinadas->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
     Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
-    Q_UsuarioPreferencias->AfterInsert = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterInsert(d); };
-    Q_UsuarioPreferencias->AfterPost = [this](db::Dataset& d) { Q_UsuarioPreferenciasAfterPost(d); };
-    b_SelecionarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_SelecionarTodosClick);
-    b_DesmarcarTodos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_DesmarcarTodosClick);
-    b_InverterSelecao->OnClick = ui::Bind(this, &TF_eDoc_Nativo::b_InverterSelecaoClick);
     Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
-    btnEnvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEnviaClick);
-    btnTermoCompromisso->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnTermoCompromissoClick);
-    btnExportaRomaneioExcel->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaRomaneioExcelClick);
-    BtnMonitoramento->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnMonitoramentoClick);
     btnGerarBoleto->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnGerarBoletoClick);
-    btnDocumentos->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
-    btnDocumentosPy->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDocumentosClick);
-    BtnCertificados->OnClick = ui::Bind(this, &TF_eDoc_Nativo::BtnCertificadosClick);
-    btnResolve->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnResolveClick);
-    btnAtualizaStatus->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAtualizaStatusClick);
-    PageControl1->OnChange = ui::Bind(this, &TF_eDoc_Nativo::PageControl1Change);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
     btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
     btnInserirCondutor->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInserirCondutorClick);
-    btnCancela->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnCancelaClick);
-    btnReenvia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnReenviaClick);
-    btnInutiliza->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInutilizaClick);
-    btnExporta->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnExportaClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);
@@ -692,10 +451,6 @@ void TF_eDoc_Nativo::LigaEventos() {
     TimerAtualizaStatus->OnTimer = ui::Bind(this, &TF_eDoc_Nativo::TimerAtualizaStatusTimer);
     btnContingencia->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
     lblTextoDocumentosPendentes->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnContingenciaClick);
-}
-
-void TF_eDoc_Nativo::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
 }
 
 void TF_eDoc_Nativo::exibirLog(const std::string& texto, ui::TColor cor) {

@@ -49,6 +49,7 @@
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocTX2CTe.h"
+#include "edoc/common/U_eDocTela.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "frame/U_Consultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
@@ -70,7 +71,7 @@ class ImageElement;
 
 namespace korva {
 
-class TF_eDoc_Nativo : public TF_Single_Form5, public TEdocIndisponivel, public IDocumentosViagem {
+class TF_eDoc_Nativo : public TeDocTela {
 public:
     explicit TF_eDoc_Nativo(ui::Component* owner);
     ~TF_eDoc_Nativo() override;
@@ -81,110 +82,36 @@ public:
     // taller.
     static constexpr int kAcrescimoPainelEdoc = 28;
 
-    // ---- tabs (the bank-slip screen asks which one is visible)
-    ui::PageControl* PageControl1;
-    ui::TabSheet* TabSheetNFe;
-    ui::TabSheet* TabSheetCTe;
-    ui::TabSheet* TabSheetNFSe;
-    ui::TabSheet* TabSheetRomaneio;
-    ui::TabSheet* TabSheetOrdemCompra;
-    ui::TabSheet* TabSheetViagem;
-    ui::TabSheet* TabSheetMDFe;
-    ui::TabSheet* TabSheetDFe;
-    ui::GroupBox* GroupCancelamento;
+    // ---- the list grids (the tabs are TeDocTela's)
     ui::DBGrid* DBTVRomaneio;
     ui::ImageList* cxImageList1;  // image 0: the pending-slip icon of the load grid
     ui::DBGrid* DBTVOrdemCompra;
     ui::DBGrid* cxGridDBTViagem;
     ui::DBGrid* cxGridDBTCTeAvulso;
-    ui::DBGrid* grdNFSe;
-    ui::DBGrid* grdMDFe;
 
     // ---- command panel
-    ui::Panel* Panel1;
-    ui::Label* Label15;
-    ui::Label* LblDanfeDacte;
-    ui::Label* Label17;
-    ui::SpeedButton* btnEnvia;
-    ui::SpeedButton* btnResolve;
-    ui::SpeedButton* btnCancela;
-    ui::SpeedButton* btnImprime;
-    ui::SpeedButton* btnPreview;
-    ui::SpeedButton* btnReenvia;
-    ui::SpeedButton* btnExporta;
-    ui::SpeedButton* btnInutiliza;
-    ui::SpeedButton* btnDocumentos;
-    ui::SpeedButton* BtnCertificados;
-    ui::SpeedButton* btnComprovante;
-    ui::SpeedButton* btnEncerra;
-    ui::SpeedButton* BtnMonitoramento;
-    ui::SpeedButton* btnTermoCompromisso;
+    ui::Label*& Label15 = lblOperacoes;
+    ui::Label*& Label17 = lblExtras;
     ui::SpeedButton* btnGerarBoleto;
-    ui::SpeedButton* btnObservacoesRomaneio;
-    ui::SpeedButton* btnDesfazer = nullptr;
-    ui::SpeedButton* btnAverbarSeguro = nullptr;
     // The trip tab's "Desfazer Manifestação" and "Observações" (U_eDoc_Nativo_viagem.cpp).
-    ui::SpeedButton* btnDesfazerFaturamentoCTe = nullptr;
-    ui::SpeedButton* btnObservacoesViagem = nullptr;
-    ui::SpeedButton* btnObservacoesCompraGado;
-    ui::GroupBox* GroupBoxEdoc;
-    ui::Label* lblAmbiente;
-    ui::ComboBox* comboModo;
-    ui::SpeedButton* btnAtualizaStatus;
-    ui::Label* lblSefaz;
-    ui::Label* lblScan;
-    ui::GroupBox* GroupBoxMotivoContingencia;
+    ui::Label*& lblSefaz = lblStatusSefaz;
+    ui::Label*& lblScan = lblStatusScan;
     ui::ComboBox* ComboBoxMotivoContingencia;
     ui::ComboBox* cmbImpressoras;
-    ui::GroupBox* GroupBoxProgresso;
-    // The progress log; MemoLog is the same control, by the name the
-    // bank-slip screen's callers use.
-    ui::ColorLog* RichProgresso;
-    ui::ColorLog* MemoLog;
 
     // ---- selection panel, print-only panel, notices
-    ui::Panel* Panel4;
-    ui::SpeedButton* b_SelecionarTodos;
-    ui::SpeedButton* b_DesmarcarTodos;
-    ui::SpeedButton* b_InverterSelecao;
-    ui::SpeedButton* btnExportaRomaneioExcel;
-    ui::Panel* Pnl_Impressao;
-    ui::SpeedButton* btnImprimeNota;
-    ui::SpeedButton* BtnCancelaIntegral;
-    ui::SpeedButton* BtnCancelaFormulario;
-    ui::SpeedButton* btnComprovantePy;
-    ui::SpeedButton* btnDocumentosPy;
-    ui::Panel* pnlVerificaCertificado;
-    ui::Label* lblInfoCertificado;
-    ui::Panel* pnlAlerta;
+    ui::SpeedButton*& btnImprimeNota = btnImprimePy;
+    ui::SpeedButton*& BtnCancelaIntegral = btnCancelaIntegralPy;
+    ui::SpeedButton*& BtnCancelaFormulario = btnCancelaFormularioPy;
     ui::SpeedButton* btnContingencia;
     ui::Label* lblTextoDocumentosPendentes;
     // Replaces the progress log when the authority refuses the certificate.
-    ui::Panel* pnlStatusComunicacaoManager;
     ui::Memo* MemoMensagemFalhaComunicacao;
     ui::Label* Label22;
-    // The EPEC monitor, and the re-enabling of "Atualiza" after a query.
-    ui::Timer* TimerStandBy;
-    ui::Timer* TimerAtualizaStatus;
 
     // ---- datasets
-    db::Query* Q_NFe;
-    db::Query* Q_NotasDestinadas;
-    db::Query* Q_Parametros;
-    db::Query* Q_ParametrosVendas;
-    db::Query* Q_OrdemCompra;
-    db::Query* Q_Romaneio;
-    db::Query* Q_Cte;
-    db::Query* Q_Viagem;
-    db::Query* Q_NFSe;
-    db::Query* Q_MDFe;
-    db::Query* Q_NFeSelecionada;
-    db::Query* Q_Observacoes;
-    db::Query* Q_UsuarioPreferencias;
     db::Query* Q_MDFeDocumentos;
-    db::UpdateSql Upd_UsuarioPreferencias;
-    std::unique_ptr<db::DataSource> DS_NFE, DS_NotasDestinadas, DS_OrdemCompra, DS_Romaneio, DS_Cte, DS_Viagem,
-        DS_NFSe, DS_MDFe, DS_Observacoes, DS_UsuarioPreferencias;
+    std::unique_ptr<db::DataSource> DS_NFE;
 
     // Owned by the form; their own defaults stay where no settings file is
     // found. The NFC-e one is made for the document's company when the
@@ -195,12 +122,9 @@ public:
     fiscal::TspdNFCe* spdNFCe = nullptr;
 
     // ---- IImplementsEdoc
-    void parametroControleDataFaturamento(int pParametroDataFaturamento, const std::string& pDataFaturamento,
-                                          int pCodigoEmpresa) override;
     void gerenciarRomaneio() override;
     void gerenciarOrdemCompra(int id_ordem_compra) override;
     TNFe gerenciarNFe(int id_nota_fiscal) override;
-    void fncSetIdentificador(const std::string& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
     db::Query* selecionarNFe() override;
     void gerenciarCTe() override;
@@ -220,12 +144,13 @@ public:
     void prepararModosCTe(bool modoAntesDoStatus);
     // The shown list reopened with the CT-e of the selection marked again.
     void remarcarSelecionadosCTe(db::Dataset& selecao);
+    void remarcaSelecaoCTe(db::Dataset& selecao) override { remarcarSelecionadosCTe(selecao); }
     // The cargo-insurance endorsement of the CT-e of `selecao` and of the
     // pending ones, logged on this screen (edoc/common/U_eDocAverbacaoCTe.h).
     void averbarSeguroCTesNativo(db::Dataset& selecao);
+    void averbaSeguroSelecao(db::Dataset& selecao) override { averbarSeguroCTesNativo(selecao); }
     // "Averbar Seguro" of the CT-e and trip tabs: the same run by hand,
     // refused while the manager could not be reached (FSemControle).
-    void btnAverbarSeguroClick(ui::Component* Sender);
     // "E" send, "R" resolve: false after the warnings of what stops it.
     bool validarSelecaoOperacaoCTe(const std::string& operacao);
     void enviarCTeSelecionados(db::Query* selecao);
@@ -262,10 +187,6 @@ public:
     int FNumeroTentativas = 2;
     // The printer last chosen on the screen ("Printer" of "NFe" in eDOC.ini).
     std::string FNomeImpressora;
-    // The design-time statement of Q_ParametrosPlugBoleto.
-    std::string FSQLPlugBoleto;
-    // The registration service's inclusion of this screen's slips.
-    std::unique_ptr<TInclusaoPlugBoleto> inclusaoPlugBoleto;
     // The screen as the slip screen sees it (its page and its log), while it exists.
     std::unique_ptr<ITelaEdocBoleto> telaBoleto;
     void registraTelaBoleto();
@@ -273,9 +194,7 @@ public:
     // The company's logo file and DANFE template for the component prints.
     std::string Caminho_Logo;
     std::string Caminho_RTM;
-    db::Query* Q_ParametrosPlugBoleto;
     ui::Label* lblDataCertificado;
-    ui::Label* lblInfoDataCertificado;
     void Q_ParametrosAfterOpen(db::Dataset& DataSet);
     // The temporary folder with its closing delimiter; empty when it cannot be had.
     std::string GetNomeDiretorioTemp();
@@ -293,14 +212,7 @@ public:
     bool confirmarImpressaoBoletos(int& resposta);
 
     // ---- grid, key-copy and lookup handlers (U_eDoc_Nativo_eventos.cpp)
-    ui::PopupMenu* ppChaveAcesso;
-    ui::MenuItem* CopiarChaveAcesso1;
-    ui::DBText* DBText4;
-    // The imported document's key on the DFe tab, with the same menu.
-    ui::DBText* DBText18;
     db::Query* Q_VerificaFatVia_MDFe;
-    void DBText4Click(ui::Component* Sender);
-    void CopiarChaveAcesso1Click(ui::Component* Sender);
     // The pending-slip column of the load grid: the count, red with the
     // icon when above 0.
     void DBTVRomaneioDrawColumnCell(ui::Component* Sender, ui::Canvas& Canvas, const ui::TRect& Rect, int DataCol,
@@ -324,37 +236,21 @@ public:
     // U_eDoc_Nativo_impressao.cpp; ppRelatorio lists the pending stubs of
     // Q_Relatorio after the documents command.
     db::Query* Q_Relatorio = nullptr;
-    std::unique_ptr<report::BandedReport> ppRelatorio, DacteConferencia, ppRCT, RelatorioNFSe, ppVoucher, ValePallet;
+    std::unique_ptr<report::BandedReport> ppRelatorio;
     report::ImageElement* ppImage3 = nullptr;
-    report::ImageElement* ppImageDacte = nullptr;
-    report::ImageElement* ppImage4 = nullptr;
-    report::ImageElement* ppImage5 = nullptr;
-    report::ImageElement* ppImage7 = nullptr;
-    report::ImageElement* ppImage9 = nullptr;
     void ppRelatorioBeforePrint(report::BandedReport& Sender);
     void DacteConferenciaBeforePrint(report::BandedReport& Sender);
-    void ppRCTBeforePrint(report::BandedReport& Sender);
-    void RelatorioNFSeBeforePrint(report::BandedReport& Sender);
-    void ppVoucherBeforePrint(report::BandedReport& Sender);
-    void ValePalletBeforePrint(report::BandedReport& Sender);
-    // The CT-e conferences: DacteConferencia for the CT-e of key 5, ppRCT
-    // for those of key 25 (manual-document category), each CT-e with its
-    // vehicles, documents and service components.
-    db::Query* Q_DacteConferencia = nullptr;
-    db::Query* Q_DocDacte = nullptr;
-    db::Query* Q_ServicoDacte = nullptr;
-    db::Query* Q_DacteTransportador = nullptr;
+    void RelatorioNFSeBeforePrint(report::BandedReport& Sender) override;
+    // The bands of the CT-e conferences (the reports are TeDocTela's).
     db::Query* QVoucher = nullptr;  // made at the first voucher
-    // The print counter of the CT-e blocks' page label ("1/" + count).
-    int contadorImpressaoDacte = 0;
-    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet);
+    void Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) override;
     // The header of both CT-e reports: the logo once, the CT-e's documents
     // and services, the page label.
-    void ppHeaderBand1BeforePrint();
+    void ppHeaderBand1BeforePrint() override;
     // A carried document shows its key, or its sender and series/number.
-    void ppDetailBand6BeforePrint(report::Band& Sender);
+    void ppDetailBand6BeforePrint(report::Band& Sender) override;
     // The vehicles' heading of both CT-e reports.
-    void ppDetailBand4BeforePrint();
+    void ppDetailBand4BeforePrint() override;
     // Shows the conference of the CT-e of key 5 (manual false) or 25 with
     // the buttons off meanwhile; false when there is none.
     bool relatorioConferenciaCTe(bool manual);
@@ -362,17 +258,16 @@ public:
     // ---- frame (U_eDoc_Nativo.cpp, U_eDoc_Nativo_entrada.cpp)
     void FormCreate(ui::Component* Sender) override;
     void FormShow(ui::Component* Sender) override;
-    void Q_NFeAfterOpen(db::Dataset& DataSet);
     // Appends the text to the progress log in the colour; with country code
     // 5860 every non-empty line also comes up in a warning box.
-    void exibirLog(const std::string& texto, ui::TColor cor);
-    void validaException(const std::string& retorno);
+    void exibirLog(const std::string& texto, ui::TColor cor) override;
+    void validaException(const std::string& retorno) override;
     bool validaExceptionSemRetornarExcecao(const std::string& retorno);
     // The contingency reasons and the mode shown.
     void carregarMotivosContingencia(const std::string& motivos);
     TFormaEmissao obterFormaEmissao();
     std::string obterMotivoContingencia();
-    void btnInutilizaClick(ui::Component* Sender);
+    void btnInutilizaClick(ui::Component* Sender) override;
 
     // ---- emission modes, EPEC indicator, failure panel (U_eDoc_Nativo_modos.cpp)
     void carregarModosNFe();
@@ -397,9 +292,9 @@ public:
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void btnContingenciaClick(ui::Component* Sender);
     void exibirFalhaComunicacao(bool visivel, const std::string& texto);
-    bool verificarCertificadoVencido(const std::string& resposta);
+    bool verificarCertificadoVencido(const std::string& resposta) override;
     // The CT-e work is active: the CT-e tab, or the trip tab shown.
-    bool abaCTeAtiva();
+    bool abaCTeAtiva() override;
 
     // ---- service status, "Atualiza", tab change (U_eDoc_Nativo_status.cpp)
     // Each fills lblSefaz (the state's authoriser) and lblScan (the
@@ -410,9 +305,9 @@ public:
     void consultarStatusCTe();
     // The branches of "Atualiza": off until TimerAtualizaStatus fires, and
     // for good once the component's certificate has expired.
-    void atualizarStatusNFe();
-    void atualizarStatusCTe();
-    void PageControl1Change(ui::Component* Sender);
+    void atualizarStatusNFe() override;
+    void atualizarStatusCTe() override;
+    void PageControl1Change(ui::Component* Sender) override;
     void configurarAbaAtiva();
     void posicionarBotoesImpressao();
     // The trip and MDF-e tabs' commands and modes when the user moves to them.
@@ -420,17 +315,17 @@ public:
     void configurarAbaMDFe();
 
     // ---- selection and command state (U_eDoc_Nativo_selecao.cpp)
-    void selecionarRomaneios();
+    void selecionarRomaneios() override;
     void selecionarOrdensCompra();
     db::Dataset* datasetAtivo();
     void remarcarSelecionados(db::Dataset& processados);
     bool validarSelecaoOperacao(const std::string& operacao);
-    void habilitarBotoes(bool habilitar, bool manterComandosLaterais);
+    void habilitarBotoes(bool habilitar, bool manterComandosLaterais) override;
     ui::DBGrid* gridAtiva(ui::DBGrid* padrao);
     void Q_RomaneioAfterOpen(db::Dataset& DataSet);
-    void b_SelecionarTodosClick(ui::Component* Sender);
-    void b_DesmarcarTodosClick(ui::Component* Sender);
-    void b_InverterSelecaoClick(ui::Component* Sender);
+    void b_SelecionarTodosClick(ui::Component* Sender) override;
+    void b_DesmarcarTodosClick(ui::Component* Sender) override;
+    void b_InverterSelecaoClick(ui::Component* Sender) override;
     void marcarOrdensCompra(int valor);
     void inverterOrdensCompra();
     void marcarCTe(db::Query& lista, ui::DBGrid& grade, int valor);
@@ -442,7 +337,7 @@ public:
     void ConstroiDesfazer();
     // Refuses (and aborts) an empty selection and one with a row that may
     // not be undone, in the words of the active tab.
-    void verificaSelecaoFaturamento(db::Dataset& selecao);
+    void verificaSelecaoFaturamento(db::Dataset& selecao) override;
     void btnDesfazerClick(ui::Component* Sender);
 
     // ---- observations, preference, closing (U_eDoc_Nativo_servicos.cpp)
@@ -452,13 +347,11 @@ public:
     void btnObservacoesRomaneioClick(ui::Component* Sender);
     void btnObservacoesCompraGadoClick(ui::Component* Sender);
     void carregarPreferenciasUsuario();
-    void Q_UsuarioPreferenciasAfterInsert(db::Dataset& DataSet);
-    void Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet);
     void cmbImpressorasCloseUp(ui::Component* Sender);
-    void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+    void FormClose(ui::Component* Sender, ui::CloseAction& Action) override;
 
     // ---- XML export (U_eDoc_Nativo_exportacao.cpp)
-    void btnExportaClick(ui::Component* Sender);
+    void btnExportaClick(ui::Component* Sender) override;
     void exportarXmlFacade();
     void verificaSelecaoExportaXml(db::Dataset& selecao);
     void gerenciaExportacao(db::Dataset& selecao, const std::string& pasta);
@@ -515,7 +408,7 @@ public:
                           const char* fecha, bool todas, const std::function<void(db::Dataset&)>& antes = {});
 
     // ---- NF-e send (U_eDoc_Nativo_envio.cpp)
-    void btnEnviaClick(ui::Component* Sender);
+    void btnEnviaClick(ui::Component* Sender) override;
     // The send and resolve dispatchers: the NF-e branch (the other kinds'
     // tabs bring their own).
     void enviarFacade();
@@ -538,14 +431,13 @@ public:
     bool tratarDuplicidadeNFe(const TRetornoManager& resultado);
     void avisarNumeroEmOutraChave(const std::string& numero, const std::string& motivo);
     // Each note update commits on its own; errors carry their fixed text.
-    void setarSituacaoProcessamento(double id_nota);
+    void setarSituacaoProcessamento(double id_nota) { setarSituacaoNFeProcessamento(id_nota); }
     void setarSituacaoAutorizada(double id_nota, const std::string& protocolo, const std::string& dataAutorizacao,
                                  const std::string& situacao);
-    void setarSituacaoDigitacao(double id_nota);
-    void setarSituacaoDenegada(double id_nota);
+    void setarSituacaoDigitacao(double id_nota) { setarSituacaoNFeDigitacao(id_nota); }
+    void setarSituacaoDenegada(double id_nota) { setarSituacaoNFeDenegada(id_nota); }
     void setarReciboNFe(int id_nota, const std::string& recibo);
     void gravarXmlNFe(int id_nota, const std::string& xml);
-    void validarRegraTransportadora(double id_nota);
     // The emission mode shown put into a note of normal emission, and a
     // note's mode with the contingency reason.
     void aplicarFormaEmissao(TNFe& nfe);
@@ -576,7 +468,7 @@ public:
     void gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao);
     void EnviarEmailTransportadora(db::Query* selecao);
     // "Exportar para Excel" of the load tab: the load grid, when it lists invoices.
-    void btnExportaRomaneioExcelClick(ui::Component* Sender);
+    void btnExportaRomaneioExcelClick(ui::Component* Sender) override;
     void enviarArquivosExpedicao(db::Query* selecao);
     void setarSituacaoNFeCancelada(double id_nota, const std::string& protocolo, const std::string& data,
                                    const std::string& xml);
@@ -592,15 +484,15 @@ public:
     // "Reenvia Email": the resend facade on the visible tab's documents,
     // then, with the load tab shown, the carriers' e-mails and the
     // expedition files.
-    void btnReenviaClick(ui::Component* Sender);
-    void btnTermoCompromissoClick(ui::Component* Sender);
-    void BtnMonitoramentoClick(ui::Component* Sender);
+    void btnReenviaClick(ui::Component* Sender) override;
+    void btnTermoCompromissoClick(ui::Component* Sender) override;
+    void BtnMonitoramentoClick(ui::Component* Sender) override;
     // "Documentos" (both buttons) and "Certificados".
-    void btnDocumentosClick(ui::Component* Sender);
+    void btnDocumentosClick(ui::Component* Sender) override;
     // The statement the configured duplicate layout prints from, chosen by
     // "Documentos" for the company's activity and the load.
     std::string sql_impressao_duplicata;
-    void BtnCertificadosClick(ui::Component* Sender);
+    void BtnCertificadosClick(ui::Component* Sender) override;
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);
     // One note's DANFE and XML to each 'FA' address of its recipient, one
@@ -627,7 +519,7 @@ public:
                           const std::string& aNFFin, const std::string& aJustificativa, TRetornoManager& pRetorno);
 
     // ---- NF-e resolve (U_eDoc_Nativo_resolve.cpp)
-    void btnResolveClick(ui::Component* Sender);
+    void btnResolveClick(ui::Component* Sender) override;
     void resolverNFeFacade(db::Dataset& selecao);
 
     // ---- billing day and technical notes (U_eDoc_Nativo_banco.cpp)
@@ -653,15 +545,11 @@ public:
     // envia_grupo_cred_presumido_xml of the company's book parameters (0 when none).
     int enviaGrupoCreditoPresumidoXml(double codigo_empresa);
     TDadosCancelamentoBanco vDadosCancelamento;
-    db::Query* Q_TagsNFe = nullptr;
     db::Query* Q_TagsNFeItem = nullptr;
 
     // ---- MDF-e send, resolve and situations (U_eDoc_Nativo_mdfe.cpp)
     // The manifests marked in the MDF-e list (key 1), opened on them.
-    db::Query* Q_MDFeSelecionado = nullptr;
     void ConstroiConsultasMDFe();
-    db::Query* selecionarMDFe();
-    bool abaMDFeAtiva();
     void enviarMDFe(db::Dataset& selecao);
     bool validarSituacaoSelecaoMDFe(const std::string& operacao);
     void enviarLoteMDFe(db::Dataset& selecao, TRetornoManager& retorno);
@@ -686,17 +574,15 @@ public:
     // command behind "Atualiza", which stays off until TimerAtualizaStatus
     // fires, and for good once the certificate has expired.
     void consultarStatusServicoMDFe();
-    void atualizarStatusMDFe();
+    void atualizarStatusMDFe() override;
 
     // ---- the MDF-e sheet (U_eDoc_Nativo_mdfe_aba.cpp)
     // Opens the screen on the manifests listed under key 16, all marked;
     // with none, a warning and no screen.
     void gerenciarMDFe() override;
-    ui::SpeedButton* btnInserirCondutor;
     void carregarModosMDFe();
     // "Observações" of the sheet: the first marked manifest's text, for
     // manifests in typing only; the dialog saves it.
-    ui::SpeedButton* btnObservacaoMDFe;
     void btnObservacaoMDFeClick(ui::Component* Sender);
     void verificaSelecaoObservacaoMDFe(db::Dataset& selecao);
     void Q_MDFeAfterOpen(db::Dataset& DataSet);
@@ -707,8 +593,7 @@ public:
     void inverterSelecaoMDFe();
     // "Atualiza": routes to the work of the sheet showing ("Envia" and
     // "Resolve" route through enviarFacade and resolverFacade).
-    void btnAtualizaStatusClick(ui::Component* Sender);
-    void atualizarStatusFacade();
+    void btnAtualizaStatusClick(ui::Component* Sender) override;
 
     // ---- MDF-e cancellation and closing (U_eDoc_Nativo_mdfe_eventos.cpp)
     db::Query* Q_CancelamentoMDFe = nullptr;
@@ -784,20 +669,14 @@ public:
     void posicionarImpressora();
     void gravarImpressoraEdoc();
     // The NF-e conference report (key 5) and its item and instalment sources.
-    db::Query* Q_DanfeConferencia = nullptr;
-    db::Query* Q_DanfeConferenciaItem = nullptr;
-    db::Query* Q_DanfeConferenciaFatura = nullptr;
     db::Query* Q_XMLMDeExportados = nullptr;
-    std::unique_ptr<report::BandedReport> Relatorio;
-    report::ImageElement* ppImage2 = nullptr;
-    void RelatorioBeforePrint(report::BandedReport& Sender);
-    void ppDetailBand2BeforePrint();
-    void ppGroupHeaderBand2BeforePrint();
+    void RelatorioBeforePrint(report::BandedReport& Sender) override;
+    void ppDetailBand2BeforePrint() override;
+    void ppGroupHeaderBand2BeforePrint() override;
     // The NFS-e conference report RelatorioNFSe on the NFS-e of key 5, with
     // the same item and instalment sources.
-    db::Query* Q_DanfeConferenciaNFSe = nullptr;
-    void ppDetailBand19BeforePrint();
-    void ppGroupHeaderBand9BeforePrint();
+    void ppDetailBand19BeforePrint() override;
+    void ppGroupHeaderBand9BeforePrint() override;
 
     // ---- delivery receipts and stub reports (U_eDoc_Nativo_comprovantes.cpp)
     // "Comprovantes": for the ticked notes that have a printable document
@@ -831,7 +710,7 @@ public:
     db::Query* Q_CancelamentoCTe = nullptr;
     void ConstroiConsultasCancelamento();
     // "Cancela": the billing-day check, then the cancellation facade.
-    void btnCancelaClick(ui::Component* Sender);
+    void btnCancelaClick(ui::Component* Sender) override;
     // The dialog's answers for the cancellations (InformacoesDoCancelamento):
     // the justification, motive, reprint flag, reception and destination
     // order, and whether the user confirmed.
@@ -891,9 +770,6 @@ public:
     // through the manager, over the screen's own connection to it.
     void ConstroiNFSe();
     void gerenciarNFSe(int id_nota_fiscal) override;
-    bool abaNFSeAtiva();
-    db::Query* selecionarNFSe();
-    void atualizarStatusNFSe();
     void adicionarImpressoraTX2(TNFe& nfe);
     bool existemTitulosSemBoleto();
     // The NFS-e certificate banner, asked of the manager.
@@ -907,28 +783,16 @@ public:
     std::string baixarPdfNFSe(db::Dataset& nota);
     // The NFS-e e-mail of each row's note (no command of the screen calls it).
     void gerenciaEnvioemailsNFSe(db::Dataset& notas);
-    TNFSe& NFSe();
+    TNFSe& NFSe() override;
     std::unique_ptr<ConexaoGerenciadorNFSe> ConexaoNFSe;
-    std::unique_ptr<ITelaNFSe> telaNFSe_;
-    std::unique_ptr<TNFSe> NFSe_;
 
     // ---- state
-    std::string vIdentificador;
     bool FIs_NFCe = false;
-    bool FSemControle = false;
-    bool utilizaSistemaMonitoramento = false;
-    bool utilizaIntegracaoSafeTrace = false;
-    bool V_ExistGuiaRecolhimento = false;
-    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
     bool vPermiteContigenciaFSDA = true;
-    int vParametroDataFaturamento = 0;
-    std::string vDataFaturamento;
-    int vCodigoEmpresa = 0;
     // The field separator of the manager's answers (NFC-e and NFS-e paths);
     // empty on the NF-e path.
     std::string delimitador;
     int V_QtdeReentradaSelecionado = 0;
-    double v_sequencial_romaneio_selecionado = 0;
     // The logged user's entity whose preference row is loaded.
     rtl::Variant vIdEntidadeUsuario;
 
@@ -966,15 +830,12 @@ public:
     void imprimeCartaFrete(bool p_imprimir) override;
     void previewAbastecimentoViagem(bool p_imprimir) override;
     // The carriers' incoming invoices of the letters the last print took.
-    void geraNotaEntradaCartaFrete();
+    void geraNotaEntradaCartaFrete() override;
     std::unique_ptr<TeDocCartaFrete> CartaFrete;
     std::unique_ptr<TeDocAbastecimentoViagem> AbastecimentoViagem;
 
 public:
-    // ---- the coupon engine an embedding point-of-sale application calls
-    // (edoc/common/U_eDocCupom.h), bound to this screen's environment,
-    // log and settings (U_eDoc_Nativo_cupom.cpp)
-    std::unique_ptr<TeDocCupom> Cupom;
+    // ---- the coupon engine's binding to this screen (U_eDoc_Nativo_cupom.cpp)
     void ConstroiCupom();
     // The trip tab of a romaneio, its letters and fuel orders (U_eDoc_Nativo_viagem.cpp).
     void ConstroiViagem();
@@ -982,16 +843,14 @@ public:
     // trip list and the trips of the romaneio's exit notes that have CT-e.
     db::Query* Q_ViagemCteNfe = nullptr;
     db::Query* Q_VerificaFat_NFe_CTe = nullptr;
-    double v_id_viagem_romaneio = 0;
-    double v_sequencial_romaneio_viagem = 0;
     // The trip tab's own commands shown with the tab.
     void mostrarBotoesViagem();
     void Q_RomaneioAfterScroll(db::Dataset& DataSet);
     void verificarCTeRomaneio(int sequencial_romaneio);
     void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
-    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender);
+    void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;
     void desfazerFaturamentoCTe(double id_cte_viagem, double id_cte);
-    void btnObservacoesViagemClick(ui::Component* Sender);
+    void btnObservacoesViagemClick(ui::Component* Sender) override;
     // The ticks of the CT-e and trip grids (U_eDoc_Nativo_cte_selecao.cpp).
     void LigaMarcacaoCTe();
     void cxGridDBTViagemSelPropertiesEditValueChanged(ui::Component* Sender);

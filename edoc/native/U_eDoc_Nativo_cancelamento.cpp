@@ -163,15 +163,7 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     // A note sent in SCAN is cancelled in SCAN only; no mode of this screen
     // is SCAN, so such a note is refused here.
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
-    if (V_ValidaSigSifApuracaoFechamentoAbate)
-        Recusa("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso "
-               "seja necessário reabra a apuração.!",
-               ui::MsgDlgType::mtWarning);
-    if (V_ExistGuiaRecolhimento)
-        Recusa("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
-               "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir "
-               "com o cancelamento.",
-               ui::MsgDlgType::mtWarning);
+    recusaCancelamentoBloqueado();
 }
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
@@ -312,19 +304,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
                           ui::clRed);
             }
         }
-        if (!Q_ParametrosVendas->Active()) {
-            Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA")
-                .SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
-            Q_ParametrosVendas->Open();
-        }
-        if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
-            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho "
-                           "no campo \"Progresso\" !",
-                           ui::MsgDlgType::mtError, ui::mbOK);
-        else
-            ui::MessageDlg("Ocorreu um erro durante o cancelamento da NFe.\rSegue abaixo o erro retornado.\r" + texto,
-                           ui::MsgDlgType::mtError, ui::mbOK);
-        throw rtl::Exception(texto);
+        falhaCancelamentoNFe(texto);
     }
 }
 

@@ -26,12 +26,8 @@ namespace korva {
 void TF_eDoc_Nativo::btnComprovanteClick(ui::Component*) {
     // The receipts are an extra: a failure is written in red, nothing more.
     try {
-        db::Query* selecao = selecionarNFe();
-        if (selecao->IsEmpty()) {
-            ui::MessageDlg("Nenhum Documento Selecionado para Impressão do Comprovante!", ui::MsgDlgType::mtWarning,
-                           ui::mbOK);
-            return;
-        }
+        db::Query* selecao = selecaoComprovante();
+        if (!selecao) return;
         LimpaClausulaIn(12);
         std::vector<std::string> recusadas;
         std::vector<rtl::Variant> liberadas;
@@ -47,11 +43,7 @@ void TF_eDoc_Nativo::btnComprovanteClick(ui::Component*) {
             if (Numero(selecao->FieldByName("SEQUENCIAL_ROMANEIO")) != 0)
                 InsereClausulaIn(12, rtl::Variant(Numero(selecao->FieldByName("SEQUENCIAL_ROMANEIO"))));
         }
-        if (!recusadas.empty())
-            ui::MessageDlg("Os Documentos " + JuntaNumerosImpressao(recusadas) +
-                               " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\r"
-                               "OS outros Documentos Selecionados foram impressos!",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
+        avisaComprovantesRecusados(recusadas);
         if (liberadas.empty()) return;
         // The printable ones only, for every document below.
         LimpaClausulaIn(1);

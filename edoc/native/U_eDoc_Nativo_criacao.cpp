@@ -43,25 +43,7 @@ int InteiroConfigNativo(const rtl::TIniFile& ini, const char* chave, const char*
 }  // namespace
 
 void TF_eDoc_Nativo::FormCreate(ui::Component* Sender) {
-    TF_Single_Form5::FormCreate(Sender);
-    FSQLPlugBoleto = Q_ParametrosPlugBoleto->SQL.Text();
-    TelaPlugBoleto tela;
-    tela.tela = this;
-    tela.log = [this](const std::string& t, ui::TColor c) { exibirLog(t, c); };
-    tela.progresso = RichProgresso;
-    tela.parametros = Q_ParametrosPlugBoleto;
-    tela.sqlParametros = &FSQLPlugBoleto;
-    tela.romaneios = Q_Romaneio;
-    tela.nfe = Q_NFe;
-    tela.abaRomaneio = [this] { return TabSheetRomaneio->TabVisible() && PageControl1->ActivePage() == TabSheetRomaneio; };
-    tela.abaNFe = [this] { return TabSheetNFe->TabVisible() && PageControl1->ActivePage() == TabSheetNFe; };
-    inclusaoPlugBoleto = std::make_unique<TInclusaoPlugBoleto>(std::move(tela));
-    FSemControle = false;
-    vParametroDataFaturamento = 0;
-    vDataFaturamento.clear();
-    V_ValidaSigSifApuracaoFechamentoAbate = false;
-    V_ExistGuiaRecolhimento = false;
-    TabSheetDFe->TabVisible = false;
+    TeDocTela::FormCreate(Sender);
 
     cmbImpressoras->Items.Clear();
     for (const std::string& impressora : report::Printers()) cmbImpressoras->Items.Add(impressora);

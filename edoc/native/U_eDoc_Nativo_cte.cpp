@@ -148,15 +148,7 @@ db::Query* TF_eDoc_Nativo::selecionarCTe() {
 void TF_eDoc_Nativo::remarcarSelecionadosCTe(db::Dataset& selecao) {
     try {
         db::Query* lista = TabSheetCTe->TabVisible() ? Q_Cte : Q_Viagem;
-        lista->Close();
-        lista->Open();
-        // Found by id: two CT-e of one number (other series) keep their own marks.
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (!lista->Locate("ID_CTE", rtl::Variant(Numero(selecao.FieldByName("ID_CTE"))))) continue;
-            lista->Edit();
-            lista->FieldByName("SEL").SetValue(rtl::Variant(1));
-            lista->Post();
-        }
+        remarcaCTeNaLista(*lista, selecao);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -170,46 +162,10 @@ void TF_eDoc_Nativo::averbarSeguroCTesNativo(db::Dataset& selecao) {
     averbarSeguroCTes(selecao, [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); });
 }
 
-void TF_eDoc_Nativo::btnAverbarSeguroClick(ui::Component*) {
-    if (FSemControle) {
-        ui::MessageDlg("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
-    RichProgresso->Clear();
-    exibirLog("Iniciando processo de Averbação Seguro CTe...", ui::clBlack);
-    try {
-        db::Query* selecao = selecionarCTe();
-        averbarSeguroCTesNativo(*selecao);
-        remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-    } catch (const std::exception&) {
-        // The run logs its own failures; what escapes it is dropped.
-    }
-}
-
 // ---- send
 
 bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
-    bool resultado = true;
-    if (Q_CTeSelecionado->IsEmpty()) {
-        ui::MessageDlg("Atenção! Selecione um CTe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
-    const rtl::Variant fora = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_FIS.CTE C"
-        " WHERE C.ID_CTE IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 1)"
-        "   AND (NVL(C.SITUACAO, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P') OR NVL(C.FECHADO, 0) = 0)",
-        {{"operacao", rtl::Variant(operacao)}});
-    if (Numero(fora) > 0) {
-        ui::MessageDlg(operacao == "E"
-                           ? "Atenção! Somente é permitido enviar CTe fechado e em Digitação!\r"
-                             "Utilize o botão resolver caso tenha CTe em Processamento."
-                           : "Atenção! Somente é permitido resolver CTe em Processamento!\r"
-                             "Utilize o botão enviar caso tenha CTe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
+    bool resultado = selecaoNaSituacaoDaOperacao(*Q_CTeSelecionado, operacao, "CTe");
     // A load's CT-e goes out only after the load's exit NF-e.
     if (operacao == "E" && Q_VerificaFat_NFe_CTe->Active() && !Q_VerificaFat_NFe_CTe->IsEmpty() &&
         cteComNFeNaoAutorizada(*Q_CTeSelecionado))

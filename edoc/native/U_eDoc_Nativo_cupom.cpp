@@ -7,18 +7,9 @@
 namespace korva {
 
 void TF_eDoc_Nativo::ConstroiCupom() {
-    TelaCupom tela;
-    tela.rotuloAmbiente = [this] { return lblAmbiente ? lblAmbiente->Caption() : std::string(); };
-    tela.exibirLog = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
-    tela.parametros = [this] { return Q_Parametros; };
-    tela.verificarCertificadoVencido = [this](const std::string& resposta) {
-        return verificarCertificadoVencido(resposta);
-    };
+    TelaCupom tela = telaCupom();
     tela.emProcesso = true;
     // No printer choice on this screen: the manager prints on its default.
-    tela.limparProgresso = [this] {
-        if (RichProgresso) RichProgresso->Clear();
-    };
     Cupom = std::make_unique<TeDocCupom>(std::move(tela));
 }
 

@@ -30,7 +30,7 @@ void TF_eDoc_Nativo::ConstroiDesfazer() {
     // The CT-e and trip tabs' own command of that row, shown with their list.
     btnAverbarSeguro = desenho::Botao(this, Panel1, "btnAverbarSeguro", "Averbar Seguro", "", 105, 50, 95, 25);
     btnAverbarSeguro->Visible = false;
-    btnAverbarSeguro->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnAverbarSeguroClick);
+    btnAverbarSeguro->OnClick = [this](ui::Component* s) { btnAverbarSeguroClick(s); };
 }
 
 void TF_eDoc_Nativo::verificaSelecaoFaturamento(db::Dataset& selecao) {

@@ -35,39 +35,11 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     }
     if (remessa != "SM") return;
 
-    const bool paraguai = Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
-    auto habilita = [this, paraguai](bool ligar) {
-        if (!paraguai)
-            habilitarBotoes(ligar, false);
-        else
-            for (ui::Control* c : std::initializer_list<ui::Control*>{btnImprimeNota, BtnCancelaIntegral,
-                                                                       BtnCancelaFormulario, btnComprovantePy,
-                                                                       btnDocumentosPy})
-                c->Enabled = ligar;
-    };
-    habilita(false);
-    rtl::ScopeExit reabilita([&habilita] { habilita(true); });
-
+    habilitaComandosDocumentos(false);
+    rtl::ScopeExit reabilita([this] { habilitaComandosDocumentos(true); });
     if (TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible() ||
         (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem)) {
-        LimpaClausulaIn(16);
-        try {
-            db::Query* cte = selecionarCTe();
-            for (cte->First(); !cte->Eof(); cte->Next())
-                InsereClausulaIn(16, cte->FieldByName("ID_CTE").AsVariant());
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception&) {
-            // A CT-e that could not be listed is left out of the prints.
-        }
-        auto* f = ui::Create<TF_eDocImpressaoDocumentos>(this);
-        F_eDocImpressaoDocumentos = f;
-        rtl::ScopeExit libera([f] {
-            if (F_eDocImpressaoDocumentos == f) F_eDocImpressaoDocumentos = nullptr;
-            f->Free();
-        });
-        f->ShowModal();
-        geraNotaEntradaCartaFrete();
+        imprimeDocumentosTransporte();
         return;
     }
 

@@ -23,28 +23,10 @@ const char* const kIdentificadorRegistroNativo = "Ex_F_Nota_Entrada_Novo";
 const char* const kNenhumDocumentoProprio = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
 
 
-void ReabreCom(db::Query* q, const std::string& parametro, const rtl::Variant& valor) {
-    q->Close();
-    q->ParamByName(parametro).SetValue(valor);
-    q->Open();
-}
-
-void Esconde(std::initializer_list<ui::Control*> controles) {
-    for (ui::Control* c : controles) c->Visible = false;
-}
-
 }  // namespace
 
 // ---- interface operations that keep a value
 
-void TF_eDoc_Nativo::parametroControleDataFaturamento(int pParametroDataFaturamento,
-                                                      const std::string& pDataFaturamento, int pCodigoEmpresa) {
-    vParametroDataFaturamento = pParametroDataFaturamento;
-    vDataFaturamento = pDataFaturamento;
-    vCodigoEmpresa = pCodigoEmpresa;
-}
-
-void TF_eDoc_Nativo::fncSetIdentificador(const std::string& pIdentificador) { vIdentificador = pIdentificador; }
 void TF_eDoc_Nativo::fncSetEmitenteCTe(double pEmitente) { FEmitente_CTe = pEmitente; }
 
 // ---- helpers of the entries
@@ -60,7 +42,7 @@ int TF_eDoc_Nativo::empresaAtiva() {
 }
 
 void TF_eDoc_Nativo::reabreParametros(int empresa) {
-    ReabreCom(Q_Parametros, "CODIGO_EMPRESA", rtl::Variant(empresa));
+    ReabrePor(Q_Parametros, "CODIGO_EMPRESA", rtl::Variant(empresa));
 }
 
 bool TF_eDoc_Nativo::empresaEmiteNFe(int empresa) {
@@ -108,9 +90,9 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
     Panel4->Visible = false;
     btnComprovante->Visible = true;
 
-    ReabreCom(Q_NFe, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
+    ReabrePor(Q_NFe, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
     if (vIdentificador == kIdentificadorRegistroNativo)
-        ReabreCom(Q_NotasDestinadas, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
+        ReabrePor(Q_NotasDestinadas, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
     else
         Q_NotasDestinadas->Close();
 
@@ -129,45 +111,10 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
 
     const int empresa = empresaAtiva();
     reabreParametros(empresa);
-    ReabreCom(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresa));
-    utilizaSistemaMonitoramento =
-        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
-    utilizaIntegracaoSafeTrace =
-        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
-
-    auto resultado = [this] {
-        TNFe nfe;
-        if (ComLinha(Q_NFe)) {
-            nfe.id_nota = static_cast<int>(Numero(Q_NFe->FieldByName("ID_NOTA_FISCAL")));
-            nfe.situacao = Texto(Q_NFe->FieldByName("SITUACAO"));
-            nfe.descricao_situacao = Texto(Q_NFe->FieldByName("SITUACAO_NOTA"));
-        }
-        return nfe;
-    };
+    leParametrosVendas(empresa);
 
     if (documentoImportado()) {
-        TabSheetNFe->TabVisible = false;
-        TabSheetDFe->TabVisible = true;
-        PageControl1->ActivePage = TabSheetDFe;
-        comboModo->Enabled = false;
-        Panel1->Visible = true;
-        Esconde({pnlVerificaCertificado, Pnl_Impressao, GroupCancelamento, GroupBoxEdoc, Label15, Label17, btnEnvia,
-                 btnResolve, btnComprovante, btnDocumentos, btnTermoCompromisso, btnEncerra, btnInutiliza,
-                 BtnCertificados, btnCancela, btnReenvia, BtnMonitoramento});
-        for (ui::Control* c : {btnPreview, btnImprime, btnExporta}) c->Visible = true;
-        const std::string especie = rtl::UpperCase(TextoAparado(Q_NotasDestinadas->FieldByName("ESPECIE")));
-        if (especie == "NFE") {
-            LblDanfeDacte->Caption = "DANFE";
-            TabSheetDFe->Caption = " NFe ";
-        } else if (especie == "CTE") {
-            LblDanfeDacte->Caption = "DACTE";
-            TabSheetDFe->Caption = " CTe ";
-        }
-        LblDanfeDacte->Left = 14;
-        btnImprime->Left = 11;
-        btnPreview->Left = 90;
-        btnExporta->Width = 75;
-        btnExporta->Left = 169;
+        mostraDocumentoImportado();
         if (empresaEmiteNFe(empresa)) {
             reabreParametros(empresa);
             pnlVerificaCertificado->Visible = true;
@@ -178,7 +125,7 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
         GroupBoxEdoc->Visible = false;
         configurarModosEAmbiente();
         ShowModal();
-        return resultado();
+        return resultadoNFe();
     }
 
     if (ComLinha(Q_NFe)) {
@@ -200,7 +147,7 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal) {
             Texto(Q_NFe->FieldByName("ORIGEM")), Numero(Q_NFe->FieldByName("SEQUENCIAL_NOTA")), empresa);
         configurarModosEAmbiente();
         ShowModal();
-        return resultado();
+        return resultadoNFe();
     }
 
     ui::MessageDlg(kNenhumDocumentoProprio, ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -216,7 +163,7 @@ void TF_eDoc_Nativo::gerenciarOrdemCompra(int id_ordem_compra) {
     btnComprovante->Visible = false;
     for (int i = 0; i < DBTVOrdemCompra->ColumnCount(); ++i)
         if (DBTVOrdemCompra->Columns(i)->FieldName == "ID_NOTA_FISCAL") DBTVOrdemCompra->Columns(i)->Visible = false;
-    ReabreCom(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
+    ReabrePor(Q_OrdemCompra, "ID_ORDEM_COMPRA_GADO", rtl::Variant(id_ordem_compra));
     Panel4->Visible = true;
     V_ValidaSigSifApuracaoFechamentoAbate = false;
     V_ExistGuiaRecolhimento = false;
@@ -254,11 +201,7 @@ void TF_eDoc_Nativo::gerenciarRomaneio() {
     Q_Romaneio->Open();
     const int empresa = empresaAtiva();
     reabreParametros(empresa);
-    ReabreCom(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresa));
-    utilizaSistemaMonitoramento =
-        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("UTILIZA_MONITORAMENTO_VIAGEM")) == 1;
-    utilizaIntegracaoSafeTrace =
-        ComLinha(Q_ParametrosVendas) && Numero(Q_ParametrosVendas->FieldByName("INTEGRA_SAFE_TRACE")) == 1;
+    leParametrosVendas(empresa);
     if (Q_Romaneio->IsEmpty()) return;
     if (!empresaEmiteNFe(empresa)) {
         somenteImpressao();

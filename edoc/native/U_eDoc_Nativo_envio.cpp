@@ -44,22 +44,6 @@ constexpr int64_t kEsperaPrimeiraConsulta = 5000;
 // The screen shows one work's tab at a time: its tab is the one visible.
 bool AbaVisivel(TF_eDoc_Nativo&, ui::TabSheet* aba) { return aba->TabVisible(); }
 
-// One note update: its own statement in a transaction of its own, committed
-// at once. "Envia" does not start inside a transaction the host holds
-// (semTransacaoAbertaParaEnvio), so the "processing" mark and the answer are
-// stored for good whatever the host does next; a caller that runs these
-// steps inside its own transaction gets a savepoint, whose commit stays
-// the caller's. The error carries the update's text.
-void GravaNota(const std::string& erro, const std::string& sql, const Binds& binds) {
-    try {
-        EmTransacao(db::Database::Get("Data_Base"), [&] { ExecutaComando(sql, binds); });
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(erro + e.what());
-    }
-}
-
 }  // namespace
 
 // Read from nfeConfig.ini when the screen is created (U_eDoc_Nativo_criacao.cpp).
@@ -114,19 +98,7 @@ void TF_eDoc_Nativo::enviarLoteNFe(db::Dataset& selecao, TRetornoManager& result
                   ui::clRed);
         return;
     }
-    if (AbaVisivel(*this, TabSheetOrdemCompra)) {
-        int entradas = 0, devolucoes = 0;
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            const int tipo = static_cast<int>(Numero(selecao.FieldByName("TIPO_DOCUMENTO")));
-            if (tipo == 1) ++devolucoes;
-            if (tipo == 0) ++entradas;
-        }
-        if (entradas > 0 && devolucoes > 0) {
-            ui::MessageDlg("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!",
-                           ui::MsgDlgType::mtError, ui::mbOK);
-            return;
-        }
-    }
+    if (AbaVisivel(*this, TabSheetOrdemCompra) && !umTipoDeNotaPorEnvio(selecao)) return;
 
     exibirLog("Montando lote de envio NFe...", ui::clBlack);
     std::string lote;
@@ -392,18 +364,11 @@ void TF_eDoc_Nativo::avisarNumeroEmOutraChave(const std::string& numero, const s
 
 // ---- note updates
 
-void TF_eDoc_Nativo::setarSituacaoProcessamento(double id) {
-    GravaNota("Problemas ao setar a NFe em processamento\r",
-              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
-              " WHERE ID_NOTA_FISCAL = :id_nota",
-              {{"id_nota", rtl::Variant(id)}});
-}
-
 // The protocol goes also where the screens and the register show it.
 void TF_eDoc_Nativo::setarSituacaoAutorizada(double id, const std::string& protocolo, const std::string& data,
                                              const std::string& situacao) {
     if (situacao != "A") return;
-    GravaNota("Problemas ao setar a NFe para Autorizada\r",
+    GravaNotaEnvio("Problemas ao setar a NFe para Autorizada\r",
               "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A',"
               " DATA_AUTORIZACAO = TO_DATE(:data_autorizacao, 'dd/MM/YYYY HH24:MI:ss'),"
               " NUMERO_PROTOCOLO = :numero_protocolo, PROTOCOLO_AUTORIZACAO = :numero_protocolo"
@@ -411,18 +376,6 @@ void TF_eDoc_Nativo::setarSituacaoAutorizada(double id, const std::string& proto
               {{"data_autorizacao", rtl::Variant(data)},
                {"numero_protocolo", rtl::Variant(protocolo)},
                {"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc_Nativo::setarSituacaoDigitacao(double id) {
-    GravaNota("Problemas ao setar a NFe em digitação\r",
-              "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
-              {{"id_nota", rtl::Variant(id)}});
-}
-
-void TF_eDoc_Nativo::setarSituacaoDenegada(double id) {
-    GravaNota("Problemas ao setar a situação da NFe para Denegada!\r",
-              "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;",
-              {{"id_nota", rtl::Variant(id)}});
 }
 
 void TF_eDoc_Nativo::setarReciboNFe(int id, const std::string& recibo) {
@@ -454,18 +407,13 @@ void TF_eDoc_Nativo::gravarXmlNFe(int id, const std::string& xml) {
     }
 }
 
-void TF_eDoc_Nativo::validarRegraTransportadora(double id) {
-    GravaNota("Problemas na Validação\r", "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
-              {{"id_nota", rtl::Variant(id)}});
-}
-
 void TF_eDoc_Nativo::aplicarFormaEmissao(TNFe& nfe) {
     nfe.descricaoFormaEmissao = obterFormaEmissao().descricao;
     setarFormaEmissaoNota(nfe.id_nota, obterFormaEmissao().codigo);
 }
 
 void TF_eDoc_Nativo::setarFormaEmissaoNota(int id, int codigo) {
-    GravaNota("Problemas ao setar a forma de Emissão para Contingência! ",
+    GravaNotaEnvio("Problemas ao setar a forma de Emissão para Contingência! ",
               "BEGIN korva_nfe.pkg_nota_fiscal.setarformaemissao(:p_id_nota, :p_forma_emissao, :p_justificativa); END;",
               {{"p_id_nota", rtl::Variant(id)},
                {"p_forma_emissao", rtl::Variant(codigo)},

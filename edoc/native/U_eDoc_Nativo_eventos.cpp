@@ -33,44 +33,20 @@ void TF_eDoc_Nativo::ConstroiRelatorios() {
     ppImage3 = MontaRelacaoCanhotos(*ppRelatorio, nullptr);
     ppRelatorio->BeforePrint = [this](report::BandedReport& s) { ppRelatorioBeforePrint(s); };
 
-    CriaConsultasConferenciaCTe(this, Q_DacteConferencia, Q_DocDacte, Q_ServicoDacte, Q_DacteTransportador);
-    Q_DacteConferencia->AfterOpen = [this](db::Dataset& d) { Q_DacteConferenciaAfterOpen(d); };
-    DacteConferencia = std::make_unique<report::BandedReport>();
-    ppImageDacte = MontaConferenciaCTe(
-        *DacteConferencia, "DACTE",
-        {"ppHeaderBand1", "ppImageDacte", "ppDetailBand4", "ppDetailBand6", [this] { ppHeaderBand1BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
+    ConstroiConferenciaCTe([this] { ppHeaderBand1BeforePrint(); },
+                           [this](report::Band& b) { ppDetailBand6BeforePrint(b); });
     DacteConferencia->BeforePrint = [this](report::BandedReport& s) { DacteConferenciaBeforePrint(s); };
-    ppRCT = std::make_unique<report::BandedReport>();
-    ppImage4 = MontaConferenciaCTe(
-        *ppRCT, "RCT",
-        {"ppHeaderBand7", "ppImage4", "ppDetailBand15", "ppDetailBand16", [this] { ppHeaderBand1BeforePrint(); },
-         [this] { ppDetailBand4BeforePrint(); }, [this](report::Band& b) { ppDetailBand6BeforePrint(b); }});
-    ppRCT->BeforePrint = [this](report::BandedReport& s) { ppRCTBeforePrint(s); };
-
-    ppVoucher = std::make_unique<report::BandedReport>();
-    ppImage7 = MontaVoucher(*ppVoucher);
-    ppVoucher->BeforePrint = [this](report::BandedReport& s) { ppVoucherBeforePrint(s); };
-    ValePallet = std::make_unique<report::BandedReport>();
-    ppImage9 = MontaValePallet(*ValePallet);
-    ValePallet->BeforePrint = [this](report::BandedReport& s) { ValePalletBeforePrint(s); };
+    ConstroiVouchers();
 }
 
 void TF_eDoc_Nativo::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
 void TF_eDoc_Nativo::RelatorioNFSeBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage5); }
-void TF_eDoc_Nativo::ppVoucherBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage7); }
-void TF_eDoc_Nativo::ValePalletBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage9); }
 
 // The count starts again with each run of a CT-e report: the viewer's own
 // runs (print, save) would otherwise number on.
 void TF_eDoc_Nativo::DacteConferenciaBeforePrint(report::BandedReport&) {
     contadorImpressaoDacte = 0;
     CarregaLogotipoRelatorio(ppImageDacte);
-}
-
-void TF_eDoc_Nativo::ppRCTBeforePrint(report::BandedReport&) {
-    contadorImpressaoDacte = 0;
-    CarregaLogotipoRelatorio(ppImage4);
 }
 
 void TF_eDoc_Nativo::Q_DacteConferenciaAfterOpen(db::Dataset& DataSet) { FormataConferenciaCTe(DataSet); }
@@ -106,10 +82,6 @@ bool TF_eDoc_Nativo::relatorioConferenciaCTe(bool manual) {
                          *Q_DocDacte, *Q_ServicoDacte);
     return true;
 }
-
-void TF_eDoc_Nativo::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
-
-void TF_eDoc_Nativo::CopiarChaveAcesso1Click(ui::Component*) { copiarChaveAcesso(*ppChaveAcesso); }
 
 void TF_eDoc_Nativo::DBTVRomaneioDrawColumnCell(ui::Component*, ui::Canvas& Canvas, const ui::TRect& Rect, int,
                                                 ui::Column* Column, ui::GridDrawState) {

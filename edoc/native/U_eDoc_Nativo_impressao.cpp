@@ -65,16 +65,7 @@ void TF_eDoc_Nativo::ConstroiImpressao() {
         "SELECT X.CHAVE, X.ARQUIVO_ZIP_NOME, X.ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE X"
         " WHERE X.CHAVE = :CHAVE AND X.ARQUIVO_XML IS NOT NULL");
 
-    Relatorio = std::make_unique<report::BandedReport>();
-    ppImage2 = MontaConferenciaNFe(
-        *Relatorio, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand2BeforePrint(); },
-        [this] { ppDetailBand2BeforePrint(); });
-    Relatorio->BeforePrint = [this](report::BandedReport& s) { RelatorioBeforePrint(s); };
-    RelatorioNFSe = std::make_unique<report::BandedReport>();
-    ppImage5 = MontaConferenciaNFSe(
-        *RelatorioNFSe, *Q_DanfeConferenciaFatura, [this] { ppGroupHeaderBand9BeforePrint(); },
-        [this] { ppDetailBand19BeforePrint(); });
-    RelatorioNFSe->BeforePrint = [this](report::BandedReport& s) { RelatorioNFSeBeforePrint(s); };
+    ConstroiConferenciaNFe();
 
     Comprovante = std::make_unique<TComprovanteEntrega>(this, Q_ParametrosVendas);
     Canhotos = std::make_unique<TRelacaoCanhotos>(this);

@@ -92,20 +92,6 @@ void TF_eDoc_Nativo::ConstroiConsultasMDFe() {
         " ORDER BY M.NUMERO_MDFE");
 }
 
-bool TF_eDoc_Nativo::abaMDFeAtiva() {
-    return TabSheetMDFe->TabVisible() && PageControl1->ActivePage() == TabSheetMDFe;
-}
-
-db::Query* TF_eDoc_Nativo::selecionarMDFe() {
-    LimpaClausulaIn(1);
-    for (int linha = 0; linha < grdMDFe->RowCount(); ++linha)
-        if (grdMDFe->RowValue(linha, "SEL").AsString() == "1")
-            InsereClausulaIn(1, rtl::Variant(Numero(grdMDFe->RowValue(linha, "ID_MDFE"))));
-    Q_MDFeSelecionado->Close();
-    Q_MDFeSelecionado->Open();
-    return Q_MDFeSelecionado;
-}
-
 void TF_eDoc_Nativo::formaEmissaoMDFe(TFormaEmissao& forma) {
     forma = TFormaEmissao{};
     const bool contingencia = comboModo->ItemIndex() == 1;
@@ -115,25 +101,7 @@ void TF_eDoc_Nativo::formaEmissaoMDFe(TFormaEmissao& forma) {
 }
 
 bool TF_eDoc_Nativo::validarSituacaoSelecaoMDFe(const std::string& operacao) {
-    bool resultado = true;
-    if (Q_MDFeSelecionado->IsEmpty()) {
-        ui::MessageDlg("Atenção! Selecione um MDFe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
-    const rtl::Variant fora = ValorConsulta(
-        "SELECT COUNT(*) FROM KORVA_FIS.MDFE M"
-        " WHERE M.ID_MDFE IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1)"
-        "   AND NVL(M.SITUACAO_MDFE, ' ') <> DECODE(:operacao, 'E', 'D', 'R', 'P')",
-        {{"operacao", rtl::Variant(operacao)}});
-    if (Numero(fora) > 0) {
-        ui::MessageDlg(operacao == "E"
-                           ? "Atenção! Somente é permitido enviar MDFe em Digitação!\r"
-                             "Utilize o botão resolver caso tenha MDFe em Processamento."
-                           : "Atenção! Somente é permitido resolver MDFe em Processamento!\r"
-                             "Utilize o botão enviar caso tenha MDFe em Digitação.",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        resultado = false;
-    }
+    bool resultado = selecaoNaSituacaoDaOperacao(*Q_MDFeSelecionado, operacao, "MDFe");
     if (operacao == "E") {
         TFormaEmissao forma;
         formaEmissaoMDFe(forma);

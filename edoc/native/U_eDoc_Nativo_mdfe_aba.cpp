@@ -18,21 +18,9 @@
 namespace korva {
 
 void TF_eDoc_Nativo::gerenciarMDFe() {
-    for (ui::TabSheet* aba :
-         {TabSheetCTe, TabSheetNFSe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe, TabSheetViagem, TabSheetDFe})
-        aba->TabVisible = false;
-    TabSheetMDFe->TabVisible = true;
-    PageControl1->ActivePage = TabSheetMDFe;
-    Panel4->Visible = true;
-    btnExportaRomaneioExcel->Visible = false;
-    for (ui::Control* c : {btnEncerra, btnPreview, btnExporta, btnObservacaoMDFe}) c->Visible = true;
-    for (ui::Control* c : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso,
-                           BtnCertificados})
-        c->Visible = false;
-    LblDanfeDacte->Caption = "DAMDFE";
-    LblDanfeDacte->Left = 350;
-    btnPreview->Left = LblDanfeDacte->Left();
-    btnImprime->Left = btnPreview->Visible() ? btnPreview->Left() + btnPreview->Width() + 5 : btnPreview->Left();
+    // "Imprime" follows "Preview" with a gap of 5.
+    mostraAbaMDFe(350, 350 + btnPreview->Width() + 5);
+    btnObservacaoMDFe->Visible = true;
 
     Q_MDFe->Close();
     // A load or trip shown earlier on this screen left its own statement.

@@ -81,7 +81,7 @@ TFormaEmissao TF_eDoc_Nativo::obterFormaEmissaoCTe(TFormaEmissao inicial) {
 
 void TF_eDoc_Nativo::alterarModoNFe(const std::string& modo) {
     using fiscal::ModoOperacaoNFe;
-    try {
+    trocaModo([&] {
         const std::string nome = rtl::UpperCase(modo);
         if (nome == "NORMAL") {
             spdNFe->ModoOperacao = ModoOperacaoNFe::moNormal;
@@ -96,18 +96,12 @@ void TF_eDoc_Nativo::alterarModoNFe(const std::string& modo) {
         const bool normal = spdNFe->ModoOperacao() == ModoOperacaoNFe::moNormal;
         GroupBoxMotivoContingencia->Visible = !normal;
         InformaModoAlterado(normal, modo);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    });
 }
 
 void TF_eDoc_Nativo::alterarModoCTe(const std::string& modo) {
     using fiscal::ModoOperacaoCTe;
-    try {
+    trocaModo([&] {
         const std::string nome = rtl::UpperCase(modo);
         if (nome == "NORMAL") {
             spdCTe->ModoOperacao = ModoOperacaoCTe::moNormal;
@@ -127,18 +121,12 @@ void TF_eDoc_Nativo::alterarModoCTe(const std::string& modo) {
         // FS-DA prints on security paper: no reason goes to an authority.
         GroupBoxMotivoContingencia->Visible = atual != ModoOperacaoCTe::moNormal && atual != ModoOperacaoCTe::moFSDA;
         InformaModoAlterado(atual == ModoOperacaoCTe::moNormal, modo);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    });
 }
 
 void TF_eDoc_Nativo::alterarModoMDFe(const std::string& modo) {
     using fiscal::ModoOperacaoMDFe;
-    try {
+    trocaModo([&] {
         const std::string nome = rtl::UpperCase(modo);
         if (nome == "NORMAL") {
             spdMDFe->ModoOperacao = ModoOperacaoMDFe::moNormal;
@@ -149,13 +137,7 @@ void TF_eDoc_Nativo::alterarModoMDFe(const std::string& modo) {
         const bool normal = spdMDFe->ModoOperacao() == ModoOperacaoMDFe::moNormal;
         GroupBoxMotivoContingencia->Visible = !normal;
         InformaModoAlterado(normal, modo);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
-                           e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    });
 }
 
 std::string TF_eDoc_Nativo::retornaModoCTe() {

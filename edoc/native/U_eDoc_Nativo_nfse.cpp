@@ -84,28 +84,8 @@ TNFSe& TF_eDoc_Nativo::NFSe() {
     return *NFSe_;
 }
 
-bool TF_eDoc_Nativo::abaNFSeAtiva() {
-    return TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe;
-}
-
 void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal) {
-    for (ui::TabSheet* aba : {TabSheetMDFe, TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetViagem,
-                              TabSheetNFe, TabSheetDFe})
-        aba->TabVisible = false;
-    TabSheetNFSe->TabVisible = true;
-    PageControl1->ActivePage = TabSheetNFSe;
-    btnExportaRomaneioExcel->Visible = false;
-    btnComprovante->Visible = false;
-    // The company and the lists the commands work on are those of the notes.
-    for (db::Query* q : {Q_NFe, Q_NotasDestinadas, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_Viagem, Q_MDFe}) q->Close();
-    Q_NFSe->Close();
-    Q_NFSe->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
-    Q_NFSe->Open();
-    Panel4->Visible = true;
-    if (Q_NFSe->IsEmpty()) {
-        ui::MessageDlg("Nenhum documento eletrônico (Próprio) a ser gerenciado", ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
+    if (!abreAbaNFSe(id_nota_fiscal)) return;
     const int empresa = static_cast<int>(Numero(Q_NFSe->FieldByName("CODIGO_EMPRESA")));
     reabreParametros(empresa);
     // A missing setting raises its message to the caller: no screen.
@@ -116,41 +96,8 @@ void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal) {
                   ui::clRed);
     VerificaVencimentoCertificado("nfse");
     carregarMotivosContingencia(Texto(Q_Parametros->FieldByName("EDOC_MOTIVOS_CONTINGENCIA")));
-    if (!empresaEmiteNFe(empresa)) {
-        Panel1->Visible = false;
-        Pnl_Impressao->Visible = true;
-        Height = 607 + kAcrescimoPainelEdoc - Panel1->Height();
-        BtnCancelaFormulario->Enabled = false;
-    } else {
-        Panel1->Visible = true;
-        Pnl_Impressao->Visible = false;
-        Height = 600 + kAcrescimoPainelEdoc;
-    }
+    mostraPainelNFSe(empresaEmiteNFe(empresa), kAcrescimoPainelEdoc);
     ShowModal();
-}
-
-db::Query* TF_eDoc_Nativo::selecionarNFSe() { return NFSe().selecionarNFSe(*Q_NFSe, *Q_NFeSelecionada); }
-
-void TF_eDoc_Nativo::atualizarStatusNFSe() {
-    if (!btnAtualizaStatus->Enabled()) return;
-    btnAtualizaStatus->Enabled = false;
-    try {
-        verificarCertificadoVencido("");
-        // The tab has no authority status to ask for: the labels are fixed
-        // and the command stays off (its timer does not run).
-        btnAtualizaStatus->Enabled = false;
-        lblAmbiente->Caption = "Produção";
-        if (comboModo->Items.Count() > 0) comboModo->ItemIndex = 0;
-        comboModo->Enabled = false;
-        GroupBoxMotivoContingencia->Visible = false;
-        lblSefaz->Caption = "-";
-        lblScan->Caption = "-";
-        TimerAtualizaStatus->Enabled = false;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(e.what());
-    }
 }
 
 // The line goes with the preference that prints through the chosen printer
@@ -311,33 +258,8 @@ void TF_eDoc_Nativo::imprimirNFSe() {
 bool TF_eDoc_Nativo::existemTitulosSemBoleto() { return existemReceberSemBoleto(); }
 
 void TF_eDoc_Nativo::verificaVencimentoCertificadoNFSe(int horizonte) {
-    try {
-        const bool comParametros = Q_Parametros->Active() && !Q_Parametros->IsEmpty();
-        auto parametro = [&](const char* coluna) {
-            return comParametros ? TextoAparado(Q_Parametros->FieldByName(coluna)) : std::string();
-        };
-        const std::string resposta = rtl::Trim(ConexaoNFSe->executa(gerenciador::modoCertificado(
-            gerenciador::Documento::NFSe, parametro("EDOC_GRUPO"), parametro("CNPJ"), parametro("CIDADE"))));
-        validaException(resposta);
-        if (resposta.empty()) {
-            lblInfoCertificado->Caption = "Data de Validade do Certificado não encontrada!";
-            return;
-        }
-        lblInfoDataCertificado->Caption = rtl::Copy(resposta, 1, 10);
-        lblInfoDataCertificado->Font.Color = ui::clNavy;
-        const rtl::Variant dias =
-            ValorConsulta("SELECT TRUNC(TO_DATE(:VENCIMENTO, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL",
-                          {{"VENCIMENTO", rtl::Variant(resposta)}});
-        const int restam = dias.IsNullOrEmpty() ? 0 : static_cast<int>(dias.AsFloat());
-        lblInfoCertificado->Caption = avisoVencimentoCertificado(restam, horizonte);
-        if (restam < horizonte) lblInfoDataCertificado->Font.Color = ui::clRed;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Vovaviv oZer!\r" +
-                           std::string(e.what()),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+    mostraVencimentoCertificado([this](const gerenciador::Requisicao& r) { return ConexaoNFSe->executa(r); },
+                                gerenciador::Documento::NFSe, horizonte, true, ui::clNavy);
 }
 
 void TF_eDoc_Nativo::gerenciaEnvioemailsNFSe(db::Dataset& notas) { NFSe().gerenciaEnvioemailsNFSe(notas); }

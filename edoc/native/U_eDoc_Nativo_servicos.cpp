@@ -64,15 +64,6 @@ void TF_eDoc_Nativo::carregarPreferenciasUsuario() {
         Q_UsuarioPreferencias->Edit();
 }
 
-void TF_eDoc_Nativo::Q_UsuarioPreferenciasAfterInsert(db::Dataset& DataSet) {
-    DataSet.FieldByName("ID_USUARIO_PREFERENCIAS").SetValue(rtl::Variant(ProximoSequencial("KORVA.SQ_USUARIO_PREFERENCIAS")));
-}
-
-void TF_eDoc_Nativo::Q_UsuarioPreferenciasAfterPost(db::Dataset& DataSet) {
-    DataSet.ApplyUpdates();
-    DataSet.CommitUpdates();
-}
-
 void TF_eDoc_Nativo::cmbImpressorasCloseUp(ui::Component*) { gravarImpressoraEdoc(); }
 
 // ---- closing

@@ -88,24 +88,6 @@ void TF_eDoc_Nativo::consultarStatusCTe() {
 
 void TF_eDoc_Nativo::btnAtualizaStatusClick(ui::Component*) { atualizarStatusFacade(); }
 
-void TF_eDoc_Nativo::atualizarStatusFacade() {
-    if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860) return;
-    try {
-        if (abaMDFeAtiva())
-            atualizarStatusMDFe();
-        else if (abaCTeAtiva())
-            atualizarStatusCTe();
-        else if (abaNFSeAtiva())
-            atualizarStatusNFSe();
-        else
-            atualizarStatusNFe();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        exibirLog(e.what(), ui::clRed);
-    }
-}
-
 void TF_eDoc_Nativo::atualizarStatusNFe() {
     if (Numero(BuscaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860 || !btnAtualizaStatus->Enabled()) return;
     const std::string modo = obterFormaEmissao().descricao;

@@ -247,15 +247,6 @@ void TF_eDoc_Nativo::montarTX2NFe(TNFe& nfe) {
     }
 
     // Parameters of the header.
-    auto existe = [&](const char* tags) {
-        return ValorConsulta(std::string("SELECT MAX(ID_NOTA_FISCAL) FROM KORVA_NFE.ITEM_NOTA"
-                                         " WHERE ID_NOTA_FISCAL = :ID AND TAG_ICMS IN (") + tags + ")",
-                             {{"ID", id}})
-                       .IsNullOrEmpty()
-                   ? 0
-                   : 1;
-    };
-    const int cst900 = existe("'900'"), cst51 = existe("'051', '151', '251'"), monofasica = existe("'002', '015', '053'");
     const int empresa = static_cast<int>(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA")));
     Q_ParametrosVendas->Close();
     Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(empresa));
@@ -286,22 +277,9 @@ void TF_eDoc_Nativo::montarTX2NFe(TNFe& nfe) {
         reforma = 0;  // a failed lookup counts as the reform not in force
     }
 
-    Q_TagsNFe->Close();
-    LigaBinds(Q_TagsNFe->Params, {{"id_nota", id},
-                                  {"existeCST900", rtl::Variant(cst900)},
-                                  {"existeCST51", rtl::Variant(cst51)},
-                                  {"existeCSTMonofasica", rtl::Variant(monofasica)},
-                                  {"impressora_edoc", rtl::Variant(impressora)},
-                                  {"NAO_ENVIA_TRANSP", rtl::Variant(naoEnviaTransp)},
-                                  {"AMBIENTE", rtl::Variant(ambiente)},
-                                  {"hashCSRT", rtl::Variant(hash)},
-                                  {"SEM_VALOR_FISCAL", rtl::Variant(std::string(kSemValorFiscal))},
-                                  {"REFORMA_TRIBUTARIA_ATIVA", rtl::Variant(reforma)}});
-    rtl::WipeSecret(hash);
-    Q_TagsNFe->Open();
     rtl::ScopeExit fechaCabecalho([this] { Q_TagsNFe->Close(); });
-    nfe.chave_acesso = rtl::Copy(Q_TagsNFe->IsEmpty() ? std::string() : Texto(Q_TagsNFe->FieldByName("ID_A03")), 4, 44);
-    if (rtl::Trim(nfe.chave_acesso).empty()) throw rtl::Exception("Atenção! A Chave de acesso não foi gerada corretamente!");
+    abreTagsNFe(nfe, impressora, rtl::Variant(naoEnviaTransp), ambiente,
+                {{"REFORMA_TRIBUTARIA_ATIVA", rtl::Variant(reforma)}}, hash);
 
     for (; !Q_TagsNFe->Eof(); Q_TagsNFe->Next()) {
         const double nota = Numero(Q_TagsNFe->FieldByName("id_nota"));

@@ -35,13 +35,7 @@ void TF_eDoc_Nativo::ConstroiViagem() {
     Q_VerificaFat_NFe_CTe->SQL.SetText(SqlVerificaFatNFeCTe());
 
     // The trip tab's own commands of the second row, beside "Averbar Seguro".
-    btnDesfazerFaturamentoCTe =
-        desenho::Botao(this, Panel1, "btnDesfazerFaturamentoCTe", "Desfazer Manifestação", "", 205, 50, 150, 25);
-    btnDesfazerFaturamentoCTe->Visible = false;
-    btnDesfazerFaturamentoCTe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnDesfazerFaturamentoCTeClick);
-    btnObservacoesViagem = desenho::Botao(this, Panel1, "btnObservacoesViagem", "Observações", "", 570, 96, 80, 25);
-    btnObservacoesViagem->Visible = false;
-    btnObservacoesViagem->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesViagemClick);
+    ConstroiComandosViagem(205, 570);
 
     Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
     LigaMarcacaoCTe();
@@ -95,12 +89,8 @@ void TF_eDoc_Nativo::habilitaEdoc_Nfe_Cte(int sequencial_romaneio) {
 // ---- "Desfazer Manifestação"
 
 void TF_eDoc_Nativo::btnDesfazerFaturamentoCTeClick(ui::Component*) {
-    VerificaPermissaoFaturarCTe();
-    db::Query* selecao = selecionarCTe();
-    verificaSelecaoFaturamento(*selecao);
-    if (ui::MessageDlg("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
+    db::Query* selecao = selecaoDesfazerCTe();
+    if (!selecao) return;
     habilitarBotoes(false, false);
     {
         rtl::ScopeFail volta([&] {
