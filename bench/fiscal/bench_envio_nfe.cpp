@@ -1,23 +1,22 @@
-// The issue path of NF-e: 200 notes built from the reform sample's TX2 as
-// the settings' issuer issues them now (numbers of their own, the moment in
-// its state's zone, the key their fields make, its own e-CNPJ signing), sent as an issuer sends a day's batch, in
-// lots of 25: each lot's TX2 converted to the enviNFe document and checked
-// against its schema, its notes signed, the lot checked again and sent
-// asynchronously to the loopback tax authority over HTTPS with the
-// company's certificate, its receipt read from the answer. Against the
-// same work done at its best with the bare libraries on the same lots
-// (converted beforehand, under numbers of their own): libxml2 reads the
-// lot, xmlsec signs each note (in a copy of its own, with the key lent to
-// each signature), libxml2 checks it against the schema
-// compiled once and writes it, and libcurl posts it in the same SOAP
-// envelope over one kept HTTPS connection with the same certificate, the
-// answer read by libxml2 for its receipt. Every lot of both ways is then
-// queried, outside the timing, until each note is authorised.
+// The issue path of NF-e: 200 notes built from the reform sample's TX2 as the
+// settings' issuer issues them now (numbers of their own, the moment in its
+// state's zone, the key their fields make, its own e-CNPJ signing), sent as an
+// issuer sends a day's batch, in lots of 25: each lot's TX2 converted to the
+// enviNFe document and checked against its schema, its notes signed, the lot
+// checked again and sent asynchronously to the loopback tax authority over
+// HTTPS with the company's certificate, its receipt read from the answer.
+// Against the same work done at its best with the bare libraries on the same
+// lots (converted beforehand, under numbers of their own): libxml2 reads the
+// lot, xmlsec signs each note (in a copy of its own, with the key lent to each
+// signature), libxml2 checks it against the schema compiled once and writes
+// it, and libcurl posts it in the same SOAP envelope over one kept HTTPS
+// connection with the same certificate, the answer read by libxml2 for its
+// receipt. Every lot of both ways is then queried, outside the timing, until
+// each note is authorised.
 //
-// BM_Ratio times both in turn in one run and reports ours/bare: the median
-// of the iterations' ratios, as the machine's speed moves from one second
-// to the next and one slow stretch on either side should not decide the
-// figure.
+// BM_Ratio times both in turn in one run and reports ours/bare: the median of
+// the iterations' ratios, as the machine's speed moves from one second to the
+// next and one slow stretch on either side should not decide the figure.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
