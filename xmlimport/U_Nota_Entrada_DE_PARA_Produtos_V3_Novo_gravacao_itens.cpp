@@ -103,6 +103,7 @@ SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const 
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
     db::MemTable& d = *RxMemoryData;
+    InsercaoLinhas vinculos;
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string de = Texto(d, "ProdutoDe");
         const std::string digitos = SomenteDigitos(de);
@@ -113,7 +114,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
             " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL",
             {{"CODIGO_FORNECEDOR", codFornec}, {"CODIGO_MATERIAL", material}});
         if (q->IsEmpty()) {
-            InsereLinha("KORVA_MAT.MATERIAL_FORNECEDOR",
+            vinculos.Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
                     {"CODIGO_MATERIAL", rtl::Variant(material)},
