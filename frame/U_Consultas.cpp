@@ -46,6 +46,14 @@ int64_t ExecutaComando(const std::string& sql, const Binds& binds) {
 
 void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
                  const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
+    InsercaoLinhas().Insere(tabela, colunas, calculadas, extras);
+}
+
+InsercaoLinhas::InsercaoLinhas() = default;
+InsercaoLinhas::~InsercaoLinhas() = default;
+
+void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaValor>& colunas,
+                            const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
     std::string nomes, valores;
     Binds binds = extras;
     for (const ColunaValor& c : colunas) {
@@ -57,7 +65,15 @@ void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colu
         nomes += ", " + nome;
         valores += ", " + expressao;
     }
-    ExecutaComando("INSERT INTO " + tabela + " (" + nomes + ")\nVALUES (" + valores + ")", binds);
+    std::string texto = "INSERT INTO " + tabela + " (" + nomes + ")\nVALUES (" + valores + ")";
+    if (!q_ || texto != texto_) {
+        q_ = std::make_unique<db::Query>("Data_Base");
+        q_->SQL.SetText(texto);
+        q_->Prepare();
+        texto_ = std::move(texto);
+    }
+    LigaBinds(q_->Params, binds);
+    q_->ExecSQL();
 }
 
 }  // namespace korva

@@ -48,5 +48,19 @@ struct ColunaValor {
 void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
                  const std::vector<std::pair<std::string, std::string>>& calculadas = {},
                  const Binds& extras = {});
+// The same insert for many rows (a save's items): while a row names the
+// same columns as the one before, its statement is prepared once and only
+// its values are bound again.
+class InsercaoLinhas {
+public:
+    InsercaoLinhas();
+    ~InsercaoLinhas();
+    void Insere(const std::string& tabela, const std::vector<ColunaValor>& colunas,
+                const std::vector<std::pair<std::string, std::string>>& calculadas = {}, const Binds& extras = {});
+
+private:
+    std::unique_ptr<db::Query> q_;
+    std::string texto_;
+};
 
 }  // namespace korva

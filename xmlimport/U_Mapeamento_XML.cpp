@@ -455,6 +455,15 @@ bool AlmoxarifadoEstoca(double almoxarifado, double material) {
     return !q->IsEmpty();
 }
 
+std::set<double> MateriaisEstocados(double almoxarifado) {
+    auto q = ConsultaAberta("SELECT DISTINCT CODIGO_MATERIAL FROM KORVA_MAT.ESTOQUE WHERE CODIGO_ALMOXARIFADO = :A",
+                            {{"A", almoxarifado}});
+    std::set<double> materiais;
+    db::Field& f = q->FieldByName("CODIGO_MATERIAL");
+    for (; !q->Eof(); q->Next()) materiais.insert(f.AsFloat());
+    return materiais;
+}
+
 std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material) {
     return "ATENÇÃO: O almoxarifado " + rtl::FormatFloat("0", almoxarifado) +
            " não está permitido para o material/produto " + rtl::FormatFloat("0", material) + "!\r\n" +

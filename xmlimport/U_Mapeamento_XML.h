@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -175,6 +176,9 @@ std::string TextoEscopoCFOP(const std::string& para, char exigido);
 
 // The warehouse stocks the material (a KORVA_MAT.ESTOQUE row).
 bool AlmoxarifadoEstoca(double almoxarifado, double material);
+// The materials the warehouse stocks, read at once: a save of many items
+// looks each up here instead of searching the stock rows once per item.
+std::set<double> MateriaisEstocados(double almoxarifado);
 // "ATENÇÃO: O almoxarifado 7 não está permitido para o material/produto 1234!" CR LF and the hint.
 std::string TextoAlmoxarifadoNaoPermitido(double almoxarifado, double material);
 

@@ -268,6 +268,9 @@ public:
     void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
     void VerificaEscopoCFOPPara(const std::string& CfopPara = "");
     bool VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material);
+    // The clerk told the warehouse does not stock the material (an import
+    // of many CT-e raises it instead).
+    void AvisaAlmoxarifadoNaoPermitido(double Almoxarifado, double Material);
     void validaUnidadeMedida(const std::string& Unidade);
     void cxGrid1DBBandedTableView1CodigoAlmoxarifadoPropertiesButtonClick();
     void cxGrid1DBBandedTableView1UnidadeMaterialPropertiesButtonClick();

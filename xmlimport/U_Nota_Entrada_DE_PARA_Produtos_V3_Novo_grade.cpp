@@ -497,10 +497,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btn_ExportaExcelNotaEntradaClick(
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material) {
     if (mapeamento_xml::AlmoxarifadoEstoca(Almoxarifado, Material)) return true;
+    AvisaAlmoxarifadoNaoPermitido(Almoxarifado, Material);
+    return false;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AvisaAlmoxarifadoNaoPermitido(double Almoxarifado, double Material) {
     const std::string texto = mapeamento_xml::TextoAlmoxarifadoNaoPermitido(Almoxarifado, Material);
     if (vImportacaoMultiCte) throw rtl::Exception(texto);
     ui::MessageDlg(texto, ui::MsgDlgType::mtInformation, ui::mbOK);
-    return false;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const std::string& Unidade) {

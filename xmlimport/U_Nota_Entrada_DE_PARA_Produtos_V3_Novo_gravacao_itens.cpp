@@ -6,6 +6,7 @@
 // freight parameters. All of it inside the save's transaction.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "frame/U_Consultas.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "xmlimport/U_Mapeamento_XML.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_gravacao.h"
 
@@ -101,6 +103,7 @@ SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const 
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
     db::MemTable& d = *RxMemoryData;
+    InsercaoLinhas vinculos;
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string de = Texto(d, "ProdutoDe");
         const std::string digitos = SomenteDigitos(de);
@@ -111,7 +114,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
             " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL",
             {{"CODIGO_FORNECEDOR", codFornec}, {"CODIGO_MATERIAL", material}});
         if (q->IsEmpty()) {
-            InsereLinha("KORVA_MAT.MATERIAL_FORNECEDOR",
+            vinculos.Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
                     {"CODIGO_MATERIAL", rtl::Variant(material)},
@@ -310,10 +313,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         const rtl::Variant vigor = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
         return !vigor.IsNullOrEmpty() && TributacaoIBSCBS(rtl::DateOf(edt_DataEmi->Date()));
     }();
+    // The materials of each warehouse the items name, read once.
+    std::map<double, std::set<double>> estocados;
+    InsercaoLinhas itens;
     for (a.First(); !a.Eof(); a.Next()) {
         const double material = ConverteTextoValor(Texto(a, "ProdutoPara"), 0);
         const double sequencial = ProximoSequencial("KORVA_MAT.SQ_ITEM_ENTRADA");
-        if (!VerificaAlmoxarifadoEstoque(Numero(a, "CodigoAlmoxarifado"), material)) rtl::Abort();
+        const double almoxarifado = Numero(a, "CodigoAlmoxarifado");
+        auto estoque = estocados.find(almoxarifado);
+        if (estoque == estocados.end())
+            estoque = estocados.emplace(almoxarifado, mapeamento_xml::MateriaisEstocados(almoxarifado)).first;
+        if (!estoque->second.count(material)) {
+            AvisaAlmoxarifadoNaoPermitido(almoxarifado, material);
+            rtl::Abort();
+        }
         validaUnidadeMedida(Texto(a, "UnidadeMaterial"));
 
         if (a.State() == db::dsBrowse) a.Edit();
@@ -474,7 +487,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             "DESTACA_IPI_BASE_CALCULO_ICMS",
             "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL ="
             " :CODIGO_MATERIAL)");
-        InsereLinha("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
+        itens.Insere("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
         if (cte) gravaParametrosCte();
     }
 }

@@ -1,22 +1,22 @@
-// The issue path of NF-e: 200 notes built from the reform sample's TX2
-// under numbers of their own, sent as an issuer sends a day's batch, in
-// lots of 25: each lot's TX2 converted to the enviNFe document and checked
-// against its schema, its notes signed, the lot checked again and sent
-// asynchronously to the loopback tax authority over HTTPS with the
-// company's certificate, its receipt read from the answer. Against the
-// same work done at its best with the bare libraries on the same lots
-// (converted beforehand, under numbers of their own): libxml2 reads the
-// lot, xmlsec signs each note (in a copy of its own, with the key lent to
-// each signature), libxml2 checks it against the schema
-// compiled once and writes it, and libcurl posts it in the same SOAP
-// envelope over one kept HTTPS connection with the same certificate, the
-// answer read by libxml2 for its receipt. Every lot of both ways is then
-// queried, outside the timing, until each note is authorised.
+// The issue path of NF-e: 200 notes built from the reform sample's TX2 as the
+// settings' issuer issues them now (numbers of their own, the moment in its
+// state's zone, the key their fields make, its own e-CNPJ signing), sent as an
+// issuer sends a day's batch, in lots of 25: each lot's TX2 converted to the
+// enviNFe document and checked against its schema, its notes signed, the lot
+// checked again and sent asynchronously to the loopback tax authority over
+// HTTPS with the company's certificate, its receipt read from the answer.
+// Against the same work done at its best with the bare libraries on the same
+// lots (converted beforehand, under numbers of their own): libxml2 reads the
+// lot, xmlsec signs each note (in a copy of its own, with the key lent to each
+// signature), libxml2 checks it against the schema compiled once and writes
+// it, and libcurl posts it in the same SOAP envelope over one kept HTTPS
+// connection with the same certificate, the answer read by libxml2 for its
+// receipt. Every lot of both ways is then queried, outside the timing, until
+// each note is authorised.
 //
-// BM_Ratio times both in turn in one run and reports ours/bare: the median
-// of the iterations' ratios, as the machine's speed moves from one second
-// to the next and one slow stretch on either side should not decide the
-// figure.
+// BM_Ratio times both in turn in one run and reports ours/bare: the median of
+// the iterations' ratios, as the machine's speed moves from one second to the
+// next and one slow stretch on either side should not decide the figure.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
@@ -46,7 +46,9 @@
 #include "platform/fiscal/conversor_tx2.h"
 #include "platform/fiscal/servicos_nfe.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/xml.h"
+#include "server/packages/fuso_horario.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,10 @@ constexpr int kNotas = 200;
 constexpr int kNotasPorLote = 25;
 const std::string kEsquemasEnvio = KORVA_SOURCE_DIR "/platform/fiscal/esquemas";
 const std::string kChaveAmostra = "15231207933914000154550010006643501427015088";
+// The issuer the authority's settings name, in Pará, and the code of its notes.
+const std::string kEmitente = "11222333000181";
+const std::string kUFEmitente = "PA";
+const std::string kCodigoNota = "42701508";
 
 int DigitoEnvio(const std::string& chave43) {
     int soma = 0, peso = 2;
@@ -66,18 +72,34 @@ int DigitoEnvio(const std::string& chave43) {
     return soma % 11 < 2 ? 0 : 11 - soma % 11;
 }
 
-// The sample's TX2 under number `numero` and the key that carries it.
-std::string Tx2Numero(const std::string& amostra, int numero) {
+void CampoTx2(std::string& t, const std::string& nome, const std::string& valor) {
+    const auto i = t.find(nome + "=");
+    t.replace(i, t.find('\n', i) - i, nome + "=" + valor);
+}
+
+// The clock's instant as the issuer's wall time with its offset, as its
+// notes are stamped when issued.
+std::string MomentoEmissao() {
+    return rtl::NowISO8601InZone(server::packages::ZonaHorariaUF(kUFEmitente));
+}
+
+// The sample's TX2 as the issuer's note number `numero` issued at `dhEmi`
+// in the homologation environment, under the key its fields make.
+std::string Tx2Numero(const std::string& amostra, int numero, const std::string& dhEmi) {
     char n[10];
     std::snprintf(n, sizeof n, "%09d", numero);
-    const std::string chave43 = kChaveAmostra.substr(0, 25) + n + "1" + kChaveAmostra.substr(35, 8);
+    const std::string chave43 = kChaveAmostra.substr(0, 2) + dhEmi.substr(2, 2) + dhEmi.substr(5, 2) + kEmitente +
+                                "55001" + n + "1" + kCodigoNota;
     const std::string chave = chave43 + std::to_string(DigitoEnvio(chave43));
     std::string t = amostra;
     t.replace(t.find(kChaveAmostra), kChaveAmostra.size(), chave);
-    const auto i = t.find("nNF_B08=");
-    t.replace(i, t.find('\n', i) - i, "nNF_B08=" + std::to_string(numero));
-    const auto d = t.find("cDV_B23=");
-    t.replace(d, t.find('\n', d) - d, "cDV_B23=" + chave.substr(43));
+    CampoTx2(t, "nNF_B08", std::to_string(numero));
+    CampoTx2(t, "cNF_B03", kCodigoNota);
+    CampoTx2(t, "cDV_B23", chave.substr(43));
+    CampoTx2(t, "dhEmi_B09", dhEmi);
+    CampoTx2(t, "dhSaiEnt_B10", dhEmi);
+    CampoTx2(t, "tpAmb_B24", "2");
+    CampoTx2(t, "CNPJ_C02", kEmitente);
     return t;
 }
 
@@ -111,6 +133,7 @@ struct Bancada {
     fs::path pasta;
     peers::SefazTeste sefaz{kEsquemasEnvio};
     std::unique_ptr<fiscal::TspdNFe> nfe;
+    peers::CertificadoEmpresaTeste empresa;
     std::string amostra;
     // The unsigned enviNFe of each lot of each iteration, for the bare way.
     std::vector<std::vector<std::string>> lotesBare;
@@ -133,12 +156,17 @@ struct Bancada {
         nfe->LoadConfig((pasta / "nfeConfig.ini").string());
         nfe->SenhaCertificado = peers::SharedPki().P12Password;
         amostra = rtl::ReadFileBytes(KORVA_SOURCE_DIR "/tests/data/fiscal/tx2/nfe_reforma.tx2");
+        // Its notes signed with its own e-CNPJ certificate, which also
+        // identifies it to the authority, both ways.
+        empresa = peers::CertificadoEmpresa(peers::SharedPki(), kEmitente, "CONTRIBUINTE A");
+        nfe->CaminhoCertificado = empresa.P12.string();
+        const std::string dhEmi = MomentoEmissao();
         for (int it = 0; it <= kIteracoes; ++it) {
             lotesBare.emplace_back();
             for (int lote = 0; lote < kLotes; ++lote) {
                 std::string tx2;
                 for (int i = 0; i < kNotasPorLote; ++i)
-                    tx2 += Tx2Numero(amostra, 500000 + (it * kLotes + lote) * kNotasPorLote + i);
+                    tx2 += Tx2Numero(amostra, 500000 + (it * kLotes + lote) * kNotasPorLote + i, dhEmi);
                 lotesBare.back().push_back(
                     fiscal::ConverterLoteParaXml(*nfe, tx2, fiscal::lkTXTDataSet, fiscal::pl_010b, false));
             }
@@ -154,9 +182,9 @@ struct Bancada {
         if (p) xmlSchemaFreeParserCtxt(p);
         xmlSetExternalEntityLoader(nosso);
         const peers::TestPki& pki = peers::SharedPki();
-        chave = xmlSecCryptoAppKeyLoad(pki.ClientKey.c_str(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
+        chave = xmlSecCryptoAppKeyLoad(empresa.Key.c_str(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr);
         if (!esquema || !chave ||
-            xmlSecCryptoAppKeyCertLoad(chave, pki.ClientCert.c_str(), xmlSecKeyDataFormatPem) < 0)
+            xmlSecCryptoAppKeyCertLoad(chave, empresa.Cert.c_str(), xmlSecKeyDataFormatPem) < 0)
             throw std::runtime_error("bare way not ready");
         // One handle for every lot: its connection and TLS session are kept.
         url = nfe->UrlServico("NFeAutorizacao");
@@ -169,8 +197,8 @@ struct Bancada {
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
         curl_easy_setopt(curl, CURLOPT_CAINFO, pki.CaCert.c_str());
-        curl_easy_setopt(curl, CURLOPT_SSLCERT, pki.ClientCert.c_str());
-        curl_easy_setopt(curl, CURLOPT_SSLKEY, pki.ClientKey.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSLCERT, empresa.Cert.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSLKEY, empresa.Key.c_str());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, EscreveResposta);
     }
     ~Bancada() {
@@ -187,7 +215,8 @@ struct Bancada {
         const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
         for (int lote = 0; lote < kLotes; ++lote) {
             std::string tx2;
-            for (int i = 0; i < kNotasPorLote; ++i) tx2 += Tx2Numero(amostra, proximo++);
+            const std::string dhEmi = MomentoEmissao();
+            for (int i = 0; i < kNotasPorLote; ++i) tx2 += Tx2Numero(amostra, proximo++, dhEmi);
             const std::string xml = fiscal::ConverterLoteParaXml(*nfe, tx2, fiscal::lkTXTDataSet, fiscal::pl_010b, false);
             const xml::Document ret = xml::Document::Parse(
                 fiscal::EnviarNF(*nfe, std::to_string(lote + 1), fiscal::AssinarNota(*nfe, xml), false));
@@ -274,7 +303,8 @@ struct Bancada {
     }
 
     // Every receipt queried until its lot is decided: the notes authorised.
-    int Autorizadas() {
+    // The first refusal's status and reason are kept in `recusa`.
+    int Autorizadas(std::string& recusa) {
         const xml::Namespaces ns{{"nfe", xml::kNFeNamespace}};
         int autorizadas = 0;
         for (const std::string& recibo : recibos) {
@@ -286,8 +316,12 @@ struct Bancada {
                     continue;
                 }
                 if (cStat != "104") throw std::runtime_error("receipt " + recibo + ": " + cStat);
-                for (const xml::Node& prot : ret.Select("//nfe:protNFe/nfe:infProt", ns))
-                    if (prot.Value("nfe:cStat", ns) == "100" && !prot.Value("nfe:nProt", ns).empty()) ++autorizadas;
+                for (const xml::Node& prot : ret.Select("//nfe:protNFe/nfe:infProt", ns)) {
+                    if (prot.Value("nfe:cStat", ns) == "100" && !prot.Value("nfe:nProt", ns).empty())
+                        ++autorizadas;
+                    else if (recusa.empty())
+                        recusa = prot.Value("nfe:cStat", ns) + " " + prot.Value("nfe:xMotivo", ns);
+                }
                 break;
             }
         }
@@ -312,9 +346,11 @@ void BM_Ratio(benchmark::State& state) {
         razoes.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
     }
     // What both ways sent is what the authority authorises.
-    const int esperadas = 2 * iteracao * kNotas, autorizadas = b.Autorizadas();
+    std::string recusa;
+    const int esperadas = 2 * iteracao * kNotas, autorizadas = b.Autorizadas(recusa);
     if (autorizadas != esperadas)
-        state.SkipWithError((std::to_string(autorizadas) + " of " + std::to_string(esperadas) + " authorised").c_str());
+        state.SkipWithError((std::to_string(autorizadas) + " of " + std::to_string(esperadas) +
+                             " authorised (first refusal: " + recusa + ")").c_str());
     const double notas = static_cast<double>(state.iterations()) * kNotas;
     state.counters["notes/s"] = notas / std::chrono::duration<double>(nossa).count();
     state.counters["bare_notes/s"] = notas / std::chrono::duration<double>(bare).count();
