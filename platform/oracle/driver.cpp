@@ -246,11 +246,11 @@ public:
     }
 
     void Execute() override {
-        conn_->FinishHeld();
         Close();
         columns_.clear();
         rows_ = 0;
         try {
+            conn_->FinishHeld();
             if (!files_.empty()) {
                 rows_ = conn_->RunWithFiles(sql_, binds_, files_);
                 return;
@@ -260,6 +260,7 @@ public:
                 RunBlock(*conn_, sql_, out_);
                 return;
             }
+            conn_->OpenCompanion();
             auto tr = conn_->Translate(sql_);
             if (tr->kind != TK::Query) {
                 std::map<std::string, rtl::Variant> b = binds_;
@@ -270,7 +271,9 @@ public:
             tr_ = tr;
             // The cursor's form leaves large BLOBs in their rows (Lob).
             const std::string& sql = tr->lobSql.empty() ? tr->sql.back() : tr->lobSql;
-            st_ = conn_->CheckoutQuery(sql);
+            if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql);
+            if (!run_) run_ = conn_;
+            st_ = run_->CheckoutQuery(sql);
             stSql_ = sql;
             int n = sqlite3_bind_parameter_count(st_);
             for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i) {
@@ -358,15 +361,18 @@ public:
     std::shared_ptr<db::LobSource> Lob(int column) const override {
         if (!ByReference(column)) return nullptr;
         const LobColumn& c = tr_->lobColumns[static_cast<size_t>(lobs_[column])];
-        return conn_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
+        return run_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
     }
 
     bool HoldOpen(std::function<void()> finish) override {
+        if (!st_) return !finish;
         if (!finish) {
             conn_->LetGo(this);
             return true;
         }
-        if (!st_ || !conn_->ReadersLeaveWritersFree()) return false;
+        // On the companion the cursor holds nothing the session waits for.
+        if (run_ != conn_) return true;
+        if (!conn_->ReadersLeaveWritersFree()) return false;
         conn_->Hold(this, std::move(finish));
         return true;
     }
@@ -390,7 +396,7 @@ private:
         } else {
             std::string sql = tr_ ? tr_->sql.back() : sql_;
             try {
-                ThrowSqlite(conn_->Db(), rc, sql);
+                ThrowSqlite(run_->Db(), rc, sql);
             } catch (const db::EDatabaseError& e) {
                 *lastError_ = e.Message;
                 throw;
@@ -473,12 +479,14 @@ private:
 
     void Close() {
         conn_->LetGo(this);
-        if (st_) conn_->ReturnQuery(stSql_, st_);
+        if (st_) run_->ReturnQuery(stSql_, st_);
         st_ = nullptr;
+        run_.reset();
         pending_ = onRow_ = false;
     }
 
     std::shared_ptr<Conn> conn_;
+    std::shared_ptr<Conn> run_;  // the connection the cursor st_ runs on (the session's or its companion)
     std::string sql_;
     std::shared_ptr<std::string> lastError_;
     std::vector<std::string> names_;

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
+#include <utility>
 
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
@@ -507,6 +509,7 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
 
 Conn::~Conn() {
     HoldLobs();
+    if (verdictSt_) sqlite3_finalize(verdictSt_);
     for (Cached& c : cacheOrder_) sqlite3_finalize(c.st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -553,6 +556,10 @@ void Conn::AttachLinks(const std::map<std::string, std::string>& links) {
 }
 
 void Conn::AttachLink(const std::string& nameIn, const std::string& path) {
+    // The companion is a session of its own on the store, which the link
+    // must be alone on; the rollback journal leaves no room for it after.
+    companion_.reset();
+    noCompanion_ = true;
     const std::string name = rtl::AsciiUpperCase(nameIn);
     if (name.empty() || name.find_first_of("\".@ ") != std::string::npos)
         throw db::EDatabaseError("ORA-02010: missing host connect string", 2010);
@@ -620,8 +627,10 @@ void Conn::Sync() {
         gen = store_->generation;
         if (gen != syncedGeneration_) {
             AttachLinks(store_->links);
+            if (owner_) Exec("PRAGMA query_only=0");
             for (auto& [key, t] : store_->catalog.tables)
                 if (t.kind == "GTT" && !t.createSql.empty()) Exec(t.createSql);
+            if (owner_) Exec("PRAGMA query_only=1");
         }
     }
     syncedGeneration_ = gen;
@@ -657,6 +666,11 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
 
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
+    if (verdictSt_) {
+        sqlite3_stmt* st = std::exchange(verdictSt_, nullptr);
+        if (verdictSql_ == sql) return st;
+        sqlite3_finalize(st);
+    }
     auto it = cacheByText_.find(sql);
     // The text's entry stays while its statement is out, so that handing
     // it back copies no text.
@@ -689,9 +703,31 @@ void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
         sqlite3_finalize(st);
         return;
     }
-    cacheOrder_.push_front({&it->first, st});
+    Conn& session = owner_ ? *owner_ : *this;
+    cacheOrder_.push_front({&it->first, st, ++session.useClock_});
     copies.push_back(cacheOrder_.begin());
-    while (cacheOrder_.size() > cacheLimit_) EvictLeastUsed();
+    session.TrimStatementCache();
+}
+
+// The session's bound covers its companion's statements too: past it the
+// least recently used of either goes.
+void Conn::TrimStatementCache() {
+    auto held = [](const Conn* c) { return c ? c->cacheOrder_.size() : 0; };
+    while (held(this) + held(companion_.get()) > cacheLimit_) {
+        Conn* from = this;
+        if (held(companion_.get()) && (!held(this) || companion_->cacheOrder_.back().used < cacheOrder_.back().used))
+            from = companion_.get();
+        from->EvictLeastUsed();
+    }
+}
+
+Conn::CacheStats Conn::StatementCacheStats() const {
+    CacheStats stats{cacheOrder_.size(), cacheLimit_, prepared_};
+    if (companion_) {
+        stats.held += companion_->cacheOrder_.size();
+        stats.prepared += companion_->prepared_;
+    }
+    return stats;
 }
 
 // The text's entry goes with its last statement, unless a copy of it is
@@ -707,7 +743,8 @@ void Conn::EvictLeastUsed() {
 
 void Conn::SetStatementCacheLimit(size_t limit) {
     cacheLimit_ = limit;
-    while (cacheOrder_.size() > cacheLimit_) EvictLeastUsed();
+    if (companion_) companion_->cacheLimit_ = limit;
+    TrimStatementCache();
 }
 
 int64_t Conn::Run(const Translation& tr, const std::function<rtl::Variant(const std::string&)>& bind, const RowFn& row) {
@@ -778,6 +815,87 @@ void Conn::FinishHeld() {
             held[i].second();
         }
     }
+}
+
+void Conn::OpenCompanion() {
+    if (companion_ || noCompanion_ || userTxn_) return;
+    // With a rollback journal an open reader would hold every writer.
+    noCompanion_ = !ReadersLeaveWritersFree();
+    if (noCompanion_) return;
+    companion_ = std::make_shared<Conn>(store_, params_);
+    companion_->owner_ = this;
+    companion_->cacheLimit_ = cacheLimit_;
+    // A routine a query calls writes nothing, as on the server (ORA-14551).
+    companion_->Exec("PRAGMA query_only=1");
+}
+
+std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql) {
+    if (!companion_ || userTxn_ || atomicDepth > 0 || !linkScope_.empty() || !sqlite3_get_autocommit(db_))
+        return nullptr;
+    Conn& r = *companion_;
+    if (sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
+    r.Sync();
+    if (!r.ReadsAlone(sql)) return nullptr;
+    // What the query's functions read of the session (USERENV, NLS).
+    r.vars_ = vars_;
+    r.nls_ = nls_;
+    return companion_;
+}
+
+bool Conn::ReadsAlone(const std::string& sql) {
+    if (aloneGeneration_ != syncedGeneration_ || aloneRegistry_ != registryGeneration_ || alone_.size() > 20000) {
+        alone_.clear();
+        aloneGeneration_ = syncedGeneration_;
+        aloneRegistry_ = registryGeneration_;
+    }
+    auto it = alone_.find(sql);
+    if (it != alone_.end()) return it->second;
+    struct Seen {
+        bool alone = true;
+    } seen;
+    // Told every table and function the statement reaches (through views too).
+    auto watch = [](void* p, int action, const char* a3, const char* a4, const char*, const char*) -> int {
+        auto* s = static_cast<Seen*>(p);
+        if (action == SQLITE_FUNCTION && a4) {
+            for (const char* own : {"ora_tf", "ora_link_call", "ora_nextval", "ora_currval"})
+                if (sqlite3_stricmp(a4, own) == 0) s->alone = false;
+        }
+        (void)a3;
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(db_, watch, &seen);
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    bool alone = rc == SQLITE_OK && st && sqlite3_stmt_readonly(st) && seen.alone;
+    // The session's temporary tables are its own connection's: a table the
+    // program opens in database 1 is one of them (a COUNT(*) reads no
+    // column, so the authorizer would not name it).
+    if (alone) {
+        const std::string plan = "EXPLAIN " + sql;
+        sqlite3_stmt* ex = nullptr;
+        alone = sqlite3_prepare_v2(db_, plan.c_str(), static_cast<int>(plan.size()), &ex, nullptr) == SQLITE_OK && ex;
+        while (alone && sqlite3_step(ex) == SQLITE_ROW) {
+            const char* op = reinterpret_cast<const char*>(sqlite3_column_text(ex, 1));
+            if (op && (std::strcmp(op, "OpenRead") == 0 || std::strcmp(op, "OpenWrite") == 0 ||
+                       std::strcmp(op, "ReopenIdx") == 0))
+                alone = sqlite3_column_int(ex, 4) != 1;
+        }
+        sqlite3_finalize(ex);
+    }
+    if (st) {
+        ++prepared_;
+        if (alone) {
+            // The cursor about to open takes it, whatever the cache's bound.
+            if (verdictSt_) sqlite3_finalize(verdictSt_);
+            verdictSt_ = st;
+            verdictSql_ = sql;
+        } else {
+            sqlite3_finalize(st);
+        }
+    }
+    alone_.emplace(sql, alone);
+    return alone;
 }
 
 bool Conn::ReadersLeaveWritersFree() {

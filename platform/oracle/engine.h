@@ -134,7 +134,7 @@ public:
         size_t limit = 0;     // the most it keeps
         uint64_t prepared = 0;  // statements prepared since the session opened
     };
-    CacheStats StatementCacheStats() const { return {cacheOrder_.size(), cacheLimit_, prepared_}; }
+    CacheStats StatementCacheStats() const;  // the companion's statements counted in
     // Fewer statements kept finalizes the least recently used at once.
     void SetStatementCacheLimit(size_t limit);
     static constexpr size_t kStatementCacheLimit = 2000;
@@ -170,6 +170,18 @@ public:
     void Hold(const void* cursor, std::function<void()> finish);
     void LetGo(const void* cursor);
     void FinishHeld();
+    // The connection a query's cursor opened now runs on: outside any
+    // transaction, a read-only companion of the session with its own
+    // snapshot (the data committed when the query started, as Oracle reads
+    // a statement), so that the session's next statements neither wait for
+    // the cursor's rest nor read under its snapshot. Null: the session's
+    // own connection (in a transaction, whose writes the query must see;
+    // while the companion's snapshot is another cursor's; for a query that
+    // reads temporary tables, sequences or table functions, or writes).
+    std::shared_ptr<Conn> CursorConn(const std::string& sql);
+    // Opens the companion (outside a transaction, once). Before a statement
+    // is translated: a new connection may read the catalogue again.
+    void OpenCompanion();
     // Whether a cursor may stay open: with a rollback journal an open reader
     // would keep every other session from writing.
     bool ReadersLeaveWritersFree();
@@ -237,6 +249,13 @@ private:
                                sqlite3_int64 rowid, sqlite3_int64 newRowid);
     void HoldLobs();
     std::map<std::string, int> lobColumnIndex_;  // "TABLE.COLUMN": its place + 1
+    // The companion's verdict on each text: true when it only reads the
+    // store's own tables and calls no sequence, link or table function.
+    bool ReadsAlone(const std::string& sql);
+    std::shared_ptr<Conn> companion_;
+    bool noCompanion_ = false;  // the store keeps a rollback journal
+    std::unordered_map<std::string, bool> alone_;
+    int aloneGeneration_ = -1, aloneRegistry_ = -1;
     std::string ResolveSequence(const std::string& name);
     // Attaches the store's links this connection has not attached yet.
     void AttachLinks(const std::map<std::string, std::string>& links);
@@ -259,12 +278,20 @@ private:
     struct Cached {
         const std::string* sql;  // the key of its text in cacheByText_
         sqlite3_stmt* st;
+        uint64_t used;  // when it was handed back, on the session's count
     };
     std::list<Cached> cacheOrder_;
     std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cacheByText_;
     size_t cacheLimit_ = kStatementCacheLimit;
     uint64_t prepared_ = 0;
     void EvictLeastUsed();
+    void TrimStatementCache();
+    uint64_t useClock_ = 0;
+    Conn* owner_ = nullptr;  // of a companion: the session it reads for
+    // The statement ReadsAlone prepared for its verdict, for the cursor that
+    // opens next on the text.
+    sqlite3_stmt* verdictSt_ = nullptr;
+    std::string verdictSql_;
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;

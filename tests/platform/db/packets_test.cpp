@@ -140,18 +140,19 @@ TEST_F(PacketsTest, EveryReadingOfTheListSeesEveryRow) {
 }
 
 // Whatever runs on the session while the list's cursor is open (a write,
-// another query, a transaction's start, end or savepoint) has the rest of
-// the list read first: the list holds every row as it was when it ran, as
-// a list read whole at its open would.
+// another query, a transaction's start, end or savepoint) leaves the list
+// as it was when it ran: its cursor, opened outside any transaction, reads
+// on its own snapshot and stays open, as a list read whole at its open
+// would hold the same rows.
 TEST_F(PacketsTest, WhatRunsOnTheSessionFindsTheListAsItRan) {
     struct Caso {
         const char* nome;
         std::function<void(PacketsTest&)> roda;
-        bool aindaAberto;  // the cursor may stay open (nothing ran on its session)
+        bool aindaAberto;  // the cursor stays open
     };
     const Caso casos[] = {
-        {"an update", [](PacketsTest& t) { t.base.Execute("UPDATE LISTA SET VALOR = VALOR + 1000"); }, false},
-        {"a delete of every row", [](PacketsTest& t) { t.base.Execute("DELETE FROM LISTA"); }, false},
+        {"an update", [](PacketsTest& t) { t.base.Execute("UPDATE LISTA SET VALOR = VALOR + 1000"); }, true},
+        {"a delete of every row", [](PacketsTest& t) { t.base.Execute("DELETE FROM LISTA"); }, true},
         {"another query",
          [](PacketsTest& t) {
              db::Query outraLista("Data_Base");
@@ -159,14 +160,14 @@ TEST_F(PacketsTest, WhatRunsOnTheSessionFindsTheListAsItRan) {
              outraLista.Open();
              EXPECT_EQ(outraLista.FieldByName("N").AsInteger(), kRows);
          },
-         false},
+         true},
         {"a transaction rolled back",
          [](PacketsTest& t) {
              t.base.StartTransaction();
              t.base.Execute("UPDATE LISTA SET NOME = 'trocado'");
              t.base.Rollback();
          },
-         false},
+         true},
         {"a savepoint and a rollback to it",
          [](PacketsTest& t) {
              t.base.StartTransaction();
@@ -175,7 +176,7 @@ TEST_F(PacketsTest, WhatRunsOnTheSessionFindsTheListAsItRan) {
              t.base.Execute("ROLLBACK TO antes_da_troca");
              t.base.Commit();
          },
-         false},
+         true},
         {"a commit on another session",
          [](PacketsTest& t) {
              t.outra.Open();
@@ -200,6 +201,65 @@ TEST_F(PacketsTest, WhatRunsOnTheSessionFindsTheListAsItRan) {
     }
 }
 
+// A list opened outside a transaction keeps its cursor while the session
+// goes on working, and what runs there reads the newest data: each step
+// below first has a colleague commit a change, and must see it. A second
+// list opened meanwhile holds its rows as they were at its own open.
+TEST_F(PacketsTest, AListKeepsItsCursorWhileTheSessionReadsAColleaguesCommit) {
+    outra.Open();
+    db::Query lista("Data_Base");
+    Abre(lista);
+    int colega = 0;  // the colleague's commits: each adds one row
+    auto colegaGrava = [&] {
+        ++colega;
+        outra.Execute("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (" + std::to_string(kRows + colega) +
+                      ", 1, 'Colega')");
+    };
+    auto conta = [&] {
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT COUNT(*) N FROM LISTA");
+        q.Open();
+        return static_cast<int>(q.FieldByName("N").AsInteger());
+    };
+    db::Query segunda("Data_Base");
+    struct Passo {
+        const char* nome;
+        std::function<void()> roda;
+    };
+    const Passo passos[] = {
+        {"a query", [&] { EXPECT_EQ(conta(), kRows + colega); }},
+        {"a write that reaches the colleague's row",
+         [&] {
+             EXPECT_EQ(base.Execute("UPDATE LISTA SET NOME = 'Lida' WHERE NOME = 'Colega'"), colega);
+             EXPECT_EQ(conta(), kRows + colega);
+         }},
+        {"a transaction seeing its own write",
+         [&] {
+             base.StartTransaction();
+             base.Execute("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (-1, 0, 'Minha')");
+             EXPECT_EQ(conta(), kRows + colega + 1);
+             base.Rollback();
+         }},
+        {"a second list, opened while the first holds its snapshot",
+         [&] {
+             segunda.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
+             segunda.Open();
+             EXPECT_EQ(segunda.RecordCount(), kRows + colega);
+         }},
+        {"a query after the second list", [&] { EXPECT_EQ(conta(), kRows + colega); }},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        colegaGrava();
+        p.roda();
+        EXPECT_FALSE(lista.AllRowsFetched()) << "the list was read whole";
+    }
+    auto [n, soma] = Percorre(lista);
+    EXPECT_EQ(n, kRows);
+    EXPECT_DOUBLE_EQ(soma, SomaInicial());
+    EXPECT_EQ(segunda.RecordCount(), kRows + 4);
+}
+
 // Rows inside the session's own transaction: the list sees what the
 // transaction wrote, and a later write there still leaves it whole.
 TEST_F(PacketsTest, AListOpenedInsideATransactionSeesItsWritesAndStaysWhole) {
@@ -209,6 +269,7 @@ TEST_F(PacketsTest, AListOpenedInsideATransactionSeesItsWritesAndStaysWhole) {
     q.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
     q.Open();
     base.Execute("DELETE FROM LISTA WHERE ID > 500");
+    EXPECT_TRUE(q.AllRowsFetched()) << "the write ran under the list's open cursor";
     base.Rollback();
     auto [n, soma] = Percorre(q);
     EXPECT_EQ(n, kRows + 1);
