@@ -6,9 +6,7 @@
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
-#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
-#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -138,23 +136,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
                 boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
         }
     }
-    MostraVoucher(this, QVoucher, *ppVoucher, ultimaNota);
-    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-
-    // The pending stubs and the pallet voucher are courtesy prints: the
-    // command ends without them when they fail.
-    try {
-        imprimeCanhotosPendentes();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
-    try {
-        MostraValePallet(this, Q_ValePallet, *ValePallet, ultimaNota);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
+    encerrarImpressaoDocumentos(QVoucher, Q_ValePallet, *Q_Relatorio, *ppRelatorio, ultimaNota);
 }
 
 void TF_eDoc::BtnCertificadosClick(ui::Component*) {

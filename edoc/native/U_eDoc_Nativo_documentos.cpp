@@ -5,13 +5,10 @@
 // dialog; the inspection certificates of the selected notes.
 #include <string>
 
-#include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
 #include "edoc/common/U_eDocImpressaoDuplicata.h"
 #include "edoc/common/U_eDocPosEnvio.h"
-#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
-#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -104,22 +101,7 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     // The vouchers are those of the last note of the selection.
     autorizadas->Last();
     const double atual = ComLinha(autorizadas) ? Numero(autorizadas->FieldByName("ID_NOTA_FISCAL")) : 0;
-    MostraVoucher(this, QVoucher, *ppVoucher, atual);
-    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-    // The pending stubs and the pallet voucher are courtesy prints: the
-    // command ends without them when they fail.
-    try {
-        MostraCanhotosPendentes(*Q_Relatorio, *ppRelatorio);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
-    try {
-        MostraValePallet(this, Q_ValePallet, *ValePallet, atual);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
+    encerrarImpressaoDocumentos(QVoucher, Q_ValePallet, *Q_Relatorio, *ppRelatorio, atual);
 }
 
 void TF_eDoc_Nativo::BtnCertificadosClick(ui::Component*) {
