@@ -966,4 +966,23 @@ void TeDocTela::encerrarImpressaoDocumentos(db::Query*& voucher, db::Query*& val
     }
 }
 
+void TeDocTela::imprimirSelecaoTransporte(db::Query& selecao, bool mdfe,
+                                          const std::function<void(db::Query&)>& imprime) {
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const std::string situacao = Texto(selecao.FieldByName(mdfe ? "SITUACAO_MDFE" : "SITUACAO"));
+        // A document in contingency is printed whatever its situation; a
+        // manifest also once closed.
+        if (situacao != "A" && situacao != "C" && !(mdfe && situacao == "E") &&
+            Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) {
+            naoImpressos.push_back(Texto(selecao.FieldByName(mdfe ? "NUMERO_MDFE" : "NUMERO_DOCUMENTO")));
+            continue;
+        }
+        imprime(selecao);
+        impresso = true;
+    }
+    MensagemResultadoImpressao(naoImpressos, impresso);
+}
+
 }  // namespace korva

@@ -177,6 +177,9 @@ public:
     // The end of the documents command: the return voucher of the note
     // printed last, then the pending stubs (the list relatorio in the
     // layout canhotos) and the pallet voucher as courtesy prints.
+    // Prints through imprime each manifest (mdfe) or CT-e of the selection
+    // that may be printed, then tells the clerk which were left out.
+    void imprimirSelecaoTransporte(db::Query& selecao, bool mdfe, const std::function<void(db::Query&)>& imprime);
     void encerrarImpressaoDocumentos(db::Query*& voucher, db::Query*& valePallet, db::Query& relatorio,
                                      report::BandedReport& canhotos, double nota);
     // The NF-e and NFS-e conference reports of the notes under key 5 (no
