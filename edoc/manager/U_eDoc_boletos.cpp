@@ -90,26 +90,9 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
 
     Q_Documentos_Financeiros->Close();
     Q_Documentos_Financeiros->Open();
-    LimpaClausulaIn(8);
-    LimpaClausulaIn(9);
     bool boletos = false, duplicatas = false;
-    for (Q_Documentos_Financeiros->First(); !Q_Documentos_Financeiros->Eof(); Q_Documentos_Financeiros->Next()) {
-        const rtl::Variant nota = Q_Documentos_Financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
-        if (Texto(Q_Documentos_Financeiros->FieldByName("DUPLICATA")) != "S") {
-            InsereClausulaIn(9, nota);
-            boletos = true;
-        } else {
-            InsereClausulaIn(8, nota);
-            duplicatas = true;
-        }
-    }
-
-    // The configured duplicate layout is checked before anything is printed.
     std::string layout;
-    if (duplicatas) {
-        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
-    }
+    if (!SeparaDocumentosFinanceiros(*Q_Documentos_Financeiros, duplicatas, boletos, layout)) return;
 
     {  // the slip screen is released before the voucher
         TelaBoletoEdoc dialogo;

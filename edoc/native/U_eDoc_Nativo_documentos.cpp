@@ -50,27 +50,10 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
         InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
     sql_impressao_duplicata = SqlImpressaoDuplicata(*financeiros);
-    LimpaClausulaIn(8);
-    LimpaClausulaIn(9);
     bool duplicatas = false, boletos = false;
-    for (; !financeiros->Eof(); financeiros->Next()) {
-        const rtl::Variant nota = financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
-        if (Texto(financeiros->FieldByName("DUPLICATA")) == "S") {
-            InsereClausulaIn(8, nota);
-            duplicatas = true;
-        } else {
-            InsereClausulaIn(9, nota);
-            boletos = true;
-        }
-    }
-
-    // The duplicate layout is checked, and the selection too, before
-    // anything is printed.
     std::string layout;
-    if (duplicatas) {
-        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
-    }
+    // The selection is checked after the duplicate layout, before anything is printed.
+    if (!SeparaDocumentosFinanceiros(*financeiros, duplicatas, boletos, layout)) return;
     db::Query* autorizadas = selecionarNFe();
     verificaSelecaoAutorizada(*autorizadas);
 
