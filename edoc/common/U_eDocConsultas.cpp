@@ -125,6 +125,24 @@ bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double i
     return false;
 }
 
+bool DocumentoCancelavel(db::Dataset& documento, db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal) {
+    const bool nota = id_cte == 0;
+    const auto aviso = [](const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); };
+    if (Texto(documento.FieldByName("SITUACAO")) != "A") {
+        aviso(nota ? "Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!"
+                   : "Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
+        return false;
+    }
+    if (mdfeImpedeCancelamento(Q_MDFeDocumentos, id_cte, id_nota_fiscal)) {
+        aviso(std::string(nota ? "Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada"
+                               : "Atenção! O CTe não poderá ser cancelado pois está ligado") +
+              " a um MDFe que está com a situação \"" + Texto(Q_MDFeDocumentos.FieldByName("DESCRICAO_SITUACAO")) +
+              "\"!");
+        return false;
+    }
+    return true;
+}
+
 const char* const kSqlMDFeRomaneioViagem =
     "SELECT MDFE.ID_MDFE FROM KORVA_FIS.MDFE MDFE"
     " WHERE MDFE.SEQUENCIAL_ROMANEIO = (SELECT NVL(R.SEQUENCIAL_ROMANEIO_MESTRE, R.SEQUENCIAL_ROMANEIO)"

@@ -71,6 +71,9 @@ db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono);
 // DESCRICAO_SITUACAO goes into the caller's refusal. Every MDF-e of the
 // document counts, whatever order the rows come in.
 bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal);
+// Warns the clerk and answers false unless the document (its row in
+// documento, an NF-e when id_cte is 0) is authorised and no MDF-e keeps it.
+bool DocumentoCancelavel(db::Dataset& documento, db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal);
 
 // The MDF-e (ID_MDFE) of a load's master load (binds
 // :SEQUENCIAL_ROMANEIO) united with those of a trip (:ID_CTE_VIAGEM).

@@ -112,4 +112,25 @@ void MostraCertificadosInspecao(db::Dataset& selecao) {
     }
 }
 
+bool SeparaDocumentosFinanceiros(db::Dataset& financeiros, bool& duplicatas, bool& boletos, std::string& layout) {
+    LimpaClausulaIn(8);
+    LimpaClausulaIn(9);
+    duplicatas = boletos = false;
+    for (financeiros.First(); !financeiros.Eof(); financeiros.Next()) {
+        const rtl::Variant nota = financeiros.FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
+        if (Texto(financeiros.FieldByName("DUPLICATA")) == "S") {
+            InsereClausulaIn(8, nota);
+            duplicatas = true;
+        } else {
+            InsereClausulaIn(9, nota);
+            boletos = true;
+        }
+    }
+    // The configured duplicate layout is checked before anything is printed.
+    layout.clear();
+    if (!duplicatas) return true;
+    layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
+    return layout.empty() || LayoutDuplicataHomologado(layout);
+}
+
 }  // namespace korva

@@ -36,6 +36,12 @@ bool BoletosHomologadosNotas();
 // told it is not homologated.
 bool LayoutDuplicataHomologado(const std::string& layout);
 
+// Puts the exit invoices of the financial documents under key 8 (printed as
+// duplicates) or key 9 (as slips), both lists cleared first; duplicatas and
+// boletos say whether each got one. With duplicates, layout is the configured
+// one (upper case); false when that layout is not homologated.
+bool SeparaDocumentosFinanceiros(db::Dataset& financeiros, bool& duplicatas, bool& boletos, std::string& layout);
+
 // Prints the duplicates of the exit invoices under key 8 in `layout`: the
 // slip screen's own for "PADRAO", else the export of that name, called with
 // `instancia`; the library exports none, so the user is told the print

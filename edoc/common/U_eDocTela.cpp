@@ -3,6 +3,7 @@
 // and the datasets whose statements are the same on both.
 #include "edoc/common/U_eDocTela.h"
 
+#include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConferencia.h"
 #include "edoc/common/U_eDocConferenciaCTe.h"
@@ -944,6 +945,44 @@ void TeDocTela::mostraDocumentoImportado() {
     btnPreview->Left = 90;
     btnExporta->Left = 169;
     btnExporta->Width = 75;
+}
+
+void TeDocTela::encerrarImpressaoDocumentos(db::Query*& voucher, db::Query*& valePallet, db::Query& relatorio,
+                                            report::BandedReport& canhotos, double nota) {
+    MostraVoucher(this, voucher, *ppVoucher, nota);
+    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
+    // The command ends without the courtesy prints when they fail.
+    try {
+        MostraCanhotosPendentes(relatorio, canhotos);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    try {
+        MostraValePallet(this, valePallet, *ValePallet, nota);
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+}
+
+void TeDocTela::imprimirSelecaoTransporte(db::Query& selecao, bool mdfe,
+                                          const std::function<void(db::Query&)>& imprime) {
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const std::string situacao = Texto(selecao.FieldByName(mdfe ? "SITUACAO_MDFE" : "SITUACAO"));
+        // A document in contingency is printed whatever its situation; a
+        // manifest also once closed.
+        if (situacao != "A" && situacao != "C" && !(mdfe && situacao == "E") &&
+            Numero(selecao.FieldByName("FORMA_EMISSAO")) == 1) {
+            naoImpressos.push_back(Texto(selecao.FieldByName(mdfe ? "NUMERO_MDFE" : "NUMERO_DOCUMENTO")));
+            continue;
+        }
+        imprime(selecao);
+        impresso = true;
+    }
+    MensagemResultadoImpressao(naoImpressos, impresso);
 }
 
 }  // namespace korva

@@ -174,6 +174,14 @@ public:
     void ppRCTBeforePrint(report::BandedReport& Sender);
     void ppVoucherBeforePrint(report::BandedReport& Sender);
     void ValePalletBeforePrint(report::BandedReport& Sender);
+    // The end of the documents command: the return voucher of the note
+    // printed last, then the pending stubs (the list relatorio in the
+    // layout canhotos) and the pallet voucher as courtesy prints.
+    // Prints through imprime each manifest (mdfe) or CT-e of the selection
+    // that may be printed, then tells the clerk which were left out.
+    void imprimirSelecaoTransporte(db::Query& selecao, bool mdfe, const std::function<void(db::Query&)>& imprime);
+    void encerrarImpressaoDocumentos(db::Query*& voucher, db::Query*& valePallet, db::Query& relatorio,
+                                     report::BandedReport& canhotos, double nota);
     // The NF-e and NFS-e conference reports of the notes under key 5 (no
     // authorised PDF yet), with the items and instalments of the note printed.
     db::Query* Q_DanfeConferencia = nullptr;

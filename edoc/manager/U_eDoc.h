@@ -212,10 +212,8 @@ public:
     // Prints the selected CT-e's freight letters (true) or previews them.
     void imprimeCartaFrete(bool imprimir) override;
     void imprimeRelacaoCanhotos(bool visualizar);
-    // The pending-stub list Q_Relatorio in ppRelatorio's layout, previewed;
-    // false when it has no row.
+    // The pending-stub list Q_Relatorio in ppRelatorio's layout.
     db::Query* Q_Relatorio = nullptr;
-    bool imprimeCanhotosPendentes();
     // The carriers' incoming invoices of the letters the last print took.
     void geraNotaEntradaCartaFrete() override;
     // The ticks of the CT-e and trip grids (U_eDoc_marcacao_cte.cpp).

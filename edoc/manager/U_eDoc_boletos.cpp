@@ -6,9 +6,7 @@
 #include "banking/U_EdocImpressaoBoleto.h"
 #include "edoc/common/U_eDocPosEnvio.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
-#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
-#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -92,26 +90,9 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
 
     Q_Documentos_Financeiros->Close();
     Q_Documentos_Financeiros->Open();
-    LimpaClausulaIn(8);
-    LimpaClausulaIn(9);
     bool boletos = false, duplicatas = false;
-    for (Q_Documentos_Financeiros->First(); !Q_Documentos_Financeiros->Eof(); Q_Documentos_Financeiros->Next()) {
-        const rtl::Variant nota = Q_Documentos_Financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
-        if (Texto(Q_Documentos_Financeiros->FieldByName("DUPLICATA")) != "S") {
-            InsereClausulaIn(9, nota);
-            boletos = true;
-        } else {
-            InsereClausulaIn(8, nota);
-            duplicatas = true;
-        }
-    }
-
-    // The configured duplicate layout is checked before anything is printed.
     std::string layout;
-    if (duplicatas) {
-        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
-    }
+    if (!SeparaDocumentosFinanceiros(*Q_Documentos_Financeiros, duplicatas, boletos, layout)) return;
 
     {  // the slip screen is released before the voucher
         TelaBoletoEdoc dialogo;
@@ -138,23 +119,7 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
                 boleto.GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false, false);
         }
     }
-    MostraVoucher(this, QVoucher, *ppVoucher, ultimaNota);
-    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-
-    // The pending stubs and the pallet voucher are courtesy prints: the
-    // command ends without them when they fail.
-    try {
-        imprimeCanhotosPendentes();
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
-    try {
-        MostraValePallet(this, Q_ValePallet, *ValePallet, ultimaNota);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
+    encerrarImpressaoDocumentos(QVoucher, Q_ValePallet, *Q_Relatorio, *ppRelatorio, ultimaNota);
 }
 
 void TF_eDoc::BtnCertificadosClick(ui::Component*) {

@@ -153,16 +153,7 @@ void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal
     Q_cancelamento->Close();
     Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
     Q_cancelamento->Open();
-    if (Texto(Q_cancelamento->FieldByName("SITUACAO")) != "A") {
-        AvisoCancelamento("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!");
-        return;
-    }
-    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, 0, id_nota_fiscal)) {
-        AvisoCancelamento(
-            "Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \"" +
-            Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
-        return;
-    }
+    if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     vMensagemCancelamentoNFe.clear();
     // Without the dialog's confirmation nothing is touched: the note stays authorised.
     if (!vCancelamentoConfirmado) return;
@@ -273,15 +264,7 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
     Q_cancelamentoCTe->Close();
     Q_cancelamentoCTe->ParamByName("ID_CTE").SetValue(rtl::Variant(id_cte));
     Q_cancelamentoCTe->Open();
-    if (Texto(Q_cancelamentoCTe->FieldByName("SITUACAO")) != "A") {
-        AvisoCancelamento("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
-        return;
-    }
-    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, id_cte, 0)) {
-        AvisoCancelamento("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"" +
-                          Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
-        return;
-    }
+    if (!DocumentoCancelavel(*Q_cancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     const rtl::Variant recebidos = ValorConsulta(
         "SELECT COUNT(*) FROM KORVA_FIS.CTE_TITULO_RECEBER T"
         " WHERE T.ID_CTE = :ID AND KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(T.SEQUENCIAL_TITULO_RECEBER) > 0",

@@ -164,19 +164,10 @@ void TF_eDoc::imprimeFacade() {
             return;
         }
         const std::string impressora = impressoraManager();
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO_MDFE"));
-            // A manifest in contingency is printed whatever its situation.
-            if (situacao != "E" && situacao != "A" && situacao != "C" &&
-                Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1) {
-                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_MDFE")));
-                continue;
-            }
+        imprimirSelecaoTransporte(*selecao, true, [this, &impressora](db::Query& mdfe) {
             validaException(executa(
-                gerenciador::imprimeImpressoraMDFe(TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), impressora)));
-            impresso = true;
-        }
-        MensagemResultadoImpressao(naoImpressos, impresso);
+                gerenciador::imprimeImpressoraMDFe(TextoAparado(mdfe.FieldByName("CHAVE_ACESSO")), impressora)));
+        });
         return;
     }
     if (abaCTeAtiva()) {
@@ -185,16 +176,9 @@ void TF_eDoc::imprimeFacade() {
             ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
             return;
         }
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
-            if (situacao != "A" && situacao != "C" && Numero(selecao->FieldByName("FORMA_EMISSAO")) == 1) {
-                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
-                continue;
-            }
-            validaException(executa(gerenciador::imprimeImpressoraCTe(TextoAparado(selecao->FieldByName("CHAVE_ACESSO")))));
-            impresso = true;
-        }
-        MensagemResultadoImpressao(naoImpressos, impresso);
+        imprimirSelecaoTransporte(*selecao, false, [this](db::Query& cte) {
+            validaException(executa(gerenciador::imprimeImpressoraCTe(TextoAparado(cte.FieldByName("CHAVE_ACESSO")))));
+        });
         return;
     }
     try {

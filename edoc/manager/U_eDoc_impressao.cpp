@@ -90,6 +90,4 @@ void TF_eDoc::imprimeRelacaoCanhotos(bool visualizar) {
 
 void TF_eDoc::ppRelatorioBeforePrint(report::BandedReport&) { CarregaLogotipoRelatorio(ppImage3); }
 
-bool TF_eDoc::imprimeCanhotosPendentes() { return MostraCanhotosPendentes(*Q_Relatorio, *ppRelatorio); }
-
 }  // namespace korva

@@ -190,16 +190,7 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
     ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
-    if (Texto(Q_cancelamento->FieldByName("SITUACAO")) != "A") {
-        AvisoCancelamentoNativo("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!");
-        return;
-    }
-    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, 0, id_nota_fiscal)) {
-        AvisoCancelamentoNativo(
-            "Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \"" +
-            Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
-        return;
-    }
+    if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     const bool nfce = FIs_NFCe && spdNFCe;
     const std::string situacaoAnterior = TextoAparado(Q_cancelamento->FieldByName("SITUACAO"));
     if (!nfce) setarSituacaoProcessamento(id_nota_fiscal);
@@ -418,16 +409,7 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
 
 void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
     ReabreCancelamentoNativo(*Q_CancelamentoCTe, "id_cte", id_cte);
-    if (Texto(Q_CancelamentoCTe->FieldByName("SITUACAO")) != "A") {
-        AvisoCancelamentoNativo("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
-        return;
-    }
-    if (mdfeImpedeCancelamento(*Q_MDFeDocumentos, id_cte, 0)) {
-        AvisoCancelamentoNativo(
-            "Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"" +
-            Texto(Q_MDFeDocumentos->FieldByName("DESCRICAO_SITUACAO")) + "\"!");
-        return;
-    }
+    if (!DocumentoCancelavel(*Q_CancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     if (ctePossuiTituloRecebido(id_cte)) {
         AvisoCancelamentoNativo("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
                                 "cancele a baixa do Titulo se quiser continuar o Cancelamento!");

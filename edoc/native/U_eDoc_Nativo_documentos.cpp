@@ -5,13 +5,10 @@
 // dialog; the inspection certificates of the selected notes.
 #include <string>
 
-#include "edoc/common/U_eDocCanhotosPendentes.h"
 #include "edoc/common/U_eDocDocumentosFinanceiros.h"
 #include "edoc/common/U_eDocImpressaoDuplicata.h"
 #include "edoc/common/U_eDocPosEnvio.h"
-#include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVerificacoes.h"
-#include "edoc/common/U_eDocVoucher.h"
 #include "edoc/native/U_eDoc_Nativo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -53,27 +50,10 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
         InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
     sql_impressao_duplicata = SqlImpressaoDuplicata(*financeiros);
-    LimpaClausulaIn(8);
-    LimpaClausulaIn(9);
     bool duplicatas = false, boletos = false;
-    for (; !financeiros->Eof(); financeiros->Next()) {
-        const rtl::Variant nota = financeiros->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsVariant();
-        if (Texto(financeiros->FieldByName("DUPLICATA")) == "S") {
-            InsereClausulaIn(8, nota);
-            duplicatas = true;
-        } else {
-            InsereClausulaIn(9, nota);
-            boletos = true;
-        }
-    }
-
-    // The duplicate layout is checked, and the selection too, before
-    // anything is printed.
     std::string layout;
-    if (duplicatas) {
-        layout = rtl::UpperCase(rtl::Trim(Texto(BuscaConfiguracao("imprime_duplicata"))));
-        if (!layout.empty() && !LayoutDuplicataHomologado(layout)) return;
-    }
+    // The selection is checked after the duplicate layout, before anything is printed.
+    if (!SeparaDocumentosFinanceiros(*financeiros, duplicatas, boletos, layout)) return;
     db::Query* autorizadas = selecionarNFe();
     verificaSelecaoAutorizada(*autorizadas);
 
@@ -104,22 +84,7 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     // The vouchers are those of the last note of the selection.
     autorizadas->Last();
     const double atual = ComLinha(autorizadas) ? Numero(autorizadas->FieldByName("ID_NOTA_FISCAL")) : 0;
-    MostraVoucher(this, QVoucher, *ppVoucher, atual);
-    for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-    // The pending stubs and the pallet voucher are courtesy prints: the
-    // command ends without them when they fail.
-    try {
-        MostraCanhotosPendentes(*Q_Relatorio, *ppRelatorio);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
-    try {
-        MostraValePallet(this, Q_ValePallet, *ValePallet, atual);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-    }
+    encerrarImpressaoDocumentos(QVoucher, Q_ValePallet, *Q_Relatorio, *ppRelatorio, atual);
 }
 
 void TF_eDoc_Nativo::BtnCertificadosClick(ui::Component*) {

@@ -184,32 +184,17 @@ void TF_eDoc_Nativo::imprimeFacade() {
     if (abaMDFeAtiva()) {
         db::Query* selecao = selecionarMDFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO_MDFE"));
-            if (situacao == "E" || situacao == "A" || situacao == "C" ||
-                Numero(selecao->FieldByName("FORMA_EMISSAO")) != 1) {
-                spdMDFe->ImprimirMDFe(Texto(selecao->FieldByName("ARQUIVO_MDFE")), FNomeImpressora);
-                impresso = true;
-            } else {
-                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_MDFE")));
-            }
-        }
-        MensagemResultadoImpressao(naoImpressos, impresso);
+        imprimirSelecaoTransporte(*selecao, true, [this](db::Query& mdfe) {
+            spdMDFe->ImprimirMDFe(Texto(mdfe.FieldByName("ARQUIVO_MDFE")), FNomeImpressora);
+        });
         return;
     }
     if (abaCTeAtiva()) {
         db::Query* selecao = selecionarCTe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            const std::string situacao = Texto(selecao->FieldByName("SITUACAO"));
-            if (situacao == "A" || situacao == "C" || Numero(selecao->FieldByName("FORMA_EMISSAO")) != 1) {
-                spdCTe->ImprimirDACTE(Texto(selecao->FieldByName("ARQUIVO_CTE")), FNomeImpressora);
-                impresso = true;
-            } else {
-                naoImpressos.push_back(Texto(selecao->FieldByName("NUMERO_DOCUMENTO")));
-            }
-        }
-        MensagemResultadoImpressao(naoImpressos, impresso);
+        imprimirSelecaoTransporte(*selecao, false, [this](db::Query& cte) {
+            spdCTe->ImprimirDACTE(Texto(cte.FieldByName("ARQUIVO_CTE")), FNomeImpressora);
+        });
         return;
     }
     if (TabSheetNFSe->TabVisible() && PageControl1->ActivePage() == TabSheetNFSe) {
