@@ -377,7 +377,9 @@ TEST_F(MDFeEventos, ARefusedClosingIsToldInPortugueseUnlessTheQueryFindsTheManif
                            "vermelho no campo \"Progresso\" !"),
                   !c.vermelho.empty())
             << Mensagens();
-        if (!c.vermelho.empty()) EXPECT_EQ(CorDe(c.vermelho), ui::clRed) << log;
+        if (!c.vermelho.empty()) {
+            EXPECT_EQ(CorDe(c.vermelho), ui::clRed) << log;
+        }
         EXPECT_EQ(CorDe("|631|"), -1) << log;
     }
 }
