@@ -363,7 +363,7 @@ void NotasImportadas(db::Connection& conn, Certificados& certificados, std::vect
         "  JOIN KORVA_FIS.MDE_XMLNFE X ON X.CHAVE = N.CHAVE_ACESSO_NFE AND X.TIPO_CONSULTA = 'NFE'"
         "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
         "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"
-        " WHERE N.ESPECIE = 'NFE' AND N.IMPORTADA = 1"
+        " WHERE N.ESPECIE = 'NFe' AND N.IMPORTADA = 1"
         " ORDER BY X.ID_XMLNFE");
     st->Execute();
     std::vector<NotaImportada> notas;

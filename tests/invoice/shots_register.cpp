@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/qt/qt.h"
@@ -134,6 +136,26 @@ TEST_F(Tela, EachTabOfTheRegisterOnTheDemoData) {
 // The invoice editor on the first demo invoice, opened from the register by
 // a double-click on its row, as a clerk opens it.
 // The XML source dialog the register keeps, in NF-e mode and in CT-e folder mode.
+// One species per kind of document in the list: an imported NF-e and one
+// typed by hand read "NFe" alike, never "NFE" beside it.
+TEST_F(Tela, TheRegisterShowsEachSpeciesSpelledOneWay) {
+    ui::HeadlessRunner runner;
+    RegistroDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Abre());
+    korva::TF_Nota_Entrada_Novo* r = demo.registro;
+    ui::Application->UserAct(r->pgPrincipal, [&] { r->pgPrincipal->SelectPage(r->tsNotasEntrada); });
+    ui::GridBandedTableView* v = r->view_NotasEntrada;
+    std::map<std::string, std::string> grafias;  // upper-cased species -> first spelling seen
+    int nfe = 0;
+    for (int i = 0; i < v->ViewRowCount(); ++i) {
+        const std::string especie = v->DisplayText(v->ViewRows()[i].Record, v->ColumnByFieldName("ESPECIE"));
+        const auto [it, nova] = grafias.emplace(rtl::UpperCase(especie), especie);
+        EXPECT_EQ(it->second, especie) << "espécie grafada de dois modos";
+        if (especie == "NFe") ++nfe;
+    }
+    EXPECT_GT(nfe, 0);
+}
+
 TEST_F(Tela, TheRegistersXmlSourceDialog) {
     ui::HeadlessRunner runner;
     RegistroDemo demo;
