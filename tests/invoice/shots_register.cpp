@@ -154,6 +154,7 @@ TEST_F(Tela, TheRegisterShowsEachSpeciesSpelledOneWay) {
         if (especie == "NFe") ++nfe;
     }
     EXPECT_GT(nfe, 0);
+    demo.registro->Free();
 }
 
 TEST_F(Tela, TheRegistersXmlSourceDialog) {
