@@ -156,6 +156,18 @@ TEST_F(TelaAnterior, ACte200ShownReadsItsHeaderAndShowsItsBoxes) {
     EXPECT_TRUE(runner->Messages().empty());
 }
 
+// The hidden "&Imprimir Divergencias" answers the Insert key of the shown
+// screen: today's divergences of the company in the report viewer.
+TEST_F(TelaAnterior, TheInsertKeyShowsTheDaysDivergences) {
+    const std::vector<std::string> esperadas = DivergenciasDoDia();
+    CriaAnterior(LayoutXmlAnterior::Intermediario, CTe("2.00", "CTe" + kChaveCTe, "2013-06-15T10:20:30-03:00"),
+                 "CTE");
+    MostraAnterior("TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo", [&](Anterior& s) {
+        EXPECT_FALSE(s.B_Novo->Visible());
+        EXPECT_EQ(ChavesAoInserir(s.Q_Divergencia, s.edt_Data), esperadas);
+    });
+}
+
 TEST_F(TelaAnterior, TheCteKeyAndTheEmissionDateAsTheIdAndDhEmiCome) {
     struct Caso {
         std::string id, dhEmi, chave, data;
