@@ -4,6 +4,8 @@
 // posted (their texts, and the Multi-CTe batch's), and the deletion of the
 // ticked items with everything that hangs on them.
 #include <functional>
+#include <map>
+#include <set>
 
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/editor_apoio.h"
@@ -88,6 +90,61 @@ TEST_F(ItensEditor, ANewItemTakesTheLastItemsCfopAndCstAndTheDefaultSituations) 
         registro->Free();
         registro = nullptr;
     }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The items tab shows each item's PIS/COFINS credit by the market of the
+// revenue it serves, as its situation names them: a situation serving several
+// markets is apportioned by the company's revenue split of the period, and
+// without one stays whole on the first market it names.
+TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
+    NovaNota(Nota(9311, 811));
+    const std::string colunas =
+        ", SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE, BASE_CALCULO_COFINS, VALOR_COFINS_NFE";
+    for (const auto& [seq, cst] : {std::pair{931101.0, 50}, std::pair{931102.0, 52}, std::pair{931103.0, 56},
+                                   std::pair{931104.0, 55}, std::pair{931105.0, 70}})
+        Item(seq, 9311, colunas, ", " + std::to_string(cst) + ", 100, 2, 100, 10");
+    // Per item: PIS base MI/NT/EX, PIS MI/NT/EX, COFINS MI/NT/EX, then the credit sums.
+    auto credito = [](db::Dataset& q) {
+        std::string t;
+        for (const char* c : {"BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT",
+                              "VALOR_PIS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX",
+                              "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS"})
+            t += (t.empty() ? "" : " ") + q.FieldByName(c).DisplayText();
+        return t;
+    };
+    auto le = [&](std::map<double, std::string>& linhas) {
+        Altera(9311, 811, [&](Editor& e) {
+            db::Query& q = *e.Q_Item_Entrada;
+            for (q.First(); !q.Eof(); q.Next())
+                linhas[q.FieldByName("SEQUENCIAL_ITEM_ENTRADA").AsFloat()] = credito(q);
+            // The grid's PIS/COFINS band carries the split and its sums.
+            std::set<std::string> mostradas;
+            for (int i = 0; i < e.view_ItensEntrada->ColumnCount(); ++i)
+                mostradas.insert(e.view_ItensEntrada->Columns(i)->FieldName);
+            for (const char* c : {"BASE_PIS_MI", "VALOR_PIS_NT", "VALOR_COFINS_EX", "VALOR_CREDITO_PIS"})
+                EXPECT_TRUE(mostradas.count(c)) << c;
+        });
+        registro->Free();
+        registro = nullptr;
+    };
+    std::map<double, std::string> sem;
+    le(sem);
+    EXPECT_EQ(sem[931101], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931102], "0,00 0,00 100,00 0,00 0,00 2,00 0,00 0,00 10,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931103], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931104], "0,00 100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931105], "0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00");
+    // November's revenue: 60% taxed domestic, 30% untaxed, 10% export.
+    Executa("INSERT INTO KORVA_FIS.RATEIO_RECEITA_PIS_COFINS (CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, PERCENTUAL_MI,"
+            " PERCENTUAL_NT, PERCENTUAL_EX) VALUES (1, TO_DATE('01/11/2026', 'DD/MM/YYYY'),"
+            " TO_DATE('30/11/2026', 'DD/MM/YYYY'), 60, 30, 10)");
+    std::map<double, std::string> com;
+    le(com);
+    EXPECT_EQ(com[931101], sem[931101]);
+    EXPECT_EQ(com[931103], "60,00 30,00 10,00 1,20 0,60 0,20 6,00 3,00 1,00 100,00 2,00 100,00 10,00");
+    // Untaxed and export only: 30 to 10 of them.
+    EXPECT_EQ(com[931104], "0,00 75,00 25,00 0,00 1,50 0,50 0,00 7,50 2,50 100,00 2,00 100,00 10,00");
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
