@@ -316,8 +316,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "  LEFT JOIN KORVA_FIS.MODELO_BEM MOB ON MOB.ID_MODELO_BEM = I.ID_MODELO_BEM",
              "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OCB ON OCB.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO_BEM",
              "  LEFT JOIN KORVA_FIS.LOCAL LB ON LB.ID_LOCAL = I.ID_LOCAL_BEM",
-             // the stored items are keyed by their own sequence in the fiscal view
-             "  LEFT JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS PC ON PC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
+             // the fiscal view holds every item of a header and keys it by its own
+             // sequence; joined inner, it is read through that key for each item
+             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS PC ON PC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
              " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
              "   AND I.CODIGO_ALMOXARIFADO > 0 AND I.CODIGO_MATERIAL > 0 AND I.SEQUENCIAL_NOTA_ENTRADA > 0"})
         Q_Item_Entrada->SQL.Add(l);

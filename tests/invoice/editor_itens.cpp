@@ -9,6 +9,7 @@
 
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "tests/invoice/editor_apoio.h"
+#include "tests/support/planos.h"
 
 namespace comandos_teste {
 namespace {
@@ -129,7 +130,18 @@ TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
         registro = nullptr;
     };
     std::map<double, std::string> sem;
-    le(sem);
+    {
+        // The list reads the items of its invoice alone, the credit of each through its key.
+        teste::Planos planos(*conn);
+        le(sem);
+        int lidas = 0;
+        for (const std::string& sql : planos.Textos()) {
+            if (sql.find("V_NOTA_ENTRADA_PIS_COFINS") == std::string::npos) continue;
+            ++lidas;
+            EXPECT_EQ(planos.LeiturasPorLinha(sql, teste::TabelasGrandes()), std::vector<std::string>{}) << sql;
+        }
+        EXPECT_GT(lidas, 0);
+    }
     EXPECT_EQ(sem[931101], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
     EXPECT_EQ(sem[931102], "0,00 0,00 100,00 0,00 0,00 2,00 0,00 0,00 10,00 100,00 2,00 100,00 10,00");
     EXPECT_EQ(sem[931103], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
