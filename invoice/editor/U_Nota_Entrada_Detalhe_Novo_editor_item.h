@@ -40,6 +40,9 @@ public:
     virtual void TravaMaterial(bool trava) = 0;
     // The serial and plate list of the stored item `sequencialItem` read again.
     virtual void ReabreSeriePlaca(double sequencialItem) = 0;
+    // The unit value and cost of the current row of `itens`, in edit, worked
+    // out without the editor on screen.
+    virtual void CalculaValorUnitario(db::Query* itens) = 0;
     // The item's tax recomputation (flags: recompute the ICMS base, write the
     // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
     // the PIS, COFINS and ISS values, the desonerated split).

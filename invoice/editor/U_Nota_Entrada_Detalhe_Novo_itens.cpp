@@ -995,8 +995,12 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
     if (!devido) return;
     ReabreComChave(Q_Item_Entrada);
     solicita_boletim_ocorrencia = 0;
+    // Each row's unit cost worked out again on the register's header, as the
+    // item editor does when the clerk saves the item.
+    if (!MainTable && F_Nota_Entrada_Novo) MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
     for (q.First(); !q.Eof(); q.Next()) {
         q.Edit();
+        if (EditorItem) EditorItem->CalculaValorUnitario(Q_Item_Entrada);
         q.Post();
     }
 }

@@ -584,6 +584,7 @@ public:
     bool PossuiDistribuicao() override { return Q_Objeto_Custo_Empenho->Active() && !Q_Objeto_Custo_Empenho->IsEmpty(); }
     void TravaMaterial(bool trava) override;
     void ReabreSeriePlaca(double sequencialItem) override;
+    void CalculaValorUnitario(db::Query* itens) override;
     void B_UF_DesembaracaoClick(ui::Component* Sender);
     void DBEdit66Exit(ui::Component* Sender);
     void B_exportadorClick(ui::Component* Sender);

@@ -512,8 +512,8 @@ TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
     EXPECT_EQ(Valor(dependentes), "0,0,0,0,0");
 }
 
-// The divergence evaluation's average-cost refresh posts every item again
-// only when the first item's taxes credit something.
+// The divergence evaluation's average-cost refresh works every item's unit
+// cost out again and posts it, only when the first item's taxes credit something.
 TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredits) {
     NovaNota(Nota(9307, 807));
     Item(930701, 9307, ", SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS", ", '003', 70");
@@ -524,10 +524,15 @@ TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredit
         EXPECT_EQ(Valor(tributos), "0");
         // IPI credited: due, and each post regenerates the invoice's automatic rows.
         Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '000' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+        // The ICMS credit taken since the unit cost was stored: the cost is worked out again.
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = 10, CREDITA_ICMS = 1"
+                " WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
         e.solicita_boletim_ocorrencia = 1;
         e.atualizaDadosCustoMedioUnitario();
         EXPECT_NE(Valor(tributos), "0");
         EXPECT_EQ(e.solicita_boletim_ocorrencia, 0);
+        EXPECT_EQ(Valor("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930701"),
+                  "8,8");
     });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
