@@ -43,6 +43,8 @@ public:
     // The unit value and cost of the current row of `itens`, in edit, worked
     // out without the editor on screen.
     virtual void CalculaValorUnitario(db::Query* itens) = 0;
+    // The supplier's code of the material shown in its box.
+    virtual void MostraCodigoFornecedor(const std::string& codigo) = 0;
     // The item's tax recomputation (flags: recompute the ICMS base, write the
     // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
     // the PIS, COFINS and ISS values, the desonerated split).

@@ -585,6 +585,7 @@ public:
     void TravaMaterial(bool trava) override;
     void ReabreSeriePlaca(double sequencialItem) override;
     void CalculaValorUnitario(db::Query* itens) override;
+    void MostraCodigoFornecedor(const std::string& codigo) override;
     void B_UF_DesembaracaoClick(ui::Component* Sender);
     void DBEdit66Exit(ui::Component* Sender);
     void B_exportadorClick(ui::Component* Sender);

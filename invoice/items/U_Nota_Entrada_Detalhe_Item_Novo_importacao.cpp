@@ -232,6 +232,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     DBEditCSTOBS->OnExit = [this](ui::Component* s) { DBEditCSTOBSExit(s); };
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCodigoFornecedor(const std::string& codigo) { Edit1->Text = codigo; }
+
 // What the show lays out of these groups anew at every opening.
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImportacaoERemessa() {
     db::Dataset& item = Item();

@@ -94,13 +94,7 @@ TEST_F(ItemNovo, ANewItemSavedWithGravaIsStoredWithItsTotalAndUnitCost) {
     NoItem(9513, 963, 0, [&](Editor&, ItemEditor& i) {
         db::Dataset& item = *i.MainTable;
         ASSERT_EQ(item.State(), db::dsInsert);
-        Escreve(item, "CODIGO_MATERIAL", 1001);
-        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
-        item.FieldByName("UNIDADE_ENTRADA").SetAsString("SC");
-        Escreve(item, "QUANTIDADE_CONVERSAO", 4);
-        Escreve(item, "QUANTIDADE_UND", 4);
-        Escreve(item, "VALOR_UNITARIO_ITEM", 25);
-        i.Valor_Total_Item(nullptr);
+        DigitaNovoItem(i, 1001, "SC", 4, 25);
         Escreve(item, "VALOR_IPI", 10);
         Escreve(item, "IPI", 10);
         Escreve(item, "CREDITA_IPI", 1);
@@ -402,13 +396,7 @@ TEST_F(LotesItem, ANewItemStoredBeforeItsBatchesReadsItsSerialList) {
     NoItem(9522, 972, 0, [&](Editor&, ItemEditor& i) {
         db::Dataset& item = *i.MainTable;
         ASSERT_EQ(item.State(), db::dsInsert);
-        Escreve(item, "CODIGO_MATERIAL", 1001);
-        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
-        item.FieldByName("UNIDADE_ENTRADA").SetAsString("SC");
-        Escreve(item, "QUANTIDADE_CONVERSAO", 4);
-        Escreve(item, "QUANTIDADE_UND", 4);
-        Escreve(item, "VALOR_UNITARIO_ITEM", 25);
-        i.Valor_Total_Item(nullptr);
+        DigitaNovoItem(i, 1001, "SC", 4, 25);
         const double chave = Num(item, "SEQUENCIAL_ITEM_ENTRADA");
         EXPECT_FALSE(i.Q_SeriePlaca->Active());
         AbreLotes(i);

@@ -3,11 +3,14 @@
 // automatic tax rows following, the checks an item passes before it is
 // posted (their texts, and the Multi-CTe batch's), and the deletion of the
 // ticked items with everything that hangs on them.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/editor_apoio.h"
 #include "tests/support/planos.h"
 
@@ -157,6 +160,33 @@ TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
     EXPECT_EQ(com[931103], "60,00 30,00 10,00 1,20 0,60 0,20 6,00 3,00 1,00 100,00 2,00 100,00 10,00");
     // Untaxed and export only: 30 to 10 of them.
     EXPECT_EQ(com[931104], "0,00 75,00 25,00 0,00 1,50 0,50 0,00 7,50 2,50 100,00 2,00 100,00 10,00");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Moving along the items gives the item editor the supplier's code of each
+// row's material; ticking rows moves nothing there.
+TEST_F(ItensEditor, TheCurrentItemGivesTheItemEditorItsSuppliersCode) {
+    NovaNota(Nota(9312, 812));
+    Item(931201, 9312);
+    Item(931202, 9312);
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_MATERIAL = 1002 WHERE SEQUENCIAL_ITEM_ENTRADA = 931202");
+    // The demo's supplier 301 knows material 1001 as "NPK-102020".
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR)"
+            " VALUES (1002, 301, 'CAL-77')");
+    Altera(9312, 812, [&](Editor& e) {
+        auto& item = dynamic_cast<korva::TF_Nota_Entrada_Detalhe_Item_Novo&>(e.EditorItem->Formulario());
+        db::Query& q = *e.Q_Item_Entrada;
+        std::vector<std::string> vistos;
+        for (q.First(); !q.Eof(); q.Next()) vistos.push_back(item.Edit1->Text());
+        std::sort(vistos.begin(), vistos.end());
+        EXPECT_EQ(vistos, (std::vector<std::string>{"CAL-77", "NPK-102020"}));
+        q.Last();
+        const std::string ultimo = item.Edit1->Text();
+        e.vSelecao = true;
+        q.First();
+        EXPECT_EQ(item.Edit1->Text(), ultimo);
+        e.vSelecao = false;
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
