@@ -33,6 +33,17 @@ namespace korva {
 bool vMultiCTe = false;
 
 namespace {
+std::function<bool()>& TelaMapeamentoMaisAntiga() {
+    static std::function<bool()> mostrando;
+    return mostrando;
+}
+}  // namespace
+
+void RegistraTelaMapeamentoMaisAntiga(std::function<bool()> mostrando) {
+    TelaMapeamentoMaisAntiga() = std::move(mostrando);
+}
+
+namespace {
 
 const char* const kMultiCTe = "Multi CTe importado com inconsistências.";
 
@@ -818,6 +829,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     if (Numero(campo("VALOR_ICMS_ST")) <= 0) valor += Numero(campo("VALOR_ICMS_ST_RETIDO"));
     const std::string item = Numero(campo("VALOR_TOTAL")) == 0 ? std::string() : texto(valor);
     if (texto(total) != item) {
+        const auto& maisAntiga = TelaMapeamentoMaisAntiga();
+        if (maisAntiga && maisAntiga() && !vImportacaoSilenciosa) return false;
         ui::MessageDlg("O total do rateio custo ( " + texto(total) + " ) não confere com o \r\nvalor da nota ( " + item +
                            " ) !",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
