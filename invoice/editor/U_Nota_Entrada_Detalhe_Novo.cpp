@@ -365,9 +365,13 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas() {
         {"BASE_CALCULO_ICMS", "Base", 3, 80},
         {"ICMS", "%", 3, 56},
         {"VALOR_ICMS_NFE", "Valor", 3, 72},
+        {"VALOR_ICMS_ISENTAS", "Isentas", 3, 72},
+        {"VALOR_ICMS_OUTRAS", "Outras", 3, 72},
         {"VALOR_ICMS_ST", "Valor", 4, 72},
         {"IPI", "%", 5, 40},
         {"VALOR_IPI", "Valor", 5, 72},
+        {"VALOR_IPI_ISENTAS", "Isentas", 5, 72},
+        {"VALOR_IPI_OUTRAS", "Outras", 5, 72},
         {"VALOR_PIS_NFE", "PIS", 6, 60},
         {"VALOR_COFINS_NFE", "COFINS", 6, 60},
         // the credit by the market of the revenue it serves

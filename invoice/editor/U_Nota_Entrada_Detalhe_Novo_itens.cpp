@@ -168,7 +168,8 @@ const Formato kFormatosItem[] = {
       "VALOR_CBS", "VALOR_IBS_UF", "VALOR_ICMS_NFE", "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "BASE_PIS_MI",
       "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_COFINS_MI",
       "BASE_COFINS_NT", "BASE_COFINS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX",
-      "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS"}},
+      "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS", "VALOR_ICMS_ISENTAS",
+      "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"}},
     {"#0.00",
      {"ALIQUOTA_ICMS_ST", "ALIQUOTA_ICMS_INTERNO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
       "IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN",
@@ -298,6 +299,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       (SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF",
              "         WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR)",
              "         CODIGO_MATERIAL_FORNECEDOR,",
+             // the books' operations without ICMS or IPI credit
+             "       NVL(IC.VALOR_ICMS_ISENTAS, 0) VALOR_ICMS_ISENTAS, NVL(IC.VALOR_ICMS_OUTRAS, 0) VALOR_ICMS_OUTRAS,",
+             "       NVL(IC.VALOR_IPI_ISENTAS, 0) VALOR_IPI_ISENTAS, NVL(IC.VALOR_IPI_OUTRAS, 0) VALOR_IPI_OUTRAS,",
              // the PIS/COFINS credit by market the fiscal books take, and its sums
              "       NVL(PC.VALOR_PIS_MI, 0) VALOR_PIS_MI, NVL(PC.VALOR_PIS_NT, 0) VALOR_PIS_NT,",
              "       NVL(PC.VALOR_PIS_EX, 0) VALOR_PIS_EX, NVL(PC.VALOR_COFINS_MI, 0) VALOR_COFINS_MI,",
@@ -327,9 +331,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "  LEFT JOIN KORVA_FIS.MODELO_BEM MOB ON MOB.ID_MODELO_BEM = I.ID_MODELO_BEM",
              "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OCB ON OCB.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO_BEM",
              "  LEFT JOIN KORVA_FIS.LOCAL LB ON LB.ID_LOCAL = I.ID_LOCAL_BEM",
-             // the fiscal view holds every item of a header and keys it by its own
-             // sequence; joined inner, it is read through that key for each item
+             // the fiscal views hold every item of a header and key it by its own
+             // sequence; joined inner, each is read through that key for each item
              " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS PC ON PC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
+             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_ICMS IC ON IC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
              " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
              "   AND I.CODIGO_ALMOXARIFADO > 0 AND I.CODIGO_MATERIAL > 0 AND I.SEQUENCIAL_NOTA_ENTRADA > 0"})
         Q_Item_Entrada->SQL.Add(l);

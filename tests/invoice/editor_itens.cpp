@@ -49,6 +49,13 @@ protected:
         q.FieldByName("VALOR_ICMS_NFE").SetAsFloat(valor * 0.12);
         q.FieldByName("VALOR_ICMS_ST").SetAsFloat(0);
     }
+    // The fields the items grid shows.
+    static std::set<std::string> Colunas(Editor& e) {
+        std::set<std::string> campos;
+        for (int i = 0; i < e.view_ItensEntrada->ColumnCount(); ++i)
+            campos.insert(e.view_ItensEntrada->Columns(i)->FieldName);
+        return campos;
+    }
     // Posts the row; the refusal's text, or empty when it was posted.
     std::string Posta(db::Query& q) {
         const size_t antes = runner->Messages().size();
@@ -123,9 +130,7 @@ TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
             for (q.First(); !q.Eof(); q.Next())
                 linhas[q.FieldByName("SEQUENCIAL_ITEM_ENTRADA").AsFloat()] = credito(q);
             // The grid's PIS/COFINS band carries the split and its sums.
-            std::set<std::string> mostradas;
-            for (int i = 0; i < e.view_ItensEntrada->ColumnCount(); ++i)
-                mostradas.insert(e.view_ItensEntrada->Columns(i)->FieldName);
+            const std::set<std::string> mostradas = Colunas(e);
             for (const char* c : {"BASE_PIS_MI", "VALOR_PIS_NT", "VALOR_COFINS_EX", "VALOR_CREDITO_PIS"})
                 EXPECT_TRUE(mostradas.count(c)) << c;
         });
@@ -142,6 +147,9 @@ TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
             if (sql.find("V_NOTA_ENTRADA_PIS_COFINS") == std::string::npos) continue;
             ++lidas;
             EXPECT_EQ(planos.LeiturasPorLinha(sql, teste::TabelasGrandes()), std::vector<std::string>{}) << sql;
+            // A view built apart would read every stored item of every invoice.
+            for (const teste::Planos::Passo& p : planos.Plano(sql))
+                EXPECT_EQ(p.texto.rfind("MATERIALIZE", 0), std::string::npos) << p.texto;
         }
         EXPECT_GT(lidas, 0);
     }
@@ -160,6 +168,44 @@ TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
     EXPECT_EQ(com[931103], "60,00 30,00 10,00 1,20 0,60 0,20 6,00 3,00 1,00 100,00 2,00 100,00 10,00");
     // Untaxed and export only: 30 to 10 of them.
     EXPECT_EQ(com[931104], "0,00 75,00 25,00 0,00 1,50 0,50 0,00 7,50 2,50 100,00 2,00 100,00 10,00");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The items tab shows each item's operation value in the books' column its
+// ICMS and IPI situations take when they give no credit: "Isentas" for the
+// exempt class, "Outras" for the other one.
+TEST_F(ItensEditor, TheItemsShowTheirOperationsWithoutIcmsOrIpiCredit) {
+    NovaNota(Nota(9313, 813));
+    struct Caso {
+        double seq;
+        const char* icms;
+        const char* ipi;
+        const char* colunas;  // ICMS exempt/other, IPI exempt/other
+    };
+    const Caso casos[] = {
+        {931301, "000", "000", "0,00 0,00 0,00 0,00"},
+        {931302, "040", "000", "100,00 0,00 0,00 0,00"},
+        {931303, "060", "003", "0,00 100,00 0,00 100,00"},
+    };
+    for (const Caso& c : casos) {
+        Item(c.seq, 9313, ", SITUACAO_TRIBUTARIA_IPI", std::string(", '") + c.ipi + "'");
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = :cst WHERE SEQUENCIAL_ITEM_ENTRADA = :s",
+                {{"cst", rtl::Variant(std::string(c.icms))}, {"s", rtl::Variant(c.seq)}});
+    }
+    Altera(9313, 813, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.icms);
+            ASSERT_TRUE(q.Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(c.seq)));
+            std::string t;
+            for (const char* f : {"VALOR_ICMS_ISENTAS", "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"})
+                t += (t.empty() ? "" : " ") + q.FieldByName(f).DisplayText();
+            EXPECT_EQ(t, c.colunas);
+        }
+        const std::set<std::string> mostradas = Colunas(e);
+        for (const char* f : {"VALOR_ICMS_ISENTAS", "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"})
+            EXPECT_TRUE(mostradas.count(f)) << f;
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
