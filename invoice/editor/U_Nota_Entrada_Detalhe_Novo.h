@@ -1064,4 +1064,10 @@ __attribute__((visibility("default"))) extern bool vImportacaoSilenciosa;
 // refusals for the batch to record instead of showing them.
 __attribute__((visibility("default"))) extern bool vMultiCTe;
 
+// Whether the earliest-layout XML mapping screen is on screen: its folder
+// (above this one) registers how to tell. While it shows and the silent
+// import is off, an item whose cost distribution disagrees with its value is
+// refused without a word, as that screen tells the clerk itself.
+void RegistraTelaMapeamentoMaisAntiga(std::function<bool()> mostrando);
+
 }  // namespace korva

@@ -4,8 +4,6 @@
 // check reach it through this interface.
 #pragma once
 
-#include <string>
-
 #include <functional>
 #include <string>
 
@@ -33,13 +31,20 @@ public:
     // data, the unit cost and the tax recomputation of the row.
     virtual bool validaSomaParcelaCIAPBem() = 0;
     virtual void AntesDeGravarItem() = 0;
-    // The import tab's sub-tab (0 declaration, 1 values) and the named
-    // control brought to the user by a refused import check.
-    virtual void MostraCampoImportacao(int pagina, const std::string& controle) = 0;
+    // The named control brought to the user by a refused item check: the
+    // tabs holding it shown and the focus on it, while the editor is on screen.
+    virtual void MostraCampo(const std::string& controle) = 0;
     // Whether the item's cost distribution on screen holds any line.
     virtual bool PossuiDistribuicao() = 0;
     // The material code and its search locked (a stored item's material kept) or free.
     virtual void TravaMaterial(bool trava) = 0;
+    // The serial and plate list of the stored item `sequencialItem` read again.
+    virtual void ReabreSeriePlaca(double sequencialItem) = 0;
+    // The unit value and cost of the current row of `itens`, in edit, worked
+    // out without the editor on screen.
+    virtual void CalculaValorUnitario(db::Query* itens) = 0;
+    // The supplier's code of the material shown in its box.
+    virtual void MostraCodigoFornecedor(const std::string& codigo) = 0;
     // The item's tax recomputation (flags: recompute the ICMS base, write the
     // ICMS value, the IPI base and value, the PIS/COFINS bases, the ISS base,
     // the PIS, COFINS and ISS values, the desonerated split).

@@ -33,19 +33,38 @@ namespace korva {
 bool vMultiCTe = false;
 
 namespace {
+std::function<bool()>& TelaMapeamentoMaisAntiga() {
+    static std::function<bool()> mostrando;
+    return mostrando;
+}
+}  // namespace
+
+void RegistraTelaMapeamentoMaisAntiga(std::function<bool()> mostrando) {
+    TelaMapeamentoMaisAntiga() = std::move(mostrando);
+}
+
+namespace {
 
 const char* const kMultiCTe = "Multi CTe importado com inconsistências.";
 
-// A refusal: the message and the silent abort; in the Multi-CTe batch the
-// checks marked for it raise the batch's text instead.
-[[noreturn]] void Recusa(const std::string& texto, bool multiCTe, ui::MsgDlgType tipo = ui::MsgDlgType::mtError,
-                         const char* titulo = nullptr) {
+// A refusal: the message, the item editor's control it names brought to the
+// clerk (the tabs holding it shown) while the editor is on screen, and the
+// silent abort; in the Multi-CTe batch the checks marked for it raise the
+// batch's text instead.
+[[noreturn]] void RecusaNoCampo(IEditorItem* editor, const char* controle, const std::string& texto, bool multiCTe,
+                                ui::MsgDlgType tipo = ui::MsgDlgType::mtError, const char* titulo = nullptr) {
     if (multiCTe && vMultiCTe) throw rtl::Exception(kMultiCTe);
     if (titulo)
         ui::MessageDlgCaption(titulo, texto, tipo, ui::mbOK);
     else
         ui::MessageDlg(texto, tipo, ui::mbOK);
+    if (editor && controle && editor->Formulario().Visible()) editor->MostraCampo(controle);
     rtl::Abort();
+}
+
+[[noreturn]] void Recusa(const std::string& texto, bool multiCTe, ui::MsgDlgType tipo = ui::MsgDlgType::mtError,
+                         const char* titulo = nullptr) {
+    RecusaNoCampo(nullptr, nullptr, texto, multiCTe, tipo, titulo);
 }
 
 
@@ -146,7 +165,11 @@ const Formato kFormatosItem[] = {
       "BASE_CALCULO_ICMS", "VALOR_FRETE", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "DESPESAS_ACESSORIAS",
       "BASE_CALCULO_ICMS_ST_RETIDO", "DESCONTO_NOTA", "VALOR_ICMS_ST_RETIDO", "IMPRIME_OBS_VALOR_ICMS",
       "IMPRIME_OBS_BASE_CALCULO_ICMS", "DIFERENCIAL_ALIQUOTA", "VALOR_ICMS_DESTACADO_NFE", "BASE_CALCULO_IBS_CBS",
-      "VALOR_CBS", "VALOR_IBS_UF", "VALOR_ICMS_NFE", "VALOR_PIS_NFE", "VALOR_COFINS_NFE"}},
+      "VALOR_CBS", "VALOR_IBS_UF", "VALOR_ICMS_NFE", "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "BASE_PIS_MI",
+      "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_COFINS_MI",
+      "BASE_COFINS_NT", "BASE_COFINS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX",
+      "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS", "VALOR_ICMS_ISENTAS",
+      "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"}},
     {"#0.00",
      {"ALIQUOTA_ICMS_ST", "ALIQUOTA_ICMS_INTERNO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
       "IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO", "ALIQUOTA_IBS_UF", "ALIQUOTA_IBS_MUN",
@@ -275,7 +298,21 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "         WHERE SO.CODIGO_SITUACAO_TRIBUTARIA = I.IMPRIME_OBS_CST_ICMS_NOTA) DESC_CST_OBS_ICMS,",
              "       (SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF",
              "         WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR)",
-             "         CODIGO_MATERIAL_FORNECEDOR",
+             "         CODIGO_MATERIAL_FORNECEDOR,",
+             // the books' operations without ICMS or IPI credit
+             "       NVL(IC.VALOR_ICMS_ISENTAS, 0) VALOR_ICMS_ISENTAS, NVL(IC.VALOR_ICMS_OUTRAS, 0) VALOR_ICMS_OUTRAS,",
+             "       NVL(IC.VALOR_IPI_ISENTAS, 0) VALOR_IPI_ISENTAS, NVL(IC.VALOR_IPI_OUTRAS, 0) VALOR_IPI_OUTRAS,",
+             // the PIS/COFINS credit by market the fiscal books take, and its sums
+             "       NVL(PC.VALOR_PIS_MI, 0) VALOR_PIS_MI, NVL(PC.VALOR_PIS_NT, 0) VALOR_PIS_NT,",
+             "       NVL(PC.VALOR_PIS_EX, 0) VALOR_PIS_EX, NVL(PC.VALOR_COFINS_MI, 0) VALOR_COFINS_MI,",
+             "       NVL(PC.VALOR_COFINS_NT, 0) VALOR_COFINS_NT, NVL(PC.VALOR_COFINS_EX, 0) VALOR_COFINS_EX,",
+             "       NVL(PC.BASE_PIS_MI, 0) BASE_PIS_MI, NVL(PC.BASE_PIS_NT, 0) BASE_PIS_NT,",
+             "       NVL(PC.BASE_PIS_EX, 0) BASE_PIS_EX, NVL(PC.BASE_COFINS_MI, 0) BASE_COFINS_MI,",
+             "       NVL(PC.BASE_COFINS_NT, 0) BASE_COFINS_NT, NVL(PC.BASE_COFINS_EX, 0) BASE_COFINS_EX,",
+             "       NVL(PC.BASE_PIS_MI + PC.BASE_PIS_NT + PC.BASE_PIS_EX, 0) BASE_CREDITO_PIS,",
+             "       NVL(PC.VALOR_PIS_MI + PC.VALOR_PIS_NT + PC.VALOR_PIS_EX, 0) VALOR_CREDITO_PIS,",
+             "       NVL(PC.BASE_COFINS_MI + PC.BASE_COFINS_NT + PC.BASE_COFINS_EX, 0) BASE_CREDITO_COFINS,",
+             "       NVL(PC.VALOR_COFINS_MI + PC.VALOR_COFINS_NT + PC.VALOR_COFINS_EX, 0) VALOR_CREDITO_COFINS",
              "  FROM KORVA_MAT.ITEM_ENTRADA I",
              " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
              " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
@@ -294,6 +331,10 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "  LEFT JOIN KORVA_FIS.MODELO_BEM MOB ON MOB.ID_MODELO_BEM = I.ID_MODELO_BEM",
              "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OCB ON OCB.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO_BEM",
              "  LEFT JOIN KORVA_FIS.LOCAL LB ON LB.ID_LOCAL = I.ID_LOCAL_BEM",
+             // the fiscal views hold every item of a header and key it by its own
+             // sequence; joined inner, each is read through that key for each item
+             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS PC ON PC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
+             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_ICMS IC ON IC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
              " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
              "   AND I.CODIGO_ALMOXARIFADO > 0 AND I.CODIGO_MATERIAL > 0 AND I.SEQUENCIAL_NOTA_ENTRADA > 0"})
         Q_Item_Entrada->SQL.Add(l);
@@ -442,9 +483,10 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // 3 (M): a stock quantity, unless the invoice only complements or transfers ICMS.
     if (Numero(campo("QUANTIDADE_UND")) <= 0 && (Estoque != 0 || obriga_ordem_compra != 0 || contrato_despesa != 0) &&
         flag("NOTA_COMPLEMENTO") == 0 && flag("NOTA_TRANSFERENCIA_ICMS") == 0)
-        Recusa("Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
-               "conversão(Cadastro do Material) da unidade de medida informada!",
-               true);
+        RecusaNoCampo(EditorItem, "DBEdit13",
+                      "Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
+                      "conversão(Cadastro do Material) da unidade de medida informada!",
+                      true);
 
     // 4: the Brazilian party's CFOP, deferral and tax situations.
     const db::Field* paisParte = MainTable->FindField("CODIGO_PAIS");
@@ -499,7 +541,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
 
     // 6 (M): the clearance state of an import.
     if (rtl::Trim(campo("UF_DESEMBARACO").AsString()) == "EX")
-        Recusa("UF do desembaraço deve ser diferente de EX!", true, ui::MsgDlgType::mtWarning);
+        RecusaNoCampo(EditorItem, "DBEdit66", "UF do desembaraço deve ser diferente de EX!", true,
+                      ui::MsgDlgType::mtWarning);
 
     // 8: the cost distribution of the item.
     if (flag("OBJETO_CUSTO_ITEM_NOTA_ENTRADA") == 1 || Numero(campo("APLICACAO_DIRETA")) == 1)
@@ -609,10 +652,9 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     {
         const double tipo = Numero(campo("IMPORT_TIPO_INTERMEDIADOR"));
         if ((tipo == 2 || tipo == 3) && campo("IMPORT_ID_ENTIDADE_INTER").IsNull()) {
-            ui::MessageDlg("Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!",
-                           ui::MsgDlgType::mtWarning, ui::mbOK);
-            if (EditorItem && EditorItem->Formulario().Visible()) EditorItem->MostraCampoImportacao(2, "DBIntermediador");
-            rtl::Abort();
+            RecusaNoCampo(EditorItem, "DBIntermediador",
+                          "Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!",
+                          false, ui::MsgDlgType::mtWarning);
         }
     }
 
@@ -622,9 +664,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
     // import runs) would otherwise lose the remittance invoice it was saved with.
     if (flag("REALIZAR_APONTAMENTO_RET_REM") == 1) {
         if (Numero(campo("SEQUENCIAL_NOTA_SAIDA")) == 0)
-            Recusa("Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento de "
-                   "Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota Remessa!",
-                   false);
+            RecusaNoCampo(EditorItem, "edtNotaRemessa",
+                          "Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento "
+                          "de Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota "
+                          "Remessa!",
+                          false);
     } else {
         campo("SEQUENCIAL_NOTA_SAIDA").Clear();
     }
@@ -651,18 +695,20 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::Dataset& d) {
             {{"cst", campo("CODIGO_SITUACAO_TRIBUTARIA").AsString()}});
         if (st->IsEmpty()) Recusa("Código Situação Tributária ICMS inválido!", true);
         if (st->FieldByName("CODIGO_TIPO_REDUCAO").AsFloat() > 0 && Numero(campo("REDUCAO_ICMS")) == 0)
-            Recusa("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
-                   "Aliquota de Redução.",
-                   true);
+            RecusaNoCampo(EditorItem, "DBEdit16",
+                          "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
+                          "Aliquota de Redução.",
+                          true);
     }
 
     // 22 (M): double-base DIFAL needs the internal rate.
     const db::Field* forma = MainTable->FindField("FORMA_CALCULO_DIFAL");
     if (forma && forma->AsString() == "D" && Numero(campo("DIFERENCIAL_ALIQUOTA")) > 0 &&
         Numero(campo("ALIQUOTA_ICMS_INTERNO")) <= 0)
-        Recusa("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente ao "
-               "Diferencial de Alíquota.",
-               true);
+        RecusaNoCampo(EditorItem, "DBEdit37",
+                      "Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente "
+                      "ao Diferencial de Alíquota.",
+                      true);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
@@ -722,9 +768,12 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
                              " WHERE CODIGO_SITUACAO_TRIBUTARIA = :cst",
                              {{"cst", rtl::Variant(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString())}})) == 1;
         if (substituicao) {
-            if (Numero(campo("BASE_CALCULO_ICMS_ST")) == 0) Recusa("Informe Base Calculo ICMS ST ", false);
-            if (Numero(campo("ALIQUOTA_ICMS_ST")) == 0) Recusa("Informe Aliquota ICMS ST ", false);
-            if (Numero(campo("VALOR_ICMS_ST")) == 0) Recusa("Informe Valor ICMS ST ", false);
+            if (Numero(campo("BASE_CALCULO_ICMS_ST")) == 0)
+                RecusaNoCampo(EditorItem, "DbEdtBaseCalculoAproveitamentoICMSST", "Informe Base Calculo ICMS ST ", false);
+            if (Numero(campo("ALIQUOTA_ICMS_ST")) == 0)
+                RecusaNoCampo(EditorItem, "DbEdtAliquotaAproveitamentoICMSST", "Informe Aliquota ICMS ST ", false);
+            if (Numero(campo("VALOR_ICMS_ST")) == 0)
+                RecusaNoCampo(EditorItem, "DbEdtValorAproveitamentoICMSST", "Informe Valor ICMS ST ", false);
             campo("FORMATO_ICMS_ST_RETIDO").Clear();
             for (const char* c : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
                 campo(c).SetAsFloat(0);
@@ -734,17 +783,20 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
             const double formato = Numero(campo("FORMATO_ICMS_ST_RETIDO"));
             if (formato == 2 || campo("VALOR_ICMS_ST").IsNull()) campo("VALOR_ICMS_ST").SetAsFloat(0);
             if (Numero(campo("VALOR_ICMS_ST")) > 0 && formato != 1 && formato != 2)
-                Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é "
-                       "Obrigatório Informar o Formato!",
-                       false);
+                RecusaNoCampo(EditorItem, "DBLCBFormatoICMSST",
+                              "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é "
+                              "Obrigatório Informar o Formato!",
+                              false);
             if (formato == 2 && (Numero(campo("BASE_CALCULO_ICMS_ST_RETIDO")) == 0 || Numero(campo("ALIQUOTA_ICMS_ST_RETIDO")) == 0))
-                Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada "
-                       "no Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!",
-                       false);
+                RecusaNoCampo(EditorItem, "DBLCBFormatoICMSST",
+                              "Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da "
+                              "Entrada no Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!",
+                              false);
             if ((formato == 1 || formato == 2) && Numero(campo("VALOR_ICMS_ST_RETIDO")) == 0)
-                Recusa("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório "
-                       "Informar o valor de ICMS ST!",
-                       false);
+                RecusaNoCampo(EditorItem, "DBLCBFormatoICMSST",
+                              "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório "
+                              "Informar o valor de ICMS ST!",
+                              false);
         }
     }
     // B6-B7: COFINS follows PIS.
@@ -782,6 +834,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::Verifica_RateioItem() {
     if (Numero(campo("VALOR_ICMS_ST")) <= 0) valor += Numero(campo("VALOR_ICMS_ST_RETIDO"));
     const std::string item = Numero(campo("VALOR_TOTAL")) == 0 ? std::string() : texto(valor);
     if (texto(total) != item) {
+        const auto& maisAntiga = TelaMapeamentoMaisAntiga();
+        if (maisAntiga && maisAntiga() && !vImportacaoSilenciosa) return false;
         ui::MessageDlg("O total do rateio custo ( " + texto(total) + " ) não confere com o \r\nvalor da nota ( " + item +
                            " ) !",
                        ui::MsgDlgType::mtWarning, ui::mbOK);
@@ -844,38 +898,35 @@ rtl::Variant TF_Nota_Entrada_Detalhe_Novo::ValidaAlmoxarifado(double material, d
 void TF_Nota_Entrada_Detalhe_Novo::validaDadosImportacao() {
     db::Dataset& d = *Q_Item_Entrada;
     // In their order: the first gap refuses with its text, on the item
-    // editor's import sub-tab (0 declaration, 1 values) and control.
+    // editor's control of the import tab.
     struct Dado {
         const char* coluna;
         bool zeroConta;  // 0 counts as not given
         const char* texto;
-        int pagina;
         const char* controle;
     };
     static const Dado dados[] = {
-        {"TIPO_DI", false, "Para nota de importação é necessário informar o Tipo DI!", 0, "cxDBRadioGroup2"},
-        {"NUMERO_DI", false, "Para nota de importação é necessário informar o Número DI!", 0, "DBEdit62"},
-        {"DATA_REGISTRO_DI", false, "Para nota de importação é necessário informar a Data Registro DI!", 0,
+        {"TIPO_DI", false, "Para nota de importação é necessário informar o Tipo DI!", "cxDBRadioGroup2"},
+        {"NUMERO_DI", false, "Para nota de importação é necessário informar o Número DI!", "DBEdit62"},
+        {"DATA_REGISTRO_DI", false, "Para nota de importação é necessário informar a Data Registro DI!",
          "cxDBDateEdit1"},
-        {"ID_ENTIDADE_EXPORTADOR", false, "Código do exportador incorreto ou não informado!", 0, "DBEdtExportador"},
-        {"UF_DESEMBARACO", false, "Para nota de importação é necessário informar a UF Desembaraço!", 0, "DBEdit66"},
-        {"LOCAL_DESEMBARACO", false, "Para nota de importação é necessário informar o Local Desembaraço!", 0,
+        {"ID_ENTIDADE_EXPORTADOR", false, "Código do exportador incorreto ou não informado!", "DBEdtExportador"},
+        {"UF_DESEMBARACO", false, "Para nota de importação é necessário informar a UF Desembaraço!", "DBEdit66"},
+        {"LOCAL_DESEMBARACO", false, "Para nota de importação é necessário informar o Local Desembaraço!",
          "DBEdit67"},
-        {"DATA_DESEMBARACO", false, "Para nota de importação é necessário informar a Data Desembaraco!", 0,
+        {"DATA_DESEMBARACO", false, "Para nota de importação é necessário informar a Data Desembaraco!",
          "cxDBDateEdit2"},
         {"BASE_CALCULO_IMPORTACAO", true,
-         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", 1, "DBEdit26"},
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", "DBEdit26"},
         {"DESPESAS_ADUANEIRAS", false,
-         "Para nota de importação é necessário informar o valor de despesas aduaneiras!", 1, "DBEdit36"},
-        {"IOF", false, "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!", 1,
+         "Para nota de importação é necessário informar o valor de despesas aduaneiras!", "DBEdit36"},
+        {"IOF", false, "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!",
          "DBEdit64"},
     };
     for (const Dado& c : dados) {
         const db::Field& f = d.FieldByName(c.coluna);
         if (!f.IsNull() && !rtl::Trim(f.AsString()).empty() && !(c.zeroConta && f.AsFloat() == 0)) continue;
-        ui::MessageDlg(c.texto, ui::MsgDlgType::mtWarning, ui::mbOK);
-        if (EditorItem && EditorItem->Formulario().Visible()) EditorItem->MostraCampoImportacao(c.pagina, c.controle);
-        rtl::Abort();
+        RecusaNoCampo(EditorItem, c.controle, c.texto, false, ui::MsgDlgType::mtWarning);
     }
 }
 
@@ -928,6 +979,8 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::Dataset& d) {
         if (EditorItem) EditorItem->TravaMaterial(Inteiro(BuscaConfiguracao("compra_grade")) == 1);
         BloqueiaDataEntrada();
         RegeneraTributacaoAutomatica(chave);
+        // The serial and plate rows the save made for the stored item.
+        if (EditorItem) EditorItem->ReabreSeriePlaca(Numero(d.FieldByName("SEQUENCIAL_ITEM_ENTRADA")));
         AtualizaValorNota();
     }
     if (Numero(d.FieldByName("VALOR_UNITARIO_ITEM")) == 0) RegeneraTributacaoAutomatica(chave);
@@ -960,8 +1013,12 @@ void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {
     if (!devido) return;
     ReabreComChave(Q_Item_Entrada);
     solicita_boletim_ocorrencia = 0;
+    // Each row's unit cost worked out again on the register's header, as the
+    // item editor does when the clerk saves the item.
+    if (!MainTable && F_Nota_Entrada_Novo) MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
     for (q.First(); !q.Eof(); q.Next()) {
         q.Edit();
+        if (EditorItem) EditorItem->CalculaValorUnitario(Q_Item_Entrada);
         q.Post();
     }
 }

@@ -9,6 +9,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
 #include "platform/db/database.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -31,14 +32,19 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaListas() {
     Adiciona4->OnClick = [this](ui::Component* s) { Adiciona4Click(s); };
     Exclui4->OnClick = [this](ui::Component* s) { Exclui4Click(s); };
     GrFrete->PopupMenu = PopupMenu6;
-    // The history button follows the item row and the purchase orders; the
-    // handlers the lists already have run first.
-    for (db::Query* q : {Q_Item_Entrada, Q_Ordem_Compra_Entregue}) {
-        q->AfterScroll = [this, antes = q->AfterScroll](db::Dataset& d) {
-            if (antes) antes(d);
-            AtualizaBotaoHistoricoOC();
-        };
-    }
+    // The history button follows the item row (not while rows are being
+    // ticked) and the purchase orders; the handlers the lists already have
+    // run first. The item row also gives the item editor its supplier's code.
+    Q_Item_Entrada->AfterScroll = [this, antes = Q_Item_Entrada->AfterScroll](db::Dataset& d) {
+        if (antes) antes(d);
+        if (vSelecao) return;
+        if (EditorItem) EditorItem->MostraCodigoFornecedor(d.FieldByName("CODIGO_MATERIAL_FORNECEDOR").AsString());
+        AtualizaBotaoHistoricoOC();
+    };
+    Q_Ordem_Compra_Entregue->AfterScroll = [this, antes = Q_Ordem_Compra_Entregue->AfterScroll](db::Dataset& d) {
+        if (antes) antes(d);
+        AtualizaBotaoHistoricoOC();
+    };
 }
 
 namespace {

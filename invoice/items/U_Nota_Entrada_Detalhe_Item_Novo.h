@@ -580,9 +580,12 @@ public:
     // ---- import data, intermediary and additions; remittance note; book observations
     void MostraImportacaoERemessa();
     void ReabreAdicoes();
-    void MostraCampoImportacao(int pagina, const std::string& controle) override;
+    void MostraCampo(const std::string& controle) override;
     bool PossuiDistribuicao() override { return Q_Objeto_Custo_Empenho->Active() && !Q_Objeto_Custo_Empenho->IsEmpty(); }
     void TravaMaterial(bool trava) override;
+    void ReabreSeriePlaca(double sequencialItem) override;
+    void CalculaValorUnitario(db::Query* itens) override;
+    void MostraCodigoFornecedor(const std::string& codigo) override;
     void B_UF_DesembaracaoClick(ui::Component* Sender);
     void DBEdit66Exit(ui::Component* Sender);
     void B_exportadorClick(ui::Component* Sender);

@@ -58,6 +58,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaAlmoxarifado() {
     DBEdit13->OnExit = [this](ui::Component* s) { DBEdit13Exit(s); };
     DBLookupComboBox1->OnCloseUp = [this](ui::Component* s) { DBEdit13Exit(s); };
     DBLookupComboBox1->OnExit = [this](ui::Component* s) { DBEdit13Exit(s); };
+    // A unit picked with the keyboard recomputes the stock quantity as it is chosen.
+    DBLookupComboBox1->OnKeyUp = [this](ui::Component* s, ui::Word&, ui::ShiftState) { DBEdit13Exit(s); };
     cbTipoAplicacao->OnClick = [this](ui::Component* s) { cbTipoAplicacaoClick(s); };
 }
 

@@ -410,6 +410,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ReabrePatrimonio(db::Query* q) {
     q->Open();
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::ReabreSeriePlaca(double sequencialItem) {
+    Q_SeriePlaca->Close();
+    Q_SeriePlaca->ParamByName("sequencial_item_entrada").SetAsFloat(sequencialItem);
+    Q_SeriePlaca->Open();
+}
+
 // The tab laid out by the category's operation: "A" acquisition and "T"
 // transfer create assets, "R" (return from repair) refers to an existing one.
 void TF_Nota_Entrada_Detalhe_Item_Novo::LayoutPatrimonio() {

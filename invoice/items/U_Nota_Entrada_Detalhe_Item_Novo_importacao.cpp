@@ -232,6 +232,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaImportacao() {
     DBEditCSTOBS->OnExit = [this](ui::Component* s) { DBEditCSTOBSExit(s); };
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCodigoFornecedor(const std::string& codigo) { Edit1->Text = codigo; }
+
 // What the show lays out of these groups anew at every opening.
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraImportacaoERemessa() {
     db::Dataset& item = Item();
@@ -306,11 +308,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdtExportadorExit(ui::Component*) {
     item.FieldByName("ID_ENTIDADE_EXPORTADOR").SetValue(q->IsEmpty() ? rtl::Null() : q->FieldByName("ID_ENTIDADE").Value());
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampoImportacao(int pagina, const std::string& controle) {
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCampo(const std::string& controle) {
     if (!Visible()) return;
-    PageControl1->ActivePage = TS_Importacao;
-    PageControl2->ActivePage = pagina == 0 ? TabSheet3 : pagina == 1 ? TabSheet11 : TS_Geral;
-    if (auto* c = dynamic_cast<ui::Control*>(FindComponent(controle)); c && c->CanFocus()) c->SetFocus();
+    FocaControle(dynamic_cast<ui::Control*>(FindComponent(controle)));
 }
 
 // ---------------------------------------------------------------- additions

@@ -204,6 +204,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(ui::Component*) {
     PercorreCadeiaCusto([this](db::Dataset& linha, double& quantidade) { return CalculaCustoItem(linha, quantidade); });
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorUnitario(db::Query* itens) {
+    MainTable = itens;
+    Valor_Unitario(nullptr);
+}
+
 // The unit cost over the chain of complementary invoices the invoice belongs
 // to: each invoice's row of the material composed by `compoe`, divided by the
 // stock quantity of the last row composed (the first invoice's).

@@ -1493,15 +1493,69 @@ CREATE OR REPLACE VIEW KORVA_FIS.V_TIPO_LIGACAO AS
 
 -- Items of incoming invoices that enter the ICMS/IPI and the PIS/COFINS
 -- assessments (items of invoices kept in the fiscal books).
+-- The books' columns of operations without credit: an item whose ICMS (or
+-- IPI) situation is of the exempt class (2) enters "Isentas" with its
+-- operation value, one of the other class (3) "Outras".
 CREATE OR REPLACE VIEW KORVA_FIS.V_NOTA_ENTRADA_ICMS AS
-  SELECT I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA, N.CODIGO_EMPRESA, N.DATA_ENTRADA
+  SELECT I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA, N.CODIGO_EMPRESA, N.DATA_ENTRADA,
+         CASE WHEN (SELECT MAX(ST.CODIGO_TIPO_TRIBUTACAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA ST
+                     WHERE ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA) = 2
+              THEN NVL(I.VALOR_TOTAL, 0) ELSE 0 END VALOR_ICMS_ISENTAS,
+         CASE WHEN (SELECT MAX(ST.CODIGO_TIPO_TRIBUTACAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA ST
+                     WHERE ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA) = 3
+              THEN NVL(I.VALOR_TOTAL, 0) ELSE 0 END VALOR_ICMS_OUTRAS,
+         CASE WHEN (SELECT MAX(SI.CODIGO_TIPO_TRIBUTACAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI
+                     WHERE SI.CODIGO_SITUACAO_TRIBUTARIA = I.SITUACAO_TRIBUTARIA_IPI) = 2
+              THEN NVL(I.VALOR_TOTAL, 0) ELSE 0 END VALOR_IPI_ISENTAS,
+         CASE WHEN (SELECT MAX(SI.CODIGO_TIPO_TRIBUTACAO) FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI
+                     WHERE SI.CODIGO_SITUACAO_TRIBUTARIA = I.SITUACAO_TRIBUTARIA_IPI) = 3
+              THEN NVL(I.VALOR_TOTAL, 0) ELSE 0 END VALOR_IPI_OUTRAS
     FROM KORVA_MAT.ITEM_ENTRADA I
    INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA;
 
+-- The PIS/COFINS credit of each item split by the market of the revenue it
+-- serves: taxed domestic (MI), untaxed domestic (NT) and export (EX). A
+-- credit situation (50-56, 60-66) names its markets by its last digit; one
+-- that serves several is apportioned by the company's revenue split of the
+-- period (RATEIO_RECEITA_PIS_COFINS) and, without one, stays whole on the
+-- first market it names. A situation without credit has none. COFINS follows
+-- the PIS situation, as the item's check sets it.
 CREATE OR REPLACE VIEW KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS AS
-  SELECT I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA, N.CODIGO_EMPRESA, N.DATA_ENTRADA
-    FROM KORVA_MAT.ITEM_ENTRADA I
-   INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA;
+  SELECT P.SEQUENCIAL_NOTA_ENTRADA, P.SEQUENCIAL_ITEM_ENTRADA, P.CODIGO_EMPRESA, P.DATA_ENTRADA,
+         ROUND(P.BASE_PIS * P.WM / P.W, 2) BASE_PIS_MI, ROUND(P.BASE_PIS * P.WN / P.W, 2) BASE_PIS_NT,
+         ROUND(P.BASE_PIS * P.WE / P.W, 2) BASE_PIS_EX,
+         ROUND(P.VALOR_PIS * P.WM / P.W, 2) VALOR_PIS_MI, ROUND(P.VALOR_PIS * P.WN / P.W, 2) VALOR_PIS_NT,
+         ROUND(P.VALOR_PIS * P.WE / P.W, 2) VALOR_PIS_EX,
+         ROUND(P.BASE_COFINS * P.WM / P.W, 2) BASE_COFINS_MI, ROUND(P.BASE_COFINS * P.WN / P.W, 2) BASE_COFINS_NT,
+         ROUND(P.BASE_COFINS * P.WE / P.W, 2) BASE_COFINS_EX,
+         ROUND(P.VALOR_COFINS * P.WM / P.W, 2) VALOR_COFINS_MI, ROUND(P.VALOR_COFINS * P.WN / P.W, 2) VALOR_COFINS_NT,
+         ROUND(P.VALOR_COFINS * P.WE / P.W, 2) VALOR_COFINS_EX
+    FROM (SELECT M.*, CASE WHEN M.WM + M.WN + M.WE > 0 THEN M.WM + M.WN + M.WE ELSE 1 END W
+            FROM (SELECT K.SEQUENCIAL_NOTA_ENTRADA, K.SEQUENCIAL_ITEM_ENTRADA, K.CODIGO_EMPRESA, K.DATA_ENTRADA,
+                         K.BASE_PIS, K.VALOR_PIS, K.BASE_COFINS, K.VALOR_COFINS,
+                         CASE WHEN K.MI = 0 THEN 0 WHEN K.MI + K.NT + K.EX = 1 THEN 1
+                              ELSE NVL(R.PERCENTUAL_MI, 1) END WM,
+                         CASE WHEN K.NT = 0 THEN 0 WHEN K.MI + K.NT + K.EX = 1 THEN 1
+                              ELSE NVL(R.PERCENTUAL_NT, 1 - K.MI) END WN,
+                         CASE WHEN K.EX = 0 THEN 0 WHEN K.MI + K.NT + K.EX = 1 THEN 1
+                              ELSE NVL(R.PERCENTUAL_EX, CASE WHEN K.MI + K.NT > 0 THEN 0 ELSE 1 END) END WE
+                    FROM (SELECT C.*,
+                                 CASE WHEN C.D IN (0, 3, 4, 6) THEN 1 ELSE 0 END MI,
+                                 CASE WHEN C.D IN (1, 3, 5, 6) THEN 1 ELSE 0 END NT,
+                                 CASE WHEN C.D IN (2, 4, 5, 6) THEN 1 ELSE 0 END EX
+                            FROM (SELECT I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA, N.CODIGO_EMPRESA,
+                                         N.DATA_ENTRADA, NVL(I.BASE_CALCULO_PIS, 0) BASE_PIS,
+                                         NVL(I.VALOR_PIS_NFE, 0) VALOR_PIS, NVL(I.BASE_CALCULO_COFINS, 0) BASE_COFINS,
+                                         NVL(I.VALOR_COFINS_NFE, 0) VALOR_COFINS,
+                                         CASE WHEN I.SITUACAO_TRIBUTARIA_PIS BETWEEN 50 AND 56
+                                                OR I.SITUACAO_TRIBUTARIA_PIS BETWEEN 60 AND 66
+                                              THEN MOD(I.SITUACAO_TRIBUTARIA_PIS, 10) ELSE -1 END D
+                                    FROM KORVA_MAT.ITEM_ENTRADA I
+                                   INNER JOIN KORVA_MAT.NOTA_ENTRADA N
+                                      ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA) C) K
+                    LEFT JOIN KORVA_FIS.RATEIO_RECEITA_PIS_COFINS R
+                      ON R.CODIGO_EMPRESA = K.CODIGO_EMPRESA
+                     AND TRUNC(K.DATA_ENTRADA) BETWEEN R.DATA_INICIAL AND R.DATA_FINAL) M) P;
 
 -- Keys of the receipt queue and of its stored XML.
 -- the trip expenses of imported invoices
@@ -1536,6 +1590,19 @@ CREATE TABLE KORVA_FIS.APURACAO_PIS_COFINS (
   DATA_FINAL              DATE,
   DATA_FECHAMENTO         DATE,
   CONSTRAINT PK_APURACAO_PIS_COFINS PRIMARY KEY (ID_APURACAO_PIS_COFINS)
+);
+
+-- A company's revenue of a period split by market (percentages of taxed
+-- domestic, untaxed domestic and export revenue), by which its assessment
+-- apportions the credits common to several markets.
+CREATE TABLE KORVA_FIS.RATEIO_RECEITA_PIS_COFINS (
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  DATA_INICIAL    DATE NOT NULL,
+  DATA_FINAL      DATE NOT NULL,
+  PERCENTUAL_MI   NUMBER(7,4),
+  PERCENTUAL_NT   NUMBER(7,4),
+  PERCENTUAL_EX   NUMBER(7,4),
+  CONSTRAINT PK_RATEIO_RECEITA_PIS_COFINS PRIMARY KEY (CODIGO_EMPRESA, DATA_INICIAL)
 );
 
 -- ---- Accounting histories and parameters the payable's cost rows use.

@@ -84,6 +84,12 @@ TEST_F(ItemImportacao, ThePurchaseQuantityIsConvertedByTheUnitsFactorAndAChanged
         EXPECT_TRUE(ipi->Checked());
         EXPECT_TRUE(cliques.empty());
         EXPECT_FALSE(i.ultimaRecomputacaoBases_);
+        // A unit changed from the keyboard recomputes the stock as the key is released.
+        ui::Application->UserFocus(i.DBLookupComboBox1);
+        item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetAsString("FD");
+        ASSERT_DOUBLE_EQ(Num(item, "QUANTIDADE_UND"), 6);
+        ui::Application->UserKey(ui::VK_DOWN);
+        EXPECT_DOUBLE_EQ(Num(item, "QUANTIDADE_UND"), 72);
         item.Cancel();
     });
 }

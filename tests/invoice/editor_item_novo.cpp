@@ -94,13 +94,7 @@ TEST_F(ItemNovo, ANewItemSavedWithGravaIsStoredWithItsTotalAndUnitCost) {
     NoItem(9513, 963, 0, [&](Editor&, ItemEditor& i) {
         db::Dataset& item = *i.MainTable;
         ASSERT_EQ(item.State(), db::dsInsert);
-        Escreve(item, "CODIGO_MATERIAL", 1001);
-        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
-        item.FieldByName("UNIDADE_ENTRADA").SetAsString("SC");
-        Escreve(item, "QUANTIDADE_CONVERSAO", 4);
-        Escreve(item, "QUANTIDADE_UND", 4);
-        Escreve(item, "VALOR_UNITARIO_ITEM", 25);
-        i.Valor_Total_Item(nullptr);
+        DigitaNovoItem(i, 1001, "SC", 4, 25);
         Escreve(item, "VALOR_IPI", 10);
         Escreve(item, "IPI", 10);
         Escreve(item, "CREDITA_IPI", 1);
@@ -136,6 +130,77 @@ TEST_F(ItemNovo, UnderPurchasesByGridAStoredItemKeepsItsMaterial) {
         EXPECT_EQ(travado, grade == 1);
     }
     EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// A check that refuses the item on "Grava" brings the field it names to the
+// clerk: the tabs that hold it shown and the focus on it, the item still open.
+TEST_F(ItemNovo, ARefusedItemCheckBringsItsFieldToTheClerk) {
+    // A Brazilian supplier: the item's taxes are on screen.
+    Pais(55);
+    NovaNota(Nota(9521, 971));
+    Item(952101, 9521);
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Dataset&)> muda;
+        const char* texto;
+        const char* controle;
+    };
+    const Caso casos[] = {
+        {"no stock quantity",
+         [](db::Dataset& d) {
+             Escreve(d, "QUANTIDADE_CONVERSAO", 0);
+             Escreve(d, "QUANTIDADE_UND", 0);
+         },
+         "Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
+         "conversão(Cadastro do Material) da unidade de medida informada!",
+         "DBEdit13"},
+        {"reduction CST without its rate",
+         [](db::Dataset& d) {
+             d.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetAsString("020");
+             Escreve(d, "REDUCAO_ICMS", 0);
+         },
+         "Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de "
+         "Redução.",
+         "DBEdit16"},
+        {"substitution without its base",
+         [](db::Dataset& d) {
+             d.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").SetAsString("060");
+             Escreve(d, "BASE_CALCULO_ICMS_ST", 0);
+         },
+         "Informe Base Calculo ICMS ST ", "DbEdtBaseCalculoAproveitamentoICMSST"},
+        {"withheld ST without its format",
+         [](db::Dataset& d) {
+             Escreve(d, "VALOR_ICMS_ST", 5);
+             d.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
+         },
+         "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é Obrigatório Informar o "
+         "Formato!",
+         "DBLCBFormatoICMSST"},
+    };
+    NoItem(9521, 971, 952101, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            // The clerk starts from the first page of the item's taxes.
+            Pagina(i, i.TabSheet12);
+            if (!item.Editing()) item.Edit();
+            item.FieldByName("SITUACAO_TRIBUTARIA_IPI").SetAsString("000");
+            Escreve(item, "SITUACAO_TRIBUTARIA_PIS", 50);
+            c.muda(item);
+            runner->ClearRecord();
+            ui::Application->UserClick(i.B_Grava);
+            ASSERT_TRUE(i.Visible());
+            ASSERT_FALSE(runner->MessageTexts().empty());
+            EXPECT_EQ(runner->MessageTexts().back(), c.texto);
+            EXPECT_EQ(i.ActiveControl() ? i.ActiveControl()->Name() : std::string(), c.controle);
+            item.Cancel();
+        }
+        // The tax pages the last two showed.
+        EXPECT_EQ(i.PageControl4->ActivePage(), i.TSICMSST);
+    });
+    EXPECT_EQ(Valor("SELECT CODIGO_SITUACAO_TRIBUTARIA || ' ' || QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA"
+                    " WHERE SEQUENCIAL_ITEM_ENTRADA = 952101"),
+              "000 10");
 }
 
 // ------------------------------------------------------------------- close
@@ -316,6 +381,34 @@ TEST_F(LotesItem, TheServerProposesTheBatchesOfAnItemWithoutAnyOnce) {
         i.MainTable->Cancel();
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 951401"), "1");
+}
+
+// A new item is stored as the clerk adds its first batch; the item editor's
+// serial and plate list then reads the stored item.
+TEST_F(LotesItem, ANewItemStoredBeforeItsBatchesReadsItsSerialList) {
+    NovaNota(Nota(9522, 972));
+    Item(952201, 9522);
+    runner->OnForm("TF_PesquisaGlobal", [&](ui::Form& f) {
+        auto& d = static_cast<korva::TF_PesquisaGlobal&>(f);
+        ASSERT_TRUE(d.Query->Locate("Código", rtl::Variant(7701)));
+        ui::Application->UserClick(d.B_OK);
+    });
+    NoItem(9522, 972, 0, [&](Editor&, ItemEditor& i) {
+        db::Dataset& item = *i.MainTable;
+        ASSERT_EQ(item.State(), db::dsInsert);
+        DigitaNovoItem(i, 1001, "SC", 4, 25);
+        const double chave = Num(item, "SEQUENCIAL_ITEM_ENTRADA");
+        EXPECT_FALSE(i.Q_SeriePlaca->Active());
+        AbreLotes(i);
+        ui::Application->UserClick(i.b_AdicionaLote);
+        ASSERT_TRUE(i.Visible());
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9522"), "2");
+        EXPECT_TRUE(i.Q_SeriePlaca->Active());
+        EXPECT_EQ(i.Q_SeriePlaca->ParamByName("sequencial_item_entrada").AsFloat(), chave);
+        runner->Answer(kPergunta, ui::mrNo);
+        ui::Application->UserClick(i.B_Sair);
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
 TEST_F(LotesItem, AddingABatchWritesItAtOnceInTheChosenProduct) {

@@ -3,10 +3,16 @@
 // automatic tax rows following, the checks an item passes before it is
 // posted (their texts, and the Multi-CTe batch's), and the deletion of the
 // ticked items with everything that hangs on them.
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
+#include "invoice/items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "tests/invoice/editor_apoio.h"
+#include "tests/support/planos.h"
 
 namespace comandos_teste {
 namespace {
@@ -42,6 +48,13 @@ protected:
         q.FieldByName("ICMS").SetAsFloat(12);
         q.FieldByName("VALOR_ICMS_NFE").SetAsFloat(valor * 0.12);
         q.FieldByName("VALOR_ICMS_ST").SetAsFloat(0);
+    }
+    // The fields the items grid shows.
+    static std::set<std::string> Colunas(Editor& e) {
+        std::set<std::string> campos;
+        for (int i = 0; i < e.view_ItensEntrada->ColumnCount(); ++i)
+            campos.insert(e.view_ItensEntrada->Columns(i)->FieldName);
+        return campos;
     }
     // Posts the row; the refusal's text, or empty when it was posted.
     std::string Posta(db::Query& q) {
@@ -88,6 +101,138 @@ TEST_F(ItensEditor, ANewItemTakesTheLastItemsCfopAndCstAndTheDefaultSituations) 
         registro->Free();
         registro = nullptr;
     }
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The items tab shows each item's PIS/COFINS credit by the market of the
+// revenue it serves, as its situation names them: a situation serving several
+// markets is apportioned by the company's revenue split of the period, and
+// without one stays whole on the first market it names.
+TEST_F(ItensEditor, TheItemsShowTheirPisCofinsCreditByMarket) {
+    NovaNota(Nota(9311, 811));
+    const std::string colunas =
+        ", SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, VALOR_PIS_NFE, BASE_CALCULO_COFINS, VALOR_COFINS_NFE";
+    for (const auto& [seq, cst] : {std::pair{931101.0, 50}, std::pair{931102.0, 52}, std::pair{931103.0, 56},
+                                   std::pair{931104.0, 55}, std::pair{931105.0, 70}})
+        Item(seq, 9311, colunas, ", " + std::to_string(cst) + ", 100, 2, 100, 10");
+    // Per item: PIS base MI/NT/EX, PIS MI/NT/EX, COFINS MI/NT/EX, then the credit sums.
+    auto credito = [](db::Dataset& q) {
+        std::string t;
+        for (const char* c : {"BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT",
+                              "VALOR_PIS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX",
+                              "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS"})
+            t += (t.empty() ? "" : " ") + q.FieldByName(c).DisplayText();
+        return t;
+    };
+    auto le = [&](std::map<double, std::string>& linhas) {
+        Altera(9311, 811, [&](Editor& e) {
+            db::Query& q = *e.Q_Item_Entrada;
+            for (q.First(); !q.Eof(); q.Next())
+                linhas[q.FieldByName("SEQUENCIAL_ITEM_ENTRADA").AsFloat()] = credito(q);
+            // The grid's PIS/COFINS band carries the split and its sums.
+            const std::set<std::string> mostradas = Colunas(e);
+            for (const char* c : {"BASE_PIS_MI", "VALOR_PIS_NT", "VALOR_COFINS_EX", "VALOR_CREDITO_PIS"})
+                EXPECT_TRUE(mostradas.count(c)) << c;
+        });
+        registro->Free();
+        registro = nullptr;
+    };
+    std::map<double, std::string> sem;
+    {
+        // The list reads the items of its invoice alone, the credit of each through its key.
+        teste::Planos planos(*conn);
+        le(sem);
+        int lidas = 0;
+        for (const std::string& sql : planos.Textos()) {
+            if (sql.find("V_NOTA_ENTRADA_PIS_COFINS") == std::string::npos) continue;
+            ++lidas;
+            EXPECT_EQ(planos.LeiturasPorLinha(sql, teste::TabelasGrandes()), std::vector<std::string>{}) << sql;
+            // A view built apart would read every stored item of every invoice.
+            for (const teste::Planos::Passo& p : planos.Plano(sql))
+                EXPECT_EQ(p.texto.rfind("MATERIALIZE", 0), std::string::npos) << p.texto;
+        }
+        EXPECT_GT(lidas, 0);
+    }
+    EXPECT_EQ(sem[931101], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931102], "0,00 0,00 100,00 0,00 0,00 2,00 0,00 0,00 10,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931103], "100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931104], "0,00 100,00 0,00 0,00 2,00 0,00 0,00 10,00 0,00 100,00 2,00 100,00 10,00");
+    EXPECT_EQ(sem[931105], "0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00 0,00");
+    // November's revenue: 60% taxed domestic, 30% untaxed, 10% export.
+    Executa("INSERT INTO KORVA_FIS.RATEIO_RECEITA_PIS_COFINS (CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, PERCENTUAL_MI,"
+            " PERCENTUAL_NT, PERCENTUAL_EX) VALUES (1, TO_DATE('01/11/2026', 'DD/MM/YYYY'),"
+            " TO_DATE('30/11/2026', 'DD/MM/YYYY'), 60, 30, 10)");
+    std::map<double, std::string> com;
+    le(com);
+    EXPECT_EQ(com[931101], sem[931101]);
+    EXPECT_EQ(com[931103], "60,00 30,00 10,00 1,20 0,60 0,20 6,00 3,00 1,00 100,00 2,00 100,00 10,00");
+    // Untaxed and export only: 30 to 10 of them.
+    EXPECT_EQ(com[931104], "0,00 75,00 25,00 0,00 1,50 0,50 0,00 7,50 2,50 100,00 2,00 100,00 10,00");
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// The items tab shows each item's operation value in the books' column its
+// ICMS and IPI situations take when they give no credit: "Isentas" for the
+// exempt class, "Outras" for the other one.
+TEST_F(ItensEditor, TheItemsShowTheirOperationsWithoutIcmsOrIpiCredit) {
+    NovaNota(Nota(9313, 813));
+    struct Caso {
+        double seq;
+        const char* icms;
+        const char* ipi;
+        const char* colunas;  // ICMS exempt/other, IPI exempt/other
+    };
+    const Caso casos[] = {
+        {931301, "000", "000", "0,00 0,00 0,00 0,00"},
+        {931302, "040", "000", "100,00 0,00 0,00 0,00"},
+        {931303, "060", "003", "0,00 100,00 0,00 100,00"},
+    };
+    for (const Caso& c : casos) {
+        Item(c.seq, 9313, ", SITUACAO_TRIBUTARIA_IPI", std::string(", '") + c.ipi + "'");
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = :cst WHERE SEQUENCIAL_ITEM_ENTRADA = :s",
+                {{"cst", rtl::Variant(std::string(c.icms))}, {"s", rtl::Variant(c.seq)}});
+    }
+    Altera(9313, 813, [&](Editor& e) {
+        db::Query& q = *e.Q_Item_Entrada;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.icms);
+            ASSERT_TRUE(q.Locate("SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(c.seq)));
+            std::string t;
+            for (const char* f : {"VALOR_ICMS_ISENTAS", "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"})
+                t += (t.empty() ? "" : " ") + q.FieldByName(f).DisplayText();
+            EXPECT_EQ(t, c.colunas);
+        }
+        const std::set<std::string> mostradas = Colunas(e);
+        for (const char* f : {"VALOR_ICMS_ISENTAS", "VALOR_ICMS_OUTRAS", "VALOR_IPI_ISENTAS", "VALOR_IPI_OUTRAS"})
+            EXPECT_TRUE(mostradas.count(f)) << f;
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
+// Moving along the items gives the item editor the supplier's code of each
+// row's material; ticking rows moves nothing there.
+TEST_F(ItensEditor, TheCurrentItemGivesTheItemEditorItsSuppliersCode) {
+    NovaNota(Nota(9312, 812));
+    Item(931201, 9312);
+    Item(931202, 9312);
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_MATERIAL = 1002 WHERE SEQUENCIAL_ITEM_ENTRADA = 931202");
+    // The demo's supplier 301 knows material 1001 as "NPK-102020".
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR)"
+            " VALUES (1002, 301, 'CAL-77')");
+    Altera(9312, 812, [&](Editor& e) {
+        auto& item = dynamic_cast<korva::TF_Nota_Entrada_Detalhe_Item_Novo&>(e.EditorItem->Formulario());
+        db::Query& q = *e.Q_Item_Entrada;
+        std::vector<std::string> vistos;
+        for (q.First(); !q.Eof(); q.Next()) vistos.push_back(item.Edit1->Text());
+        std::sort(vistos.begin(), vistos.end());
+        EXPECT_EQ(vistos, (std::vector<std::string>{"CAL-77", "NPK-102020"}));
+        q.Last();
+        const std::string ultimo = item.Edit1->Text();
+        e.vSelecao = true;
+        q.First();
+        EXPECT_EQ(item.Edit1->Text(), ultimo);
+        e.vSelecao = false;
+    });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
@@ -443,8 +588,8 @@ TEST_F(ItensEditor, AFailingItemDeleteLeavesTheItemAndEveryDependentRow) {
     EXPECT_EQ(Valor(dependentes), "0,0,0,0,0");
 }
 
-// The divergence evaluation's average-cost refresh posts every item again
-// only when the first item's taxes credit something.
+// The divergence evaluation's average-cost refresh works every item's unit
+// cost out again and posts it, only when the first item's taxes credit something.
 TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredits) {
     NovaNota(Nota(9307, 807));
     Item(930701, 9307, ", SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS", ", '003', 70");
@@ -455,10 +600,15 @@ TEST_F(ItensEditor, TheAverageCostRefreshPostsTheItemsOnlyWhenTheFirstItemCredit
         EXPECT_EQ(Valor(tributos), "0");
         // IPI credited: due, and each post regenerates the invoice's automatic rows.
         Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '000' WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
+        // The ICMS credit taken since the unit cost was stored: the cost is worked out again.
+        Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = 10, CREDITA_ICMS = 1"
+                " WHERE SEQUENCIAL_ITEM_ENTRADA = 930701");
         e.solicita_boletim_ocorrencia = 1;
         e.atualizaDadosCustoMedioUnitario();
         EXPECT_NE(Valor(tributos), "0");
         EXPECT_EQ(e.solicita_boletim_ocorrencia, 0);
+        EXPECT_EQ(Valor("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 930701"),
+                  "8,8");
     });
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }

@@ -39,13 +39,7 @@ protected:
     void NovoSecador(ItemEditor& i, const std::string& codigo) {
         db::Dataset& item = *i.MainTable;
         ASSERT_EQ(item.State(), db::dsInsert);
-        Escreve(item, "CODIGO_MATERIAL", 1006);
-        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
-        item.FieldByName("UNIDADE_ENTRADA").SetAsString("UN");
-        Escreve(item, "QUANTIDADE_CONVERSAO", 2);
-        Escreve(item, "QUANTIDADE_UND", 2);
-        Escreve(item, "VALOR_UNITARIO_ITEM", 100);
-        i.Valor_Total_Item(nullptr);
+        DigitaNovoItem(i, 1006, "UN", 2, 100);
         item.FieldByName("DESCRICAO_BEM").SetAsString("SECADOR DE GRAOS ADS 60");
         Escreve(item, "ID_CATEGORIA_BEM", 1);
         // The code typed before the item is first stored (the tab is not opened, which would store it).

@@ -84,6 +84,19 @@ protected:
         ui::Application->UserAct(i.PageControl4, [&] { i.PageControl4->SelectPage(aba); });
     }
     static void Escreve(db::Dataset& d, const char* campo, double valor) { d.FieldByName(campo).SetAsFloat(valor); }
+    // The clerk types a new item: `quantidade` of `unidade` (the material's
+    // stock unit) of material `material` in warehouse 1 at `unitario` each.
+    static void DigitaNovoItem(ItemEditor& i, double material, const std::string& unidade, double quantidade,
+                               double unitario) {
+        db::Dataset& item = *i.MainTable;
+        Escreve(item, "CODIGO_MATERIAL", material);
+        Escreve(item, "CODIGO_ALMOXARIFADO", 1);
+        item.FieldByName("UNIDADE_ENTRADA").SetAsString(unidade);
+        Escreve(item, "QUANTIDADE_CONVERSAO", quantidade);
+        Escreve(item, "QUANTIDADE_UND", quantidade);
+        Escreve(item, "VALOR_UNITARIO_ITEM", unitario);
+        i.Valor_Total_Item(nullptr);
+    }
 };
 
 class ItemNovo : public ItemAberto {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/editor/dialogs/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
@@ -156,6 +157,18 @@ TEST_F(TelaAnterior, ACte200ShownReadsItsHeaderAndShowsItsBoxes) {
     EXPECT_TRUE(runner->Messages().empty());
 }
 
+// The hidden "&Imprimir Divergencias" answers the Insert key of the shown
+// screen: today's divergences of the company in the report viewer.
+TEST_F(TelaAnterior, TheInsertKeyShowsTheDaysDivergences) {
+    const std::vector<std::string> esperadas = DivergenciasDoDia();
+    CriaAnterior(LayoutXmlAnterior::Intermediario, CTe("2.00", "CTe" + kChaveCTe, "2013-06-15T10:20:30-03:00"),
+                 "CTE");
+    MostraAnterior("TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo", [&](Anterior& s) {
+        EXPECT_FALSE(s.B_Novo->Visible());
+        EXPECT_EQ(ChavesAoInserir(s.Q_Divergencia, s.edt_Data), esperadas);
+    });
+}
+
 TEST_F(TelaAnterior, TheCteKeyAndTheEmissionDateAsTheIdAndDhEmiCome) {
     struct Caso {
         std::string id, dhEmi, chave, data;
@@ -264,6 +277,40 @@ TEST_F(TelaAnterior, AnNfe310KeepsItsIdTheLastVolumeAndFindsAPersonByCpf) {
         EXPECT_FALSE(s.pTituloPagar->Visible());
         EXPECT_EQ(s.cxGrid1->Height(), 262);
     });
+}
+
+// While the first-generation screen shows and no silent import runs, an item
+// whose cost distribution disagrees with its value is refused without a
+// word; the silent import, or the screen gone, shows the warning and lets it pass.
+TEST_F(TelaAnterior, WhileTheFirstGenerationShowsADisagreeingDistributionRefusesWithoutAWord) {
+    NovaNota(comandos_teste::Nota(9731, 9731));
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL)"
+            " VALUES (973101, 9731, 1001, 1, 10, 10, 100, 100)");
+    Executa("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_ITEM_ENTRADA,"
+            " SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR) VALUES (97311, 973101, 9731, 1001, 1, 90)");
+    const std::string aviso = "O total do rateio custo ( 90,00 ) não confere com o \r\nvalor da nota ( 100,00 ) !";
+    // The register's invoice editor, which the import fills.
+    auto* editor =
+        dynamic_cast<korva::TF_Nota_Entrada_Detalhe_Novo*>(registro->FindComponent("F_Nota_Entrada_Detalhe_Novo"));
+    ASSERT_NE(editor, nullptr);
+    CriaAnterior(LayoutXmlAnterior::Primeiro,
+                 NFeAnterior("2.00", "<CNPJ>45987321000106</CNPJ>", "<dEmi>2011-03-04</dEmi>"), "NFE");
+    MostraAnterior("TF_Nota_Entrada_DE_PARA_Produtos", [&](Anterior& s) {
+        s.preparaEditorNotaImportada(9731);
+        ASSERT_FALSE(editor->Q_Item_Entrada->IsEmpty());
+        korva::vImportacaoSilenciosa = false;
+        runner->ClearRecord();
+        EXPECT_FALSE(editor->Verifica_RateioItem());
+        EXPECT_TRUE(runner->MessageTexts().empty());
+        korva::vImportacaoSilenciosa = true;
+        EXPECT_TRUE(editor->Verifica_RateioItem());
+        EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{aviso});
+        korva::vImportacaoSilenciosa = false;
+    });
+    runner->ClearRecord();
+    EXPECT_TRUE(editor->Verifica_RateioItem());
+    EXPECT_EQ(runner->MessageTexts(), std::vector<std::string>{aviso});
 }
 
 TEST_F(TelaAnterior, TheFirstGenerationReadsTheNfeIpiAsTheItemsAndHasNoDateIn200) {

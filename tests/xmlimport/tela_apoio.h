@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
 #include "tests/invoice/commands_apoio.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -113,6 +115,44 @@ protected:
         });
         tela->ShowModal();
         EXPECT_TRUE(visto);
+    }
+
+    // Import divergences of today and yesterday by the workstation's clock,
+    // for company 1 and another; the keys the day's report of company 1 lists.
+    std::vector<std::string> DivergenciasDoDia() {
+        Executa("INSERT INTO KORVA_MAT.DIVERGENCIAS_SEFAZ (CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ)"
+                " VALUES (217, 'NF-E NAO CONSTA NA BASE DE DADOS DA SEFAZ')");
+        const rtl::TDateTime hoje = rtl::GetClock().Today();
+        struct Linha {
+            int id, empresa;
+            rtl::TDateTime data;
+            const char* chave;
+        };
+        for (const Linha& l :
+             {Linha{1, 1, hoje + rtl::EncodeTime(9, 30, 0, 0), "42261106047361000130550010000046021000046020"},
+              Linha{2, 1, hoje - 1, "42261106047361000130550010000046041000046042"},
+              Linha{3, 2, hoje, "41261106047361000130550010000046051000046053"}})
+            Executa("INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
+                    " CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (:i, :e, :d, 217, :c)",
+                    {{"i", rtl::Variant(l.id)},
+                     {"e", rtl::Variant(l.empresa)},
+                     {"d", rtl::Variant::FromDateTime(l.data)},
+                     {"c", rtl::Variant(std::string(l.chave))}});
+        return {"42261106047361000130550010000046021000046020"};
+    }
+
+    // The clerk presses Insert on `campo` of the shown screen: the keys of the
+    // divergences `divergencias` holds while the report viewer shows them.
+    std::vector<std::string> ChavesAoInserir(db::Query* divergencias, ui::Control* campo) {
+        std::vector<std::string> chaves;
+        runner->OnForm("TF_Preview", [&](ui::Form& f) {
+            for (divergencias->First(); !divergencias->Eof(); divergencias->Next())
+                chaves.push_back(divergencias->FieldByName("CHAVE_NFE").AsString());
+            f.ModalResult.Set(ui::mrCancel);
+        });
+        ui::Application->UserFocus(campo);
+        ui::Application->UserKey(ui::VK_INSERT);
+        return chaves;
     }
 
     void Fornecedor(int codigo, const std::string& cnpj, const std::string& nome, const std::string& uf = "SC") {

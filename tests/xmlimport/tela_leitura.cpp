@@ -343,35 +343,12 @@ TEST_F(Leitura, AReductionOnlyForTheIcmsSituationsThatHaveOne) {
 // The hidden "&Imprimir Divergencias" answers the Insert key of the shown
 // screen: today's divergences of the company in the report viewer.
 TEST_F(Leitura, TheInsertKeyShowsTheDaysDivergences) {
-    Executa("INSERT INTO KORVA_MAT.DIVERGENCIAS_SEFAZ (CODIGO_RETORNO_SEFAZ, DESCRICAO_SEFAZ)"
-            " VALUES (217, 'NF-E NAO CONSTA NA BASE DE DADOS DA SEFAZ')");
-    // Imported today and yesterday by the workstation's clock, for this company and another.
-    const rtl::TDateTime hoje = rtl::GetClock().Today();
-    struct Linha {
-        int id, empresa;
-        rtl::TDateTime data;
-        const char* chave;
-    };
-    for (const Linha& l : {Linha{1, 1, hoje + rtl::EncodeTime(9, 30, 0, 0), "42261106047361000130550010000046021000046020"},
-                           Linha{2, 1, hoje - 1, "42261106047361000130550010000046041000046042"},
-                           Linha{3, 2, hoje, "41261106047361000130550010000046051000046053"}})
-        Executa("INSERT INTO KORVA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, CODIGO_EMPRESA, DATA_IMPORTACAO,"
-                " CODIGO_RETORNO_SEFAZ, CHAVE_NFE) VALUES (:i, :e, :d, 217, :c)",
-                {{"i", rtl::Variant(l.id)}, {"e", rtl::Variant(l.empresa)}, {"d", rtl::Variant::FromDateTime(l.data)},
-                 {"c", rtl::Variant(std::string(l.chave))}});
+    const std::vector<std::string> esperadas = DivergenciasDoDia();
     Cria(NFe("2024-01-15T10:20:30-03:00", "100", {}), "NFE", "42240145987321000106550010000001231000001230");
-    std::vector<std::string> chaves;
     Mostra([&](Tela& s) {
         EXPECT_FALSE(s.B_Novo->Visible());
-        runner->OnForm("TF_Preview", [&](ui::Form& f) {
-            for (s.Q_Divergencia->First(); !s.Q_Divergencia->Eof(); s.Q_Divergencia->Next())
-                chaves.push_back(s.Q_Divergencia->FieldByName("CHAVE_NFE").AsString());
-            f.ModalResult.Set(ui::mrCancel);
-        });
-        ui::Application->UserFocus(s.edt_Data);
-        ui::Application->UserKey(ui::VK_INSERT);
+        EXPECT_EQ(ChavesAoInserir(s.Q_Divergencia, s.edt_Data), esperadas);
     });
-    EXPECT_EQ(chaves, (std::vector<std::string>{"42261106047361000130550010000046021000046020"}));
 }
 
 // ---------------------------------------------------------------- DANFE

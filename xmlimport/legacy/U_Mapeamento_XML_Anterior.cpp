@@ -113,6 +113,8 @@ TF_Mapeamento_XML_Anterior::TF_Mapeamento_XML_Anterior(ui::Component* owner, map
     WindowState = ui::WindowState::wsMaximized;
     B_Novo->Caption = "&Imprimir Divergencias";
     B_Novo->Visible = false;
+    // The hidden button's report is still reached by its menu item's Insert key.
+    Novo1->OnClick = [this](ui::Component*) { B_NovoClick(B_Novo); };
     B_Grava->Caption = "&Importar";
 
     CriaTabelasMemoria();

@@ -4,6 +4,7 @@
 
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Desenho.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "xmlimport/U_Grade.h"
 
 namespace korva {
@@ -20,6 +21,13 @@ namespace {
                                    return F_Nota_Entrada_DE_PARA_Produtos;
                                }),
      true);
+
+// The invoice editor's item check asks whether this screen is on screen.
+[[maybe_unused]] const bool mostraV1 = (RegistraTelaMapeamentoMaisAntiga([] {
+                                             return F_Nota_Entrada_DE_PARA_Produtos &&
+                                                    F_Nota_Entrada_DE_PARA_Produtos->Visible();
+                                         }),
+                                         true);
 
 const grade_xml::Coluna kColunasItensCompra[] = {
     {"ORDEM_COMPRA", "Ordem Compra", 80, true},        {"CODIGO_MATERIAL", "Código Material", 80, true},
