@@ -2,8 +2,9 @@
 // straight with cairo to a PDF file, item by item (texts, rules, frames,
 // pictures, bars and QR modules), as the plainest program that prints the
 // same page would: texts broken into their lines and aligned in their
-// boxes, cut at the box only where they leave it, frames filled and
-// coloured, pictures fitted.
+// boxes (each line converted to glyphs once, measured and drawn from them),
+// cut at the box only where they leave it, frames filled and coloured,
+// pictures fitted.
 #pragma once
 
 #include <cairo-pdf.h>
@@ -119,6 +120,39 @@ inline std::vector<std::string> TextLines(cairo_t* cr, const report::TextItem& t
     return out;
 }
 
+// One line of a text converted to glyphs once, measured and drawn from
+// them (with its text, which the PDF keeps).
+struct GlyphLine {
+    cairo_glyph_t* glyphs = nullptr;
+    int n = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int nc = 0;
+    cairo_text_cluster_flags_t flags{};
+    cairo_text_extents_t e{};
+    GlyphLine(cairo_t* cr, const std::string& s) {
+        cairo_scaled_font_t* f = cairo_get_scaled_font(cr);
+        cairo_scaled_font_text_to_glyphs(f, 0, 0, s.data(), static_cast<int>(s.size()), &glyphs, &n, &clusters, &nc,
+                                         &flags);
+        cairo_scaled_font_glyph_extents(f, glyphs, n, &e);
+    }
+    GlyphLine(GlyphLine&& o) noexcept : glyphs(o.glyphs), n(o.n), clusters(o.clusters), nc(o.nc), flags(o.flags), e(o.e) {
+        o.glyphs = nullptr;
+        o.clusters = nullptr;
+    }
+    GlyphLine(const GlyphLine&) = delete;
+    ~GlyphLine() {
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+    }
+    void Draw(cairo_t* cr, const std::string& s, double x, double y) {
+        for (int i = 0; i < n; ++i) {
+            glyphs[i].x += x;
+            glyphs[i].y += y;
+        }
+        if (n > 0) cairo_show_text_glyphs(cr, s.data(), static_cast<int>(s.size()), glyphs, n, clusters, nc, flags);
+    }
+};
+
 inline void DrawTextItem(cairo_t* cr, const report::TextItem& t, const report::Font*& font) {
     const double x0 = Pt(t.box.x), y0 = Pt(t.box.y), w = Pt(t.box.w), h = Pt(t.box.h);
     if (t.background) {
@@ -135,12 +169,13 @@ inline void DrawTextItem(cairo_t* cr, const report::TextItem& t, const report::F
     if (t.valign == report::VAlign::Bottom) y += h - fe.height * lines.size();
     // Where each line goes, and whether any of it leaves the box (the
     // accents over the capitals of a line that begins in it may rise above).
+    std::vector<GlyphLine> glyphs;
     std::vector<double> xs;
     double top = y0;
     bool leaves = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        cairo_text_extents_t e{};
-        if (!lines[i].empty()) cairo_text_extents(cr, lines[i].c_str(), &e);
+        glyphs.emplace_back(cr, lines[i]);
+        const cairo_text_extents_t& e = glyphs.back().e;
         double x = x0;
         if (t.align == report::Align::Center) x += (w - e.x_advance) / 2;
         if (t.align == report::Align::Right) x += w - e.x_advance;
@@ -158,15 +193,13 @@ inline void DrawTextItem(cairo_t* cr, const report::TextItem& t, const report::F
     }
     cairo_set_source_rgb(cr, t.font.color.r, t.font.color.g, t.font.color.b);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
         const double baseline = y + fe.height * i + fe.ascent;
-        cairo_move_to(cr, xs[i], baseline);
-        cairo_show_text(cr, lines[i].c_str());
-        if (t.font.Underline) {
+        glyphs[i].Draw(cr, lines[i], xs[i], baseline);
+        if (t.font.Underline && !lines[i].empty()) {
             const double lw = std::max(Pt(0.05), t.font.Size / 16);
             cairo_set_line_width(cr, lw);
             cairo_move_to(cr, xs[i], baseline + lw * 2);
-            cairo_line_to(cr, xs[i] + TextAdvance(cr, lines[i]), baseline + lw * 2);
+            cairo_line_to(cr, xs[i] + glyphs[i].e.x_advance, baseline + lw * 2);
             cairo_stroke(cr);
         }
     }
