@@ -363,6 +363,8 @@ void DrawText(cairo_t* cr, const TextItem& t, PageState& st) {
     // line that begins in the box (accents, which rise above the font's
     // ascent): a field's "SÉRIE" keeps its accent.
     Extent area{t.box.x, t.box.y, t.box.Right(), t.box.Bottom()};
+    // On a PDF the clip is left out where it would cut nothing.
+    const bool weigh = t.clip && st.vector;
     std::vector<Extent> marks;
     for (size_t i = 0; i < lines.size(); ++i, y += fe.height) {
         if (!st.lines.Add(font, lines[i], withClusters)) {
@@ -381,15 +383,13 @@ void DrawText(cairo_t* cr, const TextItem& t, PageState& st) {
         if (e.width > 0 && e.height > 0) {
             const Extent ink{x + e.x_bearing, baseline + e.y_bearing, x + e.x_bearing + e.width,
                              baseline + e.y_bearing + e.height};
-            marks.push_back(ink);
+            if (weigh) marks.push_back(ink);
             if (y >= t.box.y) area.top = std::min(area.top, ink.top - 2 * kClipClearance);
         }
-        if (t.font.Underline) marks.push_back(Extent{x, baseline + lw * 1.5, x + w, baseline + lw * 2.5});
+        if (weigh && t.font.Underline) marks.push_back(Extent{x, baseline + lw * 1.5, x + w, baseline + lw * 2.5});
     }
-    // On a PDF the clip is left out where it would cut nothing.
-    bool clip = t.clip;
-    if (clip && st.vector)
-        clip = !std::all_of(marks.begin(), marks.end(), [&](const Extent& m) { return m.Within(area); });
+    const bool clip =
+        t.clip && (!weigh || !std::all_of(marks.begin(), marks.end(), [&](const Extent& m) { return m.Within(area); }));
     if (clip) {
         cairo_save(cr);
         cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
