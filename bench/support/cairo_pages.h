@@ -51,7 +51,8 @@ inline void SetFont(cairo_t* cr, const report::Font& f, const report::Font*& las
     if (last && last->Name == f.Name && last->Size == f.Size && last->Bold == f.Bold && last->Italic == f.Italic &&
         last->HorizontalScale == f.HorizontalScale)
         return;
-    cairo_select_font_face(cr, f.Name.empty() ? "Arial" : f.Name.c_str(), f.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, f.Name.empty() ? "Arial" : f.Name.c_str(),
+                           f.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            f.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, f.Size * f.HorizontalScale, f.Size);
@@ -135,7 +136,8 @@ struct GlyphLine {
                                          &flags);
         cairo_scaled_font_glyph_extents(f, glyphs, n, &e);
     }
-    GlyphLine(GlyphLine&& o) noexcept : glyphs(o.glyphs), n(o.n), clusters(o.clusters), nc(o.nc), flags(o.flags), e(o.e) {
+    GlyphLine(GlyphLine&& o) noexcept
+        : glyphs(o.glyphs), n(o.n), clusters(o.clusters), nc(o.nc), flags(o.flags), e(o.e) {
         o.glyphs = nullptr;
         o.clusters = nullptr;
     }

@@ -108,7 +108,8 @@ const char* ModalidadeFrete(const std::string& m) {
 
 class Danfe {
 public:
-    Danfe(const std::string& xml, const std::string& logo) : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")), logo_(logo) {
+    Danfe(const std::string& xml, const std::string& logo)
+        : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")), logo_(LeLogotipo(logo)) {
         inf_ = p_.inf;
         ide_ = inf_.Child("ide");
         emit_ = inf_.Child("emit");
@@ -206,7 +207,7 @@ private:
         // Issuer.
         pg.AddRect(Rect{kEsq, y, 80, 32});
         double xTexto = kEsq + 1, largTexto = 78;
-        if (!logo_.empty()) {
+        if (logo_) {
             Logotipo(pg, Rect{kEsq + 1, y + 1, 22, 22}, logo_);
             xTexto = kEsq + 24;
             largTexto = 55;
@@ -423,7 +424,7 @@ private:
     }
 
     Partes p_;
-    std::string logo_;
+    std::shared_ptr<const report::Image> logo_;
     xml::Node inf_, ide_, emit_;
     std::string chave_, numero_, serie_;
     size_t folha_ = 0;

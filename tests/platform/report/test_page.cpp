@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -77,18 +76,10 @@ TEST(PageModel, PdfStoresARecurringPictureOnce) {
     TempDir dir;
     SavePdf(doc, dir.File("logos.pdf"));
     if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
-    std::istringstream lista(Shell("pdfimages -list " + Quote(dir.File("logos.pdf"))));
-    std::string linha;
+    const std::vector<report_test::PdfImageDraw> desenhos = report_test::PdfImageDraws(dir.File("logos.pdf"));
     std::set<std::string> objetos;
-    int desenhos = 0;
-    while (std::getline(lista, linha)) {
-        std::istringstream campos(linha);
-        std::vector<std::string> c{std::istream_iterator<std::string>(campos), {}};
-        if (c.size() < 11 || c[2] != "image") continue;
-        ++desenhos;
-        objetos.insert(c[10]);
-    }
-    EXPECT_EQ(desenhos, 5);
+    for (const auto& d : desenhos) objetos.insert(d.object);
+    EXPECT_EQ(desenhos.size(), 5u);
     EXPECT_EQ(objetos.size(), 1u);
 }
 
