@@ -130,8 +130,8 @@ public:
         doc.Title = "DANFE " + chave_;
         const double fimPrimeira = 256;
         struct Folha {
-            double topo;      // where the items begin
-            size_t de, ate;   // [first, last) item
+            double topo;     // where the items begin
+            size_t de, ate;  // [first, last) item
         };
         std::vector<Folha> folhas;
         std::vector<size_t> textosFolha;  // the page's "FOLHA n/N" among its items
