@@ -116,34 +116,38 @@ TEST(PageModel, PngAtResolutionWithAlignmentClipAndStretchedImage) {
 }
 
 // A text is cut at its box: what runs past its right edge or below its
-// bottom is not drawn, in the PDF as on a raster page. The accents over the
-// capitals of a line that begins in the box rise above the font's ascent,
-// over the box's top, and are drawn ("SÉRIE" keeps its accent).
+// bottom is not drawn, in the PDF as on a raster page. A line that begins in
+// its box is drawn whole, the accents over its capitals too, which rise
+// above the font's ascent and so above the box ("SÉRIE" keeps its accent):
+// it shows as the same text drawn with no clip at all.
 TEST(PageModel, TextsAreCutAtTheirBoxButKeepTheAccentsOverTheirCapitals) {
-    Page page(PageSize::Custom(100, 60));
+    Page page(PageSize::Custom(100, 80));
     Font f;
     f.Size = 12;
     f.Bold = true;
     page.AddText(Rect{10, 10, 80, 6}, "SÉRIE ÂÍÓ", f);
-    page.AddText(Rect{10, 20, 15, 6}, "MUITO TEXTO QUE NAO CABE", f);
-    TextItem& alto = page.AddText(Rect{10, 35, 80, 6}, "PRIMEIRA LINHA SEGUNDA LINHA", f);
+    page.AddText(Rect{10, 30, 80, 6}, "SÉRIE ÂÍÓ", f).clip = false;
+    page.AddText(Rect{10, 45, 15, 6}, "MUITO TEXTO QUE NAO CABE", f);
+    TextItem& alto = page.AddText(Rect{10, 60, 80, 6}, "PRIMEIRA LINHA SEGUNDA LINHA", f);
     alto.wordWrap = true;
     const int mm = 10;  // pixels a millimetre at 254 dpi
     auto cuts = [&](const Image& img, const std::string& onde) {
         SCOPED_TRACE(onde);
-        // The accents, in the 1.5 mm above the first box.
-        Box accents = DarkBox(img, 10 * mm, 85, 90 * mm, 10 * mm);
-        EXPECT_GE(accents.x0, 0);
-        EXPECT_GE(accents.y0, 85 + 2);  // and nothing of them cut flat at the band's top
+        const Box cortado = DarkBox(img, 0, 5 * mm, 100 * mm, 18 * mm);
+        const Box livre = DarkBox(img, 0, 25 * mm, 100 * mm, 38 * mm);
+        ASSERT_GE(livre.x0, 0);
+        EXPECT_NEAR(cortado.y0, livre.y0 - 20 * mm, 1);
+        EXPECT_NEAR(cortado.y1, livre.y1 - 20 * mm, 1);
+        EXPECT_NEAR(cortado.x0, livre.x0, 1);
+        EXPECT_NEAR(cortado.x1, livre.x1, 1);
         // The long text stops at its box's right edge (25 mm).
-        Box longo = DarkBox(img, 0, 20 * mm, 100 * mm, 26 * mm);
+        const Box longo = DarkBox(img, 0, 45 * mm, 100 * mm, 51 * mm);
         ASSERT_GE(longo.x0, 0);
         EXPECT_LE(longo.x1, 25 * mm);
         EXPECT_GT(longo.x1, 22 * mm);
         // The second line of the tall text falls below its 6 mm box.
-        Box abaixo = DarkBox(img, 0, 41 * mm + 1, 100 * mm, 60 * mm);
-        EXPECT_LT(abaixo.x0, 0);
-        EXPECT_GE(DarkBox(img, 10 * mm, 35 * mm, 90 * mm, 41 * mm).x0, 0);
+        EXPECT_LT(DarkBox(img, 0, 66 * mm + 1, 100 * mm, 80 * mm).x0, 0);
+        EXPECT_GE(DarkBox(img, 10 * mm, 60 * mm, 90 * mm, 66 * mm).x0, 0);
     };
     cuts(RenderPage(page, 254), "raster");
 
