@@ -144,9 +144,14 @@ void CodigoBarrasChave(report::Page& p, const report::Rect& box, const std::stri
     p.AddBarCode(x, box.y, std::move(codigo));
 }
 
-void Logotipo(report::Page& p, const report::Rect& box, const std::string& arquivo) {
-    if (arquivo.empty()) return;
-    report::ImageItem& im = p.AddImageFile(box, arquivo);
+std::shared_ptr<const report::Image> LeLogotipo(const std::string& arquivo) {
+    if (arquivo.empty()) return nullptr;
+    return std::make_shared<const report::Image>(report::Image::LoadFromFile(arquivo));
+}
+
+void Logotipo(report::Page& p, const report::Rect& box, const std::shared_ptr<const report::Image>& logo) {
+    if (!logo) return;
+    report::ImageItem& im = p.AddImage(box, logo);
     im.keepAspect = true;
 }
 

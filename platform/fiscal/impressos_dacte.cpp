@@ -29,7 +29,8 @@ std::string Nome(const std::string& codigo, std::initializer_list<const char*> n
 
 class Dacte {
 public:
-    Dacte(const std::string& xml, const std::string& logo) : p_(LeDocumento(xml, "CTe", "infCte", "protCTe")), logo_(logo) {
+    Dacte(const std::string& xml, const std::string& logo)
+        : p_(LeDocumento(xml, "CTe", "infCte", "protCTe")), logo_(LeLogotipo(logo)) {
         inf_ = p_.inf;
         ide_ = inf_.Child("ide");
         emit_ = inf_.Child("emit");
@@ -76,7 +77,7 @@ private:
         xml::Node end = emit_.Child("enderEmit");
         pg.AddRect(Rect{kEsq, y, 85, 30});
         double xTexto = kEsq + 1, largTexto = 83;
-        if (!logo_.empty()) {
+        if (logo_) {
             Logotipo(pg, Rect{kEsq + 1, y + 1, 22, 22}, logo_);
             xTexto = kEsq + 24;
             largTexto = 60;
@@ -291,7 +292,7 @@ private:
     }
 
     impresso::Partes p_;
-    std::string logo_;
+    std::shared_ptr<const report::Image> logo_;
     xml::Node inf_, ide_, emit_;
     std::string chave_;
 };

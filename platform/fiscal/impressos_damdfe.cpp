@@ -47,7 +47,7 @@ struct DocumentoVinculado {
 class Damdfe {
 public:
     Damdfe(const std::string& xml, const std::string& logo)
-        : p_(LeDocumento(xml, "MDFe", "infMDFe", "protMDFe")), logo_(logo) {
+        : p_(LeDocumento(xml, "MDFe", "infMDFe", "protMDFe")), logo_(LeLogotipo(logo)) {
         inf_ = p_.inf;
         ide_ = inf_.Child("ide");
         emit_ = inf_.Child("emit");
@@ -92,7 +92,7 @@ private:
         xml::Node end = emit_.Child("enderEmit");
         pg.AddRect(Rect{kEsq, y0, 160, 34});
         double xTexto = kEsq + 1, largTexto = 158;
-        if (!logo_.empty()) {
+        if (logo_) {
             Logotipo(pg, Rect{kEsq + 1, y0 + 1, 30, 30}, logo_);
             xTexto = kEsq + 33;
             largTexto = 126;
@@ -249,7 +249,7 @@ private:
     }
 
     Partes p_;
-    std::string logo_;
+    std::shared_ptr<const report::Image> logo_;
     xml::Node inf_, ide_, emit_;
     std::string chave_;
     std::vector<DocumentoVinculado> docs_;

@@ -57,7 +57,9 @@ bool danfce_Positivo(const std::string& xmlDecimal) {
 class Danfce {
 public:
     Danfce(const std::string& xml, const std::string& logo)
-        : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")), logo_(logo), pg_(report::PageSize::Custom(kDanfceLargura, 2000)) {
+        : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")),
+          logo_(LeLogotipo(logo)),
+          pg_(report::PageSize::Custom(kDanfceLargura, 2000)) {
         inf_ = p_.inf;
         ide_ = inf_.Child("ide");
         chave_ = inf_.Attribute("Id");
@@ -110,7 +112,7 @@ private:
     void Emitente() {
         xml::Node emit = inf_.Child("emit"), end = emit.Child("enderEmit");
         y_ = 3;
-        if (!logo_.empty()) {
+        if (logo_) {
             Logotipo(pg_, Rect{kDanfceMargem + kDanfceUtil / 2 - 10, y_, 20, 14}, logo_);
             y_ += 15;
         }
@@ -253,7 +255,7 @@ private:
     }
 
     Partes p_;
-    std::string logo_;
+    std::shared_ptr<const report::Image> logo_;
     Page pg_;
     double y_ = 0;
     xml::Node inf_, ide_;

@@ -5,6 +5,7 @@
 // and, at its foot, the additional information; the items fill the rest
 // and run onto continuation pages that repeat the identification block.
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "platform/fiscal/impressos.h"
@@ -107,7 +108,8 @@ const char* ModalidadeFrete(const std::string& m) {
 
 class Danfe {
 public:
-    Danfe(const std::string& xml, const std::string& logo) : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")), logo_(logo) {
+    Danfe(const std::string& xml, const std::string& logo)
+        : p_(LeDocumento(xml, "NFe", "infNFe", "protNFe")), logo_(LeLogotipo(logo)) {
         inf_ = p_.inf;
         ide_ = inf_.Child("ide");
         emit_ = inf_.Child("emit");
@@ -121,37 +123,45 @@ public:
 
     report::Document Monta() {
         std::vector<Item> itens = LeItens(inf_);
-        // Items per page: the first page keeps room for its other blocks,
-        // measured by laying them out once on a scratch page.
-        Page rascunho;
-        const double inicioPrimeira = Cabecalho(rascunho, true, 1, 1) + kCabecalhoItens, fimPrimeira = 256;
-        const double inicioDemais = Cabecalho(rascunho, false, 1, 1) + kCabecalhoItens;
-        std::vector<std::pair<size_t, size_t>> paginas;  // [first, last) item of each page
-        size_t i = 0;
-        double y = inicioPrimeira, fim = fimPrimeira;
-        size_t inicio = 0;
-        while (i < itens.size()) {
-            if (y + itens[i].altura > fim && i > inicio) {
-                paginas.push_back({inicio, i});
-                inicio = i;
-                y = inicioDemais;
+        // Each page's blocks are laid out once, on the page: the items
+        // begin below them, and the number of pages each one shows is
+        // written in when the last page is known.
+        report::Document doc;
+        doc.Title = "DANFE " + chave_;
+        const double fimPrimeira = 256;
+        struct Folha {
+            double topo;     // where the items begin
+            size_t de, ate;  // [first, last) item
+        };
+        std::vector<Folha> folhas;
+        std::vector<size_t> textosFolha;  // the page's "FOLHA n/N" among its items
+        const auto abre = [&](size_t de) {
+            Page& pg = doc.AddPage();
+            const bool primeira = folhas.empty();
+            if (Texto(ide_, "tpAmb") == "2") MarcaHomologacao(pg, Rect{kEsq, 120, kLarg, 60});
+            folhas.push_back({Cabecalho(pg, primeira), de, de});
+            textosFolha.push_back(folha_);
+        };
+        abre(0);
+        double y = folhas.back().topo + kCabecalhoItens, fim = fimPrimeira;
+        for (size_t i = 0; i < itens.size(); ++i) {
+            if (y + itens[i].altura > fim && i > folhas.back().de) {
+                folhas.back().ate = i;
+                abre(i);
+                y = folhas.back().topo + kCabecalhoItens;
                 fim = kRodape;
             }
             y += itens[i].altura;
-            ++i;
         }
-        paginas.push_back({inicio, i});
+        folhas.back().ate = itens.size();
 
-        report::Document doc;
-        doc.Title = "DANFE " + chave_;
-        const int total = static_cast<int>(paginas.size());
-        for (int n = 0; n < total; ++n) {
-            Page& pg = doc.AddPage();
-            const bool primeira = n == 0;
-            if (Texto(ide_, "tpAmb") == "2") MarcaHomologacao(pg, Rect{kEsq, 120, kLarg, 60});
-            const double topo = Cabecalho(pg, primeira, n + 1, total);
-            Itens(pg, topo, itens, paginas[n].first, paginas[n].second, primeira ? fimPrimeira : kRodape);
-            if (primeira) DadosAdicionais(pg, fimPrimeira + 1);
+        const size_t total = folhas.size();
+        for (size_t n = 0; n < total; ++n) {
+            Page& pg = doc.GetPage(n);
+            Itens(pg, folhas[n].topo, itens, folhas[n].de, folhas[n].ate, n == 0 ? fimPrimeira : kRodape);
+            if (n == 0) DadosAdicionais(pg, fimPrimeira + 1);
+            std::get<report::TextItem>(pg.Items()[textosFolha[n]]).text =
+                "FOLHA " + std::to_string(n + 1) + "/" + std::to_string(total);
         }
         return doc;
     }
@@ -162,9 +172,9 @@ private:
 
     // The blocks above the items: all of them on the first page, the
     // identification alone on the others. Answers where the items begin.
-    double Cabecalho(Page& pg, bool primeira, int folha, int folhas) {
+    double Cabecalho(Page& pg, bool primeira) {
         double topo = primeira ? Canhoto(pg) : 5;
-        topo = Identificacao(pg, topo, folha, folhas);
+        topo = Identificacao(pg, topo);
         if (!primeira) return topo;
         topo = Destinatario(pg, topo);
         topo = LocalEntrega(pg, topo);
@@ -190,12 +200,14 @@ private:
         return 25;
     }
 
-    double Identificacao(Page& pg, double y, int folha, int folhas) {
+    // Keeps in folha_ where the page's "FOLHA n/N" stands among its items,
+    // for the page numbers to be written in.
+    double Identificacao(Page& pg, double y) {
         xml::Node end = emit_.Child("enderEmit");
         // Issuer.
         pg.AddRect(Rect{kEsq, y, 80, 32});
         double xTexto = kEsq + 1, largTexto = 78;
-        if (!logo_.empty()) {
+        if (logo_) {
             Logotipo(pg, Rect{kEsq + 1, y + 1, 22, 22}, logo_);
             xTexto = kEsq + 24;
             largTexto = 55;
@@ -223,8 +235,8 @@ private:
         pg.AddText(Rect{xd + 23, y + 14.5, 6, 5}, Texto(ide_, "tpNF"), Conteudo(10, true), Align::Center);
         pg.AddText(Rect{xd, y + 21, 32, 3.5}, "Nº " + numero_, Conteudo(8, true), Align::Center);
         pg.AddText(Rect{xd, y + 24.5, 32, 3.5}, "SÉRIE " + serie_, Conteudo(8, true), Align::Center);
-        pg.AddText(Rect{xd, y + 28, 32, 3.5}, "FOLHA " + std::to_string(folha) + "/" + std::to_string(folhas),
-                   Conteudo(7), Align::Center);
+        folha_ = pg.Items().size();
+        pg.AddText(Rect{xd, y + 28, 32, 3.5}, "FOLHA", Conteudo(7), Align::Center);
 
         // Key.
         const double xc = xd + 32, wc = kLarg - 112;
@@ -412,9 +424,10 @@ private:
     }
 
     Partes p_;
-    std::string logo_;
+    std::shared_ptr<const report::Image> logo_;
     xml::Node inf_, ide_, emit_;
     std::string chave_, numero_, serie_;
+    size_t folha_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the labelled boxes both layouts are drawn with.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,12 @@ void Secao(report::Page& p, double x, double y, const std::string& titulo);
 // The bar code of the key centred in the box (Code 128, set C), its quiet
 // zones within the box: nothing else may be drawn there.
 void CodigoBarrasChave(report::Page& p, const report::Rect& box, const std::string& chave);
-// The issuer's logo fitted into the box, when a file is given.
-void Logotipo(report::Page& p, const report::Rect& box, const std::string& arquivo);
+// The issuer's logo read from its file (none without a file), once for the
+// whole document: every page shows the same picture, which the PDF stores
+// once. A file that cannot be read raises EReportError.
+std::shared_ptr<const report::Image> LeLogotipo(const std::string& arquivo);
+// The logo fitted into the box, when there is one.
+void Logotipo(report::Page& p, const report::Rect& box, const std::shared_ptr<const report::Image>& logo);
 // "SEM VALOR FISCAL" across the box, for documents of the homologation environment.
 void MarcaHomologacao(report::Page& p, const report::Rect& box);
 

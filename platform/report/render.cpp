@@ -7,10 +7,15 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/report/error.h"
 #include "platform/report/file_util.h"
@@ -40,9 +45,100 @@ void SetFontOptions(cairo_t* cr) {
     cairo_font_options_destroy(fo);
 }
 
+// The font a context has set. Setting one looks its face and its scaled
+// font up in cairo's caches, and most texts use the font of the text
+// before them, so a font is set again only when it changes.
+class FontInUse {
+public:
+    void Apply(cairo_t* cr, const Font& font) {
+        if (set_ && font.Name == font_.Name && font.Size == font_.Size && font.Bold == font_.Bold &&
+            font.Italic == font_.Italic && font.HorizontalScale == font_.HorizontalScale)
+            return;
+        ApplyFont(cr, font);
+        font_ = font;
+        set_ = true;
+    }
+
+private:
+    Font font_;
+    bool set_ = false;
+};
+
+// Advances of one scaled font's characters, each asked of cairo once. A
+// text's advance is their sum taken in order from the origin, the sum cairo
+// takes when it measures the whole text, so lines break from the table
+// where measuring each candidate line with cairo would break them.
+class Advances {
+public:
+    explicit Advances(cairo_scaled_font_t* font) : font_(cairo_scaled_font_reference(font)) { low_.fill(-1); }
+    Advances(const Advances&) = delete;
+    Advances& operator=(const Advances&) = delete;
+    ~Advances() { cairo_scaled_font_destroy(font_); }
+
+    // A byte that is not UTF-8 advances nothing (cairo refuses such a text
+    // where it draws it).
+    double Of(std::string_view text) {
+        double x = 0;
+        size_t i = 0;
+        while (i < text.size()) {
+            const size_t at = i;
+            char32_t cp;
+            if (!rtl::DecodeUtf8(text, i, cp)) continue;
+            x += Char(cp, text.substr(at, i - at));
+        }
+        return x;
+    }
+
+private:
+    double Char(char32_t cp, std::string_view bytes) {
+        double* known = cp < low_.size() ? &low_[cp] : nullptr;
+        if (known && *known >= 0) return *known;
+        if (!known) {
+            auto it = high_.find(cp);
+            if (it != high_.end()) return it->second;
+        }
+        cairo_glyph_t room[4];
+        cairo_glyph_t* glyphs = room;
+        int n = 4;
+        double advance = 0;
+        if (cairo_scaled_font_text_to_glyphs(font_, 0, 0, bytes.data(), static_cast<int>(bytes.size()), &glyphs, &n,
+                                             nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+            cairo_text_extents_t e;
+            cairo_scaled_font_glyph_extents(font_, glyphs, n, &e);
+            advance = e.x_advance;
+            if (glyphs != room) cairo_glyph_free(glyphs);
+        }
+        if (known)
+            *known = advance;
+        else
+            high_.emplace(cp, advance);
+        return advance;
+    }
+
+    cairo_scaled_font_t* font_;
+    std::array<double, 256> low_;
+    std::unordered_map<char32_t, double> high_;
+};
+
+// The advance tables of the fonts a context measures with, by cairo's
+// scaled font (each held, so that its address stays its own).
+class FontAdvances {
+public:
+    Advances& For(cairo_scaled_font_t* font) {
+        std::unique_ptr<Advances>& a = tables_[font];
+        if (!a) a = std::make_unique<Advances>(font);
+        return *a;
+    }
+
+private:
+    std::map<cairo_scaled_font_t*, std::unique_ptr<Advances>> tables_;
+};
+
 struct Measurer {
     cairo_surface_t* surface;
     cairo_t* cr;
+    FontInUse font;
+    FontAdvances advances;
     Measurer() {
         surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         cr = cairo_create(surface);
@@ -54,17 +150,15 @@ struct Measurer {
     }
 };
 
-cairo_t* MeasureContext(const Font& font) {
+Measurer& MeasureContext(const Font& font) {
     thread_local Measurer m;
-    ApplyFont(m.cr, font);
-    return m.cr;
+    m.font.Apply(m.cr, font);
+    return m;
 }
 
-double Advance(cairo_t* cr, const std::string& text) {
-    if (text.empty()) return 0;
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    return e.x_advance;
+Advances& MeasureAdvances(const Font& font) {
+    Measurer& m = MeasureContext(font);
+    return m.advances.For(cairo_get_scaled_font(m.cr));
 }
 
 size_t Utf8Next(const std::string& s, size_t i) {
@@ -74,7 +168,7 @@ size_t Utf8Next(const std::string& s, size_t i) {
 }
 
 // Greedy breaking of one paragraph.
-void WrapParagraph(cairo_t* cr, const std::string& para, double width, std::vector<std::string>& out) {
+void WrapParagraph(Advances& advances, const std::string& para, double width, std::vector<std::string>& out) {
     std::string line;
     size_t i = 0;
     while (i <= para.size()) {
@@ -82,15 +176,15 @@ void WrapParagraph(cairo_t* cr, const std::string& para, double width, std::vect
         if (j == std::string::npos) j = para.size();
         std::string word = para.substr(i, j - i);
         std::string candidate = line.empty() ? word : line + " " + word;
-        if (Advance(cr, candidate) <= width + 1e-9 || (line.empty() && word.empty())) {
+        if (advances.Of(candidate) <= width + 1e-9 || (line.empty() && word.empty())) {
             line = candidate;
         } else {
             if (!line.empty()) out.push_back(line);
             line.clear();
             // A word wider than the box is cut where it stops fitting.
-            while (!word.empty() && Advance(cr, word) > width + 1e-9) {
+            while (!word.empty() && advances.Of(word) > width + 1e-9) {
                 size_t cut = 0, next = Utf8Next(word, 0);
-                while (next <= word.size() && Advance(cr, word.substr(0, next)) <= width + 1e-9) {
+                while (next <= word.size() && advances.Of(std::string_view(word).substr(0, next)) <= width + 1e-9) {
                     cut = next;
                     if (next == word.size()) break;
                     next = Utf8Next(word, next);
@@ -106,7 +200,7 @@ void WrapParagraph(cairo_t* cr, const std::string& para, double width, std::vect
     out.push_back(line);
 }
 
-std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double width, bool wrap) {
+std::vector<std::string> Lines(Advances& advances, const std::string& text, double width, bool wrap) {
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {
@@ -114,7 +208,7 @@ std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double widt
         std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.pop_back();
         if (wrap && width > 0)
-            WrapParagraph(cr, para, width, out);
+            WrapParagraph(advances, para, width, out);
         else
             out.push_back(para);
         if (nl == std::string::npos) break;
@@ -125,48 +219,194 @@ std::vector<std::string> Lines(cairo_t* cr, const std::string& text, double widt
 
 void SetColor(cairo_t* cr, const Color& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void DrawText(cairo_t* cr, const TextItem& t) {
-    cairo_save(cr);
+// Strokes the current path with a pen `width` millimetres wide at the
+// device's own matrix: the path is already in device space, and a PDF
+// stroked at the page's scale wraps every line in a graphics state of its
+// own (and sets the pen again after it).
+void StrokeMm(cairo_t* cr, double width) {
+    double w = width, zero = 0;
+    cairo_user_to_device_distance(cr, &w, &zero);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    cairo_set_line_width(cr, std::fabs(w));
+    cairo_stroke(cr);
+    cairo_set_matrix(cr, &m);
+}
+
+// The lines of the texts a page draws as glyphs, each line converted from
+// its text once: measured (alignment, whether it stays in its box) and
+// drawn from the same glyphs. Buffers are kept from text to text.
+class GlyphLines {
+public:
+    struct Line {
+        size_t glyph = 0, glyphs = 0, cluster = 0, clusters = 0;
+        cairo_text_cluster_flags_t flags{};
+        cairo_text_extents_t extents{};
+    };
+
+    void Clear() {
+        lines_.clear();
+        glyphs_.clear();
+        clusters_.clear();
+    }
+    // False when cairo cannot convert the text (it is not UTF-8).
+    bool Add(cairo_scaled_font_t* font, const std::string& text, bool withClusters) {
+        Line l;
+        l.glyph = glyphs_.size();
+        l.cluster = clusters_.size();
+        // A character gives at most one glyph and one cluster.
+        const int room = static_cast<int>(text.size()) + 1;
+        glyphs_.resize(l.glyph + room);
+        clusters_.resize(l.cluster + (withClusters ? room : 0));
+        cairo_glyph_t* g = glyphs_.data() + l.glyph;
+        cairo_text_cluster_t* c = withClusters ? clusters_.data() + l.cluster : nullptr;
+        int ng = room, nc = withClusters ? room : 0;
+        const cairo_status_t st =
+            cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()), &g, &ng,
+                                             withClusters ? &c : nullptr, withClusters ? &nc : nullptr, &l.flags);
+        if (st != CAIRO_STATUS_SUCCESS) {
+            glyphs_.resize(l.glyph);
+            clusters_.resize(l.cluster);
+            return false;
+        }
+        Take(glyphs_, l.glyph, g, ng, cairo_glyph_free);
+        if (withClusters) Take(clusters_, l.cluster, c, nc, cairo_text_cluster_free);
+        l.glyphs = static_cast<size_t>(ng);
+        l.clusters = withClusters ? static_cast<size_t>(nc) : 0;
+        cairo_scaled_font_glyph_extents(font, glyphs_.data() + l.glyph, ng, &l.extents);
+        lines_.push_back(l);
+        return true;
+    }
+    const Line& operator[](size_t i) const { return lines_[i]; }
+    // Moves line `i` from the origin to `x`, `baseline` and draws it, with
+    // its text and clusters where the surface keeps them.
+    void Draw(cairo_t* cr, size_t i, const std::string& text, double x, double baseline) {
+        const Line& l = lines_[i];
+        if (l.glyphs == 0) return;
+        cairo_glyph_t* g = glyphs_.data() + l.glyph;
+        for (size_t k = 0; k < l.glyphs; ++k) {
+            g[k].x += x;
+            g[k].y += baseline;
+        }
+        if (l.clusters > 0)
+            cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), g, static_cast<int>(l.glyphs),
+                                   clusters_.data() + l.cluster, static_cast<int>(l.clusters), l.flags);
+        else
+            cairo_show_glyphs(cr, g, static_cast<int>(l.glyphs));
+    }
+
+private:
+    // What cairo wrote into the room given (or into an array of its own,
+    // copied in and freed) trimmed to the `n` written.
+    template <typename T, typename Free>
+    static void Take(std::vector<T>& v, size_t at, T* written, int n, Free free) {
+        if (written != v.data() + at) {
+            v.resize(at);
+            v.insert(v.end(), written, written + n);
+            free(written);
+        } else {
+            v.resize(at + static_cast<size_t>(n));
+        }
+    }
+
+    std::vector<Line> lines_;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_text_cluster_t> clusters_;
+};
+
+// What drawing one page keeps from item to item.
+struct PageState {
+    FontAdvances& advances;  // the rendering's, from page to page
+    FontInUse font;
+    GlyphLines lines;
+    // On a PDF a text's clip is left out where it would cut nothing (each
+    // one costs the file a graphics state of its own). Raster pages keep it:
+    // the clip's edge shades the pixels it crosses.
+    bool vector = false;
+};
+
+// Room kept between a text's marks and the edge of its clip before the
+// clip is left out: glyph outlines are measured to 1/64 of a pixel of the
+// size cairo loads them at.
+constexpr double kClipClearance = 0.01;  // mm
+
+struct Extent {
+    double left, top, right, bottom;
+    bool Within(const Extent& o) const {
+        return left >= o.left + kClipClearance && right <= o.right - kClipClearance && top >= o.top + kClipClearance &&
+               bottom <= o.bottom - kClipClearance;
+    }
+};
+
+void DrawText(cairo_t* cr, const TextItem& t, PageState& st) {
     if (t.background) {
         SetColor(cr, *t.background);
         cairo_rectangle(cr, t.box.x, t.box.y, t.box.w, t.box.h);
         cairo_fill(cr);
     }
-    if (t.clip) {
-        cairo_rectangle(cr, t.box.x, t.box.y, t.box.w, t.box.h);
-        cairo_clip(cr);
-    }
-    ApplyFont(cr, t.font);
+    st.font.Apply(cr, t.font);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    std::vector<std::string> lines = Lines(cr, t.text, t.box.w, t.wordWrap);
-    double total = fe.height * lines.size();
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    const std::vector<std::string> lines = Lines(st.advances.For(font), t.text, t.box.w, t.wordWrap);
     double y = t.box.y;
+    const double total = fe.height * lines.size();
     if (t.valign == VAlign::Middle) y += (t.box.h - total) / 2;
     if (t.valign == VAlign::Bottom) y += t.box.h - total;
-    SetColor(cr, t.font.color);
-    for (const std::string& line : lines) {
-        // Left-aligned text needs no measuring unless it is underlined.
-        const bool measure = t.align != Align::Left || t.font.Underline;
-        double w = measure ? Advance(cr, line) : 0;
+
+    const bool withClusters = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+    const double lw = std::max(0.05, PtToMm(t.font.Size) / 16);  // the underline's
+    st.lines.Clear();
+    std::vector<double> xs(lines.size()), baselines(lines.size());
+    // A text's clip is its box, but for the marks over the capitals of a
+    // line that begins in the box (accents, which rise above the font's
+    // ascent): a field's "SÉRIE" keeps its accent.
+    Extent area{t.box.x, t.box.y, t.box.Right(), t.box.Bottom()};
+    // On a PDF the clip is left out where it would cut nothing.
+    const bool weigh = t.clip && st.vector;
+    std::vector<Extent> marks;
+    for (size_t i = 0; i < lines.size(); ++i, y += fe.height) {
+        if (!st.lines.Add(font, lines[i], withClusters)) {
+            // Not UTF-8: cairo's own call reports it on the context.
+            cairo_show_text(cr, lines[i].c_str());
+            return;
+        }
+        const cairo_text_extents_t& e = st.lines[i].extents;
+        const double w = e.x_advance, baseline = y + fe.ascent;
         double x = t.box.x;
         if (t.align == Align::Center) x += (t.box.w - w) / 2;
         if (t.align == Align::Right) x += t.box.w - w;
-        double baseline = y + fe.ascent;
-        if (!line.empty()) {
-            cairo_move_to(cr, x, baseline);
-            cairo_show_text(cr, line.c_str());
-            if (t.font.Underline) {
-                double lw = std::max(0.05, PtToMm(t.font.Size) / 16);
-                cairo_set_line_width(cr, lw);
-                cairo_move_to(cr, x, baseline + lw * 2);
-                cairo_line_to(cr, x + w, baseline + lw * 2);
-                cairo_stroke(cr);
-            }
+        xs[i] = x;
+        baselines[i] = baseline;
+        if (lines[i].empty()) continue;
+        if (e.width > 0 && e.height > 0) {
+            const Extent ink{x + e.x_bearing, baseline + e.y_bearing, x + e.x_bearing + e.width,
+                             baseline + e.y_bearing + e.height};
+            if (weigh) marks.push_back(ink);
+            if (y >= t.box.y) area.top = std::min(area.top, ink.top - 2 * kClipClearance);
         }
-        y += fe.height;
+        if (weigh && t.font.Underline) marks.push_back(Extent{x, baseline + lw * 1.5, x + w, baseline + lw * 2.5});
     }
-    cairo_restore(cr);
+    const bool clip =
+        t.clip && (!weigh || !std::all_of(marks.begin(), marks.end(), [&](const Extent& m) { return m.Within(area); }));
+    if (clip) {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        cairo_clip(cr);
+    }
+    SetColor(cr, t.font.color);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const double baseline = baselines[i];
+        st.lines.Draw(cr, i, lines[i], xs[i], baseline);
+        if (t.font.Underline) {
+            cairo_move_to(cr, xs[i], baseline + lw * 2);
+            cairo_line_to(cr, xs[i] + st.lines[i].extents.x_advance, baseline + lw * 2);
+            StrokeMm(cr, lw);
+        }
+    }
+    if (clip) cairo_restore(cr);
 }
 
 // The cairo surfaces of the images one rendering draws, one per image for
@@ -192,6 +432,12 @@ public:
 
 private:
     std::map<const Image*, cairo_surface_t*> surfaces_;
+};
+
+// What one rendering keeps from page to page.
+struct Resources {
+    ImageSurfaces images;
+    FontAdvances advances;
 };
 
 void DrawImage(cairo_t* cr, const ImageItem& it, ImageSurfaces& surfaces) {
@@ -261,18 +507,15 @@ void DrawQr(cairo_t* cr, const QrItem& q) {
 struct Drawer {
     cairo_t* cr;
     ImageSurfaces& surfaces;
-    void operator()(const TextItem& t) const { DrawText(cr, t); }
+    PageState& state;
+    void operator()(const TextItem& t) const { DrawText(cr, t, state); }
     void operator()(const LineItem& l) const {
-        cairo_save(cr);
         SetColor(cr, l.color);
-        cairo_set_line_width(cr, l.width);
         cairo_move_to(cr, l.x1, l.y1);
         cairo_line_to(cr, l.x2, l.y2);
-        cairo_stroke(cr);
-        cairo_restore(cr);
+        StrokeMm(cr, l.width);
     }
     void operator()(const RectItem& r) const {
-        cairo_save(cr);
         cairo_rectangle(cr, r.box.x, r.box.y, r.box.w, r.box.h);
         if (r.fill) {
             SetColor(cr, *r.fill);
@@ -280,20 +523,20 @@ struct Drawer {
         }
         if (r.lineWidth > 0) {
             SetColor(cr, r.line);
-            cairo_set_line_width(cr, r.lineWidth);
-            cairo_stroke(cr);
+            StrokeMm(cr, r.lineWidth);
         }
         cairo_new_path(cr);
-        cairo_restore(cr);
     }
     void operator()(const ImageItem& i) const { DrawImage(cr, i, surfaces); }
     void operator()(const BarCodeItem& b) const { DrawBarCode(cr, b); }
     void operator()(const QrItem& q) const { DrawQr(cr, q); }
 };
 
-void DrawPage(cairo_t* cr, const Page& page, ImageSurfaces& surfaces) {
+void DrawPage(cairo_t* cr, const Page& page, Resources& resources) {
     SetFontOptions(cr);
-    Drawer d{cr, surfaces};
+    PageState state{resources.advances};
+    state.vector = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
+    Drawer d{cr, resources.images, state};
     for (const Item& item : page.Items()) std::visit(d, item);
 }
 
@@ -309,12 +552,12 @@ void RenderPdf(const Document& doc, cairo_surface_t* surface) {
     cairo_t* cr = cairo_create(surface);
     // Let go of after the surface is finished below: the PDF reads the
     // pixels until then.
-    ImageSurfaces surfaces;
+    Resources resources;
     for (const Page& page : doc.Pages()) {
         cairo_pdf_surface_set_size(surface, page.Width() * 72 / MmPerInch, page.Height() * 72 / MmPerInch);
         cairo_save(cr);
         cairo_scale(cr, 72 / MmPerInch, 72 / MmPerInch);
-        DrawPage(cr, page, surfaces);
+        DrawPage(cr, page, resources);
         cairo_restore(cr);
         cairo_show_page(cr);
     }
@@ -369,8 +612,8 @@ Image RenderPage(const Page& page, double dpi) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, dpi / MmPerInch, dpi / MmPerInch);
-    ImageSurfaces surfaces;
-    DrawPage(cr, page, surfaces);
+    Resources resources;
+    DrawPage(cr, page, resources);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     Image img(w, h, 0);
@@ -385,16 +628,16 @@ Image RenderPage(const Page& page, double dpi) {
 
 void SavePagePng(const Page& page, double dpi, const std::string& path) { RenderPage(page, dpi).SavePng(path); }
 
-double TextWidth(const Font& font, const std::string& text) { return Advance(MeasureContext(font), text); }
+double TextWidth(const Font& font, const std::string& text) { return MeasureAdvances(font).Of(text); }
 
 double LineHeight(const Font& font) {
     cairo_font_extents_t fe;
-    cairo_font_extents(MeasureContext(font), &fe);
+    cairo_font_extents(MeasureContext(font).cr, &fe);
     return fe.height;
 }
 
 std::vector<std::string> LayoutLines(const Font& font, const std::string& text, double width, bool wordWrap) {
-    return Lines(MeasureContext(font), text, width, wordWrap);
+    return Lines(MeasureAdvances(font), text, width, wordWrap);
 }
 
 double TextHeight(const Font& font, const std::string& text, double width, bool wordWrap) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,30 @@ TEST(Danfe, FiftyItemsRunOntoANumberedContinuationPageEachItemOnce) {
                 EXPECT_LE(t->box.Bottom(), 292.5) << t->text;
             }
         }
+}
+
+// The issuer's logo the component is set up with shows at the head of
+// every page of a long DANFE, and the PDF stores the picture once.
+TEST(Danfe, TheIssuersLogoShowsOnEveryPageAndThePdfStoresItOnce) {
+    report_test::TempDir pasta;
+    report::Image(40, 20, 0xFF2050A0u).SavePng(pasta.File("logo.png"));
+    fiscal::TspdNFe nfe(nullptr);
+    nfe.DanfeSettings.LogotipoEmitente = pasta.File("logo.png");
+    const std::string pdf = pasta.File("danfe.pdf");
+    nfe.ExportarDanfe("1", NFeComItens(50), "", 1, pdf, false);
+    if (!report_test::HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
+    const int paginas = std::stoi(report_test::PdfInfo(pdf, "Pages"));
+    ASSERT_GE(paginas, 2);
+    std::vector<int> comLogo;
+    std::set<std::string> objetos;
+    for (const report_test::PdfImageDraw& d : report_test::PdfImageDraws(pdf)) {
+        comLogo.push_back(d.page);
+        objetos.insert(d.object);
+    }
+    std::vector<int> todas(static_cast<size_t>(paginas));
+    for (int i = 0; i < paginas; ++i) todas[static_cast<size_t>(i)] = i + 1;
+    EXPECT_EQ(comLogo, todas);
+    EXPECT_EQ(objetos.size(), 1u);
 }
 
 TEST(Dacte, ThePageShowsRouteCargoValuesAndParties) {

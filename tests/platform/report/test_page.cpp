@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -77,18 +76,10 @@ TEST(PageModel, PdfStoresARecurringPictureOnce) {
     TempDir dir;
     SavePdf(doc, dir.File("logos.pdf"));
     if (!HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
-    std::istringstream lista(Shell("pdfimages -list " + Quote(dir.File("logos.pdf"))));
-    std::string linha;
+    const std::vector<report_test::PdfImageDraw> desenhos = report_test::PdfImageDraws(dir.File("logos.pdf"));
     std::set<std::string> objetos;
-    int desenhos = 0;
-    while (std::getline(lista, linha)) {
-        std::istringstream campos(linha);
-        std::vector<std::string> c{std::istream_iterator<std::string>(campos), {}};
-        if (c.size() < 11 || c[2] != "image") continue;
-        ++desenhos;
-        objetos.insert(c[10]);
-    }
-    EXPECT_EQ(desenhos, 5);
+    for (const auto& d : desenhos) objetos.insert(d.object);
+    EXPECT_EQ(desenhos.size(), 5u);
     EXPECT_EQ(objetos.size(), 1u);
 }
 
@@ -122,6 +113,51 @@ TEST(PageModel, PngAtResolutionWithAlignmentClipAndStretchedImage) {
     Image back = Image::LoadFromFile(dir.File("p.png"));
     EXPECT_EQ(back.Width(), 378);
     EXPECT_EQ(back.Height(), 227);
+}
+
+// A text is cut at its box: what runs past its right edge or below its
+// bottom is not drawn, in the PDF as on a raster page. A line that begins in
+// its box is drawn whole, the accents over its capitals too, which rise
+// above the font's ascent and so above the box ("SÉRIE" keeps its accent):
+// it shows as the same text drawn with no clip at all.
+TEST(PageModel, TextsAreCutAtTheirBoxButKeepTheAccentsOverTheirCapitals) {
+    Page page(PageSize::Custom(100, 80));
+    Font f;
+    f.Size = 12;
+    f.Bold = true;
+    page.AddText(Rect{10, 10, 80, 6}, "SÉRIE ÂÍÓ", f);
+    page.AddText(Rect{10, 30, 80, 6}, "SÉRIE ÂÍÓ", f).clip = false;
+    page.AddText(Rect{10, 45, 15, 6}, "MUITO TEXTO QUE NAO CABE", f);
+    TextItem& alto = page.AddText(Rect{10, 60, 80, 6}, "PRIMEIRA LINHA SEGUNDA LINHA", f);
+    alto.wordWrap = true;
+    const int mm = 10;  // pixels a millimetre at 254 dpi
+    auto cuts = [&](const Image& img, const std::string& onde) {
+        SCOPED_TRACE(onde);
+        const Box cortado = DarkBox(img, 0, 5 * mm, 100 * mm, 18 * mm);
+        const Box livre = DarkBox(img, 0, 25 * mm, 100 * mm, 38 * mm);
+        ASSERT_GE(livre.x0, 0);
+        EXPECT_NEAR(cortado.y0, livre.y0 - 20 * mm, 1);
+        EXPECT_NEAR(cortado.y1, livre.y1 - 20 * mm, 1);
+        EXPECT_NEAR(cortado.x0, livre.x0, 1);
+        EXPECT_NEAR(cortado.x1, livre.x1, 1);
+        // The long text stops at its box's right edge (25 mm).
+        const Box longo = DarkBox(img, 0, 45 * mm, 100 * mm, 51 * mm);
+        ASSERT_GE(longo.x0, 0);
+        EXPECT_LE(longo.x1, 25 * mm);
+        EXPECT_GT(longo.x1, 22 * mm);
+        // The second line of the tall text falls below its 6 mm box.
+        EXPECT_LT(DarkBox(img, 0, 66 * mm + 1, 100 * mm, 80 * mm).x0, 0);
+        EXPECT_GE(DarkBox(img, 10 * mm, 60 * mm, 90 * mm, 66 * mm).x0, 0);
+    };
+    cuts(RenderPage(page, 254), "raster");
+
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils not installed";
+    Document doc;
+    doc.Pages().push_back(page);
+    TempDir dir;
+    SavePdf(doc, dir.File("cortes.pdf"));
+    Shell("pdftoppm -r 254 -png -singlefile " + Quote(dir.File("cortes.pdf")) + " " + Quote(dir.File("p")));
+    cuts(Image::LoadFromFile(dir.File("p.png")), "pdf");
 }
 
 TEST(PageModel, WordWrapBreaksAtBlanksAndCutsLongWords) {

@@ -68,6 +68,27 @@ inline std::string PdfInfo(const std::string& pdf, const std::string& field) {
     return PdfInfoField(Shell("pdfinfo " + Quote(pdf)), field);
 }
 
+// Each drawing of a picture in a PDF as pdfimages lists it: the page it is
+// on and the PDF object it draws (one object drawn in several places is
+// stored once).
+struct PdfImageDraw {
+    int page = 0;
+    std::string object;
+};
+inline std::vector<PdfImageDraw> PdfImageDraws(const std::string& pdf) {
+    std::istringstream list(Shell("pdfimages -list " + Quote(pdf)));
+    std::vector<PdfImageDraw> draws;
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> c;
+        for (std::string f; fields >> f;) c.push_back(f);
+        if (c.size() < 11 || c[2] != "image") continue;
+        draws.push_back({std::atoi(c[0].c_str()), c[10]});
+    }
+    return draws;
+}
+
 class TempDir {
 public:
     TempDir() {
