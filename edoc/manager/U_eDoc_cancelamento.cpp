@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -33,29 +34,11 @@ using gerenciador::Documento;
 
 std::string IdTextoCancelamento(double v) { return std::to_string(static_cast<long long>(v)); }
 
-void AvisoCancelamento(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
-
 }  // namespace
 
 void TF_eDoc::ConstroiConsultasCancelamento() {
-    Q_cancelamento = CriaConsulta(this, "Q_cancelamento");
-    Q_cancelamento->SQL.SetText(
-        "SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
-        "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
-        "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE"
-        "  FROM KORVA_NFE.NOTA_FISCAL NF"
-        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
-    Q_cancelamentoCTe = CriaConsulta(this, "Q_cancelamentoCTe");
-    Q_cancelamentoCTe->SQL.SetText(
-        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
-        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
-        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        // The offset the manager writes the event's moment with: the company's state's, now.
-        "       KORVA_MAT.FUSO_HORARIO_UF(E.UF) FUSO"
-        "  FROM KORVA_FIS.CTE C"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-        " WHERE C.ID_CTE = :ID_CTE");
+    Q_cancelamento = CriaConsultaCancelamentoNFe(this, "", "");
+    Q_cancelamentoCTe = CriaConsultaCancelamentoCTe(this, "Q_cancelamentoCTe");
     Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
 }
 
@@ -271,7 +254,7 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
         {{"ID", rtl::Variant(id_cte)}});
     if (Numero(recebidos) > 0) {
         // What blocks is the settled receivable, so the quotes name it.
-        AvisoCancelamento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
+        AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
                           "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
         return;
     }

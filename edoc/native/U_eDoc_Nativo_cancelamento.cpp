@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
@@ -40,19 +41,11 @@ namespace korva {
 
 namespace {
 
-void AvisoCancelamentoNativo(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
-
 // Why a document stays in processing after its event went out unanswered.
 std::string PendenteDeResposta(const std::string& documento) {
     return "O pedido de cancelamento " + documento +
            " pode ter chegado à SEFAZ sem que a resposta voltasse: o documento fica em processamento. Use \"Resolve\" "
            "para consultar a situação pela chave de acesso.";
-}
-
-void ReabreCancelamentoNativo(db::Query& q, const char* parametro, double id) {
-    q.Close();
-    q.ParamByName(parametro).SetValue(rtl::Variant(id));
-    q.Open();
 }
 
 std::string IdTextoCancelamentoNativo(double v) { return std::to_string(static_cast<long long>(v)); }
@@ -99,27 +92,16 @@ void GravaNFeCanceladaNativo(double id, const std::string& protocolo, const std:
 }  // namespace
 
 void TF_eDoc_Nativo::ConstroiConsultasCancelamento() {
-    Q_cancelamento = CriaConsulta(this, "Q_cancelamento");
-    Q_cancelamento->SQL.SetText(
-        "SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
-        "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
-        "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE,"
-        "       NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO,"
-        "       NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE, CP.ID_CUPOM"
-        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+    // The event goes with the authorisation protocol; an NFC-e's coupon is
+    // cancelled with it.
+    Q_cancelamento = CriaConsultaCancelamentoNFe(
+        this,
+        ", NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO, NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE,"
+        " CP.ID_CUPOM",
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
-        "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM"
-        " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal");
-    Q_CancelamentoCTe = CriaConsulta(this, "Q_CancelamentoCTe");
-    Q_CancelamentoCTe->SQL.SetText(
-        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
-        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
-        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        "       C.NUMERO_PROTOCOLO PROTOCOLO"
-        "  FROM KORVA_FIS.CTE C"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
-        " WHERE C.ID_CTE = :id_cte");
+        "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM");
+    Q_CancelamentoCTe = CriaConsultaCancelamentoCTe(this, "Q_CancelamentoCTe");
 }
 
 void TF_eDoc_Nativo::dadosCancelamento(const std::string& justificativa, const std::string& motivo, int reimprime,
@@ -143,23 +125,14 @@ TRetornoManager TF_eDoc_Nativo::validaRetornoCancelamento(const TRetornoManager&
 void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
     vNotasForaCancelamento.clear();
-    int contados = 0;
-    bool emScan = false;
-    std::string recusadas;
-    for (; !selecao.Eof(); selecao.Next()) {
-        if (NotaForaDoCancelamentoPorDevolucao(selecao, vNotasForaCancelamento)) continue;
-        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
-            recusadas += (recusadas.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-        if (Texto(selecao.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
-        emScan = emScan || emitidoEmScan(selecao);
-        ++contados;
-    }
-    selecao.First();
-    if (!recusadas.empty())
-        Recusa("Não é permitido o cancelamento da(s) nota(s) " + recusadas +
-                   " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ",
-               ui::MsgDlgType::mtWarning);
-    if (contados == 0) Recusa("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning);
+    const bool emScan = VerificaCancelamentoDocumentos(
+        selecao,
+        [this](db::Dataset& nota) {
+            if (NotaForaDoCancelamentoPorDevolucao(nota, vNotasForaCancelamento)) return false;
+            if (Texto(nota.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
+            return true;
+        },
+        "nota(s)", "notas fiscais", "nota");
     // A note sent in SCAN is cancelled in SCAN only; no mode of this screen
     // is SCAN, so such a note is refused here.
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
@@ -168,28 +141,15 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
-    int contados = 0;
-    bool emScan = false;
-    std::string recusados;
-    for (; !selecao.Eof(); selecao.Next()) {
-        ++contados;
-        emScan = emScan || emitidoEmScan(selecao);
-        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
-            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-    }
-    selecao.First();
-    if (!recusados.empty())
-        Recusa("Não é permitido o cancelamento da(s) CTe(s) " + recusados +
-                   " pois somente é permitido o cancelamento de CTe Autorizadas! ",
-               ui::MsgDlgType::mtWarning);
-    if (contados == 0) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    const bool emScan = VerificaCancelamentoDocumentos(
+        selecao, [](db::Dataset&) { return true; }, "CTe(s)", "CTe", "CTe");
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissaoCTe(), "CTe");
 }
 
 // ---- one NF-e or NFC-e
 
 void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
-    ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+    ReabrePor(Q_cancelamento, "id_nota_fiscal", rtl::Variant(id_nota_fiscal));
     if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     const bool nfce = FIs_NFCe && spdNFCe;
     const std::string situacaoAnterior = TextoAparado(Q_cancelamento->FieldByName("SITUACAO"));
@@ -304,7 +264,7 @@ void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double id_nota_fiscal, const std:
     try {
         if (!Q_cancelamento->Active() || Q_cancelamento->IsEmpty() ||
             Numero(Q_cancelamento->FieldByName("ID_NOTA_FISCAL")) != id_nota_fiscal)
-            ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+            ReabrePor(Q_cancelamento, "id_nota_fiscal", rtl::Variant(id_nota_fiscal));
         // A note found cancelled by a send or a resolve: its server side and
         // its state in one unit.
         TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "NFE_CANCELADA");
@@ -408,10 +368,10 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
 }
 
 void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
-    ReabreCancelamentoNativo(*Q_CancelamentoCTe, "id_cte", id_cte);
+    ReabrePor(Q_CancelamentoCTe, "id_cte", rtl::Variant(id_cte));
     if (!DocumentoCancelavel(*Q_CancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     if (ctePossuiTituloRecebido(id_cte)) {
-        AvisoCancelamentoNativo("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
+        AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
                                 "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
         return;
     }

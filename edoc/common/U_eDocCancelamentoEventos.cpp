@@ -1,0 +1,115 @@
+// The cancellation's and MDF-e events' queries and refusals both
+// e-document screens build and show the same way.
+#include "edoc/common/U_eDocCancelamentoEventos.h"
+
+#include <string>
+
+#include "edoc/common/U_eDocCondutorMDFe.h"
+#include "edoc/common/U_eDocConsultas.h"
+#include "edoc/common/U_eDocVerificacoes.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+
+namespace korva {
+
+void AvisoDocumento(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
+
+db::Query* CriaConsultaCancelamentoNFe(ui::Component* dono, const char* colunas, const char* juncoes) {
+    db::Query* q = CriaConsulta(dono, "Q_cancelamento");
+    q->SQL.SetText(std::string("SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
+                               "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
+                               "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE") +
+                   colunas + "  FROM KORVA_NFE.NOTA_FISCAL NF" + juncoes + " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
+    return q;
+}
+
+db::Query* CriaConsultaCancelamentoCTe(ui::Component* dono, const char* nome) {
+    db::Query* q = CriaConsulta(dono, nome);
+    q->SQL.SetText(
+        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
+        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
+        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
+        // The offset the event's moment is written with: the company's state's, now.
+        "       KORVA_MAT.FUSO_HORARIO_UF(E.UF) FUSO, C.NUMERO_PROTOCOLO PROTOCOLO"
+        "  FROM KORVA_FIS.CTE C"
+        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
+        " WHERE C.ID_CTE = :ID_CTE");
+    return q;
+}
+
+db::Query* CriaConsultaCancelamentoMDFe(ui::Component* dono) {
+    db::Query* q = CriaConsulta(dono, "Q_CancelamentoMDFe");
+    q->SQL.SetText(
+        "SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,"
+        "       M.EMITENTE_CNPJ CNPJ, NVL(M.DATA_CANCELAMENTO, SYSDATE) DATA_CANCELAMENTO_MDFE,"
+        // The database's moment in the zone of the issuer's state, with its offset.
+        "       KORVA_MAT.DATA_HORA_UF(SYSDATE, M.EMITENTE_UF) DATA_HORA_EVENTO,"
+        "       M.NUMERO_PROTOCOLO PROTOCOLO, ES.FUSO_HORARIO FUSO"
+        "  FROM KORVA_FIS.MDFE M"
+        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
+        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
+        " WHERE M.ID_MDFE = :ID_MDFE");
+    return q;
+}
+
+db::Query* CriaConsultaEncerramentoMDFe(ui::Component* dono) {
+    db::Query* q = CriaConsulta(dono, "Q_EncerramentoMDFe");
+    q->SQL.SetText(kSqlEncerramentoMDFe);
+    return q;
+}
+
+bool AbreManifestoAutorizado(db::Query& q, double id_mdfe, const std::string& operacao) {
+    q.Close();
+    q.ParamByName("ID_MDFE").SetValue(rtl::Variant(id_mdfe));
+    q.Open();
+    if (Texto(q.FieldByName("SITUACAO_MDFE")) == "A") return true;
+    AvisoDocumento("Atenção! Somente é permitido " + operacao + " uma MDFe na situação \"Autorizada\"!");
+    return false;
+}
+
+void RecusaSelecaoCancelamento(const std::string& recusados, int contados, const std::string& documentos,
+                               const std::string& autorizados, const std::string& um) {
+    if (!recusados.empty())
+        Recusa("Não é permitido o cancelamento da(s) " + documentos + " " + recusados +
+                   " pois somente é permitido o cancelamento de " + autorizados + " Autorizadas! ",
+               ui::MsgDlgType::mtWarning);
+    if (contados == 0) Recusa("Atenção! Selecione uma " + um + " para prosseguir! ", ui::MsgDlgType::mtWarning);
+}
+
+bool VerificaCancelamentoDocumentos(db::Dataset& selecao, const std::function<bool(db::Dataset&)>& conta,
+                                    const std::string& documentos, const std::string& autorizados,
+                                    const std::string& um) {
+    int contados = 0;
+    bool emScan = false;
+    std::string recusados;
+    for (; !selecao.Eof(); selecao.Next()) {
+        if (!conta(selecao)) continue;
+        ++contados;
+        emScan = emScan || emitidoEmScan(selecao);
+        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
+            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+    }
+    selecao.First();
+    RecusaSelecaoCancelamento(recusados, contados, documentos, autorizados, um);
+    return emScan;
+}
+
+void RecusaCancelamentoManifestos(db::Dataset& selecao) {
+    int linhas = 0;
+    const std::string fora = ManifestosForaDasSituacoes(selecao, {"A", "E"}, ",", linhas);
+    RecusaSelecaoCancelamento(fora, linhas, "MDFe(s)", "MDFe", "MDFe");
+}
+
+void RecusaManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
+                                      const std::string& antes, const std::string& depois) {
+    int linhas = 0;
+    const std::string fora = ManifestosForaDasSituacoes(selecao, aceitas, ",", linhas);
+    if (!fora.empty()) Recusa(antes + fora + depois, ui::MsgDlgType::mtWarning);
+    if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
+}
+
+}  // namespace korva
