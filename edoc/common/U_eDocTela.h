@@ -358,6 +358,15 @@ protected:
     void mostraVencimentoCertificado(const std::function<std::string(const gerenciador::Requisicao&)>& executa,
                                      gerenciador::Documento documento, int horizonte, bool soData, ui::TColor cor);
 
+    // ---- "Cancela" (U_eDocTelaCancelamento.cpp)
+    // One kind's run of the command: `verifica` checks `selecao` from its
+    // first row, the clerk confirms "Deseja realmente Cancelar esta(s)
+    // <documentos>?", then `cancela` runs; a failure but the silent abort
+    // goes through `falha` (when given) and into the log in red.
+    void cancelaSelecao(db::Query* selecao, const std::function<void(db::Dataset&)>& verifica,
+                        const std::string& documentos, const std::function<void(db::Query&)>& cancela,
+                        const std::function<void()>& falha);
+
     // The error box of a failed NF-e cancellation (the detail stays in the
     // log where the company issues NF-e), then raises the failure's text.
     [[noreturn]] void falhaCancelamentoNFe(const std::string& texto);

@@ -656,7 +656,6 @@ public:
     void previewMDFe();
     // The MDF-e branches of the shared facades: true when the MDF-e tab
     // took the command.
-    void cancelarFacadeMDFe(const std::function<void()>& prepara);
     bool reenviarEmailFacadeMDFe();
     bool exportarXmlFacadeMDFe();
 

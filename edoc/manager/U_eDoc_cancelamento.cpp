@@ -72,48 +72,38 @@ void TF_eDoc::cancelarFacade() {
         habilitarBotoes(false);
     };
     if (abaMDFeAtiva()) {
-        cancelarFacadeMDFe(prepara);
+        cancelaSelecao(
+            selecionarMDFe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoMDFe(s); }, "MDFe(s)",
+            [this, &prepara](db::Query&) {
+                prepara();
+                gerenciaCancelamentoMDFe(*selecionarMDFe());
+            },
+            [this] { remarcarSelecionadosMDFe(*selecionarMDFe()); });
         return;
     }
     const bool cte = (TabSheetCTe->TabVisible() && PageControl1->ActivePage() == TabSheetCTe) ||
                      (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem);
     if (cte) {
-        db::Query* selecao = selecionarCTe();
-        selecao->First();
-        verificaSelecaoCancelamentoCTe(*selecao);
-        if (ui::MessageDlg("Deseja realmente Cancelar esta(s) CTe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-            ui::mrYes)
-            return;
-        try {
-            prepara();
-            gerenciaCancelamentoCTe(*selecao);
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            exibirLog("", ui::clRed);
-            exibirLog(e.what(), ui::clRed);
-        }
+        cancelaSelecao(
+            selecionarCTe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoCTe(s); }, "CTe(s)",
+            [this, &prepara](db::Query& selecao) {
+                prepara();
+                gerenciaCancelamentoCTe(selecao);
+            },
+            nullptr);
         return;
     }
     db::Query* selecao = selecionarNFe();
-    selecao->First();
-    verificaSelecaoCancelamento(*selecao);
-    if (ui::MessageDlg("Deseja realmente Cancelar esta(s) NFe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
-        return;
-    try {
-        prepara();
-        gerenciaCancelamento(*selecao);
-        if (utilizaSistemaMonitoramento) cancelarViagensMonitoramento();
-        libera();
-        if (vCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarNotasProcessadas(*selecao);
-        exibirLog("", ui::clRed);
-        exibirLog(e.what(), ui::clRed);
-    }
+    cancelaSelecao(
+        selecao, [this](db::Dataset& s) { verificaSelecaoCancelamento(s); }, "NFe(s)",
+        [this, &prepara, &libera](db::Query& notas) {
+            prepara();
+            gerenciaCancelamento(notas);
+            if (utilizaSistemaMonitoramento) cancelarViagensMonitoramento();
+            libera();
+            if (vCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
+        },
+        [this, selecao] { remarcarNotasProcessadas(*selecao); });
 }
 
 // ---- one NF-e or NFS-e

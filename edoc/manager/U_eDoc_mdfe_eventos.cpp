@@ -133,24 +133,6 @@ void TF_eDoc::verificaSelecaoCancelamentoMDFe(db::Dataset& s) {
     RecusaCancelamentoManifestos(s);
 }
 
-void TF_eDoc::cancelarFacadeMDFe(const std::function<void()>& prepara) {
-    db::Query* selecao = selecionarMDFe();
-    verificaSelecaoCancelamentoMDFe(*selecao);
-    if (ui::MessageDlg("Deseja realmente Cancelar esta(s) MDFe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
-        return;
-    try {
-        prepara();
-        gerenciaCancelamentoMDFe(*selecionarMDFe());
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosMDFe(*selecionarMDFe());
-        exibirLog("", ui::clRed);
-        exibirLog(e.what(), ui::clRed);
-    }
-}
-
 void TF_eDoc::gerenciaCancelamentoMDFe(db::Dataset& s) {
     Q_ParametrosVendas->Close();
     Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(static_cast<double>(codigoEmpresa())));
