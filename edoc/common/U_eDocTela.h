@@ -299,6 +299,12 @@ public:
     void setarSituacaoNFeDenegada(double id);
     void validarRegraTransportadora(double id);
 
+    // ---- MDF-e answers (U_eDocTelaCancelamento.cpp)
+    // The log line of one manifest's result: its number, the code (but for
+    // a cancelled one or one waiting in contingency) and the text, in the
+    // colour of its situation.
+    void exibirRetornoMDFe(const TRetornoManager& retorno);
+
 protected:
     // `tela` names the screen in the answers of what it does not offer.
     TeDocTela(ui::Component* owner, const char* tela);

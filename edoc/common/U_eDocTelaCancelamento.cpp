@@ -1,10 +1,11 @@
-// The core's share of the "Cancela" command both e-document screens run:
-// the check, the clerk's confirmation and the failure's log around one
-// kind's cancellation.
+// The core's share of the "Cancela" command both e-document screens run
+// (the check, the clerk's confirmation and the failure's log around one
+// kind's cancellation) and of the MDF-e events' answers.
 #include <string>
 
 #include "edoc/common/U_eDocTela.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -26,6 +27,19 @@ void TeDocTela::cancelaSelecao(db::Query* selecao, const std::function<void(db::
         exibirLog("", ui::clRed);
         exibirLog(e.what(), ui::clRed);
     }
+}
+
+void TeDocTela::exibirRetornoMDFe(const TRetornoManager& r) {
+    const std::string inicio = "MDFe: " + r.numero_documento + " : Resultado: ";
+    const std::string& s = r.situacao;
+    if (s == "C" || (s == "P" && r.descricaoFormaEmissao == "CONTINGENCIA")) {
+        exibirLog(inicio + r.descricaoRetorno, ui::clGreen);
+        return;
+    }
+    ui::TColor cor = ui::clBlack;
+    if (s == "P" || s == "D" || s == "G") cor = ui::clRed;
+    if (s == "A" || s == "E") cor = ui::clGreen;
+    exibirLog(inicio + rtl::Trim(r.codigoRetorno) + "  " + r.descricaoRetorno, cor);
 }
 
 }  // namespace korva

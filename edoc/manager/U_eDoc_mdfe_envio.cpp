@@ -216,12 +216,8 @@ TRetornoManager TF_eDoc::processarRetornoMDFe(double id, const std::string& chav
     try {
         const TRetornoManager lido = reconsulta ? consultarMDFe(chave, id) : interpretarRetornoManager(linha, id);
         copiarRetornoLido(lido, retorno);
-        retorno.numero_documento = lido.numero_documento;
         retorno.dataEncerramento = lido.dataEncerramento;
         retorno.protocoloEncerramento = lido.protocoloEncerramento;
-        retorno.protocoloCancelamento = lido.protocoloCancelamento;
-        retorno.dataAutorizacao = lido.dataAutorizacao;
-        retorno.dataCancelamento = lido.dataCancelamento;
         retorno.descricaoFormaEmissao = formaEmissao;
         if (retornoEmContingencia(formaEmissao, linha))
             marcarRetornoContingencia(formaEmissao, retorno);
@@ -252,19 +248,6 @@ void TF_eDoc::tratarRetornoMDFe(const TRetornoManager& r, bool descartar) {
         setarSituacaoMDFeDigitacao(r.id_documento);
         descartarMDFe(r.chaveAcesso);
     }
-}
-
-void TF_eDoc::exibirRetornoMDFe(const TRetornoManager& r) {
-    const std::string inicio = "MDFe: " + r.numero_documento + " : Resultado: ";
-    const std::string& s = r.situacao;
-    if (s == "C" || (s == "P" && r.descricaoFormaEmissao == "CONTINGENCIA")) {
-        exibirLog(inicio + r.descricaoRetorno, ui::clGreen);
-        return;
-    }
-    ui::TColor cor = ui::clBlack;
-    if (s == "P" || s == "D" || s == "G") cor = ui::clRed;
-    if (s == "A" || s == "E") cor = ui::clGreen;
-    exibirLog(inicio + rtl::Trim(r.codigoRetorno) + "  " + r.descricaoRetorno, cor);
 }
 
 // ---- the send
@@ -301,11 +284,18 @@ void TF_eDoc::enviarMDFeSelecionados(db::Query* selecao) {
         }
     }
     selecao->First();
-    try {
-        if (!validarSelecaoOperacaoMDFe("E")) return;
+    executaRemarcandoMDFe(selecao, [this, selecao] {
+        if (!validarSelecaoOperacaoMDFe("E")) return false;
         RichProgresso->Clear();
         enviarLoteMDFe(*selecao);
         exibirLog("", ui::clBlack);
+        return true;
+    });
+}
+
+void TF_eDoc::executaRemarcandoMDFe(db::Query* selecao, const std::function<bool()>& corre) {
+    try {
+        if (!corre()) return;
         remarcarSelecionadosMDFe(*selecao);
     } catch (const rtl::EAbort&) {
         remarcarSelecionadosMDFe(*selecao);

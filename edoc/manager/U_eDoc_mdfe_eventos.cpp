@@ -65,20 +65,14 @@ void TF_eDoc::resolverMDFeFacade(db::Query* selecao) {
         AvisoDocumento("Atenção! Somente é possível utilizar o Resolve no modo Normal!");
         return;
     }
-    try {
-        if (!validarSelecaoOperacaoMDFe("R")) return;
+    executaRemarcandoMDFe(selecao, [this, selecao] {
+        if (!validarSelecaoOperacaoMDFe("R")) return false;
         for (selecao->First(); !selecao->Eof(); selecao->Next()) {
             resolverMDFe(Numero(selecao->FieldByName("ID_MDFE")), TextoAparado(selecao->FieldByName("CHAVE_ACESSO")));
             exibirLog("", ui::clBlack);
         }
-        remarcarSelecionadosMDFe(*selecao);
-    } catch (const rtl::EAbort&) {
-        remarcarSelecionadosMDFe(*selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosMDFe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+        return true;
+    });
 }
 
 TRetornoManager TF_eDoc::resolverMDFe(double id, const std::string& chave) {
@@ -409,13 +403,21 @@ bool TF_eDoc::exportarXmlFacadeMDFe() {
 
 void TF_eDoc::exportarXmlMDFe(const std::string& chave, const std::string& pasta) {
     exibirLog("Recuperando XML", ui::clBlack);
+    exportaXmlManager([&chave] { return gerenciador::xml(Documento::MDFe, chave); },
+                      [&](const std::string& xml) {
+                          // A forward slash between folder and name, whatever the folder ends in.
+                          const std::string arquivo = pasta + "/" + NomeArquivoChave(chave, ".xml");
+                          rtl::WriteFileBytes(arquivo, xml);
+                          RegistraArquivoGerado(arquivo);
+                      });
+}
+
+void TF_eDoc::exportaXmlManager(const std::function<gerenciador::Requisicao()>& pedido,
+                                const std::function<void(const std::string&)>& grava) {
     try {
-        const std::string resposta = executa(gerenciador::xml(Documento::MDFe, chave));
+        const std::string resposta = executa(pedido());
         validaException(resposta);
-        // A forward slash between folder and name, whatever the folder ends in.
-        const std::string arquivo = pasta + "/" + NomeArquivoChave(chave, ".xml");
-        rtl::WriteFileBytes(arquivo, resposta);
-        RegistraArquivoGerado(arquivo);
+        grava(resposta);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
