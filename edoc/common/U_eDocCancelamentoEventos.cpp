@@ -1,16 +1,17 @@
-// The cancellation's and MDF-e events' queries and refusals both
-// e-document screens build and show the same way.
-#include "edoc/common/U_eDocCancelamentoEventos.h"
-
+// The cancellation's and MDF-e events' queries, refusals and writes both
+// e-document screens build, show and run the same way (declared in
+// U_eDocConsultas.h).
 #include <string>
 
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocVerificacoes.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/query.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/dialogs.h"
 
 namespace korva {
@@ -110,6 +111,26 @@ void RecusaManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<st
     const std::string fora = ManifestosForaDasSituacoes(selecao, aceitas, ",", linhas);
     if (!fora.empty()) Recusa(antes + fora + depois, ui::MsgDlgType::mtWarning);
     if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
+}
+
+std::string BlocoReplicado(const std::string& comando) {
+    return "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; " + comando +
+           " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
+           " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;";
+}
+
+void GravaNFeCancelada(double id_nota_fiscal, const std::string& protocolo, const std::string& data,
+                       const std::string& xml) {
+    ExecutaComando(BlocoReplicado("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :xml_cancelamento,"
+                                  " PROTOCOLO_CANCELAMENTO = NVL(:numero_protocolo_cancelamento, PROTOCOLO_CANCELAMENTO),"
+                                  " SITUACAO = 'C',"
+                                  " DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
+                                  " DATA_CANCELAMENTO_NFE)"
+                                  " WHERE ID_NOTA_FISCAL = :id_nota_fiscal;"),
+                   {{"xml_cancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
+                    {"numero_protocolo_cancelamento", protocolo.empty() ? rtl::Null() : rtl::Variant(protocolo)},
+                    {"data_cancelamento", rtl::Variant(data)},
+                    {"id_nota_fiscal", rtl::Variant(id_nota_fiscal)}});
 }
 
 }  // namespace korva

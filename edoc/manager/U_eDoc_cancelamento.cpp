@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/manager/U_eDoc.h"
 #include "edoc/manager/U_eDocCancelamento.h"
@@ -123,9 +122,7 @@ TRetornoManager TF_eDoc::validaRetornoCancelamento(const std::string& retorno, d
 }
 
 void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal) {
-    Q_cancelamento->Close();
-    Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
-    Q_cancelamento->Open();
+    ReabrePor(Q_cancelamento, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
     if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     vMensagemCancelamentoNFe.clear();
     // Without the dialog's confirmation nothing is touched: the note stays authorised.
@@ -190,9 +187,7 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
     try {
         if (!Q_cancelamento->Active() || Q_cancelamento->IsEmpty() ||
             Numero(Q_cancelamento->FieldByName("ID_NOTA_FISCAL")) != id) {
-            Q_cancelamento->Close();
-            Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id));
-            Q_cancelamento->Open();
+            ReabrePor(Q_cancelamento, "ID_NOTA_FISCAL", rtl::Variant(id));
         }
         const std::string xml = nfse ? std::string() : obterXmlCancelamentoNFe(chave);
         db::Database& base = db::Database::Get("Data_Base");
@@ -202,27 +197,8 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
         // resolve has not.
         if (!cancelamentoBancoFeito)
             cancelarNFeBanco(id, Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-        ExecutaComando(
-            "BEGIN"
-            "  BEGIN"
-            "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-            "    UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :xml_cancelamento,"
-            "           PROTOCOLO_CANCELAMENTO = NVL(:numero_protocolo_cancelamento, PROTOCOLO_CANCELAMENTO),"
-            "           SITUACAO = 'C',"
-            "           DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
-            "                                       DATA_CANCELAMENTO_NFE)"
-            "     WHERE ID_NOTA_FISCAL = :id_nota_fiscal;"
-            "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-            "  EXCEPTION WHEN OTHERS THEN"
-            "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-            "    RAISE;"
-            "  END;"
-            " END;",
-            {{"xml_cancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
-             // An answer without the protocol keeps the one already stored.
-             {"numero_protocolo_cancelamento", protocolo.empty() ? rtl::Null() : rtl::Variant(protocolo)},
-             {"data_cancelamento", rtl::Variant(dataCancelamento)},
-             {"id_nota_fiscal", rtl::Variant(id)}});
+        // An answer without the protocol keeps the one already stored.
+        GravaNFeCancelada(id, protocolo, dataCancelamento, xml);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;
@@ -234,9 +210,7 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
 // ---- one CT-e
 
 void TF_eDoc::cancelarCTeManager(double id_cte) {
-    Q_cancelamentoCTe->Close();
-    Q_cancelamentoCTe->ParamByName("ID_CTE").SetValue(rtl::Variant(id_cte));
-    Q_cancelamentoCTe->Open();
+    ReabrePor(Q_cancelamentoCTe, "ID_CTE", rtl::Variant(id_cte));
     if (!DocumentoCancelavel(*Q_cancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     const rtl::Variant recebidos = ValorConsulta(
         "SELECT COUNT(*) FROM KORVA_FIS.CTE_TITULO_RECEBER T"
@@ -245,7 +219,7 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
     if (Numero(recebidos) > 0) {
         // What blocks is the settled receivable, so the quotes name it.
         AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
-                          "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
+                       "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
         return;
     }
     vMensagemCancelamentoCTe.clear();

@@ -13,6 +13,7 @@
 
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -39,13 +40,6 @@ void mdfe_Grava(const std::string& erro, const std::string& sql, const Binds& bi
     } catch (const std::exception& e) {
         throw rtl::Exception(erro + "\r" + e.what());
     }
-}
-
-// The replication bracket of a write the other sites must not repeat.
-std::string mdfe_Replicado(const std::string& comando) {
-    return "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; " + comando +
-           " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-           " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;";
 }
 
 // The answer's lines without blank ones.
@@ -115,7 +109,7 @@ void TF_eDoc::setarSituacaoMDFeCancelado(double id, const std::string& chave) {
         throw rtl::Exception(erro + "\r" + e.what());
     }
     mdfe_Grava(erro,
-               mdfe_Replicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER,"
+               BlocoReplicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER,"
                               " XML_CANCELAMENTO = :XML_CANCELAMENTO,"
                               " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"
                               " WHERE ID_MDFE = :ID_MDFE;"),
@@ -126,7 +120,7 @@ void TF_eDoc::setarSituacaoMDFeCancelado(double id, const std::string& chave) {
 
 void TF_eDoc::setarSituacaoMDFeDenegado(double id) {
     mdfe_Grava("Problemas ao setar a MDFe para Denegada",
-               mdfe_Replicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE;"),
+               BlocoReplicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE;"),
                {{"ID_MDFE", rtl::Variant(id)}});
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocEmailDocumento.h"

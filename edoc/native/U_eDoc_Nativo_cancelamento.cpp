@@ -18,7 +18,6 @@
 #include <sstream>
 #include <string>
 
-#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocVerificacoes.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
@@ -62,31 +61,6 @@ std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The note's cancelled state with the authority's protocol, date and event
-// (no commit of its own: the caller's unit keeps or undoes it).
-void GravaNFeCanceladaNativo(double id, const std::string& protocolo, const std::string& data,
-                             const std::string& xml) {
-    ExecutaComando(
-        "BEGIN"
-        "  BEGIN"
-        "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-        "    UPDATE KORVA_NFE.NOTA_FISCAL N SET N.XML_CANCELAMENTO = :xmlCancelamento,"
-        "           N.PROTOCOLO_CANCELAMENTO = :numero_protocolo, N.SITUACAO = 'C',"
-        "           N.DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
-        "                                         N.DATA_CANCELAMENTO_NFE)"
-        "     WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal;"
-        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-        "  EXCEPTION WHEN OTHERS THEN"
-        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-        "    RAISE;"
-        "  END;"
-        " END;",
-        {{"xmlCancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
-         {"numero_protocolo", rtl::Variant(protocolo)},
-         {"data_cancelamento", rtl::Variant(DataCancelamentoNativo(data))},
-         {"id_nota_fiscal", rtl::Variant(id)}});
 }
 
 }  // namespace
@@ -227,8 +201,8 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
             if (nfce)
                 cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                                  Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-            GravaNFeCanceladaNativo(id_nota_fiscal, consulta.protocoloCancelamento, consulta.dataCancelamento,
-                                    xmlEvento);
+            GravaNFeCancelada(id_nota_fiscal, consulta.protocoloCancelamento,
+                              DataCancelamentoNativo(consulta.dataCancelamento), xmlEvento);
             transacao.Confirma();
             supplierPayCancelarFaturamento(id_nota_fiscal);
             exibirLog("", ui::clGreen);
@@ -270,7 +244,8 @@ void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double id_nota_fiscal, const std:
         TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "NFE_CANCELADA");
         cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                          Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-        GravaNFeCanceladaNativo(id_nota_fiscal, protocoloCancelamento, dataCancelamento, xmlDestinatario);
+        GravaNFeCancelada(id_nota_fiscal, protocoloCancelamento, DataCancelamentoNativo(dataCancelamento),
+                          xmlDestinatario);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;
@@ -338,20 +313,11 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
             ExecutaComando(
-                "BEGIN"
-                "  BEGIN"
-                "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-                "    UPDATE KORVA_FIS.CTE C SET C.SITUACAO = 'C',"
-                "           C.XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, C.XML_CANCELAMENTO),"
-                "           C.DATA_CANCELAMENTO = NVL(TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'),"
-                "                                     C.DATA_CANCELAMENTO)"
-                "     WHERE C.ID_CTE = :ID_CTE;"
-                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-                "  EXCEPTION WHEN OTHERS THEN"
-                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-                "    RAISE;"
-                "  END;"
-                " END;",
+                BlocoReplicado("UPDATE KORVA_FIS.CTE C SET C.SITUACAO = 'C',"
+                               " C.XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, C.XML_CANCELAMENTO),"
+                               " C.DATA_CANCELAMENTO = NVL(TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'),"
+                               " C.DATA_CANCELAMENTO)"
+                               " WHERE C.ID_CTE = :ID_CTE;"),
                 {{"XML_CANCELAMENTO", rtl::Trim(xml).empty() ? rtl::Null() : rtl::Variant(xml)},
                  {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
                  {"ID_CTE", rtl::Variant(id_cte)}});
@@ -372,7 +338,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
     if (!DocumentoCancelavel(*Q_CancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     if (ctePossuiTituloRecebido(id_cte)) {
         AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
-                                "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
+                       "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
         return;
     }
     const std::string situacaoAnterior = TextoAparado(Q_CancelamentoCTe->FieldByName("SITUACAO"));

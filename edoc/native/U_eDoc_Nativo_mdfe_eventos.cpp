@@ -7,7 +7,6 @@
 // the authority's own answer to a status query.
 #include <string>
 
-#include "edoc/common/U_eDocCancelamentoEventos.h"
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocVerificacoes.h"
