@@ -6,6 +6,7 @@
 #include "edoc/common/U_eDocCondutorMDFe.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocVerificacoes.h"
+#include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -113,6 +114,10 @@ void RecusaManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<st
     if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
 }
 
+std::string DataHoraBanco(const std::string& data) {
+    return data.size() >= 19 && data[10] == 'T' ? formatarDataHoraSefaz(data) : data;
+}
+
 std::string BlocoReplicado(const std::string& comando) {
     return "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; " + comando +
            " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
@@ -131,6 +136,21 @@ void GravaNFeCancelada(double id_nota_fiscal, const std::string& protocolo, cons
                     {"numero_protocolo_cancelamento", protocolo.empty() ? rtl::Null() : rtl::Variant(protocolo)},
                     {"data_cancelamento", rtl::Variant(data)},
                     {"id_nota_fiscal", rtl::Variant(id_nota_fiscal)}});
+}
+
+void gravarCancelamentoTransporte(const std::string& documento, double id, const std::string& protocolo,
+                                  const std::string& justificativa, const std::string& data) {
+    const bool mdfe = documento == "MDFE";
+    ExecutaComando(std::string("UPDATE KORVA_FIS.") + (mdfe ? "MDFE" : "CTE") +
+                       " SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA,"
+                       " USUARIO_CANCELAMENTO = TRIM(USER),"
+                       " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS'), " +
+                       (mdfe ? "SITUACAO_MDFE" : "SITUACAO") + " = 'C' WHERE " + (mdfe ? "ID_MDFE" : "ID_CTE") +
+                       " = :ID",
+                   {{"PROTOCOLO", rtl::Variant(protocolo)},
+                    {"JUSTIFICATIVA", rtl::Variant(justificativa)},
+                    {"DATA_CANCELAMENTO", rtl::Variant(DataHoraBanco(data))},
+                    {"ID", rtl::Variant(id)}});
 }
 
 }  // namespace korva

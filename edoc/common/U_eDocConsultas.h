@@ -160,6 +160,9 @@ void RecusaCancelamentoManifestos(db::Dataset& selecao);
 void RecusaManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
                                       const std::string& antes, const std::string& depois);
 
+// The authority's date-time ("2026-12-18T10:00:05-03:00") as the database
+// statements read it (dd/mm/yyyy hh:mm:ss); a date already in that form stays.
+std::string DataHoraBanco(const std::string& data);
 // The anonymous block that runs `comando` (its statements, each ending in
 // ";") inside the replication bracket, left again whether they fail or not.
 std::string BlocoReplicado(const std::string& comando);
@@ -169,5 +172,11 @@ std::string BlocoReplicado(const std::string& comando);
 // unit keeps or undoes it.
 void GravaNFeCancelada(double id_nota_fiscal, const std::string& protocolo, const std::string& data,
                        const std::string& xml);
+// The authority's cancellation of a CT-e ("CTE") or MDF-e ("MDFE") on its
+// row: the event's protocol, the justification, the database user, the
+// date (dd/mm/yyyy hh:mm:ss, or as the authority writes it) and the
+// cancelled situation; no commit of its own.
+void gravarCancelamentoTransporte(const std::string& documento, double id, const std::string& protocolo,
+                                  const std::string& justificativa, const std::string& data);
 
 }  // namespace korva

@@ -49,12 +49,6 @@ std::string PendenteDeResposta(const std::string& documento) {
 
 std::string IdTextoCancelamentoNativo(double v) { return std::to_string(static_cast<long long>(v)); }
 
-// The authority's date-time ("2026-12-18T10:00:05-03:00") as the database
-// statements read it; a date already in that form stays.
-std::string DataCancelamentoNativo(const std::string& data) {
-    return data.size() >= 19 && data[10] == 'T' ? formatarDataHoraSefaz(data) : data;
-}
-
 std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
     if (!in) return "";
@@ -189,7 +183,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
                 consulta.descricaoSituacao = extrairValorTag(inf, "<xMotivo", "</xMotivo");
                 consulta.descricaoRetorno = consulta.descricaoSituacao;
                 consulta.dataCancelamento =
-                    DataCancelamentoNativo(extrairValorTag(inf, "<dhRegEvento", "</dhRegEvento"));
+                    DataHoraBanco(extrairValorTag(inf, "<dhRegEvento", "</dhRegEvento"));
             }
         }
         const std::string xmlEvento =
@@ -202,7 +196,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
                 cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                                  Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
             GravaNFeCancelada(id_nota_fiscal, consulta.protocoloCancelamento,
-                              DataCancelamentoNativo(consulta.dataCancelamento), xmlEvento);
+                              DataHoraBanco(consulta.dataCancelamento), xmlEvento);
             transacao.Confirma();
             supplierPayCancelarFaturamento(id_nota_fiscal);
             exibirLog("", ui::clGreen);
@@ -244,7 +238,7 @@ void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double id_nota_fiscal, const std:
         TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "NFE_CANCELADA");
         cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                          Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-        GravaNFeCancelada(id_nota_fiscal, protocoloCancelamento, DataCancelamentoNativo(dataCancelamento),
+        GravaNFeCancelada(id_nota_fiscal, protocoloCancelamento, DataHoraBanco(dataCancelamento),
                           xmlDestinatario);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
@@ -293,14 +287,7 @@ std::string TF_eDoc_Nativo::validaRetornoCancelamentoCTe(const std::string& p_nu
                                                          const std::string& pDataCancelamento) {
     const std::string codigo = rtl::Trim(p_codigo_retorno_sefaz);
     if (codigo != "101" && codigo != "135") throw rtl::Exception(p_mensagem_cancelamento);
-    ExecutaComando("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
-                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
-                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'), SITUACAO = 'C'"
-                   " WHERE ID_CTE = :ID_CTE",
-                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
-                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
-                    {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
-                    {"ID_CTE", rtl::Variant(id_cte)}});
+    gravarCancelamentoTransporte("CTE", id_cte, p_numero_protocolo, p_justificativa_cancelamento, pDataCancelamento);
     exibirLog("", ui::clGreen);
     exibirLog(p_mensagem_cancelamento, ui::clGreen);
     return p_codigo_retorno_sefaz;
@@ -319,7 +306,7 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
                                " C.DATA_CANCELAMENTO)"
                                " WHERE C.ID_CTE = :ID_CTE;"),
                 {{"XML_CANCELAMENTO", rtl::Trim(xml).empty() ? rtl::Null() : rtl::Variant(xml)},
-                 {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
+                 {"DATA_CANCELAMENTO", rtl::Variant(DataHoraBanco(pDataCancelamento))},
                  {"ID_CTE", rtl::Variant(id_cte)}});
             // A CT-e a resolve found cancelled has not had its server side yet.
             if (tipo == "R")

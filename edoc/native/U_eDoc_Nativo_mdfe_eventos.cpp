@@ -72,14 +72,8 @@ std::string TF_eDoc_Nativo::validaRetornoCancelamentoMDFe(const std::string& p_n
                                                           const std::string& p_justificativa_cancelamento,
                                                           double id_mdfe, const std::string& pDataCancelamento) {
     if (rtl::Trim(p_codigo_retorno_sefaz) != "135") throw rtl::Exception(p_mensagem_cancelamento);
-    ExecutaComando("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
-                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
-                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS'), SITUACAO_MDFE = 'C'"
-                   " WHERE ID_MDFE = :ID_MDFE",
-                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
-                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
-                    {"DATA_CANCELAMENTO", rtl::Variant(pDataCancelamento)},
-                    {"ID_MDFE", rtl::Variant(id_mdfe)}});
+    gravarCancelamentoTransporte("MDFE", id_mdfe, p_numero_protocolo, p_justificativa_cancelamento,
+                                 pDataCancelamento);
     exibirLog("", ui::clGreen);
     exibirLog(p_mensagem_cancelamento, ui::clGreen);
     return p_codigo_retorno_sefaz;
