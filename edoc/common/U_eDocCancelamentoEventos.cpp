@@ -17,20 +17,31 @@
 
 namespace korva {
 
-void AvisoDocumento(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
+namespace {
 
-db::Query* CriaConsultaCancelamentoNFe(ui::Component* dono, const char* colunas, const char* juncoes) {
-    db::Query* q = CriaConsulta(dono, "Q_cancelamento");
-    q->SQL.SetText(std::string("SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
-                               "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
-                               "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE") +
-                   colunas + "  FROM KORVA_NFE.NOTA_FISCAL NF" + juncoes + " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
+// One of the event's queries of the screen `dono`, under its name.
+db::Query* ConsultaEvento(ui::Component* dono, const char* nome, const std::string& sql) {
+    db::Query* q = CriaConsulta(dono, nome);
+    q->SQL.SetText(sql);
     return q;
 }
 
+}  // namespace
+
+void AvisoDocumento(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
+
+db::Query* CriaConsultaCancelamentoNFe(ui::Component* dono, const char* colunas, const char* juncoes) {
+    return ConsultaEvento(dono, "Q_cancelamento",
+                          std::string("SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE,"
+                                      "       NF.SITUACAO, NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
+                                      "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE") +
+                              colunas + "  FROM KORVA_NFE.NOTA_FISCAL NF" + juncoes +
+                              " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
+}
+
 db::Query* CriaConsultaCancelamentoCTe(ui::Component* dono, const char* nome) {
-    db::Query* q = CriaConsulta(dono, nome);
-    q->SQL.SetText(
+    return ConsultaEvento(
+        dono, nome,
         "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
         "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
         "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
@@ -40,12 +51,11 @@ db::Query* CriaConsultaCancelamentoCTe(ui::Component* dono, const char* nome) {
         "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
         "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
         " WHERE C.ID_CTE = :ID_CTE");
-    return q;
 }
 
 db::Query* CriaConsultaCancelamentoMDFe(ui::Component* dono) {
-    db::Query* q = CriaConsulta(dono, "Q_CancelamentoMDFe");
-    q->SQL.SetText(
+    return ConsultaEvento(
+        dono, "Q_CancelamentoMDFe",
         "SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,"
         "       M.EMITENTE_CNPJ CNPJ, NVL(M.DATA_CANCELAMENTO, SYSDATE) DATA_CANCELAMENTO_MDFE,"
         // The database's moment in the zone of the issuer's state, with its offset.
@@ -55,13 +65,10 @@ db::Query* CriaConsultaCancelamentoMDFe(ui::Component* dono) {
         "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
         "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
         " WHERE M.ID_MDFE = :ID_MDFE");
-    return q;
 }
 
 db::Query* CriaConsultaEncerramentoMDFe(ui::Component* dono) {
-    db::Query* q = CriaConsulta(dono, "Q_EncerramentoMDFe");
-    q->SQL.SetText(kSqlEncerramentoMDFe);
-    return q;
+    return ConsultaEvento(dono, "Q_EncerramentoMDFe", kSqlEncerramentoMDFe);
 }
 
 bool AbreManifestoAutorizado(db::Query& q, double id_mdfe, const std::string& operacao) {
