@@ -21,6 +21,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -30,8 +31,6 @@ namespace korva {
 namespace {
 
 using gerenciador::Documento;
-
-std::string IdTextoCancelamento(double v) { return std::to_string(static_cast<long long>(v)); }
 
 }  // namespace
 
@@ -138,17 +137,15 @@ void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal
         setarSituacaoNFeProcessamento(id_nota_fiscal);
         cancelarNFeBanco(id_nota_fiscal, Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
         std::string resposta;
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
         if (nfse) {
-            exibirLog("Carregando dados Cancelamento...", ui::clBlack);
-            exibirLog("Recebendo Retorno...", ui::clBlack);
             resposta = executa(gerenciador::cancelaNFSe(
                 Texto(Q_Parametros->FieldByName("CIDADE")), Texto(Q_cancelamento->FieldByName("SERIE")),
-                IdTextoCancelamento(Numero(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO"))),
-                IdTextoCancelamento(id_nota_fiscal), Texto(Q_Parametros->FieldByName("CNPJ")),
+                rtl::IntToStr(static_cast<int64_t>(Numero(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO")))),
+                rtl::IntToStr(static_cast<int64_t>(id_nota_fiscal)), Texto(Q_Parametros->FieldByName("CNPJ")),
                 Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
         } else {
-            exibirLog("Carregando dados Cancelamento...", ui::clBlack);
-            exibirLog("Recebendo Retorno...", ui::clBlack);
             resposta = executa(gerenciador::cancelaNFe(
                 Texto(Q_cancelamento->FieldByName("CHAVE_ACESSO")), vJustificativaCancelamento,
                 Texto(Q_Parametros->FieldByName("CNPJ")), Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
@@ -243,7 +240,8 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
         // database's cancellation is the whole of it.
         ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
         transacao.Confirma();
-        exibirLog("CTe " + IdTextoCancelamento(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+        exibirLog("CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte)) +
+                      " emitido fora do sistema cancelado no banco de dados.",
                   ui::clGreen);
         return;
     }

@@ -47,8 +47,6 @@ std::string PendenteDeResposta(const std::string& documento) {
            "para consultar a situação pela chave de acesso.";
 }
 
-std::string IdTextoCancelamentoNativo(double v) { return std::to_string(static_cast<long long>(v)); }
-
 std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
     if (!in) return "";
@@ -340,7 +338,8 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         // Issued outside the system: the authority never had it from here,
         // so the server's cancellation is the whole of it, and it is kept.
         transacao.Confirma();
-        exibirLog("CTe " + IdTextoCancelamentoNativo(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+        exibirLog("CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte)) +
+                      " emitido fora do sistema cancelado no banco de dados.",
                   ui::clGreen);
         return;
     }
@@ -387,7 +386,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         if (recusado || (!respondido && !fiscal::PodeTerChegadoASefaz(e)))
             korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
         else
-            exibirLog(PendenteDeResposta("do CTe " + IdTextoCancelamentoNativo(id_cte)), ui::clRed);
+            exibirLog(PendenteDeResposta("do CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte))), ui::clRed);
         exibirLog(retorno.descricaoRetorno, ui::clRed);
         throw rtl::Exception(texto);
     }
