@@ -155,8 +155,9 @@ bool VerificaCancelamentoDocumentos(db::Dataset& selecao, const std::function<bo
 // The same for the ticked manifests, which must be authorised or closed
 // ("A", "E").
 void RecusaCancelamentoManifestos(db::Dataset& selecao);
-// For ticked manifests in another operation: those in none of the situations `aceitas`
-// are named between `antes` and `depois`; none ticked asks for one.
+// For ticked manifests in another operation: those in none of the
+// situations `aceitas` are named between `antes` and `depois`; none ticked
+// asks for one.
 void RecusaManifestosForaDasSituacoes(db::Dataset& selecao, const std::vector<std::string>& aceitas,
                                       const std::string& antes, const std::string& depois);
 
