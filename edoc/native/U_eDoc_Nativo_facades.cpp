@@ -77,13 +77,17 @@ void TF_eDoc_Nativo::cancelarFacade() {
         vUltimoCancelamentoConfirmado = false;
         habilitarBotoes(false, false);
     };
+    // A manifest's or CT-e's dialog reads the active company's selling parameters.
+    auto preparaTransporte = [this, &prepara] {
+        ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
+        prepara();
+    };
 
     if (abaMDFeAtiva()) {
         cancelaSelecao(
             selecionarMDFe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoMDFe(s); }, "MDFe(s)",
-            [this, &prepara](db::Query&) {
-                ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
-                prepara();
+            [this, &preparaTransporte](db::Query&) {
+                preparaTransporte();
                 gerenciaCancelamentoMDFe(*selecionarMDFe());
                 LiberaDialogoCancelamentoNativo();
             },
@@ -97,9 +101,8 @@ void TF_eDoc_Nativo::cancelarFacade() {
     if (abaCTeAtiva()) {
         cancelaSelecao(
             selecionarCTe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoCTe(s); }, "CTe(s)",
-            [this, &prepara](db::Query&) {
-                ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
-                prepara();
+            [this, &preparaTransporte](db::Query&) {
+                preparaTransporte();
                 gerenciaCancelamentoCTe(*selecionarCTe());
                 LiberaDialogoCancelamentoNativo();
                 PassosExecutados.push_back("averbarSeguroCTes");
