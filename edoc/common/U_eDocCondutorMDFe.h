@@ -30,7 +30,8 @@ struct CondutorMDFeTela {
 // The employee code the user picks among the drivers, or Null.
 // The closing data of one manifest (:ID_MDFE) that its events send: the
 // event moment with the connection's time zone, the authorisation protocol,
-// the closing date (else today) and the issuer's state and municipality.
+// the closing date (else today), the issuer's state and municipality and
+// the offset of the company's state (FUSO_HORARIO).
 extern const char* const kSqlEncerramentoMDFe;
 
 rtl::Variant pesquisarCondutor();

@@ -299,6 +299,12 @@ public:
     void setarSituacaoNFeDenegada(double id);
     void validarRegraTransportadora(double id);
 
+    // ---- MDF-e answers (U_eDocTelaCancelamento.cpp)
+    // The log line of one manifest's result: its number, the code (but for
+    // a cancelled one or one waiting in contingency) and the text, in the
+    // colour of its situation.
+    void exibirRetornoMDFe(const TRetornoManager& retorno);
+
 protected:
     // `tela` names the screen in the answers of what it does not offer.
     TeDocTela(ui::Component* owner, const char* tela);
@@ -357,6 +363,15 @@ protected:
     // in an error box.
     void mostraVencimentoCertificado(const std::function<std::string(const gerenciador::Requisicao&)>& executa,
                                      gerenciador::Documento documento, int horizonte, bool soData, ui::TColor cor);
+
+    // ---- "Cancela" (U_eDocTelaCancelamento.cpp)
+    // One kind's run of the command: `verifica` checks `selecao` from its
+    // first row, the clerk confirms "Deseja realmente Cancelar esta(s)
+    // <documentos>?", then `cancela` runs; a failure but the silent abort
+    // goes through `falha` (when given) and into the log in red.
+    void cancelaSelecao(db::Query* selecao, const std::function<void(db::Dataset&)>& verifica,
+                        const std::string& documentos, const std::function<void(db::Query&)>& cancela,
+                        const std::function<void()>& falha);
 
     // The error box of a failed NF-e cancellation (the detail stays in the
     // log where the company issues NF-e), then raises the failure's text.

@@ -125,6 +125,12 @@ public:
     // A manager request of the screen (the builders of U_eDoc_api.h): the
     // answer's text. A peer that cannot be reached raises its error.
     std::string executa(const gerenciador::Requisicao& requisicao);
+    // The XML the manager answers to `pedido`, past the error check, handed
+    // to `grava`; a failure but the silent abort is told in an error box
+    // ("Problemas ao exportar XML!" and its text), the commands enabled
+    // again, and raised with that text.
+    void exportaXmlManager(const std::function<gerenciador::Requisicao()>& pedido,
+                           const std::function<void(const std::string&)>& grava);
     std::string ServerURL;
     std::string delimitador;
     net::HttpClient& Http() { return *IdHTTP; }
@@ -486,6 +492,10 @@ public:
     void marcarTodosMDFe(int valor);
     void inverterSelecaoMDFe();
     void remarcarSelecionadosMDFe(db::Dataset& processadas);
+    // Runs `corre` over the ticked manifests and ticks them again in the
+    // list however it ends, unless it answers false (nothing ran); a
+    // failure but the silent abort goes into the log in red.
+    void executaRemarcandoMDFe(db::Query* selecao, const std::function<bool()>& corre);
     void verificarMDFeRomaneioViagem(double sequencialRomaneio, double idCteViagem);
     void Q_ViagemAfterScroll(db::Dataset& DataSet);
     void enviarMDFeSelecionados(db::Query* selecao);
@@ -497,7 +507,6 @@ public:
     TRetornoManager processarRetornoMDFe(double id, const std::string& chave, bool reconsulta,
                                          const std::string& formaEmissao, const std::string& linha);
     void tratarRetornoMDFe(const TRetornoManager& retorno, bool descartar);
-    void exibirRetornoMDFe(const TRetornoManager& retorno);
     void gravarXmlMDFe(const TRetornoManager& retorno);
     void setarSituacaoMDFeProcessamento(double id);
     void setarSituacaoMDFeAutorizado(const TRetornoManager& retorno);
@@ -656,7 +665,6 @@ public:
     void previewMDFe();
     // The MDF-e branches of the shared facades: true when the MDF-e tab
     // took the command.
-    void cancelarFacadeMDFe(const std::function<void()>& prepara);
     bool reenviarEmailFacadeMDFe();
     bool exportarXmlFacadeMDFe();
 

@@ -21,6 +21,7 @@
 #include "frame/forms/U_Desenho.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
@@ -31,31 +32,11 @@ namespace {
 
 using gerenciador::Documento;
 
-std::string IdTextoCancelamento(double v) { return std::to_string(static_cast<long long>(v)); }
-
-void AvisoCancelamento(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
-
 }  // namespace
 
 void TF_eDoc::ConstroiConsultasCancelamento() {
-    Q_cancelamento = CriaConsulta(this, "Q_cancelamento");
-    Q_cancelamento->SQL.SetText(
-        "SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
-        "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
-        "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE"
-        "  FROM KORVA_NFE.NOTA_FISCAL NF"
-        " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL");
-    Q_cancelamentoCTe = CriaConsulta(this, "Q_cancelamentoCTe");
-    Q_cancelamentoCTe->SQL.SetText(
-        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
-        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
-        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        // The offset the manager writes the event's moment with: the company's state's, now.
-        "       KORVA_MAT.FUSO_HORARIO_UF(E.UF) FUSO"
-        "  FROM KORVA_FIS.CTE C"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-        " WHERE C.ID_CTE = :ID_CTE");
+    Q_cancelamento = CriaConsultaCancelamentoNFe(this, "", "");
+    Q_cancelamentoCTe = CriaConsultaCancelamentoCTe(this, "Q_cancelamentoCTe");
     Q_MDFeDocumentos = CriaConsultaMDFeDocumentos(this);
 }
 
@@ -89,48 +70,38 @@ void TF_eDoc::cancelarFacade() {
         habilitarBotoes(false);
     };
     if (abaMDFeAtiva()) {
-        cancelarFacadeMDFe(prepara);
+        cancelaSelecao(
+            selecionarMDFe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoMDFe(s); }, "MDFe(s)",
+            [this, &prepara](db::Query&) {
+                prepara();
+                gerenciaCancelamentoMDFe(*selecionarMDFe());
+            },
+            [this] { remarcarSelecionadosMDFe(*selecionarMDFe()); });
         return;
     }
     const bool cte = (TabSheetCTe->TabVisible() && PageControl1->ActivePage() == TabSheetCTe) ||
                      (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem);
     if (cte) {
-        db::Query* selecao = selecionarCTe();
-        selecao->First();
-        verificaSelecaoCancelamentoCTe(*selecao);
-        if (ui::MessageDlg("Deseja realmente Cancelar esta(s) CTe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-            ui::mrYes)
-            return;
-        try {
-            prepara();
-            gerenciaCancelamentoCTe(*selecao);
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            exibirLog("", ui::clRed);
-            exibirLog(e.what(), ui::clRed);
-        }
+        cancelaSelecao(
+            selecionarCTe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoCTe(s); }, "CTe(s)",
+            [this, &prepara](db::Query& selecao) {
+                prepara();
+                gerenciaCancelamentoCTe(selecao);
+            },
+            nullptr);
         return;
     }
     db::Query* selecao = selecionarNFe();
-    selecao->First();
-    verificaSelecaoCancelamento(*selecao);
-    if (ui::MessageDlg("Deseja realmente Cancelar esta(s) NFe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
-        return;
-    try {
-        prepara();
-        gerenciaCancelamento(*selecao);
-        if (utilizaSistemaMonitoramento) cancelarViagensMonitoramento();
-        libera();
-        if (vCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarNotasProcessadas(*selecao);
-        exibirLog("", ui::clRed);
-        exibirLog(e.what(), ui::clRed);
-    }
+    cancelaSelecao(
+        selecao, [this](db::Dataset& s) { verificaSelecaoCancelamento(s); }, "NFe(s)",
+        [this, &prepara, &libera](db::Query& notas) {
+            prepara();
+            gerenciaCancelamento(notas);
+            if (utilizaSistemaMonitoramento) cancelarViagensMonitoramento();
+            libera();
+            if (vCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
+        },
+        [this, selecao] { remarcarNotasProcessadas(*selecao); });
 }
 
 // ---- one NF-e or NFS-e
@@ -150,9 +121,7 @@ TRetornoManager TF_eDoc::validaRetornoCancelamento(const std::string& retorno, d
 }
 
 void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal) {
-    Q_cancelamento->Close();
-    Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id_nota_fiscal));
-    Q_cancelamento->Open();
+    ReabrePor(Q_cancelamento, "ID_NOTA_FISCAL", rtl::Variant(id_nota_fiscal));
     if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     vMensagemCancelamentoNFe.clear();
     // Without the dialog's confirmation nothing is touched: the note stays authorised.
@@ -168,17 +137,15 @@ void TF_eDoc::cancelarNFeManager(const std::string& chave, double id_nota_fiscal
         setarSituacaoNFeProcessamento(id_nota_fiscal);
         cancelarNFeBanco(id_nota_fiscal, Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
         std::string resposta;
+        exibirLog("Carregando dados Cancelamento...", ui::clBlack);
+        exibirLog("Recebendo Retorno...", ui::clBlack);
         if (nfse) {
-            exibirLog("Carregando dados Cancelamento...", ui::clBlack);
-            exibirLog("Recebendo Retorno...", ui::clBlack);
             resposta = executa(gerenciador::cancelaNFSe(
                 Texto(Q_Parametros->FieldByName("CIDADE")), Texto(Q_cancelamento->FieldByName("SERIE")),
-                IdTextoCancelamento(Numero(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO"))),
-                IdTextoCancelamento(id_nota_fiscal), Texto(Q_Parametros->FieldByName("CNPJ")),
+                rtl::IntToStr(static_cast<int64_t>(Numero(Q_cancelamento->FieldByName("NUMERO_DOCUMENTO")))),
+                rtl::IntToStr(static_cast<int64_t>(id_nota_fiscal)), Texto(Q_Parametros->FieldByName("CNPJ")),
                 Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
         } else {
-            exibirLog("Carregando dados Cancelamento...", ui::clBlack);
-            exibirLog("Recebendo Retorno...", ui::clBlack);
             resposta = executa(gerenciador::cancelaNFe(
                 Texto(Q_cancelamento->FieldByName("CHAVE_ACESSO")), vJustificativaCancelamento,
                 Texto(Q_Parametros->FieldByName("CNPJ")), Texto(Q_Parametros->FieldByName("EDOC_GRUPO"))));
@@ -217,9 +184,7 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
     try {
         if (!Q_cancelamento->Active() || Q_cancelamento->IsEmpty() ||
             Numero(Q_cancelamento->FieldByName("ID_NOTA_FISCAL")) != id) {
-            Q_cancelamento->Close();
-            Q_cancelamento->ParamByName("ID_NOTA_FISCAL").SetValue(rtl::Variant(id));
-            Q_cancelamento->Open();
+            ReabrePor(Q_cancelamento, "ID_NOTA_FISCAL", rtl::Variant(id));
         }
         const std::string xml = nfse ? std::string() : obterXmlCancelamentoNFe(chave);
         db::Database& base = db::Database::Get("Data_Base");
@@ -229,27 +194,8 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
         // resolve has not.
         if (!cancelamentoBancoFeito)
             cancelarNFeBanco(id, Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-        ExecutaComando(
-            "BEGIN"
-            "  BEGIN"
-            "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-            "    UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :xml_cancelamento,"
-            "           PROTOCOLO_CANCELAMENTO = NVL(:numero_protocolo_cancelamento, PROTOCOLO_CANCELAMENTO),"
-            "           SITUACAO = 'C',"
-            "           DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
-            "                                       DATA_CANCELAMENTO_NFE)"
-            "     WHERE ID_NOTA_FISCAL = :id_nota_fiscal;"
-            "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-            "  EXCEPTION WHEN OTHERS THEN"
-            "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-            "    RAISE;"
-            "  END;"
-            " END;",
-            {{"xml_cancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
-             // An answer without the protocol keeps the one already stored.
-             {"numero_protocolo_cancelamento", protocolo.empty() ? rtl::Null() : rtl::Variant(protocolo)},
-             {"data_cancelamento", rtl::Variant(dataCancelamento)},
-             {"id_nota_fiscal", rtl::Variant(id)}});
+        // An answer without the protocol keeps the one already stored.
+        GravaNFeCancelada(id, protocolo, dataCancelamento, xml);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;
@@ -261,9 +207,7 @@ void TF_eDoc::setarSituacaoNFeCancelada(const std::string& chave, const std::str
 // ---- one CT-e
 
 void TF_eDoc::cancelarCTeManager(double id_cte) {
-    Q_cancelamentoCTe->Close();
-    Q_cancelamentoCTe->ParamByName("ID_CTE").SetValue(rtl::Variant(id_cte));
-    Q_cancelamentoCTe->Open();
+    ReabrePor(Q_cancelamentoCTe, "ID_CTE", rtl::Variant(id_cte));
     if (!DocumentoCancelavel(*Q_cancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     const rtl::Variant recebidos = ValorConsulta(
         "SELECT COUNT(*) FROM KORVA_FIS.CTE_TITULO_RECEBER T"
@@ -271,8 +215,8 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
         {{"ID", rtl::Variant(id_cte)}});
     if (Numero(recebidos) > 0) {
         // What blocks is the settled receivable, so the quotes name it.
-        AvisoCancelamento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
-                          "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
+        AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele "
+                       "a baixa do Titulo se quiser continuar o Cancelamento!\"Título a receber baixado\"!");
         return;
     }
     vMensagemCancelamentoCTe.clear();
@@ -296,7 +240,8 @@ void TF_eDoc::cancelarCTeManager(double id_cte) {
         // database's cancellation is the whole of it.
         ExecutaComando("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C' WHERE ID_CTE = :ID", {{"ID", rtl::Variant(id_cte)}});
         transacao.Confirma();
-        exibirLog("CTe " + IdTextoCancelamento(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+        exibirLog("CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte)) +
+                      " emitido fora do sistema cancelado no banco de dados.",
                   ui::clGreen);
         return;
     }

@@ -617,21 +617,14 @@ void TF_eDoc::verificaSelecaoAutorizadaOuCanceladaCTe(db::Dataset& selecao, cons
 }
 
 void TF_eDoc::exportarXmlCTe(const std::string& chave, const std::string& pasta) {
-    try {
-        exibirLog("Recuperando XML", ui::clBlack);
-        if (!Q_Parametros->Active()) abreParametrosEmpresa();
-        const std::string resposta = executa(gerenciador::xmlComGrupoCTe(
-            chave, Texto(Q_Parametros->FieldByName("EDOC_GRUPO")), Texto(Q_Parametros->FieldByName("CNPJ"))));
-        validaException(resposta);
-        rtl::WriteFileBytes(rtl::SafeJoin(pasta, chave + ".xml"), resposta);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        const std::string texto = std::string("Problemas ao exportar XML!\r") + e.what();
-        ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-        habilitarBotoes(true);
-        throw rtl::Exception(texto);
-    }
+    exportaXmlManager(
+        [this, &chave] {
+            exibirLog("Recuperando XML", ui::clBlack);
+            if (!Q_Parametros->Active()) abreParametrosEmpresa();
+            return gerenciador::xmlComGrupoCTe(chave, Texto(Q_Parametros->FieldByName("EDOC_GRUPO")),
+                                               Texto(Q_Parametros->FieldByName("CNPJ")));
+        },
+        [&](const std::string& xml) { rtl::WriteFileBytes(rtl::SafeJoin(pasta, chave + ".xml"), xml); });
 }
 
 void TF_eDoc::gerenciaReenvioEmailsCte(db::Dataset& selecao) {

@@ -13,6 +13,7 @@
 
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocTX2MDFe.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -39,13 +40,6 @@ void mdfe_Grava(const std::string& erro, const std::string& sql, const Binds& bi
     } catch (const std::exception& e) {
         throw rtl::Exception(erro + "\r" + e.what());
     }
-}
-
-// The replication bracket of a write the other sites must not repeat.
-std::string mdfe_Replicado(const std::string& comando) {
-    return "BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; " + comando +
-           " KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-           " EXCEPTION WHEN OTHERS THEN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; RAISE; END;";
 }
 
 // The answer's lines without blank ones.
@@ -115,7 +109,7 @@ void TF_eDoc::setarSituacaoMDFeCancelado(double id, const std::string& chave) {
         throw rtl::Exception(erro + "\r" + e.what());
     }
     mdfe_Grava(erro,
-               mdfe_Replicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER,"
+               BlocoReplicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER,"
                               " XML_CANCELAMENTO = :XML_CANCELAMENTO,"
                               " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"
                               " WHERE ID_MDFE = :ID_MDFE;"),
@@ -126,7 +120,7 @@ void TF_eDoc::setarSituacaoMDFeCancelado(double id, const std::string& chave) {
 
 void TF_eDoc::setarSituacaoMDFeDenegado(double id) {
     mdfe_Grava("Problemas ao setar a MDFe para Denegada",
-               mdfe_Replicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE;"),
+               BlocoReplicado("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE;"),
                {{"ID_MDFE", rtl::Variant(id)}});
 }
 
@@ -216,12 +210,8 @@ TRetornoManager TF_eDoc::processarRetornoMDFe(double id, const std::string& chav
     try {
         const TRetornoManager lido = reconsulta ? consultarMDFe(chave, id) : interpretarRetornoManager(linha, id);
         copiarRetornoLido(lido, retorno);
-        retorno.numero_documento = lido.numero_documento;
         retorno.dataEncerramento = lido.dataEncerramento;
         retorno.protocoloEncerramento = lido.protocoloEncerramento;
-        retorno.protocoloCancelamento = lido.protocoloCancelamento;
-        retorno.dataAutorizacao = lido.dataAutorizacao;
-        retorno.dataCancelamento = lido.dataCancelamento;
         retorno.descricaoFormaEmissao = formaEmissao;
         if (retornoEmContingencia(formaEmissao, linha))
             marcarRetornoContingencia(formaEmissao, retorno);
@@ -252,19 +242,6 @@ void TF_eDoc::tratarRetornoMDFe(const TRetornoManager& r, bool descartar) {
         setarSituacaoMDFeDigitacao(r.id_documento);
         descartarMDFe(r.chaveAcesso);
     }
-}
-
-void TF_eDoc::exibirRetornoMDFe(const TRetornoManager& r) {
-    const std::string inicio = "MDFe: " + r.numero_documento + " : Resultado: ";
-    const std::string& s = r.situacao;
-    if (s == "C" || (s == "P" && r.descricaoFormaEmissao == "CONTINGENCIA")) {
-        exibirLog(inicio + r.descricaoRetorno, ui::clGreen);
-        return;
-    }
-    ui::TColor cor = ui::clBlack;
-    if (s == "P" || s == "D" || s == "G") cor = ui::clRed;
-    if (s == "A" || s == "E") cor = ui::clGreen;
-    exibirLog(inicio + rtl::Trim(r.codigoRetorno) + "  " + r.descricaoRetorno, cor);
 }
 
 // ---- the send
@@ -301,11 +278,18 @@ void TF_eDoc::enviarMDFeSelecionados(db::Query* selecao) {
         }
     }
     selecao->First();
-    try {
-        if (!validarSelecaoOperacaoMDFe("E")) return;
+    executaRemarcandoMDFe(selecao, [this, selecao] {
+        if (!validarSelecaoOperacaoMDFe("E")) return false;
         RichProgresso->Clear();
         enviarLoteMDFe(*selecao);
         exibirLog("", ui::clBlack);
+        return true;
+    });
+}
+
+void TF_eDoc::executaRemarcandoMDFe(db::Query* selecao, const std::function<bool()>& corre) {
+    try {
+        if (!corre()) return;
         remarcarSelecionadosMDFe(*selecao);
     } catch (const rtl::EAbort&) {
         remarcarSelecionadosMDFe(*selecao);

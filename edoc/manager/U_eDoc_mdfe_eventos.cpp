@@ -36,29 +36,13 @@ namespace {
 
 using gerenciador::Documento;
 
-void mdfev_Reabre(db::Query* q, double id) {
-    q->Close();
-    q->ParamByName("ID_MDFE").SetValue(rtl::Variant(id));
-    q->Open();
-}
-
-void mdfev_Aviso(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
-
 bool mdfev_Contem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
-// The NUMERO_MDFE of the rows whose situation is none of `aceitas`,
-// separated by `separador`; `linhas` counts the rows.
 }  // namespace
 
 void TF_eDoc::ConstroiMDFeEventos() {
-    Q_CancelamentoMDFe = CriaConsulta(this, "Q_CancelamentoMDFe");
-    Q_CancelamentoMDFe->SQL.SetText(
-        "SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,"
-        "       M.EMITENTE_CNPJ CNPJ, NVL(M.DATA_CANCELAMENTO, SYSDATE) DATA_CANCELAMENTO_MDFE,"
-        "       KORVA_MAT.DATA_HORA_UF(SYSDATE, M.EMITENTE_UF) DATA_HORA_EVENTO"
-        "  FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE");
-    Q_EncerramentoMDFe = CriaConsulta(this, "Q_EncerramentoMDFe");
-    Q_EncerramentoMDFe->SQL.SetText(kSqlEncerramentoMDFe);
+    Q_CancelamentoMDFe = CriaConsultaCancelamentoMDFe(this);
+    Q_EncerramentoMDFe = CriaConsultaEncerramentoMDFe(this);
     // The invoicing addresses of the manifest's parties: the recipients of
     // its CT-e, of its NF-e and of its documents outside the system, and
     // its issuer.
@@ -77,23 +61,17 @@ void TF_eDoc::ConstroiMDFeEventos() {
 void TF_eDoc::resolverMDFeFacade(db::Query* selecao) {
     RichProgresso->Clear();
     if (obterFormaEmissaoMDFe().codigo != 1) {
-        mdfev_Aviso("Atenção! Somente é possível utilizar o Resolve no modo Normal!");
+        AvisoDocumento("Atenção! Somente é possível utilizar o Resolve no modo Normal!");
         return;
     }
-    try {
-        if (!validarSelecaoOperacaoMDFe("R")) return;
+    executaRemarcandoMDFe(selecao, [this, selecao] {
+        if (!validarSelecaoOperacaoMDFe("R")) return false;
         for (selecao->First(); !selecao->Eof(); selecao->Next()) {
             resolverMDFe(Numero(selecao->FieldByName("ID_MDFE")), TextoAparado(selecao->FieldByName("CHAVE_ACESSO")));
             exibirLog("", ui::clBlack);
         }
-        remarcarSelecionadosMDFe(*selecao);
-    } catch (const rtl::EAbort&) {
-        remarcarSelecionadosMDFe(*selecao);
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosMDFe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+        return true;
+    });
 }
 
 TRetornoManager TF_eDoc::resolverMDFe(double id, const std::string& chave) {
@@ -145,31 +123,7 @@ TRetornoManager TF_eDoc::resolverMDFe(double id, const std::string& chave) {
 
 void TF_eDoc::verificaSelecaoCancelamentoMDFe(db::Dataset& s) {
     validaReimpressao = "0";
-    int linhas = 0;
-    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "E"}, ",", linhas);
-    if (!fora.empty())
-        Recusa("Não é permitido o cancelamento da(s) MDFe(s) " + fora +
-                   " pois somente é permitido o cancelamento de MDFe Autorizadas! ",
-               ui::MsgDlgType::mtWarning);
-    if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
-}
-
-void TF_eDoc::cancelarFacadeMDFe(const std::function<void()>& prepara) {
-    db::Query* selecao = selecionarMDFe();
-    verificaSelecaoCancelamentoMDFe(*selecao);
-    if (ui::MessageDlg("Deseja realmente Cancelar esta(s) MDFe(s)?", ui::MsgDlgType::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
-        return;
-    try {
-        prepara();
-        gerenciaCancelamentoMDFe(*selecionarMDFe());
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosMDFe(*selecionarMDFe());
-        exibirLog("", ui::clRed);
-        exibirLog(e.what(), ui::clRed);
-    }
+    RecusaCancelamentoManifestos(s);
 }
 
 void TF_eDoc::gerenciaCancelamentoMDFe(db::Dataset& s) {
@@ -189,11 +143,7 @@ void TF_eDoc::gerenciaCancelamentoMDFe(db::Dataset& s) {
 }
 
 void TF_eDoc::cancelarMDFe(double id) {
-    mdfev_Reabre(Q_CancelamentoMDFe, id);
-    if (Texto(Q_CancelamentoMDFe->FieldByName("SITUACAO_MDFE")) != "A") {
-        mdfev_Aviso("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!");
-        return;
-    }
+    if (!AbreManifestoAutorizado(*Q_CancelamentoMDFe, id, "cancelar")) return;
     // In processing until the manager's answer is stored: a failure leaves
     // it for the resolve.
     setarSituacaoMDFeProcessamento(id);
@@ -296,12 +246,8 @@ void TF_eDoc::gerenciaEncerramentoMDFe(db::Dataset& s) {
 }
 
 void TF_eDoc::encerrarMDFe(double id) {
-    mdfev_Reabre(Q_EncerramentoMDFe, id);
+    if (!AbreManifestoAutorizado(*Q_EncerramentoMDFe, id, "encerrar")) return;
     db::Query& q = *Q_EncerramentoMDFe;
-    if (Texto(q.FieldByName("SITUACAO_MDFE")) != "A") {
-        mdfev_Aviso("Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!");
-        return;
-    }
     exibirLog("Configurando Encerramento...", ui::clBlack);
     try {
         TransacaoComando transacao(db::Database::Get("Data_Base"));
@@ -350,7 +296,7 @@ void TF_eDoc::btnInserirCondutorClick(ui::Component*) {
     CondutorMDFeTela tela;
     tela.log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
     tela.limpaLog = [this] { RichProgresso->Clear(); };
-    tela.aviso = mdfev_Aviso;
+    tela.aviso = AvisoDocumento;
     tela.envia = [this](const gerenciador::Requisicao& pedido) {
         const std::string resposta = executa(pedido);
         validaException(resposta);
@@ -368,14 +314,9 @@ void TF_eDoc::btnInserirCondutorClick(ui::Component*) {
 // ---- e-mail
 
 void TF_eDoc::verificaSelecaoReenviarEmailMDFe(db::Dataset& s) {
-    int linhas = 0;
-    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "C"}, ",", linhas);
-    if (!fora.empty())
-        Recusa("Para a(s) mdfe(s) " + fora +
-                   " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes "
-                   "Autorizadas ou Canceladas! ",
-               ui::MsgDlgType::mtWarning);
-    if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    RecusaManifestosForaDasSituacoes(s, {"A", "C"}, "Para a(s) mdfe(s) ",
+                                     " selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+                                     "e-mail de MDFes Autorizadas ou Canceladas! ");
 }
 
 bool TF_eDoc::reenviarEmailFacadeMDFe() {
@@ -400,7 +341,7 @@ void TF_eDoc::enviarEmailMDFe(const std::string& chave, double id, const std::st
     exibirLog("Configurando envio de email...", ui::clBlack);
     exibirLog("Carregando parâmetros...", ui::clBlack);
     try {
-        mdfev_Reabre(Q_MDFeEmail, id);
+        ReabrePor(Q_MDFeEmail, "ID_MDFE", rtl::Variant(id));
         for (Q_MDFeEmail->First(); !Q_MDFeEmail->Eof(); Q_MDFeEmail->Next()) {
             const std::string endereco = TextoAparado(Q_MDFeEmail->FieldByName("EMAIL"));
             // The copies are empty and give no line; the whole text is
@@ -430,14 +371,9 @@ void TF_eDoc::enviarEmailMDFe(const std::string& chave, double id, const std::st
 // ---- XML export
 
 void TF_eDoc::verificaSelecaoExportaXMLMDFe(db::Dataset& s) {
-    int linhas = 0;
-    const std::string fora = ManifestosForaDasSituacoes(s, {"A", "C"}, ",", linhas);
-    if (!fora.empty())
-        Recusa("O(s) MDFe(s) " + fora +
-                   " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados "
-                   "ou Cancelados! ",
-               ui::MsgDlgType::mtWarning);
-    if (linhas == 0) Recusa("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    RecusaManifestosForaDasSituacoes(s, {"A", "C"}, "O(s) MDFe(s) ",
+                                     " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de "
+                                     "MDFes Autorizados ou Cancelados! ");
 }
 
 bool TF_eDoc::exportarXmlFacadeMDFe() {
@@ -466,13 +402,21 @@ bool TF_eDoc::exportarXmlFacadeMDFe() {
 
 void TF_eDoc::exportarXmlMDFe(const std::string& chave, const std::string& pasta) {
     exibirLog("Recuperando XML", ui::clBlack);
+    exportaXmlManager([&chave] { return gerenciador::xml(Documento::MDFe, chave); },
+                      [&](const std::string& xml) {
+                          // A forward slash between folder and name, whatever the folder ends in.
+                          const std::string arquivo = pasta + "/" + NomeArquivoChave(chave, ".xml");
+                          rtl::WriteFileBytes(arquivo, xml);
+                          RegistraArquivoGerado(arquivo);
+                      });
+}
+
+void TF_eDoc::exportaXmlManager(const std::function<gerenciador::Requisicao()>& pedido,
+                                const std::function<void(const std::string&)>& grava) {
     try {
-        const std::string resposta = executa(gerenciador::xml(Documento::MDFe, chave));
+        const std::string resposta = executa(pedido());
         validaException(resposta);
-        // A forward slash between folder and name, whatever the folder ends in.
-        const std::string arquivo = pasta + "/" + NomeArquivoChave(chave, ".xml");
-        rtl::WriteFileBytes(arquivo, resposta);
-        RegistraArquivoGerado(arquivo);
+        grava(resposta);
     } catch (const rtl::EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -508,7 +452,7 @@ void TF_eDoc::previewMDFe() {
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
     db::Query* selecao = selecionarMDFe();
     if (selecao->IsEmpty()) {
-        mdfev_Aviso("Nenhum Documento Selecionado para ser Impresso!");
+        AvisoDocumento("Nenhum Documento Selecionado para ser Impresso!");
         return;
     }
     try {
@@ -528,9 +472,9 @@ void TF_eDoc::previewMDFe() {
         const std::string aviso = "Os Documentos " + pulados +
                                   " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
         if (arquivos.empty())
-            mdfev_Aviso(aviso);
+            AvisoDocumento(aviso);
         else if (!pulados.empty())
-            mdfev_Aviso(aviso + "\r" + "OS outros Documentos Selecionados foram impressos!");
+            AvisoDocumento(aviso + "\r" + "OS outros Documentos Selecionados foram impressos!");
         if (!arquivos.empty()) entregarPdfsMesclados(arquivos, "MDFe", false);
     } catch (const rtl::EAbort&) {
         throw;

@@ -568,7 +568,6 @@ public:
     void setarSituacaoMDFeDigitacao(int id_mdfe);
     void setarSituacaoMDFeEncerrado(const TRetornoManager& retorno);
     void gravarXmlMDFe(int id_mdfe, const rtl::TStringList& xml);
-    void exibirRetornoMDFe(const TRetornoManager& retorno);
     void atualizarGridMDFe(db::Dataset& selecao);
     // The service's status in both modes on lblSefaz and lblScan; the
     // command behind "Atualiza", which stays off until TimerAtualizaStatus

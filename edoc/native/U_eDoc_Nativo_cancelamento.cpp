@@ -40,27 +40,11 @@ namespace korva {
 
 namespace {
 
-void AvisoCancelamentoNativo(const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); }
-
 // Why a document stays in processing after its event went out unanswered.
 std::string PendenteDeResposta(const std::string& documento) {
     return "O pedido de cancelamento " + documento +
            " pode ter chegado à SEFAZ sem que a resposta voltasse: o documento fica em processamento. Use \"Resolve\" "
            "para consultar a situação pela chave de acesso.";
-}
-
-void ReabreCancelamentoNativo(db::Query& q, const char* parametro, double id) {
-    q.Close();
-    q.ParamByName(parametro).SetValue(rtl::Variant(id));
-    q.Open();
-}
-
-std::string IdTextoCancelamentoNativo(double v) { return std::to_string(static_cast<long long>(v)); }
-
-// The authority's date-time ("2026-12-18T10:00:05-03:00") as the database
-// statements read it; a date already in that form stays.
-std::string DataCancelamentoNativo(const std::string& data) {
-    return data.size() >= 19 && data[10] == 'T' ? formatarDataHoraSefaz(data) : data;
 }
 
 std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
@@ -71,55 +55,19 @@ std::string LeArquivoCancelamentoNativo(const std::string& arquivo) {
     return s.str();
 }
 
-// The note's cancelled state with the authority's protocol, date and event
-// (no commit of its own: the caller's unit keeps or undoes it).
-void GravaNFeCanceladaNativo(double id, const std::string& protocolo, const std::string& data,
-                             const std::string& xml) {
-    ExecutaComando(
-        "BEGIN"
-        "  BEGIN"
-        "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-        "    UPDATE KORVA_NFE.NOTA_FISCAL N SET N.XML_CANCELAMENTO = :xmlCancelamento,"
-        "           N.PROTOCOLO_CANCELAMENTO = :numero_protocolo, N.SITUACAO = 'C',"
-        "           N.DATA_CANCELAMENTO_NFE = NVL(TO_DATE(:data_cancelamento, 'dd/MM/YYYY HH24:MI:ss'),"
-        "                                         N.DATA_CANCELAMENTO_NFE)"
-        "     WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal;"
-        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-        "  EXCEPTION WHEN OTHERS THEN"
-        "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-        "    RAISE;"
-        "  END;"
-        " END;",
-        {{"xmlCancelamento", xml.empty() ? rtl::Null() : rtl::Variant(xml)},
-         {"numero_protocolo", rtl::Variant(protocolo)},
-         {"data_cancelamento", rtl::Variant(DataCancelamentoNativo(data))},
-         {"id_nota_fiscal", rtl::Variant(id)}});
-}
-
 }  // namespace
 
 void TF_eDoc_Nativo::ConstroiConsultasCancelamento() {
-    Q_cancelamento = CriaConsulta(this, "Q_cancelamento");
-    Q_cancelamento->SQL.SetText(
-        "SELECT NF.CHAVE_ACESSO, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.SITUACAO,"
-        "       NF.JUSTIFICATIVA_CANCELAMENTO, NF.DATA_EMISSAO,"
-        "       NVL(NF.DATA_CANCELAMENTO_NFE, SYSDATE) DATA_CANCELAMENTO_NFE,"
-        "       NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO,"
-        "       NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE, CP.ID_CUPOM"
-        "  FROM KORVA_NFE.NOTA_FISCAL NF"
+    // The event goes with the authorisation protocol; an NFC-e's coupon is
+    // cancelled with it.
+    Q_cancelamento = CriaConsultaCancelamentoNFe(
+        this,
+        ", NVL(NF.NUMERO_PROTOCOLO, NF.PROTOCOLO_AUTORIZACAO) NUMERO_PROTOCOLO, NVL(NS.ESPECIE, NF.ESPECIE) ESPECIE,"
+        " CP.ID_CUPOM",
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NF.CODIGO_EMPRESA"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL"
-        "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM"
-        " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal");
-    Q_CancelamentoCTe = CriaConsulta(this, "Q_CancelamentoCTe");
-    Q_CancelamentoCTe->SQL.SetText(
-        "SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,"
-        "       KORVA.SO_NUMERO(EN.CPF_CNPJ) CNPJ,"
-        "       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'dd/mm/yyyy hh24:mi:ss') DATA_CANCELAMENTO_CTE,"
-        "       C.NUMERO_PROTOCOLO PROTOCOLO"
-        "  FROM KORVA_FIS.CTE C"
-        "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE"
-        " WHERE C.ID_CTE = :id_cte");
+        "  LEFT JOIN KORVA_PDV.CUPOM CP ON CP.ID_CUPOM = NS.ID_CUPOM");
+    Q_CancelamentoCTe = CriaConsultaCancelamentoCTe(this, "Q_CancelamentoCTe");
 }
 
 void TF_eDoc_Nativo::dadosCancelamento(const std::string& justificativa, const std::string& motivo, int reimprime,
@@ -143,23 +91,14 @@ TRetornoManager TF_eDoc_Nativo::validaRetornoCancelamento(const TRetornoManager&
 void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
     vNotasForaCancelamento.clear();
-    int contados = 0;
-    bool emScan = false;
-    std::string recusadas;
-    for (; !selecao.Eof(); selecao.Next()) {
-        if (NotaForaDoCancelamentoPorDevolucao(selecao, vNotasForaCancelamento)) continue;
-        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
-            recusadas += (recusadas.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-        if (Texto(selecao.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
-        emScan = emScan || emitidoEmScan(selecao);
-        ++contados;
-    }
-    selecao.First();
-    if (!recusadas.empty())
-        Recusa("Não é permitido o cancelamento da(s) nota(s) " + recusadas +
-                   " pois somente é permitido o cancelamento de notas fiscais Autorizadas! ",
-               ui::MsgDlgType::mtWarning);
-    if (contados == 0) Recusa("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning);
+    const bool emScan = VerificaCancelamentoDocumentos(
+        selecao,
+        [this](db::Dataset& nota) {
+            if (NotaForaDoCancelamentoPorDevolucao(nota, vNotasForaCancelamento)) return false;
+            if (Texto(nota.FieldByName("TIPO_DOCUMENTO")) == "1") vTipoDocumentoCancelamento = "1";
+            return true;
+        },
+        "nota(s)", "notas fiscais", "nota");
     // A note sent in SCAN is cancelled in SCAN only; no mode of this screen
     // is SCAN, so such a note is refused here.
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissao(), "NFe");
@@ -168,28 +107,15 @@ void TF_eDoc_Nativo::verificaSelecaoCancelamento(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoCTe(db::Dataset& selecao) {
     vTipoDocumentoCancelamento = "0";
-    int contados = 0;
-    bool emScan = false;
-    std::string recusados;
-    for (; !selecao.Eof(); selecao.Next()) {
-        ++contados;
-        emScan = emScan || emitidoEmScan(selecao);
-        if (Texto(selecao.FieldByName("SITUACAO")) != "A")
-            recusados += (recusados.empty() ? "" : ",") + Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-    }
-    selecao.First();
-    if (!recusados.empty())
-        Recusa("Não é permitido o cancelamento da(s) CTe(s) " + recusados +
-                   " pois somente é permitido o cancelamento de CTe Autorizadas! ",
-               ui::MsgDlgType::mtWarning);
-    if (contados == 0) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
+    const bool emScan = VerificaCancelamentoDocumentos(
+        selecao, [](db::Dataset&) { return true; }, "CTe(s)", "CTe", "CTe");
     recusaCancelamentoForaDoScan(emScan, obterFormaEmissaoCTe(), "CTe");
 }
 
 // ---- one NF-e or NFC-e
 
 void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
-    ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+    ReabrePor(Q_cancelamento, "id_nota_fiscal", rtl::Variant(id_nota_fiscal));
     if (!DocumentoCancelavel(*Q_cancelamento, *Q_MDFeDocumentos, 0, id_nota_fiscal)) return;
     const bool nfce = FIs_NFCe && spdNFCe;
     const std::string situacaoAnterior = TextoAparado(Q_cancelamento->FieldByName("SITUACAO"));
@@ -255,7 +181,7 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
                 consulta.descricaoSituacao = extrairValorTag(inf, "<xMotivo", "</xMotivo");
                 consulta.descricaoRetorno = consulta.descricaoSituacao;
                 consulta.dataCancelamento =
-                    DataCancelamentoNativo(extrairValorTag(inf, "<dhRegEvento", "</dhRegEvento"));
+                    DataHoraBanco(extrairValorTag(inf, "<dhRegEvento", "</dhRegEvento"));
             }
         }
         const std::string xmlEvento =
@@ -267,8 +193,8 @@ void TF_eDoc_Nativo::cancelarNFe(double id_nota_fiscal) {
             if (nfce)
                 cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                                  Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-            GravaNFeCanceladaNativo(id_nota_fiscal, consulta.protocoloCancelamento, consulta.dataCancelamento,
-                                    xmlEvento);
+            GravaNFeCancelada(id_nota_fiscal, consulta.protocoloCancelamento,
+                              DataHoraBanco(consulta.dataCancelamento), xmlEvento);
             transacao.Confirma();
             supplierPayCancelarFaturamento(id_nota_fiscal);
             exibirLog("", ui::clGreen);
@@ -304,13 +230,14 @@ void TF_eDoc_Nativo::setarSituacaoNFeCancelada(double id_nota_fiscal, const std:
     try {
         if (!Q_cancelamento->Active() || Q_cancelamento->IsEmpty() ||
             Numero(Q_cancelamento->FieldByName("ID_NOTA_FISCAL")) != id_nota_fiscal)
-            ReabreCancelamentoNativo(*Q_cancelamento, "id_nota_fiscal", id_nota_fiscal);
+            ReabrePor(Q_cancelamento, "id_nota_fiscal", rtl::Variant(id_nota_fiscal));
         // A note found cancelled by a send or a resolve: its server side and
         // its state in one unit.
         TransacaoPontoSalvo transacao(db::Database::Get("Data_Base"), "NFE_CANCELADA");
         cancelarNFeBanco(static_cast<int>(id_nota_fiscal),
                          Q_cancelamento->FieldByName("DATA_CANCELAMENTO_NFE").AsDateTime());
-        GravaNFeCanceladaNativo(id_nota_fiscal, protocoloCancelamento, dataCancelamento, xmlDestinatario);
+        GravaNFeCancelada(id_nota_fiscal, protocoloCancelamento, DataHoraBanco(dataCancelamento),
+                          xmlDestinatario);
         transacao.Confirma();
     } catch (const rtl::EAbort&) {
         throw;
@@ -358,14 +285,7 @@ std::string TF_eDoc_Nativo::validaRetornoCancelamentoCTe(const std::string& p_nu
                                                          const std::string& pDataCancelamento) {
     const std::string codigo = rtl::Trim(p_codigo_retorno_sefaz);
     if (codigo != "101" && codigo != "135") throw rtl::Exception(p_mensagem_cancelamento);
-    ExecutaComando("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
-                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
-                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'), SITUACAO = 'C'"
-                   " WHERE ID_CTE = :ID_CTE",
-                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
-                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
-                    {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
-                    {"ID_CTE", rtl::Variant(id_cte)}});
+    gravarCancelamentoTransporte("CTE", id_cte, p_numero_protocolo, p_justificativa_cancelamento, pDataCancelamento);
     exibirLog("", ui::clGreen);
     exibirLog(p_mensagem_cancelamento, ui::clGreen);
     return p_codigo_retorno_sefaz;
@@ -378,22 +298,13 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
     try {
         EmTransacao(db::Database::Get("Data_Base"), [&] {
             ExecutaComando(
-                "BEGIN"
-                "  BEGIN"
-                "    KORVA.PKG_RPL.ENABLE_REPLICATION_MODE;"
-                "    UPDATE KORVA_FIS.CTE C SET C.SITUACAO = 'C',"
-                "           C.XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, C.XML_CANCELAMENTO),"
-                "           C.DATA_CANCELAMENTO = NVL(TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'),"
-                "                                     C.DATA_CANCELAMENTO)"
-                "     WHERE C.ID_CTE = :ID_CTE;"
-                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-                "  EXCEPTION WHEN OTHERS THEN"
-                "    KORVA.PKG_RPL.DISABLE_REPLICATION_MODE;"
-                "    RAISE;"
-                "  END;"
-                " END;",
+                BlocoReplicado("UPDATE KORVA_FIS.CTE C SET C.SITUACAO = 'C',"
+                               " C.XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, C.XML_CANCELAMENTO),"
+                               " C.DATA_CANCELAMENTO = NVL(TO_DATE(:DATA_CANCELAMENTO, 'dd/MM/YYYY HH24:MI:ss'),"
+                               " C.DATA_CANCELAMENTO)"
+                               " WHERE C.ID_CTE = :ID_CTE;"),
                 {{"XML_CANCELAMENTO", rtl::Trim(xml).empty() ? rtl::Null() : rtl::Variant(xml)},
-                 {"DATA_CANCELAMENTO", rtl::Variant(DataCancelamentoNativo(pDataCancelamento))},
+                 {"DATA_CANCELAMENTO", rtl::Variant(DataHoraBanco(pDataCancelamento))},
                  {"ID_CTE", rtl::Variant(id_cte)}});
             // A CT-e a resolve found cancelled has not had its server side yet.
             if (tipo == "R")
@@ -408,11 +319,11 @@ void TF_eDoc_Nativo::setarSituacaoCTeCancelado(double id_cte, const std::string&
 }
 
 void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
-    ReabreCancelamentoNativo(*Q_CancelamentoCTe, "id_cte", id_cte);
+    ReabrePor(Q_CancelamentoCTe, "id_cte", rtl::Variant(id_cte));
     if (!DocumentoCancelavel(*Q_CancelamentoCTe, *Q_MDFeDocumentos, id_cte, 0)) return;
     if (ctePossuiTituloRecebido(id_cte)) {
-        AvisoCancelamentoNativo("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
-                                "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
+        AvisoDocumento("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor "
+                       "cancele a baixa do Titulo se quiser continuar o Cancelamento!");
         return;
     }
     const std::string situacaoAnterior = TextoAparado(Q_CancelamentoCTe->FieldByName("SITUACAO"));
@@ -427,7 +338,8 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         // Issued outside the system: the authority never had it from here,
         // so the server's cancellation is the whole of it, and it is kept.
         transacao.Confirma();
-        exibirLog("CTe " + IdTextoCancelamentoNativo(id_cte) + " emitido fora do sistema cancelado no banco de dados.",
+        exibirLog("CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte)) +
+                      " emitido fora do sistema cancelado no banco de dados.",
                   ui::clGreen);
         return;
     }
@@ -474,7 +386,7 @@ void TF_eDoc_Nativo::cancelarCTe(double id_cte) {
         if (recusado || (!respondido && !fiscal::PodeTerChegadoASefaz(e)))
             korva::restaurarSituacaoCTe(id_cte, situacaoAnterior);
         else
-            exibirLog(PendenteDeResposta("do CTe " + IdTextoCancelamentoNativo(id_cte)), ui::clRed);
+            exibirLog(PendenteDeResposta("do CTe " + rtl::IntToStr(static_cast<int64_t>(id_cte))), ui::clRed);
         exibirLog(retorno.descricaoRetorno, ui::clRed);
         throw rtl::Exception(texto);
     }

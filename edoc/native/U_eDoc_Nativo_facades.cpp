@@ -27,12 +27,6 @@ bool PerguntaFacadeNativo(const std::string& pergunta) {
     return ui::MessageDlg(pergunta, ui::MsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
 }
 
-void ReabreFacadeNativo(db::Query* q, const char* parametro, const rtl::Variant& valor) {
-    q->Close();
-    q->ParamByName(parametro).SetValue(valor);
-    q->Open();
-}
-
 void LiberaDialogoCancelamentoNativo() {
     if (F_eDocNFeCancelamento) {
         TF_eDocNFeCancelamento* d = F_eDocNFeCancelamento;
@@ -83,84 +77,73 @@ void TF_eDoc_Nativo::cancelarFacade() {
         vUltimoCancelamentoConfirmado = false;
         habilitarBotoes(false, false);
     };
+    // A manifest's or CT-e's dialog reads the active company's selling parameters.
+    auto preparaTransporte = [this, &prepara] {
+        ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
+        prepara();
+    };
 
     if (abaMDFeAtiva()) {
-        db::Query* selecao = selecionarMDFe();
-        verificaSelecaoCancelamentoMDFe(*selecao);
-        if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) MDFe(s)?")) return;
-        try {
-            ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
-            prepara();
-            gerenciaCancelamentoMDFe(*selecionarMDFe());
-            LiberaDialogoCancelamentoNativo();
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            LiberaDialogoCancelamentoNativo();
-            atualizarGridMDFe(*selecionarMDFe());
-            exibirLog("", ui::clRed);
-            exibirLog(e.what(), ui::clRed);
-        }
+        cancelaSelecao(
+            selecionarMDFe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoMDFe(s); }, "MDFe(s)",
+            [this, &preparaTransporte](db::Query&) {
+                preparaTransporte();
+                gerenciaCancelamentoMDFe(*selecionarMDFe());
+                LiberaDialogoCancelamentoNativo();
+            },
+            [this] {
+                LiberaDialogoCancelamentoNativo();
+                atualizarGridMDFe(*selecionarMDFe());
+            });
         return;
     }
 
     if (abaCTeAtiva()) {
-        db::Query* selecao = selecionarCTe();
-        selecao->First();
-        verificaSelecaoCancelamentoCTe(*selecao);
-        if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) CTe(s)?")) return;
-        try {
-            ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(empresaAtiva()));
-            prepara();
-            gerenciaCancelamentoCTe(*selecionarCTe());
-            LiberaDialogoCancelamentoNativo();
-            PassosExecutados.push_back("averbarSeguroCTes");
-            averbarSeguroCTesNativo(*selecionarCTe());
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            LiberaDialogoCancelamentoNativo();
-            PassosExecutados.push_back("averbarSeguroCTes");
-            // The CT-e cancelled before the failure still have their endorsement cancelled.
-            try {
+        cancelaSelecao(
+            selecionarCTe(), [this](db::Dataset& s) { verificaSelecaoCancelamentoCTe(s); }, "CTe(s)",
+            [this, &preparaTransporte](db::Query&) {
+                preparaTransporte();
+                gerenciaCancelamentoCTe(*selecionarCTe());
+                LiberaDialogoCancelamentoNativo();
+                PassosExecutados.push_back("averbarSeguroCTes");
                 averbarSeguroCTesNativo(*selecionarCTe());
-            } catch (const rtl::EAbort&) {
-                throw;
-            } catch (const std::exception& falha) {
-                exibirLog(falha.what(), ui::clRed);
-            }
-            exibirLog("", ui::clRed);
-            exibirLog(e.what(), ui::clRed);
-        }
+            },
+            [this] {
+                LiberaDialogoCancelamentoNativo();
+                PassosExecutados.push_back("averbarSeguroCTes");
+                // The CT-e cancelled before the failure still have their endorsement cancelled.
+                try {
+                    averbarSeguroCTesNativo(*selecionarCTe());
+                } catch (const rtl::EAbort&) {
+                    throw;
+                } catch (const std::exception& falha) {
+                    exibirLog(falha.what(), ui::clRed);
+                }
+            });
         return;
     }
 
-    db::Query* selecao = selecionarNFe();
-    selecao->First();
-    verificaSelecaoCancelamento(*selecao);
-    if (!PerguntaFacadeNativo("Deseja realmente Cancelar esta(s) NFe(s)?")) return;
-    try {
-        prepara();
-        // The notes the check left out stay out of the run.
-        const std::vector<double> foraDoCancelamento = vNotasForaCancelamento;
-        db::Query* fresca = selecionarNFe();
-        vNotasForaCancelamento = foraDoCancelamento;
-        gerenciaCancelamento(*fresca);
-        if (utilizaSistemaMonitoramento) cancelarIntegracaoViagem();
-        LiberaDialogoCancelamentoNativo();
-        if (vUltimoCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        LiberaDialogoCancelamentoNativo();
-        remarcarSelecionados(*Q_NFeSelecionada);
-        exibirLog("", ui::clRed);
-        exibirLog(e.what(), ui::clRed);
-    }
+    cancelaSelecao(
+        selecionarNFe(), [this](db::Dataset& s) { verificaSelecaoCancelamento(s); }, "NFe(s)",
+        [this, &prepara](db::Query&) {
+            prepara();
+            // The notes the check left out stay out of the run.
+            const std::vector<double> foraDoCancelamento = vNotasForaCancelamento;
+            db::Query* fresca = selecionarNFe();
+            vNotasForaCancelamento = foraDoCancelamento;
+            gerenciaCancelamento(*fresca);
+            if (utilizaSistemaMonitoramento) cancelarIntegracaoViagem();
+            LiberaDialogoCancelamentoNativo();
+            if (vUltimoCancelamentoConfirmado && TabSheetNFe->TabVisible()) GroupCancelamento->Visible = true;
+        },
+        [this] {
+            LiberaDialogoCancelamentoNativo();
+            remarcarSelecionados(*Q_NFeSelecionada);
+        });
 }
 
 void TF_eDoc_Nativo::gerenciaCancelamento(db::Dataset& selecao) {
-    ReabreFacadeNativo(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+    ReabrePor(Q_ParametrosVendas, "CODIGO_EMPRESA", rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
     if (F_eDocNFeCancelamento) {
         F_eDocNFeCancelamento->MemoJustificativaCancelamento->Clear();
         F_eDocNFeCancelamento->validaReimpressao(vTipoDocumentoCancelamento);

@@ -309,21 +309,6 @@ void TF_eDoc_Nativo::gravarXmlMDFe(int id_mdfe, const rtl::TStringList& xml) {
                "Problemas ao setar o XML no MDFe!");
 }
 
-void TF_eDoc_Nativo::exibirRetornoMDFe(const TRetornoManager& r) {
-    const std::string& s = r.situacao;
-    const std::string semCodigo = "MDFe: " + r.numero_documento + " : Resultado: " + r.descricaoRetorno;
-    const std::string comCodigo =
-        "MDFe: " + r.numero_documento + " : Resultado: " + rtl::Trim(r.codigoRetorno) + "  " + r.descricaoRetorno;
-    if (s == "C" || (s == "P" && r.descricaoFormaEmissao == "CONTINGENCIA"))
-        exibirLog(semCodigo, ui::clGreen);
-    else if (s == "P" || s == "D" || s == "G")
-        exibirLog(comCodigo, ui::clRed);
-    else if (s == "A" || s == "E")
-        exibirLog(comCodigo, ui::clGreen);
-    else
-        exibirLog(comCodigo, ui::clBlack);
-}
-
 void TF_eDoc_Nativo::atualizarGridMDFe(db::Dataset& selecao) {
     // The commands here end their own units of work; a transaction that is
     // still open belongs to someone else and is left to its owner.

@@ -22,41 +22,9 @@
 
 namespace korva {
 
-namespace {
-
-// The database's moment as the event's date-time, in the zone of the
-// manifest issuer's state with its offset.
-const char* const kDataHoraEvento =
-    "KORVA_MAT.DATA_HORA_UF(SYSDATE, M.EMITENTE_UF) DATA_HORA_EVENTO";
-
-const char* const kAutorizada = "\"Autorizada\"!";
-
-void AbreEventoMDFe(db::Query& q, double id_mdfe) {
-    q.Close();
-    q.ParamByName("ID_MDFE").SetValue(rtl::Variant(id_mdfe));
-    q.Open();
-}
-
-}  // namespace
-
 void TF_eDoc_Nativo::ConstroiConsultasEventosMDFe() {
-    Q_CancelamentoMDFe = CriaConsulta(this, "Q_CancelamentoMDFe");
-    Q_CancelamentoMDFe->SQL.SetText(
-        std::string("SELECT M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.NUMERO_PROTOCOLO PROTOCOLO, ") + kDataHoraEvento +
-        ", ES.FUSO_HORARIO FUSO"
-        "  FROM KORVA_FIS.MDFE M"
-        "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
-        "  LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
-        " WHERE M.ID_MDFE = :ID_MDFE");
-    Q_EncerramentoMDFe = CriaConsulta(this, "Q_EncerramentoMDFe");
-    Q_EncerramentoMDFe->SQL.SetText(
-        std::string("SELECT M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.NUMERO_PROTOCOLO, ") + kDataHoraEvento +
-        ", NVL(TO_CHAR(M.DATA_ENCERRAMENTO, 'YYYY-MM-DD'), TO_CHAR(SYSDATE, 'YYYY-MM-DD')) DATA_ENCERRAMENTO_MDFE,"
-        "       M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO, ES.FUSO_HORARIO"
-        "  FROM KORVA_FIS.MDFE M"
-        "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = M.CODIGO_EMPRESA"
-        "  JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF"
-        " WHERE M.ID_MDFE = :ID_MDFE");
+    Q_CancelamentoMDFe = CriaConsultaCancelamentoMDFe(this);
+    Q_EncerramentoMDFe = CriaConsultaEncerramentoMDFe(this);
 }
 
 // ---- cancellation
@@ -67,27 +35,11 @@ void TF_eDoc_Nativo::InformacoesDoCancelamento(const std::string& justificativa,
 }
 
 void TF_eDoc_Nativo::verificaSelecaoCancelamentoMDFe(db::Dataset& selecao) {
-    int total = 0;
-    const std::string recusados = ManifestosForaDasSituacoes(selecao, {"A", "E"}, ",", total);
-    if (!recusados.empty()) {
-        ui::MessageDlg("Não é permitido o cancelamento da(s) MDFe(s) " + recusados +
-                           " pois somente é permitido o cancelamento de MDFe Autorizadas! ",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
-    if (total == 0) {
-        ui::MessageDlg("Atenção! Selecione uma MDFe para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
+    RecusaCancelamentoManifestos(selecao);
 }
 
 void TF_eDoc_Nativo::cancelarMDFe(double id_mdfe) {
-    AbreEventoMDFe(*Q_CancelamentoMDFe, id_mdfe);
-    if (Texto(Q_CancelamentoMDFe->FieldByName("SITUACAO_MDFE")) != "A") {
-        ui::MessageDlg(std::string("Atenção! Somente é permitido cancelar uma MDFe na situação ") + kAutorizada,
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
+    if (!AbreManifestoAutorizado(*Q_CancelamentoMDFe, id_mdfe, "cancelar")) return;
     setarSituacaoMDFeProcessamento(static_cast<int>(id_mdfe));
     exibirLog("Configurando Cancelamento...", ui::clBlack);
     try {
@@ -120,14 +72,8 @@ std::string TF_eDoc_Nativo::validaRetornoCancelamentoMDFe(const std::string& p_n
                                                           const std::string& p_justificativa_cancelamento,
                                                           double id_mdfe, const std::string& pDataCancelamento) {
     if (rtl::Trim(p_codigo_retorno_sefaz) != "135") throw rtl::Exception(p_mensagem_cancelamento);
-    ExecutaComando("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO,"
-                   " JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER),"
-                   " DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS'), SITUACAO_MDFE = 'C'"
-                   " WHERE ID_MDFE = :ID_MDFE",
-                   {{"PROTOCOLO", rtl::Variant(p_numero_protocolo)},
-                    {"JUSTIFICATIVA", rtl::Variant(p_justificativa_cancelamento)},
-                    {"DATA_CANCELAMENTO", rtl::Variant(pDataCancelamento)},
-                    {"ID_MDFE", rtl::Variant(id_mdfe)}});
+    gravarCancelamentoTransporte("MDFE", id_mdfe, p_numero_protocolo, p_justificativa_cancelamento,
+                                 pDataCancelamento);
     exibirLog("", ui::clGreen);
     exibirLog(p_mensagem_cancelamento, ui::clGreen);
     return p_codigo_retorno_sefaz;
@@ -167,12 +113,7 @@ void TF_eDoc_Nativo::encerrarMDFeSelecionados(db::Dataset& selecao) {
 }
 
 void TF_eDoc_Nativo::encerrarMDFe(double id_mdfe) {
-    AbreEventoMDFe(*Q_EncerramentoMDFe, id_mdfe);
-    if (Texto(Q_EncerramentoMDFe->FieldByName("SITUACAO_MDFE")) != "A") {
-        ui::MessageDlg(std::string("Atenção! Somente é permitido encerrar uma MDFe na situação ") + kAutorizada,
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        return;
-    }
+    if (!AbreManifestoAutorizado(*Q_EncerramentoMDFe, id_mdfe, "encerrar")) return;
     try {
         exibirLog("Configurando Encerramento...", ui::clBlack);
         TransacaoComando transacao(db::Database::Get("Data_Base"));
@@ -211,7 +152,7 @@ void TF_eDoc_Nativo::inserirCondutorMDFe(db::Dataset& selecao) {
     CondutorMDFeTela tela;
     tela.log = [this](const std::string& texto, ui::TColor cor) { exibirLog(texto, cor); };
     tela.limpaLog = [this] { RichProgresso->Clear(); };
-    tela.aviso = [](const std::string& texto) { ui::MessageDlg(texto, ui::MsgDlgType::mtWarning, ui::mbOK); };
+    tela.aviso = AvisoDocumento;
     // The manager of the manifests' company, over the screen's own
     // connection to it; set up for each request, so that no earlier
     // company's login goes along.

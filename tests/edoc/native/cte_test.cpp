@@ -427,6 +427,35 @@ TEST_F(CTeNativo, CancelaRefusesACTeSentInScanBeforeTheQuestion) {
     EXPECT_EQ(Coluna(68202, "SITUACAO"), "A");
 }
 
+// A CT-e that is not authorised is named, and with none ticked one is
+// asked for, before the question; nothing goes to the authority.
+TEST_F(CTeNativo, CancelaRefusesACTeNotAuthorisedOrNoneTickedBeforeTheQuestion) {
+    Executa("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 68202");
+    struct Caso {
+        const char* oQue;
+        bool desmarca;
+        std::string aviso;
+    } casos[] = {
+        {"one in typing", false,
+         "Não é permitido o cancelamento da(s) CTe(s) " + Coluna(68202, "NUMERO_DOCUMENTO") +
+             " pois somente é permitido o cancelamento de CTe Autorizadas! "},
+        {"none ticked", true, "Atenção! Selecione uma CTe para prosseguir! "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        runner.ClearRecord();
+        PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) {
+            Marca(f);
+            if (c.desmarca) ui::Application->UserClick(f.b_DesmarcarTodos);
+            ui::Application->UserClick(f.btnCancela);
+            EXPECT_TRUE(f.btnCancela->Enabled());
+        });
+        EXPECT_EQ(runner.MessageTexts(), std::vector<std::string>{c.aviso});
+    }
+    EXPECT_TRUE(sefaz.Eventos().empty());
+    EXPECT_EQ(Coluna(68202, "SITUACAO"), "D");
+}
+
 TEST_F(CTeNativo, ResendWithoutATakersAddressSaysSoAndSendsNothing) {
     PelaTelaCTe({68202}, [&](TF_eDoc_Nativo& f) { ui::Application->UserClick(f.btnEnvia); });
     ASSERT_EQ(Coluna(68202, "SITUACAO"), "A");

@@ -607,6 +607,38 @@ TEST_F(MDFeAutorizado, CancelaAsksForTheJustificationAndTheAuthoritysRefusalIsLo
     EXPECT_EQ(vermelhas, std::vector<std::string>{"Rejeição: MDF-e já está cancelado na base de dados da SEFAZ"});
 }
 
+// A selection the cancellation may not take is refused before the clerk is
+// asked: the manifests neither authorised nor closed are named, and with
+// none ticked one is asked for.
+TEST_F(MDFeAutorizado, CancelaRefusesWhatItMayNotTakeBeforeTheQuestion) {
+    Executa("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE = 43756");
+    const std::string numero = Valor("SELECT NUMERO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = 43756");
+    struct Caso {
+        const char* oQue;
+        std::vector<int> ids;
+        bool desmarca;
+        std::string aviso;
+    } casos[] = {
+        {"one in typing", {43755, 43756}, false,
+         "Não é permitido o cancelamento da(s) MDFe(s) " + numero +
+             " pois somente é permitido o cancelamento de MDFe Autorizadas! "},
+        {"none ticked", {43755}, true, "Atenção! Selecione uma MDFe para prosseguir! "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        runner.ClearRecord();
+        PelaTelaMDFe(c.ids, [&](TF_eDoc_Nativo& f) {
+            if (c.desmarca) ui::Application->UserClick(f.b_DesmarcarTodos);
+            ui::Application->UserClick(f.btnCancela);
+            EXPECT_TRUE(f.btnCancela->Enabled());
+        });
+        EXPECT_NE(Avisos().find(c.aviso), std::string::npos) << Avisos();
+        EXPECT_EQ(Avisos().find("Deseja realmente Cancelar"), std::string::npos) << Avisos();
+    }
+    EXPECT_TRUE(sefaz.EventosMDFe().empty());
+    EXPECT_EQ(Situacao(43755), "A");
+}
+
 // ---- driver inclusion at the loopback manager
 
 class MDFeCondutorNativo : public MDFeAutorizado {
