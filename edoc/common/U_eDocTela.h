@@ -408,6 +408,24 @@ protected:
     // again, found by id (two CT-e of one number keep their own marks).
     static void remarcaCTeNaLista(db::Dataset& lista, db::Dataset& processados);
 
+    // ---- flows both screens run alike, each one's own steps given
+    // (U_eDocTelaFluxos.cpp)
+    // The NF-e print run over `selecao`: with the company's PDF print each
+    // printable note's file from `pdf`, all merged into "Danfe" for the
+    // printer; otherwise each printable note through `imprime`. A pending
+    // note goes under key 5 for the conference report when printing PDF, and
+    // so does a pending cancelled note with the stamp (which counts as
+    // printed); other pending notes are named in naoImpressos.
+    void imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
+                            const std::function<std::string(db::Query&)>& pdf,
+                            const std::function<void(db::Query&)>& imprime);
+    // The documents command once the account prints its own slips: the
+    // commands off meanwhile; on a transport tab (transporte) the CT-e's
+    // documents, else the selected notes `inclui` takes (all without it)
+    // under key 7 and then `notas`, keys 7 to 9 emptied at the end.
+    void executaComandoDocumentos(bool transporte, const std::function<bool(db::Dataset&)>& inclui,
+                                  const std::function<void()>& notas);
+
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and
     // without the notes' ones; "Preview" and "Imprime" at the lefts given.

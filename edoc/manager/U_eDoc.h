@@ -456,6 +456,8 @@ public:
     // ---- the paper after authorisation (U_eDoc_boletos.cpp)
     db::Query* Q_Documentos_Financeiros = nullptr;
     void btnDocumentosClick(ui::Component* Sender) override;
+    // The notes' papers of the command (duplicates, slips, vouchers), the notes under key 7.
+    void imprimeDocumentosNotas();
     void BtnCertificadosClick(ui::Component* Sender) override;
     void btnTermoCompromissoClick(ui::Component* Sender) override;
     // After a send: the slips of the authorised notes of the selection.

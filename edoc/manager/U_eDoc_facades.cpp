@@ -191,44 +191,24 @@ void TF_eDoc::imprimeFacade() {
         informarUnidadeTributadaDanfe();
         const bool nfse = abaNFSeAtiva();
         const std::string impressora = impressoraManager();
-        selecao->First();
-        const bool pdf = Numero(selecao->FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
-        std::vector<std::string> arquivos;
-        for (; !selecao->Eof(); selecao->Next()) {
-            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
-            const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
-            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
-            const bool pendente = DocumentoPendenteImpressao(*selecao);
-            if (pdf) {
-                if (pendente) {
-                    InsereClausulaIn(5, id);
-                    continue;
-                }
-                arquivos.push_back(
-                    nfse ? baixarPdfManager(gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
-                                                                     Texto(selecao->FieldByName("SERIE")), chave, "", true),
-                                            numero + ".pdf")
-                         : baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf"));
-            } else if (pendente) {
-                if (Texto(selecao->FieldByName("SITUACAO")) == "C" &&
-                    Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
-                    InsereClausulaIn(5, id);
-                    impresso = true;
-                } else {
-                    naoImpressos.push_back(numero);
-                }
-            } else {
+        const auto requisicaoNFSe = [this, &impressora](db::Query& nota, bool pdf) {
+            return gerenciador::imprimeNFSe(cidadeEmpresaFacade(nota), Texto(nota.FieldByName("NUMERO_DOCUMENTO")),
+                                            Texto(nota.FieldByName("SERIE")),
+                                            TextoAparado(nota.FieldByName("CHAVE_ACESSO")), pdf ? "" : impressora,
+                                            pdf);
+        };
+        imprimirSelecaoNFe(
+            *selecao, naoImpressos, impresso,
+            [this, nfse, &requisicaoNFSe](db::Query& nota) {
+                const std::string chave = TextoAparado(nota.FieldByName("CHAVE_ACESSO"));
+                return nfse ? baixarPdfManager(requisicaoNFSe(nota, true), Texto(nota.FieldByName("NUMERO_DOCUMENTO")) + ".pdf")
+                            : baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf");
+            },
+            [this, nfse, &impressora, &requisicaoNFSe](db::Query& nota) {
                 validaException(executa(
-                    nfse ? gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
-                                                    Texto(selecao->FieldByName("SERIE")), chave, impressora, false)
-                         : gerenciador::imprimeImpressoraNFe(chave, impressora)));
-                impresso = true;
-            }
-        }
-        if (!arquivos.empty()) {
-            entregarPdfsMesclados(arquivos, "Danfe", true);
-            impresso = true;
-        }
+                    nfse ? requisicaoNFSe(nota, false)
+                         : gerenciador::imprimeImpressoraNFe(TextoAparado(nota.FieldByName("CHAVE_ACESSO")), impressora)));
+            });
         // A stamped cancelled note last in the selection has its copy printed.
         selecao->Last();
         if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1)

@@ -489,6 +489,8 @@ public:
     void BtnMonitoramentoClick(ui::Component* Sender) override;
     // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender) override;
+    // The notes' papers of the command (duplicates, slips, vouchers), the notes under key 7.
+    void imprimeDocumentosNotas();
     // The statement the configured duplicate layout prints from, chosen by
     // "Documentos" for the company's activity and the load.
     std::string sql_impressao_duplicata;

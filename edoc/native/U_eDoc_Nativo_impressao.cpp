@@ -206,44 +206,22 @@ void TF_eDoc_Nativo::imprimeFacade() {
         LimpaClausulaIn(5);
         selecao = selecionarNFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
-        selecao->First();
-        const bool pdf = Numero(selecao->FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
-        std::vector<std::string> arquivos;
-        for (; !selecao->Eof(); selecao->Next()) {
-            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
-            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
-            const bool pendente = DocumentoPendenteImpressao(*selecao);
-            if (pdf) {
-                if (pendente) {
-                    InsereClausulaIn(5, id);
-                    continue;
-                }
-                const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
-                const std::string arquivo =
-                    rtl::SafeJoin(GetNomeDiretorioTemp(), NomeArquivoImpressao(chave + ".pdf"));
-                exportarDanfeNativo(Texto(selecao->FieldByName("ARQUIVO_NFE")), arquivo);
-                arquivos.push_back(arquivo);
-            } else if (pendente) {
-                if (Texto(selecao->FieldByName("SITUACAO")) == "C" &&
-                    Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
-                    InsereClausulaIn(5, id);
-                    impresso = true;
-                } else {
-                    naoImpressos.push_back(numero);
-                }
-            } else {
-                const std::string xml = Texto(selecao->FieldByName("ARQUIVO_NFE"));
+        imprimirSelecaoNFe(
+            *selecao, naoImpressos, impresso,
+            [this](db::Query& nota) {
+                const std::string arquivo = rtl::SafeJoin(
+                    GetNomeDiretorioTemp(),
+                    NomeArquivoImpressao(TextoAparado(nota.FieldByName("CHAVE_ACESSO")) + ".pdf"));
+                exportarDanfeNativo(Texto(nota.FieldByName("ARQUIVO_NFE")), arquivo);
+                return arquivo;
+            },
+            [this](db::Query& nota) {
+                const std::string xml = Texto(nota.FieldByName("ARQUIVO_NFE"));
                 if (FIs_NFCe && spdNFCe)
                     spdNFCe->ImprimirDanfce("1", xml, FNomeImpressora);
                 else
                     spdNFe->ImprimirDanfe("1", xml, FNomeImpressora);
-                impresso = true;
-            }
-        }
-        if (!arquivos.empty()) {
-            EntregaPdfsMesclados(arquivos, "Danfe", true);
-            impresso = true;
-        }
+            });
     } catch (const rtl::EAbort&) {
         return;
     } catch (const std::exception& e) {

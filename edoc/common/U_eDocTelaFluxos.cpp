@@ -1,0 +1,64 @@
+// The flows both e-document screens run the same way, each screen giving
+// the steps that differ (the manager's requests or the fiscal components).
+#include "edoc/common/U_eDocTela.h"
+
+#include "edoc/common/U_eDocImpressao.h"
+#include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/rtl/scope.h"
+
+namespace korva {
+
+void TeDocTela::imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
+                                   const std::function<std::string(db::Query&)>& pdf,
+                                   const std::function<void(db::Query&)>& imprime) {
+    selecao.First();
+    const bool emPdf = Numero(selecao.FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
+    std::vector<std::string> arquivos;
+    for (; !selecao.Eof(); selecao.Next()) {
+        const rtl::Variant id(Numero(selecao.FieldByName("ID_NOTA_FISCAL")));
+        const bool pendente = DocumentoPendenteImpressao(selecao);
+        if (emPdf) {
+            if (pendente)
+                InsereClausulaIn(5, id);
+            else
+                arquivos.push_back(pdf(selecao));
+        } else if (pendente) {
+            if (Texto(selecao.FieldByName("SITUACAO")) == "C" &&
+                Numero(selecao.FieldByName("NFE_TARJA_CANCELADA")) == 1) {
+                InsereClausulaIn(5, id);
+                impresso = true;
+            } else {
+                naoImpressos.push_back(Texto(selecao.FieldByName("NUMERO_DOCUMENTO")));
+            }
+        } else {
+            imprime(selecao);
+            impresso = true;
+        }
+    }
+    if (!arquivos.empty()) {
+        EntregaPdfsMesclados(arquivos, "Danfe", true);
+        impresso = true;
+    }
+}
+
+void TeDocTela::executaComandoDocumentos(bool transporte, const std::function<bool(db::Dataset&)>& inclui,
+                                         const std::function<void()>& notas) {
+    habilitaComandosDocumentos(false);
+    rtl::ScopeExit reabilita([this] { habilitaComandosDocumentos(true); });
+    if (transporte) {
+        imprimeDocumentosTransporte();
+        return;
+    }
+    // Keys 7, 8 and 9 belong to this command alone.
+    rtl::ScopeExit limpa([] {
+        for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
+    });
+    LimpaClausulaIn(7);
+    db::Query* selecao = selecionarNFe();
+    for (selecao->First(); !selecao->Eof(); selecao->Next())
+        if (!inclui || inclui(*selecao)) InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
+    notas();
+}
+
+}  // namespace korva
