@@ -425,6 +425,15 @@ protected:
     // under key 7 and then `notas`, keys 7 to 9 emptied at the end.
     void executaComandoDocumentos(bool transporte, const std::function<bool(db::Dataset&)>& inclui,
                                   const std::function<void()>& notas);
+    // A send or resolve of the selected CT-e: `operacao` runs; a failure
+    // ticks the selection again and goes to the log in red, an abort passed
+    // on instead when repassaAborto.
+    void executaOperacaoCTe(db::Query& selecao, bool repassaAborto, const std::function<void()>& operacao);
+    // "Resolve" of the CT-e goes only in the normal emission mode (forma 1):
+    // false after saying so. The log is emptied first.
+    bool resolucaoCTeNoModoNormal(int forma);
+    // Each CT-e of the selection through `resolve`, a blank log line after each.
+    void resolveCadaCTe(db::Query& selecao, const std::function<void(db::Query&)>& resolve);
 
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and

@@ -5,7 +5,9 @@
 #include "edoc/common/U_eDocImpressao.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
+#include "platform/ui/dialogs.h"
 
 namespace korva {
 
@@ -59,6 +61,34 @@ void TeDocTela::executaComandoDocumentos(bool transporte, const std::function<bo
     for (selecao->First(); !selecao->Eof(); selecao->Next())
         if (!inclui || inclui(*selecao)) InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
     notas();
+}
+
+void TeDocTela::executaOperacaoCTe(db::Query& selecao, bool repassaAborto, const std::function<void()>& operacao) {
+    try {
+        operacao();
+    } catch (const rtl::EAbort& e) {
+        if (repassaAborto) throw;
+        remarcaSelecaoCTe(selecao);
+        exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        remarcaSelecaoCTe(selecao);
+        exibirLog(e.what(), ui::clRed);
+    }
+}
+
+bool TeDocTela::resolucaoCTeNoModoNormal(int forma) {
+    RichProgresso->Clear();
+    if (forma == 1) return true;
+    ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
+                   ui::mbOK);
+    return false;
+}
+
+void TeDocTela::resolveCadaCTe(db::Query& selecao, const std::function<void(db::Query&)>& resolve) {
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        resolve(selecao);
+        exibirLog("", ui::clBlack);
+    }
 }
 
 }  // namespace korva

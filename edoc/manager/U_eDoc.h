@@ -347,6 +347,12 @@ public:
     void descartarNFe(const std::string& chave);
     void enviarEmailNFe(const std::string& chave, const std::string& nome, const std::string& numero,
                         double idEntidade);
+    // Sends the e-mail (key, subject and text set) through the manager to
+    // each billing address of the entity, each step and answer in the log:
+    // `semEmail` the line for an entity without one, `rotulo` the document
+    // in each answer.
+    void enviarEmailManager(gerenciador::Documento documento, gerenciador::Email email, const std::string& semEmail,
+                            const std::string& rotulo, const std::string& nome, double idEntidade);
     TRetornoManager interpretarRetornoManager(const std::string& linha, double id);
     void preencherRetornoManager(int id, const std::string& chave, TRetornoManager& retorno, bool reconsulta,
                                  const std::string& formaEmissao, const std::string& linha);
@@ -389,6 +395,10 @@ public:
     std::string validarStatus(const std::string& resposta);
     void atualizarStatusNFe() override;
     void carregarModoAtual();
+    // The mode list on the manager's mode word (`normal` its spelling of
+    // the normal mode; an unknown word leaves the list as it is), the
+    // contingency reason shown off the normal mode.
+    void mostrarModoManager(const std::string& modo, const std::string& normal);
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void TimerStandByTimer(ui::Component* Sender);
     void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);

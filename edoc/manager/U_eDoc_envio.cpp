@@ -526,6 +526,14 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
     email.chave = chave;
     email.assunto = "NOTA FISCAL ELETRÔNICA : " + numero;
     email.texto = "Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica";
+    enviarEmailManager(Documento::NFe, email,
+                       "Não  existe email cadastrado para destinatário: " + nome + ", nota :" + numero,
+                       "! Nota: " + numero, nome, idEntidade);
+}
+
+void TF_eDoc::enviarEmailManager(gerenciador::Documento documento, gerenciador::Email email,
+                                 const std::string& semEmail, const std::string& rotulo, const std::string& nome,
+                                 double idEntidade) {
     email.anexaPdf = "1";
     try {
         exibirLog("Configurando envio de email...", ui::clBlack);
@@ -535,19 +543,15 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
                        " WHERE ID_ENTIDADE = :id_entidade AND TIPO_MAIL = 'FA'");
         q->ParamByName("id_entidade").SetValue(rtl::Variant(idEntidade));
         q->Open();
-        if (q->IsEmpty())
-            exibirLog("Não  existe email cadastrado para destinatário: " + nome + ", nota :" + numero, ui::clRed);
+        if (q->IsEmpty()) exibirLog(semEmail, ui::clRed);
         for (; !q->Eof(); q->Next()) {
             email.destinatario = TextoAparado(q->FieldByName("EMAIL"));
             exibirLog("Enviando email...", ui::clBlack);
-            const std::string resposta = executa(gerenciador::email(Documento::NFe, email));
+            const std::string resposta = executa(gerenciador::email(documento, email));
             exibirLog("Recuperando retorno...", ui::clBlack);
             validaException(resposta);
-            exibirLog(resposta + "! Nota: " + numero + " ! Destinatário :" + nome, ui::clGreen);
+            exibirLog(resposta + rotulo + " ! Destinatário :" + nome, ui::clGreen);
         }
-    } catch (const rtl::EAbort& e) {
-        habilitarBotoes(true, true);
-        exibirLog(e.what(), ui::clRed);
     } catch (const std::exception& e) {
         habilitarBotoes(true, true);
         exibirLog(e.what(), ui::clRed);

@@ -241,7 +241,16 @@ std::string TF_eDoc::validarStatus(const std::string& resposta) {
     lblAmbiente->Caption = TrechoStatusAte(t, "MODOATUAL");
     ApagaStatusAte(t, "MODOATUAL=");
     const std::string modo = TrechoStatusAte(t, "SCAN=");
-    if (modo == "Normal")
+    mostrarModoManager(modo, "Normal");
+    ApagaStatusAte(t, "SCAN=", 4);
+    lblStatusScan->Caption = TrechoStatusAte(t, "NORMAL=");
+    ApagaStatusAte(t, "NORMAL=", 4);
+    lblStatusSefaz->Caption = TrechoStatusAte(t, "[Estatística]");
+    return modo;
+}
+
+void TF_eDoc::mostrarModoManager(const std::string& modo, const std::string& normal) {
+    if (modo == normal)
         comboModo->ItemIndex = 0;
     else if (modo == "FSDA" || modo == "FS")
         comboModo->ItemIndex = 1;
@@ -251,11 +260,6 @@ std::string TF_eDoc::validarStatus(const std::string& resposta) {
         comboModo->ItemIndex = 3;
     comboModo->Tag = comboModo->ItemIndex();
     GroupBoxMotivoContingencia->Visible = comboModo->ItemIndex() != 0;
-    ApagaStatusAte(t, "SCAN=", 4);
-    lblStatusScan->Caption = TrechoStatusAte(t, "NORMAL=");
-    ApagaStatusAte(t, "NORMAL=", 4);
-    lblStatusSefaz->Caption = TrechoStatusAte(t, "[Estatística]");
-    return modo;
 }
 
 void TF_eDoc::atualizarStatusNFe() {
@@ -302,17 +306,7 @@ void TF_eDoc::carregarModoAtual() {
                     modo = rtl::Trim(l.substr(igual + 1));
             }
         }
-        modo = rtl::UpperCase(modo);
-        if (modo == "NORMAL")
-            comboModo->ItemIndex = 0;
-        else if (modo == "FSDA" || modo == "FS")
-            comboModo->ItemIndex = 1;
-        else if (modo == "SVCAN" || modo == "SVCRS")
-            comboModo->ItemIndex = 2;
-        else if (modo == "EPEC")
-            comboModo->ItemIndex = 3;
-        comboModo->Tag = comboModo->ItemIndex();
-        GroupBoxMotivoContingencia->Visible = comboModo->ItemIndex() != 0;
+        mostrarModoManager(rtl::UpperCase(modo), "NORMAL");
         exibirFalhaComunicacao(false, "");
         // A good read means the manager is reachable again.
         FSemControle = false;

@@ -181,19 +181,14 @@ bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
 
 void TF_eDoc_Nativo::enviarCTeSelecionados(db::Query* selecao) {
     if (!validarSelecaoOperacaoCTe("E")) return;
-    try {
+    executaOperacaoCTe(*selecao, true, [this, selecao] {
         RichProgresso->Clear();
         TRetornoManager retorno;
         enviarCTe(*selecao, retorno);
         exibirLog("", ui::clBlack);
         averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 // Every contingency form (FS-DA, SVC-RS, SVC-SP) keeps its entry moment and
@@ -305,28 +300,17 @@ void TF_eDoc_Nativo::exibirRetornoCTe(const TRetornoManager& r) {
 // ---- resolve
 
 void TF_eDoc_Nativo::resolverCTeFacade(db::Query* selecao) {
-    RichProgresso->Clear();
-    if (obterFormaEmissaoCTe().codigo != 1) {
-        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-        return;
-    }
-    try {
+    if (!resolucaoCTeNoModoNormal(obterFormaEmissaoCTe().codigo)) return;
+    executaOperacaoCTe(*selecao, true, [this, selecao] {
         if (!validarSelecaoOperacaoCTe("R")) return;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        resolveCadaCTe(*selecao, [this](db::Query& cte) {
             TRetornoManager r;
-            resolverCTe(Numero(selecao->FieldByName("ID_CTE")), TextoAparado(selecao->FieldByName("CHAVE_ACESSO")),
-                        Texto(selecao->FieldByName("NUMERO_DOCUMENTO")), r);
-            exibirLog("", ui::clBlack);
-        }
+            resolverCTe(Numero(cte.FieldByName("ID_CTE")), TextoAparado(cte.FieldByName("CHAVE_ACESSO")),
+                        Texto(cte.FieldByName("NUMERO_DOCUMENTO")), r);
+        });
         averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 void TF_eDoc_Nativo::resolverCTe(double id_cte, const std::string& chave, const std::string& numero,
