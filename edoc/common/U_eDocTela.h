@@ -419,6 +419,13 @@ protected:
     void imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
                             const std::function<std::string(db::Query&)>& pdf,
                             const std::function<void(db::Query&)>& imprime);
+    // A print run and its outcome message: `imprime` fills the documents
+    // left out and whether any was printed, false for a run that stopped
+    // after telling the clerk. A failure goes to the log in red with no
+    // outcome message (it would claim a print), an abort passed on when
+    // repassaAborto. True once the message was given.
+    bool executaImpressao(bool repassaAborto,
+                          const std::function<bool(std::vector<std::string>&, bool&)>& imprime);
     // The documents command once the account prints its own slips: the
     // commands off meanwhile; on a transport tab (transporte) the CT-e's
     // documents, else the selected notes `inclui` takes (all without it)

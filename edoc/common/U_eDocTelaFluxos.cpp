@@ -44,6 +44,23 @@ void TeDocTela::imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>&
     }
 }
 
+bool TeDocTela::executaImpressao(bool repassaAborto,
+                                 const std::function<bool(std::vector<std::string>&, bool&)>& imprime) {
+    std::vector<std::string> naoImpressos;
+    bool impresso = false;
+    try {
+        if (!imprime(naoImpressos, impresso)) return false;
+    } catch (const rtl::EAbort&) {
+        if (repassaAborto) throw;
+        return false;
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
+        return false;
+    }
+    MensagemResultadoImpressao(naoImpressos, impresso);
+    return true;
+}
+
 void TeDocTela::executaComandoDocumentos(bool transporte, const std::function<bool(db::Dataset&)>& inclui,
                                          const std::function<void()>& notas) {
     habilitaComandosDocumentos(false);

@@ -155,8 +155,6 @@ void TF_eDoc::imprimeFacade() {
     }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
-    std::vector<std::string> naoImpressos;
-    bool impresso = false;
     if (abaMDFeAtiva()) {
         db::Query* selecao = selecionarMDFe();
         if (selecao->IsEmpty()) {
@@ -181,12 +179,12 @@ void TF_eDoc::imprimeFacade() {
         });
         return;
     }
-    try {
+    executaImpressao(true, [this](std::vector<std::string>& naoImpressos, bool& impresso) {
         LimpaClausulaIn(5);
         db::Query* selecao = selecionarNFe();
         if (selecao->IsEmpty()) {
             ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
-            return;
+            return false;
         }
         informarUnidadeTributadaDanfe();
         const bool nfse = abaNFSeAtiva();
@@ -200,27 +198,23 @@ void TF_eDoc::imprimeFacade() {
         imprimirSelecaoNFe(
             *selecao, naoImpressos, impresso,
             [this, nfse, &requisicaoNFSe](db::Query& nota) {
+                if (nfse)
+                    return baixarPdfManager(requisicaoNFSe(nota, true),
+                                            Texto(nota.FieldByName("NUMERO_DOCUMENTO")) + ".pdf");
                 const std::string chave = TextoAparado(nota.FieldByName("CHAVE_ACESSO"));
-                return nfse ? baixarPdfManager(requisicaoNFSe(nota, true), Texto(nota.FieldByName("NUMERO_DOCUMENTO")) + ".pdf")
-                            : baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf");
+                return baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf");
             },
             [this, nfse, &impressora, &requisicaoNFSe](db::Query& nota) {
-                validaException(executa(
-                    nfse ? requisicaoNFSe(nota, false)
-                         : gerenciador::imprimeImpressoraNFe(TextoAparado(nota.FieldByName("CHAVE_ACESSO")), impressora)));
+                const std::string chave = TextoAparado(nota.FieldByName("CHAVE_ACESSO"));
+                validaException(executa(nfse ? requisicaoNFSe(nota, false)
+                                             : gerenciador::imprimeImpressoraNFe(chave, impressora)));
             });
         // A stamped cancelled note last in the selection has its copy printed.
         selecao->Last();
         if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1)
             relatorioConferencia(false, true, true);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // A failed print is no success: the reason in red, no outcome message.
-        exibirLog(e.what(), ui::clRed);
-        return;
-    }
-    MensagemResultadoImpressao(naoImpressos, impresso);
+        return true;
+    });
 }
 
 void TF_eDoc::previewFacade() {

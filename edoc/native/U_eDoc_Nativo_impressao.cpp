@@ -179,8 +179,6 @@ void TF_eDoc_Nativo::imprimeFacade() {
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
     if (Q_Parametros->Active() && Caminho_RTM.empty())
         Caminho_RTM = rtl::IncludeTrailingPathDelimiter(spdNFe->DiretorioTemplates()) + "Danfe/retrato.rtm";
-    std::vector<std::string> naoImpressos;
-    bool impresso = false;
     if (abaMDFeAtiva()) {
         db::Query* selecao = selecionarMDFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
@@ -202,7 +200,8 @@ void TF_eDoc_Nativo::imprimeFacade() {
         return;
     }
     db::Query* selecao = nullptr;
-    try {
+    const bool impressa = executaImpressao(false, [this, &selecao](std::vector<std::string>& naoImpressos,
+                                                                   bool& impresso) {
         LimpaClausulaIn(5);
         selecao = selecionarNFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
@@ -222,15 +221,9 @@ void TF_eDoc_Nativo::imprimeFacade() {
                 else
                     spdNFe->ImprimirDanfe("1", xml, FNomeImpressora);
             });
-    } catch (const rtl::EAbort&) {
-        return;
-    } catch (const std::exception& e) {
-        // No outcome message after a failure: it would claim a print that
-        // did not happen. The reason stays in the log.
-        exibirLog(e.what(), ui::clRed);
-        return;
-    }
-    MensagemResultadoImpressao(naoImpressos, impresso);
+        return true;
+    });
+    if (!impressa) return;
     selecao->Last();
     if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
         Q_DanfeConferencia->Close();
