@@ -366,6 +366,11 @@ void TeDocTela::LigaEventosComuns() {
     OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
     for (db::Query* q : {Q_NFe, Q_OrdemCompra, Q_NotasDestinadas})
         q->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
+    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
+    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
+    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
+    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     PageControl1->OnChange = ui::Bind(this, &TeDocTela::PageControl1Change);
     const struct {
         ui::SpeedButton* botao;
@@ -387,6 +392,8 @@ void TeDocTela::LigaEventosComuns() {
         {BtnCertificados, &TeDocTela::BtnCertificadosClick},
         {btnTermoCompromisso, &TeDocTela::btnTermoCompromissoClick},
         {BtnMonitoramento, &TeDocTela::BtnMonitoramentoClick},
+        {btnEncerra, &TeDocTela::btnEncerraClick},
+        {btnInserirCondutor, &TeDocTela::btnInserirCondutorClick},
     };
     for (const auto& c : comandos) c.botao->OnClick = ui::Bind(this, c.comando);
     DBText4->OnClick = ui::Bind(this, &TeDocTela::DBText4Click);

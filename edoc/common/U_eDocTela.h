@@ -441,6 +441,25 @@ protected:
     bool resolucaoCTeNoModoNormal(int forma);
     // Each CT-e of the selection through `resolve`, a blank log line after each.
     void resolveCadaCTe(db::Query& selecao, const std::function<void(db::Query&)>& resolve);
+    // The CT-e's situation the answer gives, each by the screen's writer: a
+    // cancelled one through `cancelado`; a discarded one (D) back to typing
+    // when `descarta`, after `descartado`.
+    void aplicaSituacaoCTe(const TRetornoManager& r, const std::function<void()>& cancelado, bool descarta,
+                           const std::function<void()>& descartado = {});
+    virtual void setarSituacaoCTeAutorizado(const TRetornoManager& r) = 0;
+    virtual void setarSituacaoCTeDenegado(double id_cte) = 0;
+    virtual void setarSituacaoCTeProcessamento(double id_cte) = 0;
+    virtual void setarSituacaoCTeDigitacao(double id_cte) = 0;
+    // The load, CT-e, trip and MDF-e lists' formats and follow-ups, and
+    // the MDF-e tab's "Encerrar" and "Inserir Condutor", bound with the
+    // screen's common events.
+    virtual void Q_RomaneioAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_RomaneioAfterScroll(db::Dataset& DataSet) = 0;
+    virtual void Q_CteAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_MDFeAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_ViagemAfterScroll(db::Dataset& DataSet) = 0;
+    virtual void btnEncerraClick(ui::Component* Sender) = 0;
+    virtual void btnInserirCondutorClick(ui::Component* Sender) = 0;
 
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and

@@ -108,4 +108,21 @@ void TeDocTela::resolveCadaCTe(db::Query& selecao, const std::function<void(db::
     }
 }
 
+void TeDocTela::aplicaSituacaoCTe(const TRetornoManager& r, const std::function<void()>& cancelado, bool descarta,
+                                  const std::function<void()>& descartado) {
+    const std::string& s = r.situacao;
+    if (s == "A") {
+        setarSituacaoCTeAutorizado(r);
+    } else if (s == "G") {
+        setarSituacaoCTeDenegado(r.id_documento);
+    } else if (s == "C") {
+        cancelado();
+    } else if (s == "P") {
+        setarSituacaoCTeProcessamento(r.id_documento);
+    } else if (s == "D" && descarta) {
+        if (descartado) descartado();
+        setarSituacaoCTeDigitacao(r.id_documento);
+    }
+}
+
 }  // namespace korva

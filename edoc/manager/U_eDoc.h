@@ -155,12 +155,12 @@ public:
     // takes for them.
     db::Query* Q_VerificaFatVia_MDFe;
     db::Query* Q_MDFeRomaneioViagem;
-    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
-    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet) override;
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet) override;
     void Q_ViagemAfterOpen(db::Dataset& DataSet);
-    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void Q_CteAfterOpen(db::Dataset& DataSet) override;
     void Q_NFSeAfterOpen(db::Dataset& DataSet);
-    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet) override;
     void verificarViagemRomaneio(double sequencialRomaneio);
     void habilitaEdoc_Nfe_Cte(double sequencialRomaneio);
     void verificarMDFeRomaneio(double sequencialRomaneio, double idCteViagem);
@@ -499,7 +499,7 @@ public:
     void inverterSelecaoMDFe();
     void remarcarSelecionadosMDFe(db::Dataset& processadas);
     void verificarMDFeRomaneioViagem(double sequencialRomaneio, double idCteViagem);
-    void Q_ViagemAfterScroll(db::Dataset& DataSet);
+    void Q_ViagemAfterScroll(db::Dataset& DataSet) override;
     void enviarMDFeSelecionados(db::Query* selecao);
     bool validarSelecaoOperacaoMDFe(const std::string& operacao);
     TRetornoManager enviarLoteMDFe(db::Dataset& selecao);
@@ -562,10 +562,10 @@ public:
     void atualizarSituacaoCTe(const TRetornoManager& retorno, bool descartar);
     void exibirRetornoCTe(const TRetornoManager& retorno, const std::string& numero);
     void setarFormaEmissaoCTe(TCTe& cte);
-    void setarSituacaoCTeDigitacao(double idCte);
-    void setarSituacaoCTeProcessamento(double idCte);
-    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
-    void setarSituacaoCTeDenegado(double idCte);
+    void setarSituacaoCTeDigitacao(double idCte) override;
+    void setarSituacaoCTeProcessamento(double idCte) override;
+    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno) override;
+    void setarSituacaoCTeDenegado(double idCte) override;
     void setarSituacaoCTeCancelado(const std::string& chave, const std::string& tipo, double idCte);
     std::string extrairXmlEventoCTe(const std::string& resposta);
     // The cancellation answer of a CT-e; its code ("101" or "135"), else raises the answer's message.
@@ -653,11 +653,11 @@ public:
     void gerenciaCancelamentoMDFe(db::Dataset& selecao);
     void cancelarMDFe(double id);
     std::string validaRetornoCancelamentoMDFe(const std::string& resposta, double id);
-    void btnEncerraClick(ui::Component* Sender);
+    void btnEncerraClick(ui::Component* Sender) override;
     void encerrarFacade();
     void gerenciaEncerramentoMDFe(db::Dataset& selecao);
     void encerrarMDFe(double id);
-    void btnInserirCondutorClick(ui::Component* Sender);
+    void btnInserirCondutorClick(ui::Component* Sender) override;
     void verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao);
     void gerenciaReenvioEmailsMDFe(db::Dataset& selecao);
     void enviarEmailMDFe(const std::string& chave, double id, const std::string& numero);

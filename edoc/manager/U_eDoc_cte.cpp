@@ -397,19 +397,9 @@ void TF_eDoc::gravarXmlCTe(const TRetornoManager& r) {
 
 void TF_eDoc::atualizarSituacaoCTe(const TRetornoManager& r, bool descartar) {
     gravarXmlCTe(r);
-    const std::string& s = r.situacao;
-    if (s == "A")
-        setarSituacaoCTeAutorizado(r);
-    else if (s == "G")
-        setarSituacaoCTeDenegado(r.id_documento);
-    else if (s == "C")
-        setarSituacaoCTeCancelado(r.chaveAcesso, "R", r.id_documento);
-    else if (s == "P")
-        setarSituacaoCTeProcessamento(r.id_documento);
-    else if (s == "D" && descartar) {
-        descartarCTe(r.chaveAcesso);
-        setarSituacaoCTeDigitacao(r.id_documento);
-    }
+    aplicaSituacaoCTe(
+        r, [this, &r] { setarSituacaoCTeCancelado(r.chaveAcesso, "R", r.id_documento); }, descartar,
+        [this, &r] { descartarCTe(r.chaveAcesso); });
 }
 
 void TF_eDoc::exibirRetornoCTe(const TRetornoManager& r, const std::string& numero) {

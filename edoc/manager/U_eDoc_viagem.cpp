@@ -142,14 +142,9 @@ void TF_eDoc::ConstroiConsultasTransporte() {
 }
 
 void TF_eDoc::LigaEventosTransporte() {
-    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
-    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
     Q_Viagem->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
     Q_ViagemCteNfe->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
-    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
     Q_NFSe->AfterOpen = [this](db::Dataset& d) { Q_NFSeAfterOpen(d); };
-    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
-    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     LigaMarcacaoCTe();
 }
 

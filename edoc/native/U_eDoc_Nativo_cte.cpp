@@ -55,13 +55,11 @@ bool SituacaoAResolver(const std::string& s) {
 
 void TF_eDoc_Nativo::ConstroiConsultasCTe() {
     Q_Cte->SQL.SetText(SqlListaCTe());
-    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
     Q_Viagem->SQL.SetText(SqlListaViagem());
     Q_Viagem->AfterOpen = [](db::Dataset& d) {
         for (const char* c : {"VALOR_TOTAL_CARGA", "VALOR_PRESTACAO_SERVICO_TOTAL"})
             if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
     };
-    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");
     Q_CTeSelecionado->SQL.SetText(SqlCTeSelecionado());
     tx2CTe_ = std::make_unique<TX2CTe>(this, [this](const std::string& l, ui::TColor c) { exibirLog(l, c); });
@@ -359,17 +357,9 @@ TRetornoManager TF_eDoc_Nativo::consultarCTe(const std::string& chave, double id
 // ---- situations
 
 void TF_eDoc_Nativo::aplicarSituacaoCTe(const TRetornoManager& r, bool resolve) {
-    const std::string& s = r.situacao;
-    if (s == "A")
-        setarSituacaoCTeAutorizado(r);
-    else if (s == "G")
-        setarSituacaoCTeDenegado(r.id_documento);
-    else if (s == "C")
-        setarSituacaoCTeCancelado(r.id_documento, r.chaveAcesso, "R", &r.XML, r.dataCancelamento);
-    else if (s == "P")
-        setarSituacaoCTeProcessamento(r.id_documento);
-    else if (s == "D" && resolve)
-        setarSituacaoCTeDigitacao(r.id_documento);
+    aplicaSituacaoCTe(
+        r, [this, &r] { setarSituacaoCTeCancelado(r.id_documento, r.chaveAcesso, "R", &r.XML, r.dataCancelamento); },
+        resolve);
 }
 
 void TF_eDoc_Nativo::setarSituacaoCTeAutorizado(const TRetornoManager& r) {
