@@ -419,6 +419,9 @@ protected:
     void imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
                             const std::function<std::string(db::Query&)>& pdf,
                             const std::function<void(db::Query&)>& imprime);
+    // "Exportar" of the document imported from a supplier's XML: the XML
+    // saved where the clerk chooses, the outcome in the log.
+    void exportaXmlImportado(const std::string& chave);
     // A print run and its outcome message: `imprime` fills the documents
     // left out and whether any was printed, false for a run that stopped
     // after telling the clerk. A failure goes to the log in red with no

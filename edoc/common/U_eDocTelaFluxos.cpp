@@ -2,6 +2,7 @@
 // the steps that differ (the manager's requests or the fiscal components).
 #include "edoc/common/U_eDocTela.h"
 
+#include "edoc/common/U_eDocDocumentoImportado.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
@@ -42,6 +43,14 @@ void TeDocTela::imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>&
         EntregaPdfsMesclados(arquivos, "Danfe", true);
         impresso = true;
     }
+}
+
+void TeDocTela::exportaXmlImportado(const std::string& chave) {
+    const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
+    if (r == ExportacaoImportado::Indisponivel)
+        exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
+    else if (r == ExportacaoImportado::Salvo)
+        exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
 }
 
 bool TeDocTela::executaImpressao(bool repassaAborto,

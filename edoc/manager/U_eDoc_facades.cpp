@@ -318,11 +318,7 @@ void TF_eDoc::gerenciarDocumentoImportado() {
     const std::string chave = TextoAparado(doc.FieldByName("CHAVE_ACESSO_NFE"));
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     if (vTipo == "Exportar") {
-        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
-        if (r == ExportacaoImportado::Indisponivel)
-            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-        else if (r == ExportacaoImportado::Salvo)
-            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        exportaXmlImportado(chave);
         return;
     }
     const std::string especie = rtl::UpperCase(TextoAparado(doc.FieldByName("ESPECIE")));

@@ -385,13 +385,7 @@ void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     impressao_Reabre(Q_XMLMDeExportados, "CHAVE", rtl::Variant(chave));
     if (vTipo == "Exportar") {
-        // The supplier's stored XML, saved where the user chooses, as the
-        // manager screen saves it.
-        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
-        if (r == ExportacaoImportado::Indisponivel)
-            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-        else if (r == ExportacaoImportado::Salvo)
-            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        exportaXmlImportado(chave);
         return;
     }
     if (vTipo != "Imprimir" && vTipo != "Visualizar") return;
