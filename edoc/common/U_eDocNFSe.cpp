@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocRetornoManager.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "edoc/common/U_eDocTX2NFe.h"
@@ -94,24 +96,6 @@ std::string avisoVencimentoCertificado(int dias, int horizonte) {
 
 // ---- the connection of a screen without one of its own
 
-namespace {
-
-struct ExigidoNFSe {
-    const char* coluna;
-    const char* mensagem;
-};
-// In the order they are refused, as the manager screen refuses them.
-const ExigidoNFSe kExigidosNFSe[] = {
-    {"EDOC_HOST", "Atenção! Host não configurado!"},
-    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
-    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
-    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
-};
-
-}  // namespace
-
 ConexaoGerenciadorNFSe::ConexaoGerenciadorNFSe() : http_(std::make_unique<net::HttpClient>()) {}
 ConexaoGerenciadorNFSe::~ConexaoGerenciadorNFSe() {
     for (auto& [nome, valor] : http_->CustomHeaders) rtl::WipeSecret(valor);
@@ -123,8 +107,7 @@ void ConexaoGerenciadorNFSe::configurar(db::Dataset& p) {
     for (auto& [nome, valor] : http_->CustomHeaders) rtl::WipeSecret(valor);
     http_->CustomHeaders.clear();
     if (!p.Active() || p.IsEmpty()) throw rtl::Exception("Atenção! Host não configurado!");
-    for (const ExigidoNFSe& e : kExigidosNFSe)
-        if (TextoAparado(p.FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
+    ExigeConfiguracaoManager(p);
     std::string senha = TextoAparado(p.FieldByName("EDOC_SENHA"));
     http_->CustomHeaders = {{"Cookie", gerenciador::cookie(TextoAparado(p.FieldByName("CNPJ")),
                                                            TextoAparado(p.FieldByName("EDOC_GRUPO")),
@@ -310,21 +293,6 @@ void ReabreNFSe(db::Query& q, const Binds& binds) {
     q.Open();
 }
 
-// The text before the next delimiter, cut from the line with it; the whole
-// rest when none follows.
-std::string CortaCampoNFSe(std::string& linha, const std::string& delimitador) {
-    const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador);
-    std::string campo;
-    if (p == std::string::npos) {
-        campo = linha;
-        linha.clear();
-    } else {
-        campo = linha.substr(0, p);
-        linha.erase(0, p + delimitador.size());
-    }
-    return campo;
-}
-
 bool ContemNFSe(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
 // The answer's lines in order (a final line end gives no empty line).
@@ -483,35 +451,12 @@ TRetornoManager TNFSe::interpretarRetornoManager(const std::string& linhaRespost
     try {
         std::string linha = linhaResposta;
         const std::string d = tela_.delimitador();
-        r.protocolo = CortaCampoNFSe(linha, d);
-        r.chaveAcesso = CortaCampoNFSe(linha, d);
-        r.codigoRetorno = CortaCampoNFSe(linha, d);
-        r.descricaoRetorno = CortaCampoNFSe(linha, d);
-        r.situacao = CortaCampoNFSe(linha, d);
-        r.eMailEnviado = CortaCampoNFSe(linha, d);
-        r.destinatariosEmail = CortaCampoNFSe(linha, d);
-        r.dataCancelamento = CortaCampoNFSe(linha, d);
-        r.dataAutorizacao = CortaCampoNFSe(linha, d);
-        r.numero_documento = CortaCampoNFSe(linha, d);
-        r.serie_documento = CortaCampoNFSe(linha, d);
-        r.protocoloCancelamento = CortaCampoNFSe(linha, d);
+        r.protocolo = gerenciador::cortaCampo(linha, d);
+        r.chaveAcesso = gerenciador::cortaCampo(linha, d);
+        LeCamposRetornoManager(linha, d, r);
         const std::string S = rtl::UpperCase(r.situacao), M = rtl::UpperCase(r.descricaoRetorno);
-        const bool autorizado = ContemNFSe(M, "AUTORIZADO");
-        if (S == "ENCERRADA")
-            r.situacao = "E";
-        else if (S == "AUTORIZADA")
-            r.situacao = "A";
-        else if (S == "CANCELADA")
-            r.situacao = "C";
-        else if (S == "DENEGADA")
-            r.situacao = "G";
-        else if ((S == "REJEITADA" || S == "INUTILIZADA") && !autorizado)
-            r.situacao = "D";
-        else if ((S == "REJEITADA" || S == "RECEBIDA") && autorizado)
-            r.situacao = "P";
-        if (ContemNFSe(M, "INDEVIDO") || ContemNFSe(M, "EXISTE CT-E JA AUTORIZADO") ||
-            ContemNFSe(M, "LOTE EM PROCESSAMENTO") || ContemNFSe(M, "DUPLICIDADE"))
-            r.situacao = "P";
+        r.situacao = LetraSituacaoManager(S, ContemNFSe(M, "AUTORIZADO"), false, r.situacao);
+        if (MensagemEmProcessamentoManager(M)) r.situacao = "P";
         // On the NFS-e tab the letter is its own description.
         r.descricaoSituacao = r.situacao;
     } catch (const rtl::EAbort&) {
@@ -643,8 +588,8 @@ void TNFSe::enviarLoteNFSe(db::Query& selecao) {
                 validaException(linha);
                 // The RPS this line answers: the note of its integration id.
                 std::string resto = linha;
-                CortaCampoNFSe(resto, d);
-                const int idIntegracao = rtl::StrToIntDef(rtl::Trim(CortaCampoNFSe(resto, d)), 0);
+                gerenciador::cortaCampo(resto, d);
+                const int idIntegracao = rtl::StrToIntDef(rtl::Trim(gerenciador::cortaCampo(resto, d)), 0);
                 std::string numero = notas.empty() ? std::string() : notas.back().numero;
                 for (const NotaNFSe& n : notas)
                     if (static_cast<int>(n.id) == idIntegracao) numero = n.numero;
