@@ -152,9 +152,23 @@ void BaixaArquivoGerenciador(net::HttpClient& http, const std::string& base, con
 
 namespace {
 
+// The note with its items and services, the issuing company and its city,
+// the recipient and the NF-e parameters: the same for every layout.
+const std::string kSqlOrigemTagsNFSe =
+    "  FROM KORVA_NFE.NOTA_FISCAL N"
+    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
+    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
+    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
+    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
+    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
+    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA";
+
 // The recipient's columns come from the note's view (its entity's address);
 // the company's city is the one of its postal code.
-const char* const kSqlTagsNFSe =
+const std::string kSqlTagsNFSe =
     "SELECT N.NUMERO_DOCUMENTO NumeroRps, N.SERIE SerieRps, TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') DataEmissao,"
     // 1 exempt from ISS, 2 immune, 3 not levied in the municipality, 4 not
     // taxable, 5 withheld, 6 taxable inside the municipality, 7 outside it
@@ -179,16 +193,7 @@ const char* const kSqlTagsNFSe =
     "       2 IssRetido, N.ID_NOTA_FISCAL idIntegracao,"
     "       :dados_impressao || '|Observacao=' || NS.OBSERVACOES_CORPO dadosimpressao,"
     "       N.ID_NOTA_FISCAL"
-    "  FROM KORVA_NFE.NOTA_FISCAL N"
-    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
-    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
-    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    + kSqlOrigemTagsNFSe +
     " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal"
     "   AND UPPER(TRIM(E.CIDADE)) <> 'BIRIGUI'"
     " GROUP BY N.NUMERO_DOCUMENTO, N.SERIE, N.DATA_EMISSAO, CIE.CODIGO_MUNICIPIO_IBGE, D.NOME_DEST,"
@@ -197,7 +202,7 @@ const char* const kSqlTagsNFSe =
     "       D.IE_DESTINATARIO, PR.IDENTIFICACAO_AMBIENTE_NFE, E.INSCRICAO_MUNICIPAL, E.RAZAO_SOCIAL,"
     "       NS.CODIGO_ATIVIDADE_SERVICO, ENT.INSCRICAO_MUNICIPAL, NS.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL";
 
-const char* const kSqlTagsNFSeBirigui =
+const std::string kSqlTagsNFSeBirigui =
     "SELECT N.NUMERO_DOCUMENTO Numerort, N.SERIE codigoseriert, TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') DataEmissaoRT,"
     "       0 NumeroNfd, N.SERIE CodSerieDocumento, MAX(I.CODIGO_NATUREZA_OPERACAO) CodNaturezaOperacao,"
     "       CIE.CODIGO_MUNICIPIO_IBGE CodigoCidade,"
@@ -219,16 +224,7 @@ const char* const kSqlTagsNFSeBirigui =
     "       SUM(ROUND(IT.VALOR_TOTAL * I.INSS / 100, 2)) Inss,"
     "       '' DescDeducoesConstrucao, 0 TotalDeducoesConstrucao, 'True' TributadoNoMunicipio,"
     "       :DADOS_IMPRESSAO DADOSIMPRESSAO, N.ID_NOTA_FISCAL idIntegracao, N.ID_NOTA_FISCAL"
-    "  FROM KORVA_NFE.NOTA_FISCAL N"
-    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
-    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
-    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    + kSqlOrigemTagsNFSe +
     " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal"
     "   AND UPPER(TRIM(E.CIDADE)) = 'BIRIGUI'"
     " GROUP BY N.NUMERO_DOCUMENTO, N.SERIE, N.DATA_EMISSAO, CIE.CODIGO_MUNICIPIO_IBGE, PR.IDENTIFICACAO_AMBIENTE_NFE,"
@@ -341,8 +337,8 @@ std::vector<NotaNFSe> NotasDaSelecao(db::Dataset& selecao) {
 // ---- the module
 
 TNFSe::TNFSe(ITelaNFSe& tela) : tela_(tela) {
-    Q_TagsNFSe = ConsultaNFSe(kSqlTagsNFSe);
-    Q_TagsNFSeBirigui = ConsultaNFSe(kSqlTagsNFSeBirigui);
+    Q_TagsNFSe = ConsultaNFSe(kSqlTagsNFSe.c_str());
+    Q_TagsNFSeBirigui = ConsultaNFSe(kSqlTagsNFSeBirigui.c_str());
     Q_DadosImpressaoNFSe = ConsultaNFSe(kSqlDadosImpressaoNFSe);
     Q_FaturaNFSe = ConsultaNFSe(kSqlFaturaNFSe);
     Q_ItensNFSeBirigui = ConsultaNFSe(kSqlItensNFSeBirigui);

@@ -419,6 +419,18 @@ protected:
     void imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
                             const std::function<std::string(db::Query&)>& pdf,
                             const std::function<void(db::Query&)>& imprime);
+    // Refuses a selection without rows (`vazia` the warning) or with
+    // documents neither authorised nor cancelled: inicio, their numbers
+    // joined by ",", fim.
+    static void verificaSelecaoAutorizadaOuCancelada(db::Dataset& selecao, const std::string& vazia,
+                                                     const std::string& inicio, const std::string& fim);
+    // The command on the document imported from a supplier's XML, vTipo
+    // ("Visualizar", "Imprimir" or "Exportar") telling the screen's
+    // gerenciarDocumentoImportado which: `tipo` through it, a failure in the
+    // log (an abort too when logaAborto).
+    std::string vTipo;
+    virtual void gerenciarDocumentoImportado() = 0;
+    void executaDocumentoImportado(const char* tipo, bool logaAborto);
     // "Exportar" of the document imported from a supplier's XML: the XML
     // saved where the clerk chooses, the outcome in the log.
     void exportaXmlImportado(const std::string& chave);

@@ -6,6 +6,7 @@
 #include "edoc/common/U_eDocImpressao.h"
 #include "frame/U_KORVA.h"
 #include "frame/forms/U_Campos.h"
+#include "frame/forms/U_Desenho.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/scope.h"
 #include "platform/ui/dialogs.h"
@@ -42,6 +43,30 @@ void TeDocTela::imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>&
     if (!arquivos.empty()) {
         EntregaPdfsMesclados(arquivos, "Danfe", true);
         impresso = true;
+    }
+}
+
+void TeDocTela::verificaSelecaoAutorizadaOuCancelada(db::Dataset& selecao, const std::string& vazia,
+                                                     const std::string& inicio, const std::string& fim) {
+    if (selecao.IsEmpty()) Recusa(vazia, ui::MsgDlgType::mtWarning);
+    std::string lista;
+    for (; !selecao.Eof(); selecao.Next()) {
+        const std::string s = Texto(selecao.FieldByName("SITUACAO"));
+        if (!s.empty() && (s[0] == 'A' || s[0] == 'C')) continue;
+        if (!lista.empty()) lista += ",";
+        lista += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
+    }
+    if (!lista.empty()) Recusa(inicio + lista + fim, ui::MsgDlgType::mtWarning);
+}
+
+void TeDocTela::executaDocumentoImportado(const char* tipo, bool logaAborto) {
+    vTipo = tipo;
+    try {
+        gerenciarDocumentoImportado();
+    } catch (const rtl::EAbort& e) {
+        if (logaAborto) exibirLog(e.what(), ui::clRed);
+    } catch (const std::exception& e) {
+        exibirLog(e.what(), ui::clRed);
     }
 }
 

@@ -450,8 +450,7 @@ public:
     // screen shows: preview, print and export act on it (vTipo "Visualizar",
     // "Imprimir" or "Exportar").
     bool modoDocumentoImportado();
-    void gerenciarDocumentoImportado();
-    std::string vTipo;
+    void gerenciarDocumentoImportado() override;
     void informarUnidadeTributadaDanfe();
     // A PDF of the manager: its address asked with `pedido`, the file
     // fetched from the manager's own host into the temporary folder as

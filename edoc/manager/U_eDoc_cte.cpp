@@ -577,15 +577,7 @@ void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::Dataset& selecao) {
 
 void TF_eDoc::verificaSelecaoAutorizadaOuCanceladaCTe(db::Dataset& selecao, const std::string& inicio,
                                                       const std::string& fim) {
-    if (selecao.IsEmpty()) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
-    std::string lista;
-    for (; !selecao.Eof(); selecao.Next()) {
-        const std::string s = Texto(selecao.FieldByName("SITUACAO"));
-        if (!s.empty() && (s[0] == 'A' || s[0] == 'C')) continue;
-        if (!lista.empty()) lista += ",";
-        lista += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-    }
-    if (!lista.empty()) Recusa(inicio + lista + fim, ui::MsgDlgType::mtWarning);
+    verificaSelecaoAutorizadaOuCancelada(selecao, "Atenção! Selecione uma CTe para prosseguir! ", inicio, fim);
 }
 
 void TF_eDoc::exportarXmlCTe(const std::string& chave, const std::string& pasta) {

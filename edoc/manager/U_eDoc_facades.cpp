@@ -145,12 +145,7 @@ std::string TF_eDoc::entregarPdfsMesclados(const std::vector<std::string>& arqui
 
 void TF_eDoc::imprimeFacade() {
     if (modoDocumentoImportado()) {
-        vTipo = "Imprimir";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Imprimir", true);
         return;
     }
     habilitarBotoes(false);
@@ -351,12 +346,7 @@ void TF_eDoc::gerenciarDocumentoImportado() {
 
 void TF_eDoc::exportarXmlFacade() {
     if (modoDocumentoImportado()) {
-        vTipo = "Exportar";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Exportar", true);
         return;
     }
     if (exportarXmlFacadeMDFe()) return;

@@ -665,8 +665,7 @@ public:
     void previewFacade();
     void previewNFe();
     void previewMDFe();
-    void gerenciarDocumentoImportado();
-    std::string vTipo;
+    void gerenciarDocumentoImportado() override;
     // The printer choice kept in eDOC.ini of the temporary folder.
     void posicionarImpressora();
     void gravarImpressoraEdoc();

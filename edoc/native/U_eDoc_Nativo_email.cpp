@@ -66,27 +66,9 @@ void TF_eDoc_Nativo::btnReenviaClick(ui::Component*) {
 void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Dataset& selecao, bool aposAutorizacao) {
     PassosExecutados.push_back("verificaSelecaoReenviarEmail");
     if (aposAutorizacao) return;
-    int contador = 0;
-    std::string numeros;
-    for (; !selecao.Eof(); selecao.Next()) {
-        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
-        if (situacao.rfind("A", 0) != 0 && situacao.rfind("C", 0) != 0) {
-            if (!numeros.empty()) numeros += ",";
-            numeros += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-        }
-        ++contador;
-    }
-    if (!numeros.empty()) {
-        ui::MessageDlg("Para a(s) nota(s) " + numeros +
-                           " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
-                           "notas fiscais Autorizadas ou Canceladas! ",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
-    if (contador == 0) {
-        ui::MessageDlg("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
+    verificaSelecaoAutorizadaOuCancelada(selecao, "Atenção! Selecione uma nota para prosseguir! ", "Para a(s) nota(s) ",
+                                         " selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+                                         "e-mail de notas fiscais Autorizadas ou Canceladas! ");
 }
 
 void TF_eDoc_Nativo::gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao) {

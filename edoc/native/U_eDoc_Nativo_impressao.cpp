@@ -166,13 +166,7 @@ void TF_eDoc_Nativo::btnPreviewClick(ui::Component*) { previewFacade(); }
 
 void TF_eDoc_Nativo::imprimeFacade() {
     if (documentoImportado()) {
-        vTipo = "Imprimir";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const rtl::EAbort&) {
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Imprimir", false);
         return;
     }
     habilitarBotoes(false, false);
