@@ -176,6 +176,11 @@ public:
                         const std::string& nome, const std::string& numero, double id_entidade, bool exibir);
     void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
     void exportarXmlCTe(const std::string& chave_acesso, const std::string& pasta, const std::string& xml);
+    // A document's stored XML into the folder under its key, `documento`
+    // ("A CTe ") naming it when it has none; a failure is told in an error
+    // box and raised.
+    void exportarXmlGravado(const std::string& documento, const std::string& chave_acesso, const std::string& pasta,
+                            const std::string& xml);
     // "Preview" on the CT-e sheet (U_eDoc_Nativo_impressao.cpp).
     void previewCTe();
 
@@ -497,6 +502,9 @@ public:
     void BtnCertificadosClick(ui::Component* Sender) override;
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);
+    // The company's SMTP settings and the recipient of the row (the e-mail
+    // parameters' columns) into a component's e-mail settings, no copies.
+    static void leServidorEmail(fiscal::ConfiguracaoEmail& email, db::Dataset& linha);
     // One note's DANFE and XML to each 'FA' address of its recipient, one
     // message each; `exibir`: the user asked, so the steps and failures are
     // logged. The files are written to the private temporary folder and

@@ -61,6 +61,17 @@ void TF_eDoc_Nativo::btnReenviaClick(ui::Component*) {
     }
 }
 
+void TF_eDoc_Nativo::leServidorEmail(fiscal::ConfiguracaoEmail& email, db::Dataset& linha) {
+    email.ServidorSmtp = Texto(linha.FieldByName("SERVIDOR_SMTP"));
+    email.Porta = static_cast<int>(Numero(linha.FieldByName("PORTA_SMTP")));
+    email.EmailRemetente = Texto(linha.FieldByName("EMAIL_REMETENTE"));
+    email.Usuario = Texto(linha.FieldByName("USUARIO_AUT_SMTP"));
+    email.Senha = Texto(linha.FieldByName("SENHA_EMAIL"));
+    email.EmailDestinatario = TextoAparado(linha.FieldByName("EMAIL"));
+    email.CC = "";
+    email.CCo = "";
+}
+
 // ---- the selection and the loop
 
 void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Dataset& selecao, bool aposAutorizacao) {
@@ -131,14 +142,7 @@ void TF_eDoc_Nativo::enviarEmailNFe(const std::string& chave_acesso, int, double
         };
         for (; !Q_email->Eof(); Q_email->Next()) {
             if (exibir) exibirLog("Enviando email...", ui::clBlack);
-            email.ServidorSmtp = Texto(Q_email->FieldByName("SERVIDOR_SMTP"));
-            email.Porta = static_cast<int>(Numero(Q_email->FieldByName("PORTA_SMTP")));
-            email.EmailRemetente = Texto(Q_email->FieldByName("EMAIL_REMETENTE"));
-            email.Usuario = Texto(Q_email->FieldByName("USUARIO_AUT_SMTP"));
-            email.Senha = Texto(Q_email->FieldByName("SENHA_EMAIL"));
-            email.EmailDestinatario = TextoAparado(Q_email->FieldByName("EMAIL"));
-            email.CC = "";
-            email.CCo = "";
+            leServidorEmail(email, *Q_email);
             email.Assunto = assunto;
             email.Mensagem = mensagem;
             fiscal::EnviarNotaDestinatarioAnexos(*spdNFe, pdf, arquivoXml, "");
