@@ -269,6 +269,8 @@ public:
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
     void btnObservacoesViagemClick(ui::Component* Sender) override;
+    // The cancellation dialog with an empty justification: whether the user confirmed.
+    bool confirmaCancelamento();
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();
