@@ -444,7 +444,7 @@ void TNFSe::validaException(const std::string& resposta) {
 TRetornoManager TNFSe::interpretarRetornoManager(const std::string& linhaResposta, double id) {
     TRetornoManager r;
     r.id_documento = id;
-    try {
+    LeRetornoManager([&] {
         std::string linha = linhaResposta;
         const std::string d = tela_.delimitador();
         r.protocolo = gerenciador::cortaCampo(linha, d);
@@ -455,12 +455,7 @@ TRetornoManager TNFSe::interpretarRetornoManager(const std::string& linhaRespost
         if (MensagemEmProcessamentoManager(M)) r.situacao = "P";
         // On the NFS-e tab the letter is its own description.
         r.descricaoSituacao = r.situacao;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
-                             e.what());
-    }
+    });
     return r;
 }
 

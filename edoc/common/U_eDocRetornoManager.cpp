@@ -2,8 +2,20 @@
 #include "edoc/common/U_eDocRetornoManager.h"
 
 #include "edoc/common/U_eDoc_api.h"
+#include "platform/rtl/exception.h"
 
 namespace korva {
+
+void LeRetornoManager(const std::function<void()>& leitura) {
+    try {
+        leitura();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
+                             e.what());
+    }
+}
 
 void LeCamposRetornoManager(std::string& linha, const std::string& d, TRetornoManager& r) {
     for (std::string* campo : {&r.codigoRetorno, &r.descricaoRetorno, &r.situacao, &r.eMailEnviado,

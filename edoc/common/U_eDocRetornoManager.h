@@ -4,11 +4,16 @@
 // situation word.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
 
 namespace korva {
+
+// Runs the reading of an answer line: a failure (not an abort) is raised
+// again under the notice that the manager found problems with the document.
+void LeRetornoManager(const std::function<void()>& leitura);
 
 // The fields after the access key, cut from the line with their delimiters
 // in the manager's order: return code, description, situation, e-mail

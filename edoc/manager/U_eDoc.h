@@ -393,6 +393,12 @@ public:
     void comboModoDrawItem(ui::Control* Control, int Index, const ui::TRect& Rect, ui::OwnerDrawState State);
     void alterarModoTransmissao();
     void alterarModoNFe(const std::string& modo);
+    // Asks the manager to switch the kind's emission mode to `manager` (its
+    // word for it), `aposResposta` after a good answer, then says so: to
+    // contingency `rotulo` with the reason box shown, or to `rotulo`. False
+    // after a failure (told in an error box).
+    bool pedirAlteracaoModo(gerenciador::Documento documento, const std::string& manager, bool contingencia,
+                            const std::string& rotulo, const std::function<void()>& aposResposta = {});
     void validarModo(const std::string& resposta);
     std::string validarStatus(const std::string& resposta);
     void atualizarStatusNFe() override;

@@ -116,7 +116,7 @@ std::string TF_eDoc::descricaoSituacao(const std::string& letra) {
 TRetornoManager TF_eDoc::interpretarRetornoManager(const std::string& linhaResposta, double id) {
     TRetornoManager r;
     r.id_documento = id;
-    try {
+    LeRetornoManager([&] {
         std::string linha = linhaResposta;
         const std::string& d = delimitador;
         r.protocolo = gerenciador::cortaCampo(linha, d);
@@ -144,12 +144,7 @@ TRetornoManager TF_eDoc::interpretarRetornoManager(const std::string& linhaRespo
         else if (ContemTextoRetorno(M, "POSTERIOR A DATA/HORA") && abaMDFeAtiva())
             r.situacao = "P";
         if (!r.situacao.empty()) r.descricaoSituacao = abaNFSeAtiva() ? r.situacao : descricaoSituacao(r.situacao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
-                             e.what());
-    }
+    });
     return r;
 }
 

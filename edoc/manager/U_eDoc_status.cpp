@@ -190,6 +190,27 @@ void TF_eDoc::alterarModoTransmissao() {
     }
 }
 
+bool TF_eDoc::pedirAlteracaoModo(Documento documento, const std::string& manager, bool contingencia,
+                                 const std::string& rotulo, const std::function<void()>& aposResposta) {
+    return trocaModo([&] {
+        RichProgresso->Clear();
+        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::modoAltera(documento, manager));
+        exibirLog("recuperando retorno ...", ui::clBlack);
+        validaException(resposta);
+        validarModo(resposta);
+        if (aposResposta) aposResposta();
+        GroupBoxMotivoContingencia->Visible = contingencia;
+        if (contingencia)
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + rotulo + "\r" +
+                               "Informe o Motivo da Contingência.",
+                           ui::MsgDlgType::mtInformation, ui::mbOK);
+        else
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + rotulo, ui::MsgDlgType::mtInformation,
+                           ui::mbOK);
+    });
+}
+
 void TF_eDoc::alterarModoNFe(const std::string& modo) {
     std::string manager = modo;
     if (modo == "FS-DA")
@@ -198,24 +219,8 @@ void TF_eDoc::alterarModoNFe(const std::string& modo) {
         manager = "SVCAN";
     else if (modo == "SVC-RS")
         manager = "SVCRS";
-    const bool trocado = trocaModo([&] {
-        RichProgresso->Clear();
-        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
-        const std::string resposta = executa(gerenciador::modoAltera(Documento::NFe, manager));
-        exibirLog("recuperando retorno ...", ui::clBlack);
-        validaException(resposta);
-        validarModo(resposta);
-        if (rtl::UpperCase(modo) != "NORMAL") {
-            GroupBoxMotivoContingencia->Visible = true;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + modo + "\r" +
-                               "Informe o Motivo da Contingência.",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-        } else {
-            GroupBoxMotivoContingencia->Visible = false;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
-                           ui::mbOK);
-        }
-    });
+    const bool trocado =
+        pedirAlteracaoModo(Documento::NFe, manager, rtl::UpperCase(modo) != "NORMAL", modo);
     if (trocado) return;
     try {
         atualizarStatusNFe();
@@ -409,24 +414,8 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
     for (char c : modo)
         if (c != '-') manager += c;
     manager = rtl::Trim(manager);
-    trocaModo([&] {
-        RichProgresso->Clear();
-        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
-        const std::string resposta = executa(gerenciador::modoAltera(Documento::CTe, manager));
-        exibirLog("recuperando retorno ...", ui::clBlack);
-        validaException(resposta);
-        validarModo(resposta);
+    pedirAlteracaoModo(Documento::CTe, manager, rtl::UpperCase(modo) == "FS-DA", modo, [this] {
         if (comboModo->ItemIndex() != 1) consultarStatusCTe();
-        if (rtl::UpperCase(modo) == "FS-DA") {
-            GroupBoxMotivoContingencia->Visible = true;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + modo + "\r" +
-                               "Informe o Motivo da Contingência.",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-        } else {
-            GroupBoxMotivoContingencia->Visible = false;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
-                           ui::mbOK);
-        }
     });
 }
 
