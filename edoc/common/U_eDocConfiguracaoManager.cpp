@@ -6,10 +6,35 @@
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
+#include "frame/forms/U_Campos.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/stdctrls.h"
 
 namespace korva {
+
+namespace {
+
+struct ExigidoManager {
+    const char* coluna;
+    const char* mensagem;
+};
+const ExigidoManager kExigidosManager[] = {
+    {"EDOC_HOST", "Atenção! Host não configurado!"},
+    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
+    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
+    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
+    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
+    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
+};
+
+}  // namespace
+
+void ExigeConfiguracaoManager(db::Dataset& parametros) {
+    for (const ExigidoManager& e : kExigidosManager)
+        if (TextoAparado(parametros.FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
+}
 
 std::string ValorConfiguracaoManager(const std::string& resposta, const std::string& nome) {
     for (std::string l : rtl::SplitString(resposta, "\n")) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+namespace db {
+class Dataset;
+}
 namespace ui {
 class ComboBox;
 class Control;
@@ -21,6 +24,11 @@ struct Requisicao;
 
 // Sends one request to the manager the caller is bound to; the answer's body.
 using ExecutaGerenciador = std::function<std::string(const gerenciador::Requisicao&)>;
+
+// The company's manager settings a connection needs (host, port, group,
+// user, password, delimiter), refused in that order: the first one empty in
+// `parametros` raises its warning ("Atenção! Host não configurado!", ...).
+void ExigeConfiguracaoManager(db::Dataset& parametros);
 
 // The manager's "NumeroAutomatico" setting for "NFCE", "NFE", "MDFE" or
 // "CTE" ("1": the manager numbers the documents); empty when the reply has

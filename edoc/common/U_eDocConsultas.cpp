@@ -96,10 +96,15 @@ void restaurarSituacaoCTe(double id_cte, const std::string& situacao) {
     RestauraSituacao("UPDATE KORVA_FIS.CTE SET SITUACAO = :SITUACAO WHERE ID_CTE = :ID", "CTe", id_cte, situacao);
 }
 
-db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {
-    db::Query* q = CriaConsulta(dono, "Q_MDFeDocumentos");
+db::Query* CriaConsultaEmCache(ui::Component* dono, const std::string& nome, const std::string& sql) {
+    db::Query* q = CriaConsulta(dono, nome);
     q->CachedUpdates = true;
-    q->SQL.SetText(
+    q->SQL.SetText(sql);
+    return q;
+}
+
+db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {
+    return CriaConsultaEmCache(dono, "Q_MDFeDocumentos",
         "SELECT M.ID_MDFE, M.SITUACAO_MDFE, KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE) DESCRICAO_SITUACAO"
         "  FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.MDFE_DOCUMENTO D ON D.ID_MDFE = M.ID_MDFE"
         " WHERE D.ID_NOTA_FISCAL = :ID_NOTA_FISCAL AND :ID_CTE = 0"
@@ -107,7 +112,6 @@ db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono) {
         " SELECT M.ID_MDFE, M.SITUACAO_MDFE, KORVA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE) DESCRICAO_SITUACAO"
         "  FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.MDFE_DOCUMENTO D ON D.ID_MDFE = M.ID_MDFE"
         " WHERE D.ID_CTE = :ID_CTE AND :ID_NOTA_FISCAL = 0");
-    return q;
 }
 
 bool mdfeImpedeCancelamento(db::Query& Q_MDFeDocumentos, double id_cte, double id_nota_fiscal) {

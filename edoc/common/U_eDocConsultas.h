@@ -65,6 +65,10 @@ void restaurarSituacaoNota(double id_nota_fiscal, const std::string& situacao);
 // The same for a CT-e.
 void restaurarSituacaoCTe(double id_cte, const std::string& situacao);
 
+// A query of the screen (CriaConsulta) over `sql` whose edits (the rows'
+// marks) stay in its cache and are never written back.
+db::Query* CriaConsultaEmCache(ui::Component* dono, const std::string& nome, const std::string& sql);
+
 // The MDF-e documents (ID_MDFE, SITUACAO_MDFE, DESCRICAO_SITUACAO) of an
 // NF-e (id_cte 0) or of a CT-e (id_nota_fiscal 0), made for the screen.
 db::Query* CriaConsultaMDFeDocumentos(ui::Component* dono);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "edoc/common/U_eDocConsultas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
@@ -54,9 +55,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(ui::Component* owner, DonoConti
     SetBounds(0, 0, 1000, 600);
 
     // The list: marks are posted into its cache and never written back.
-    Q_Nota = CriaConsulta(this, "Q_Nota");
-    Q_Nota->CachedUpdates = true;
-    Q_Nota->SQL.SetText(
+    Q_Nota = CriaConsultaEmCache(this, "Q_Nota",
         "SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 'R', 1, 0) SEL,"
         "       NVL((SELECT MD.CODIGO_MODELO_DOCUMENTO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD MD"
         "             WHERE MD.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD), '55') MODELO,"

@@ -9,6 +9,7 @@
 // this library never ends a transaction it did not start.
 #include "edoc/common/U_eDocCupom.h"
 #include "edoc/common/U_eDocCupomInterno.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 
 #include <string>
 #include <vector>
@@ -57,20 +58,6 @@ const char* const kSqlCupomParametros =
     " WHERE PAR.CODIGO_EMPRESA = :CODIGO_EMPRESA"
     "   AND (P.SEQUENCIAL_PDV = :sequencial_pdv OR :sequencial_pdv = 0)"
     " ORDER BY P.SEQUENCIAL_PDV";
-
-struct CupomExigido {
-    const char* coluna;
-    const char* mensagem;
-};
-// In the order they are refused.
-const CupomExigido kCupomExigidos[] = {
-    {"EDOC_HOST", "Atenção! Host não configurado!"},
-    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
-    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
-    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
-};
 
 // The manager's words of a consult answer as the coupon's letters.
 struct CupomPalavra {
@@ -165,8 +152,7 @@ void TeDocCupom::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, 
     }
     // A company without settings leaves the connection as it was.
     if (q->IsEmpty()) return;
-    for (const CupomExigido& e : kCupomExigidos)
-        if (TextoAparado(q->FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
+    ExigeConfiguracaoManager(*q);
     const std::string host = TextoAparado(q->FieldByName("EDOC_HOST"));
     bool semTls = false;
     ServerURL = gerenciador::enderecoBase(host, TextoAparado(q->FieldByName("EDOC_PORTA")), &semTls);

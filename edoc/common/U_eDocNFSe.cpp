@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocConfiguracaoManager.h"
+#include "edoc/common/U_eDocRetornoManager.h"
 #include "edoc/common/U_eDocEmailDocumento.h"
 #include "edoc/common/U_eDocSetaChaveNFSe.h"
 #include "edoc/common/U_eDocTX2NFe.h"
@@ -94,24 +96,6 @@ std::string avisoVencimentoCertificado(int dias, int horizonte) {
 
 // ---- the connection of a screen without one of its own
 
-namespace {
-
-struct ExigidoNFSe {
-    const char* coluna;
-    const char* mensagem;
-};
-// In the order they are refused, as the manager screen refuses them.
-const ExigidoNFSe kExigidosNFSe[] = {
-    {"EDOC_HOST", "Atenção! Host não configurado!"},
-    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
-    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
-    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
-};
-
-}  // namespace
-
 ConexaoGerenciadorNFSe::ConexaoGerenciadorNFSe() : http_(std::make_unique<net::HttpClient>()) {}
 ConexaoGerenciadorNFSe::~ConexaoGerenciadorNFSe() {
     for (auto& [nome, valor] : http_->CustomHeaders) rtl::WipeSecret(valor);
@@ -123,8 +107,7 @@ void ConexaoGerenciadorNFSe::configurar(db::Dataset& p) {
     for (auto& [nome, valor] : http_->CustomHeaders) rtl::WipeSecret(valor);
     http_->CustomHeaders.clear();
     if (!p.Active() || p.IsEmpty()) throw rtl::Exception("Atenção! Host não configurado!");
-    for (const ExigidoNFSe& e : kExigidosNFSe)
-        if (TextoAparado(p.FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
+    ExigeConfiguracaoManager(p);
     std::string senha = TextoAparado(p.FieldByName("EDOC_SENHA"));
     http_->CustomHeaders = {{"Cookie", gerenciador::cookie(TextoAparado(p.FieldByName("CNPJ")),
                                                            TextoAparado(p.FieldByName("EDOC_GRUPO")),
@@ -169,9 +152,23 @@ void BaixaArquivoGerenciador(net::HttpClient& http, const std::string& base, con
 
 namespace {
 
+// The note with its items and services, the issuing company and its city,
+// the recipient and the NF-e parameters: the same for every layout.
+const std::string kSqlOrigemTagsNFSe =
+    "  FROM KORVA_NFE.NOTA_FISCAL N"
+    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
+    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
+    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
+    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
+    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
+    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
+    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA";
+
 // The recipient's columns come from the note's view (its entity's address);
 // the company's city is the one of its postal code.
-const char* const kSqlTagsNFSe =
+const std::string kSqlTagsNFSe =
     "SELECT N.NUMERO_DOCUMENTO NumeroRps, N.SERIE SerieRps, TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') DataEmissao,"
     // 1 exempt from ISS, 2 immune, 3 not levied in the municipality, 4 not
     // taxable, 5 withheld, 6 taxable inside the municipality, 7 outside it
@@ -196,16 +193,7 @@ const char* const kSqlTagsNFSe =
     "       2 IssRetido, N.ID_NOTA_FISCAL idIntegracao,"
     "       :dados_impressao || '|Observacao=' || NS.OBSERVACOES_CORPO dadosimpressao,"
     "       N.ID_NOTA_FISCAL"
-    "  FROM KORVA_NFE.NOTA_FISCAL N"
-    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
-    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
-    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    + kSqlOrigemTagsNFSe +
     " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal"
     "   AND UPPER(TRIM(E.CIDADE)) <> 'BIRIGUI'"
     " GROUP BY N.NUMERO_DOCUMENTO, N.SERIE, N.DATA_EMISSAO, CIE.CODIGO_MUNICIPIO_IBGE, D.NOME_DEST,"
@@ -214,7 +202,7 @@ const char* const kSqlTagsNFSe =
     "       D.IE_DESTINATARIO, PR.IDENTIFICACAO_AMBIENTE_NFE, E.INSCRICAO_MUNICIPAL, E.RAZAO_SOCIAL,"
     "       NS.CODIGO_ATIVIDADE_SERVICO, ENT.INSCRICAO_MUNICIPAL, NS.OBSERVACOES_CORPO, N.ID_NOTA_FISCAL";
 
-const char* const kSqlTagsNFSeBirigui =
+const std::string kSqlTagsNFSeBirigui =
     "SELECT N.NUMERO_DOCUMENTO Numerort, N.SERIE codigoseriert, TO_CHAR(N.DATA_EMISSAO, 'DD/MM/YYYY') DataEmissaoRT,"
     "       0 NumeroNfd, N.SERIE CodSerieDocumento, MAX(I.CODIGO_NATUREZA_OPERACAO) CodNaturezaOperacao,"
     "       CIE.CODIGO_MUNICIPIO_IBGE CodigoCidade,"
@@ -236,16 +224,7 @@ const char* const kSqlTagsNFSeBirigui =
     "       SUM(ROUND(IT.VALOR_TOTAL * I.INSS / 100, 2)) Inss,"
     "       '' DescDeducoesConstrucao, 0 TotalDeducoesConstrucao, 'True' TributadoNoMunicipio,"
     "       :DADOS_IMPRESSAO DADOSIMPRESSAO, N.ID_NOTA_FISCAL idIntegracao, N.ID_NOTA_FISCAL"
-    "  FROM KORVA_NFE.NOTA_FISCAL N"
-    "  JOIN KORVA_NFE.VW_NFE2 D ON D.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_NFE.ITEM_NOTA IT ON IT.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL"
-    "  JOIN KORVA_MAT.ITEM_NOTA_SERVICO I ON I.ID_ITEM_NOTA = IT.ID_ITEM_NOTA"
-    "  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA"
-    "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_FIN.CEP CEPE ON CEPE.CEP = E.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIE ON CIE.CODIGO_CIDADE = CEPE.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = N.ID_ENTIDADE_DEST"
-    "  LEFT JOIN KORVA_NFE.PARAMETROS PR ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    + kSqlOrigemTagsNFSe +
     " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal"
     "   AND UPPER(TRIM(E.CIDADE)) = 'BIRIGUI'"
     " GROUP BY N.NUMERO_DOCUMENTO, N.SERIE, N.DATA_EMISSAO, CIE.CODIGO_MUNICIPIO_IBGE, PR.IDENTIFICACAO_AMBIENTE_NFE,"
@@ -310,21 +289,6 @@ void ReabreNFSe(db::Query& q, const Binds& binds) {
     q.Open();
 }
 
-// The text before the next delimiter, cut from the line with it; the whole
-// rest when none follows.
-std::string CortaCampoNFSe(std::string& linha, const std::string& delimitador) {
-    const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador);
-    std::string campo;
-    if (p == std::string::npos) {
-        campo = linha;
-        linha.clear();
-    } else {
-        campo = linha.substr(0, p);
-        linha.erase(0, p + delimitador.size());
-    }
-    return campo;
-}
-
 bool ContemNFSe(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
 // The answer's lines in order (a final line end gives no empty line).
@@ -373,8 +337,8 @@ std::vector<NotaNFSe> NotasDaSelecao(db::Dataset& selecao) {
 // ---- the module
 
 TNFSe::TNFSe(ITelaNFSe& tela) : tela_(tela) {
-    Q_TagsNFSe = ConsultaNFSe(kSqlTagsNFSe);
-    Q_TagsNFSeBirigui = ConsultaNFSe(kSqlTagsNFSeBirigui);
+    Q_TagsNFSe = ConsultaNFSe(kSqlTagsNFSe.c_str());
+    Q_TagsNFSeBirigui = ConsultaNFSe(kSqlTagsNFSeBirigui.c_str());
     Q_DadosImpressaoNFSe = ConsultaNFSe(kSqlDadosImpressaoNFSe);
     Q_FaturaNFSe = ConsultaNFSe(kSqlFaturaNFSe);
     Q_ItensNFSeBirigui = ConsultaNFSe(kSqlItensNFSeBirigui);
@@ -480,46 +444,18 @@ void TNFSe::validaException(const std::string& resposta) {
 TRetornoManager TNFSe::interpretarRetornoManager(const std::string& linhaResposta, double id) {
     TRetornoManager r;
     r.id_documento = id;
-    try {
+    LeRetornoManager([&] {
         std::string linha = linhaResposta;
         const std::string d = tela_.delimitador();
-        r.protocolo = CortaCampoNFSe(linha, d);
-        r.chaveAcesso = CortaCampoNFSe(linha, d);
-        r.codigoRetorno = CortaCampoNFSe(linha, d);
-        r.descricaoRetorno = CortaCampoNFSe(linha, d);
-        r.situacao = CortaCampoNFSe(linha, d);
-        r.eMailEnviado = CortaCampoNFSe(linha, d);
-        r.destinatariosEmail = CortaCampoNFSe(linha, d);
-        r.dataCancelamento = CortaCampoNFSe(linha, d);
-        r.dataAutorizacao = CortaCampoNFSe(linha, d);
-        r.numero_documento = CortaCampoNFSe(linha, d);
-        r.serie_documento = CortaCampoNFSe(linha, d);
-        r.protocoloCancelamento = CortaCampoNFSe(linha, d);
+        r.protocolo = gerenciador::cortaCampo(linha, d);
+        r.chaveAcesso = gerenciador::cortaCampo(linha, d);
+        LeCamposRetornoManager(linha, d, r);
         const std::string S = rtl::UpperCase(r.situacao), M = rtl::UpperCase(r.descricaoRetorno);
-        const bool autorizado = ContemNFSe(M, "AUTORIZADO");
-        if (S == "ENCERRADA")
-            r.situacao = "E";
-        else if (S == "AUTORIZADA")
-            r.situacao = "A";
-        else if (S == "CANCELADA")
-            r.situacao = "C";
-        else if (S == "DENEGADA")
-            r.situacao = "G";
-        else if ((S == "REJEITADA" || S == "INUTILIZADA") && !autorizado)
-            r.situacao = "D";
-        else if ((S == "REJEITADA" || S == "RECEBIDA") && autorizado)
-            r.situacao = "P";
-        if (ContemNFSe(M, "INDEVIDO") || ContemNFSe(M, "EXISTE CT-E JA AUTORIZADO") ||
-            ContemNFSe(M, "LOTE EM PROCESSAMENTO") || ContemNFSe(M, "DUPLICIDADE"))
-            r.situacao = "P";
+        r.situacao = LetraSituacaoManager(S, ContemNFSe(M, "AUTORIZADO"), false, r.situacao);
+        if (MensagemEmProcessamentoManager(M)) r.situacao = "P";
         // On the NFS-e tab the letter is its own description.
         r.descricaoSituacao = r.situacao;
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
-                             e.what());
-    }
+    });
     return r;
 }
 
@@ -643,8 +579,8 @@ void TNFSe::enviarLoteNFSe(db::Query& selecao) {
                 validaException(linha);
                 // The RPS this line answers: the note of its integration id.
                 std::string resto = linha;
-                CortaCampoNFSe(resto, d);
-                const int idIntegracao = rtl::StrToIntDef(rtl::Trim(CortaCampoNFSe(resto, d)), 0);
+                gerenciador::cortaCampo(resto, d);
+                const int idIntegracao = rtl::StrToIntDef(rtl::Trim(gerenciador::cortaCampo(resto, d)), 0);
                 std::string numero = notas.empty() ? std::string() : notas.back().numero;
                 for (const NotaNFSe& n : notas)
                     if (static_cast<int>(n.id) == idIntegracao) numero = n.numero;

@@ -7,6 +7,7 @@
 #include "edoc/common/U_eDocChaveAcesso.h"
 #include "edoc/common/U_eDocConferencia.h"
 #include "edoc/common/U_eDocConferenciaCTe.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocImpressao.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/common/U_eDocVoucher.h"
@@ -223,9 +224,7 @@ void TeDocTela::ConstroiParametros(const char* colunasExtras) {
 }
 
 void TeDocTela::ConstroiNotasDestinadas(const char* colunas, const char* juncoes) {
-    Q_NotasDestinadas = CriaConsulta(this, "Q_NotasDestinadas");
-    Q_NotasDestinadas->CachedUpdates = true;
-    Q_NotasDestinadas->SQL.SetText(
+    Q_NotasDestinadas = CriaConsultaEmCache(this, "Q_NotasDestinadas",
         std::string(colunas) +
         "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_CLIENTE_FORNECEDOR,"
         "       DECODE(F.CGC, NULL, C.NOME, F.RAZAO_SOCIAL) NOME_CLIENTE_FORNECEDOR,"
@@ -267,10 +266,8 @@ void TeDocTela::ConstroiGradeMDFe(Variante v) {
 }
 
 void TeDocTela::ConstroiObservacoes() {
-    Q_Observacoes = CriaConsulta(this, "Q_Observacoes");
     // The dialog saves it itself: its edits stay in memory.
-    Q_Observacoes->CachedUpdates = true;
-    Q_Observacoes->SQL.SetText(
+    Q_Observacoes = CriaConsultaEmCache(this, "Q_Observacoes",
         "SELECT /*30823*/ 'ne' TIPO, NE.OBSERVACOES_ADICIONAIS OBSERVACOES, NE.ID_NOTA_FISCAL ID"
         "  FROM KORVA_MAT.NOTA_ENTRADA NE WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " UNION ALL "
@@ -366,6 +363,11 @@ void TeDocTela::LigaEventosComuns() {
     OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
     for (db::Query* q : {Q_NFe, Q_OrdemCompra, Q_NotasDestinadas})
         q->AfterOpen = [this](db::Dataset& d) { Q_NFeAfterOpen(d); };
+    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
+    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
+    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
+    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
+    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     PageControl1->OnChange = ui::Bind(this, &TeDocTela::PageControl1Change);
     const struct {
         ui::SpeedButton* botao;
@@ -387,6 +389,8 @@ void TeDocTela::LigaEventosComuns() {
         {BtnCertificados, &TeDocTela::BtnCertificadosClick},
         {btnTermoCompromisso, &TeDocTela::btnTermoCompromissoClick},
         {BtnMonitoramento, &TeDocTela::BtnMonitoramentoClick},
+        {btnEncerra, &TeDocTela::btnEncerraClick},
+        {btnInserirCondutor, &TeDocTela::btnInserirCondutorClick},
     };
     for (const auto& c : comandos) c.botao->OnClick = ui::Bind(this, c.comando);
     DBText4->OnClick = ui::Bind(this, &TeDocTela::DBText4Click);

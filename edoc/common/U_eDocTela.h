@@ -423,6 +423,74 @@ protected:
     // again, found by id (two CT-e of one number keep their own marks).
     static void remarcaCTeNaLista(db::Dataset& lista, db::Dataset& processados);
 
+    // ---- flows both screens run alike, each one's own steps given
+    // (U_eDocTelaFluxos.cpp)
+    // The NF-e print run over `selecao`: with the company's PDF print each
+    // printable note's file from `pdf`, all merged into "Danfe" for the
+    // printer; otherwise each printable note through `imprime`. A pending
+    // note goes under key 5 for the conference report when printing PDF, and
+    // so does a pending cancelled note with the stamp (which counts as
+    // printed); other pending notes are named in naoImpressos.
+    void imprimirSelecaoNFe(db::Query& selecao, std::vector<std::string>& naoImpressos, bool& impresso,
+                            const std::function<std::string(db::Query&)>& pdf,
+                            const std::function<void(db::Query&)>& imprime);
+    // Refuses a selection without rows (`vazia` the warning) or with
+    // documents neither authorised nor cancelled: inicio, their numbers
+    // joined by ",", fim.
+    static void verificaSelecaoAutorizadaOuCancelada(db::Dataset& selecao, const std::string& vazia,
+                                                     const std::string& inicio, const std::string& fim);
+    // The command on the document imported from a supplier's XML, vTipo
+    // ("Visualizar", "Imprimir" or "Exportar") telling the screen's
+    // gerenciarDocumentoImportado which: `tipo` through it, a failure in the
+    // log (an abort too when logaAborto).
+    std::string vTipo;
+    virtual void gerenciarDocumentoImportado() = 0;
+    void executaDocumentoImportado(const char* tipo, bool logaAborto);
+    // "Exportar" of the document imported from a supplier's XML: the XML
+    // saved where the clerk chooses, the outcome in the log.
+    void exportaXmlImportado(const std::string& chave);
+    // A print run and its outcome message: `imprime` fills the documents
+    // left out and whether any was printed, false for a run that stopped
+    // after telling the clerk. A failure goes to the log in red with no
+    // outcome message (it would claim a print), an abort passed on when
+    // repassaAborto. True once the message was given.
+    bool executaImpressao(bool repassaAborto,
+                          const std::function<bool(std::vector<std::string>&, bool&)>& imprime);
+    // The documents command once the account prints its own slips: the
+    // commands off meanwhile; on a transport tab (transporte) the CT-e's
+    // documents, else the selected notes `inclui` takes (all without it)
+    // under key 7 and then `notas`, keys 7 to 9 emptied at the end.
+    void executaComandoDocumentos(bool transporte, const std::function<bool(db::Dataset&)>& inclui,
+                                  const std::function<void()>& notas);
+    // A send or resolve of the selected CT-e: `operacao` runs; a failure
+    // ticks the selection again and goes to the log in red, an abort passed
+    // on instead when repassaAborto.
+    void executaOperacaoCTe(db::Query& selecao, bool repassaAborto, const std::function<void()>& operacao);
+    // "Resolve" of the CT-e goes only in the normal emission mode (forma 1):
+    // false after saying so. The log is emptied first.
+    bool resolucaoCTeNoModoNormal(int forma);
+    // Each CT-e of the selection through `resolve`, a blank log line after each.
+    void resolveCadaCTe(db::Query& selecao, const std::function<void(db::Query&)>& resolve);
+    // The CT-e's situation the answer gives, each by the screen's writer: a
+    // cancelled one through `cancelado`; a discarded one (D) back to typing
+    // when `descarta`, after `descartado`.
+    void aplicaSituacaoCTe(const TRetornoManager& r, const std::function<void()>& cancelado, bool descarta,
+                           const std::function<void()>& descartado = {});
+    virtual void setarSituacaoCTeAutorizado(const TRetornoManager& r) = 0;
+    virtual void setarSituacaoCTeDenegado(double id_cte) = 0;
+    virtual void setarSituacaoCTeProcessamento(double id_cte) = 0;
+    virtual void setarSituacaoCTeDigitacao(double id_cte) = 0;
+    // The load, CT-e, trip and MDF-e lists' formats and follow-ups, and
+    // the MDF-e tab's "Encerrar" and "Inserir Condutor", bound with the
+    // screen's common events.
+    virtual void Q_RomaneioAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_RomaneioAfterScroll(db::Dataset& DataSet) = 0;
+    virtual void Q_CteAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_MDFeAfterOpen(db::Dataset& DataSet) = 0;
+    virtual void Q_ViagemAfterScroll(db::Dataset& DataSet) = 0;
+    virtual void btnEncerraClick(ui::Component* Sender) = 0;
+    virtual void btnInserirCondutorClick(ui::Component* Sender) = 0;
+
     // ---- the entries
     // The MDF-e tab alone, with the closing, preview and export commands and
     // without the notes' ones; "Preview" and "Imprime" at the lefts given.

@@ -406,6 +406,19 @@ std::string primeiraLinha(const std::string& retorno) {
     return linha;
 }
 
+std::string cortaCampo(std::string& linha, const std::string& delimitador) {
+    const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador);
+    std::string campo;
+    if (p == std::string::npos) {
+        campo = linha;
+        linha.clear();
+    } else {
+        campo = linha.substr(0, p);
+        linha.erase(0, p + delimitador.size());
+    }
+    return campo;
+}
+
 std::string enderecoBase(const std::string& host, const std::string& porta, bool* semTls) {
     std::string nome = host;
     std::string esquema = "https://";

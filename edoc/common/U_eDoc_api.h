@@ -151,6 +151,10 @@ std::string mensagemErro(const std::string& retorno, const std::string& delimita
 // a document more than once (a key or RPS sent again) answers one record a
 // line, the one to read first.
 std::string primeiraLinha(const std::string& retorno);
+// The field before the next delimiter of an answer's line, cut from the
+// line with its delimiter; the whole rest when none follows (or the
+// delimiter is empty).
+std::string cortaCampo(std::string& linha, const std::string& delimitador);
 // The manager's base address ("https://host:port"): HTTPS, since the cookie
 // carries the API login, unless the host setting names "http://" itself,
 // which sets `semTls`; a scheme written in the host is not repeated.

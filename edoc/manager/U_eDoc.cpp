@@ -5,6 +5,7 @@
 #include "edoc/manager/U_eDoc.h"
 
 #include "edoc/common/U_eDocChaveAcesso.h"
+#include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocListasCTe.h"
 #include "edoc/common/U_eDocTelaBoletoLog.h"
 #include "frame/U_KORVA.h"
@@ -94,9 +95,7 @@ void TF_eDoc::ConstroiConsultas() {
     ConstroiParametros("");
 
     // The NF-e of the loads listed under key 14.
-    Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
-    Q_Romaneio->CachedUpdates = true;
-    Q_Romaneio->SQL.SetText(
+    Q_Romaneio = CriaConsultaEmCache(this, "Q_Romaneio",
         "SELECT 0 SEL, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO,"
         "       NF.VALOR_TOTAL, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO, NF.CODIGO_EMPRESA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA, NF.DATA_SAIDA_ENTRADA,"
@@ -118,9 +117,7 @@ void TF_eDoc::ConstroiConsultas() {
     DS_Romaneio->Name = "DS_Romaneio";
 
     // The NF-e of the entry notes of one cattle purchase order.
-    Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
-    Q_OrdemCompra->CachedUpdates = true;
-    Q_OrdemCompra->SQL.SetText(
+    Q_OrdemCompra = CriaConsultaEmCache(this, "Q_OrdemCompra",
         "SELECT 0 SEL, NF.ID_NOTA_FISCAL, NF.NUMERO_DOCUMENTO, NF.SERIE, NF.NOME_DEST, NF.DATA_EMISSAO,"
         "       NF.VALOR_TOTAL, NF.SITUACAO, NF.FORMA_EMISSAO, NF.CHAVE_ACESSO, NF.CODIGO_EMPRESA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA, O.ID_ORDEM_COMPRA_GADO"

@@ -161,12 +161,12 @@ public:
     // takes for them.
     db::Query* Q_VerificaFatVia_MDFe;
     db::Query* Q_MDFeRomaneioViagem;
-    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
-    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet) override;
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet) override;
     void Q_ViagemAfterOpen(db::Dataset& DataSet);
-    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void Q_CteAfterOpen(db::Dataset& DataSet) override;
     void Q_NFSeAfterOpen(db::Dataset& DataSet);
-    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet) override;
     void verificarViagemRomaneio(double sequencialRomaneio);
     void habilitaEdoc_Nfe_Cte(double sequencialRomaneio);
     void verificarMDFeRomaneio(double sequencialRomaneio, double idCteViagem);
@@ -275,6 +275,8 @@ public:
     void observacoes(ui::Component* Sender);
     void gerenciaObservacoes() {}
     void btnObservacoesViagemClick(ui::Component* Sender) override;
+    // The cancellation dialog with an empty justification: whether the user confirmed.
+    bool confirmaCancelamento();
     void gerenciaCancelamento(db::Dataset& selecao);
     void gerenciaCancelamentoCTe(db::Dataset& selecao);
     ui::DBGrid* gridAtiva();
@@ -353,6 +355,12 @@ public:
     void descartarNFe(const std::string& chave);
     void enviarEmailNFe(const std::string& chave, const std::string& nome, const std::string& numero,
                         double idEntidade);
+    // Sends the e-mail (key, subject and text set) through the manager to
+    // each billing address of the entity, each step and answer in the log:
+    // `semEmail` the line for an entity without one, `rotulo` the document
+    // in each answer.
+    void enviarEmailManager(gerenciador::Documento documento, gerenciador::Email email, const std::string& semEmail,
+                            const std::string& rotulo, const std::string& nome, double idEntidade);
     TRetornoManager interpretarRetornoManager(const std::string& linha, double id);
     void preencherRetornoManager(int id, const std::string& chave, TRetornoManager& retorno, bool reconsulta,
                                  const std::string& formaEmissao, const std::string& linha);
@@ -391,10 +399,20 @@ public:
     void comboModoDrawItem(ui::Control* Control, int Index, const ui::TRect& Rect, ui::OwnerDrawState State);
     void alterarModoTransmissao();
     void alterarModoNFe(const std::string& modo);
+    // Asks the manager to switch the kind's emission mode to `manager` (its
+    // word for it), `aposResposta` after a good answer, then says so: to
+    // contingency `rotulo` with the reason box shown, or to `rotulo`. False
+    // after a failure (told in an error box).
+    bool pedirAlteracaoModo(gerenciador::Documento documento, const std::string& manager, bool contingencia,
+                            const std::string& rotulo, const std::function<void()>& aposResposta = {});
     void validarModo(const std::string& resposta);
     std::string validarStatus(const std::string& resposta);
     void atualizarStatusNFe() override;
     void carregarModoAtual();
+    // The mode list on the manager's mode word (`normal` its spelling of
+    // the normal mode; an unknown word leaves the list as it is), the
+    // contingency reason shown off the normal mode.
+    void mostrarModoManager(const std::string& modo, const std::string& normal);
     void TimerAtualizaStatusTimer(ui::Component* Sender);
     void TimerStandByTimer(ui::Component* Sender);
     void exibirFalhaComunicacao(bool exibir, const std::string& mensagem);
@@ -446,8 +464,7 @@ public:
     // screen shows: preview, print and export act on it (vTipo "Visualizar",
     // "Imprimir" or "Exportar").
     bool modoDocumentoImportado();
-    void gerenciarDocumentoImportado();
-    std::string vTipo;
+    void gerenciarDocumentoImportado() override;
     void informarUnidadeTributadaDanfe();
     // A PDF of the manager: its address asked with `pedido`, the file
     // fetched from the manager's own host into the temporary folder as
@@ -462,6 +479,8 @@ public:
     // ---- the paper after authorisation (U_eDoc_boletos.cpp)
     db::Query* Q_Documentos_Financeiros = nullptr;
     void btnDocumentosClick(ui::Component* Sender) override;
+    // The notes' papers of the command (duplicates, slips, vouchers), the notes under key 7.
+    void imprimeDocumentosNotas();
     void BtnCertificadosClick(ui::Component* Sender) override;
     void btnTermoCompromissoClick(ui::Component* Sender) override;
     // After a send: the slips of the authorised notes of the selection.
@@ -497,7 +516,7 @@ public:
     // failure but the silent abort goes into the log in red.
     void executaRemarcandoMDFe(db::Query* selecao, const std::function<bool()>& corre);
     void verificarMDFeRomaneioViagem(double sequencialRomaneio, double idCteViagem);
-    void Q_ViagemAfterScroll(db::Dataset& DataSet);
+    void Q_ViagemAfterScroll(db::Dataset& DataSet) override;
     void enviarMDFeSelecionados(db::Query* selecao);
     bool validarSelecaoOperacaoMDFe(const std::string& operacao);
     TRetornoManager enviarLoteMDFe(db::Dataset& selecao);
@@ -559,10 +578,10 @@ public:
     void atualizarSituacaoCTe(const TRetornoManager& retorno, bool descartar);
     void exibirRetornoCTe(const TRetornoManager& retorno, const std::string& numero);
     void setarFormaEmissaoCTe(TCTe& cte);
-    void setarSituacaoCTeDigitacao(double idCte);
-    void setarSituacaoCTeProcessamento(double idCte);
-    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno);
-    void setarSituacaoCTeDenegado(double idCte);
+    void setarSituacaoCTeDigitacao(double idCte) override;
+    void setarSituacaoCTeProcessamento(double idCte) override;
+    void setarSituacaoCTeAutorizado(const TRetornoManager& retorno) override;
+    void setarSituacaoCTeDenegado(double idCte) override;
     void setarSituacaoCTeCancelado(const std::string& chave, const std::string& tipo, double idCte);
     std::string extrairXmlEventoCTe(const std::string& resposta);
     // The cancellation answer of a CT-e; its code ("101" or "135"), else raises the answer's message.
@@ -650,11 +669,11 @@ public:
     void gerenciaCancelamentoMDFe(db::Dataset& selecao);
     void cancelarMDFe(double id);
     std::string validaRetornoCancelamentoMDFe(const std::string& resposta, double id);
-    void btnEncerraClick(ui::Component* Sender);
+    void btnEncerraClick(ui::Component* Sender) override;
     void encerrarFacade();
     void gerenciaEncerramentoMDFe(db::Dataset& selecao);
     void encerrarMDFe(double id);
-    void btnInserirCondutorClick(ui::Component* Sender);
+    void btnInserirCondutorClick(ui::Component* Sender) override;
     void verificaSelecaoReenviarEmailMDFe(db::Dataset& selecao);
     void gerenciaReenvioEmailsMDFe(db::Dataset& selecao);
     void enviarEmailMDFe(const std::string& chave, double id, const std::string& numero);

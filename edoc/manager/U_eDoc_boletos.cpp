@@ -62,24 +62,16 @@ void TF_eDoc::btnDocumentosClick(ui::Component*) {
     }
     if (remessa != "SM") return;
 
-    habilitaComandosDocumentos(false);
-    rtl::ScopeExit reabilita([this] { habilitaComandosDocumentos(true); });
-    if (abaCTeAtiva() || PageControl1->ActivePage() == TabSheetViagem || abaMDFeAtiva()) {
-        imprimeDocumentosTransporte();
-        return;
-    }
+    executaComandoDocumentos(
+        abaCTeAtiva() || PageControl1->ActivePage() == TabSheetViagem || abaMDFeAtiva(),
+        [this](db::Dataset& nota) {
+            return Texto(nota.FieldByName("ORIGEM")) != "DE" ||
+                   devolucaoEntradaBoleto(Numero(nota.FieldByName("CODIGO_EMPRESA")));
+        },
+        [this] { imprimeDocumentosNotas(); });
+}
 
-    // Keys 7, 8 and 9 belong to this command alone.
-    rtl::ScopeExit limpa([] {
-        for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-    });
-    LimpaClausulaIn(7);
-    db::Query* selecao = selecionarNFe();
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        const bool devolucao = Texto(selecao->FieldByName("ORIGEM")) == "DE";
-        if (!devolucao || devolucaoEntradaBoleto(Numero(selecao->FieldByName("CODIGO_EMPRESA"))))
-            InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
-    }
+void TF_eDoc::imprimeDocumentosNotas() {
     // Nothing is printed for a selection that holds a note neither
     // authorised nor in contingency: the duplicates come after the check.
     db::Query* autorizadas = selecionarNFe();

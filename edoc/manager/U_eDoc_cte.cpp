@@ -159,20 +159,14 @@ bool TF_eDoc::validarCamposCTe(const std::string& numero, double idCte) {
 
 void TF_eDoc::gerenciaEnvioCTe(db::Query* selecao) {
     if (!validarSelecaoCTe("E")) return;
-    try {
+    executaOperacaoCTe(*selecao, false, [this, selecao] {
         if (!selecao->IsEmpty()) consultarStatusCTe();
         RichProgresso->Clear();
         TRetornoManager ultimo;
         enviarCTe(*selecao, ultimo);
         exibirLog("", ui::clBlack);
         posProcessarCTe(*selecao, true);
-    } catch (const rtl::EAbort& e) {
-        remarcarSelecaoCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    } catch (const std::exception& e) {
-        remarcarSelecaoCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 TRetornoManager TF_eDoc::enviarCTe(db::Query& selecao, TRetornoManager& retorno) {
@@ -313,29 +307,17 @@ void TF_eDoc::consultarDocumento(const std::string& chave, TRetornoManager& reto
 }
 
 void TF_eDoc::gerenciaResolucaoCTe(db::Query* selecao) {
-    RichProgresso->Clear();
-    if (obterFormaEmissaoCTe().codigo != 1) {
-        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-        return;
-    }
+    if (!resolucaoCTeNoModoNormal(obterFormaEmissaoCTe().codigo)) return;
     if (!validarSelecaoCTe("R")) return;
-    try {
+    executaOperacaoCTe(*selecao, false, [this, selecao] {
         if (!selecao->IsEmpty()) consultarStatusCTe();
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        resolveCadaCTe(*selecao, [this](db::Query& cte) {
             TRetornoManager r;
-            resolverCTe(static_cast<int>(Numero(selecao->FieldByName("ID_CTE"))),
-                        TextoAparado(selecao->FieldByName("CHAVE_ACESSO")), r);
-            exibirLog("", ui::clBlack);
-        }
+            resolverCTe(static_cast<int>(Numero(cte.FieldByName("ID_CTE"))),
+                        TextoAparado(cte.FieldByName("CHAVE_ACESSO")), r);
+        });
         posProcessarCTe(*selecao, true);
-    } catch (const rtl::EAbort& e) {
-        remarcarSelecaoCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    } catch (const std::exception& e) {
-        remarcarSelecaoCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 void TF_eDoc::resolverCTe(int idCte, const std::string& chave, TRetornoManager& retorno) {
@@ -415,19 +397,9 @@ void TF_eDoc::gravarXmlCTe(const TRetornoManager& r) {
 
 void TF_eDoc::atualizarSituacaoCTe(const TRetornoManager& r, bool descartar) {
     gravarXmlCTe(r);
-    const std::string& s = r.situacao;
-    if (s == "A")
-        setarSituacaoCTeAutorizado(r);
-    else if (s == "G")
-        setarSituacaoCTeDenegado(r.id_documento);
-    else if (s == "C")
-        setarSituacaoCTeCancelado(r.chaveAcesso, "R", r.id_documento);
-    else if (s == "P")
-        setarSituacaoCTeProcessamento(r.id_documento);
-    else if (s == "D" && descartar) {
-        descartarCTe(r.chaveAcesso);
-        setarSituacaoCTeDigitacao(r.id_documento);
-    }
+    aplicaSituacaoCTe(
+        r, [this, &r] { setarSituacaoCTeCancelado(r.chaveAcesso, "R", r.id_documento); }, descartar,
+        [this, &r] { descartarCTe(r.chaveAcesso); });
 }
 
 void TF_eDoc::exibirRetornoCTe(const TRetornoManager& r, const std::string& numero) {
@@ -605,15 +577,7 @@ void TF_eDoc::verificaSelecaoReenviarEmailCTe(db::Dataset& selecao) {
 
 void TF_eDoc::verificaSelecaoAutorizadaOuCanceladaCTe(db::Dataset& selecao, const std::string& inicio,
                                                       const std::string& fim) {
-    if (selecao.IsEmpty()) Recusa("Atenção! Selecione uma CTe para prosseguir! ", ui::MsgDlgType::mtWarning);
-    std::string lista;
-    for (; !selecao.Eof(); selecao.Next()) {
-        const std::string s = Texto(selecao.FieldByName("SITUACAO"));
-        if (!s.empty() && (s[0] == 'A' || s[0] == 'C')) continue;
-        if (!lista.empty()) lista += ",";
-        lista += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-    }
-    if (!lista.empty()) Recusa(inicio + lista + fim, ui::MsgDlgType::mtWarning);
+    verificaSelecaoAutorizadaOuCancelada(selecao, "Atenção! Selecione uma CTe para prosseguir! ", inicio, fim);
 }
 
 void TF_eDoc::exportarXmlCTe(const std::string& chave, const std::string& pasta) {
@@ -649,29 +613,9 @@ void TF_eDoc::enviarEmailCTe(const std::string& chave, const std::string& nome, 
     email.chave = chave;
     email.assunto = "Envio de Conhecimento Transporte Eletrônico CT-e: " + numero;
     email.texto = "Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico";
-    email.anexaPdf = "1";
-    try {
-        exibirLog("Configurando envio de email...", ui::clBlack);
-        exibirLog("Carregando parâmetros...", ui::clBlack);
-        auto q = std::make_unique<db::Query>("Data_Base");
-        q->SQL.SetText("SELECT DISTINCT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORVA_VEN.ENTIDADE_EMAIL"
-                       " WHERE ID_ENTIDADE = :id_entidade AND TIPO_MAIL = 'FA'");
-        q->ParamByName("id_entidade").SetValue(rtl::Variant(idEntidade));
-        q->Open();
-        if (q->IsEmpty())
-            exibirLog("Não existe email cadastrado para destinatário: " + nome + ", cte :" + numero, ui::clRed);
-        for (; !q->Eof(); q->Next()) {
-            email.destinatario = TextoAparado(q->FieldByName("EMAIL"));
-            exibirLog("Enviando email...", ui::clBlack);
-            const std::string resposta = executa(gerenciador::email(Documento::CTe, email));
-            exibirLog("Recuperando retorno...", ui::clBlack);
-            validaException(resposta);
-            exibirLog(resposta + "! CTe: " + numero + " ! Destinatário :" + nome, ui::clGreen);
-        }
-    } catch (const std::exception& e) {
-        habilitarBotoes(true, true);
-        exibirLog(e.what(), ui::clRed);
-    }
+    enviarEmailManager(Documento::CTe, email,
+                       "Não existe email cadastrado para destinatário: " + nome + ", cte :" + numero,
+                       "! CTe: " + numero, nome, idEntidade);
 }
 
 }  // namespace korva

@@ -37,22 +37,30 @@ void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir) {
     AbastecimentoViagem->previewAbastecimentoViagem(p_imprimir);
 }
 
-std::unique_ptr<db::Query> TF_eDoc::ConsultaNotaFiscal() {
+namespace {
+
+// A statement over one note, its id bound as a number.
+std::unique_ptr<db::Query> ConsultaPorIdNotaFiscal(const char* sql) {
     auto q = std::make_unique<db::Query>("Data_Base");
-    q->SQL.Add(
+    q->SQL.Add(sql);
+    q->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
+    return q;
+}
+
+}  // namespace
+
+std::unique_ptr<db::Query> TF_eDoc::ConsultaNotaFiscal() {
+    return ConsultaPorIdNotaFiscal(
         "SELECT N.ID_NOTA_FISCAL, N.CODIGO_EMPRESA, N.CHAVE_ACESSO, N.TIPO_DOCUMENTO, N.NUMERO_DOCUMENTO, N.SERIE,\n"
         "       N.DATA_EMISSAO, N.SITUACAO, N.FORMA_EMISSAO, N.ID_ENTIDADE_DEST, N.NOME_DEST, N.VALOR_TOTAL,\n"
         "       N.PROTOCOLO_AUTORIZACAO, N.DATA_AUTORIZACAO, E.RAZAO_SOCIAL EMPRESA, E.CGC CNPJ_EMPRESA\n"
         "  FROM KORVA_NFE.NOTA_FISCAL N\n"
         "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
         " WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal");
-    q->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
-    return q;
 }
 
 std::unique_ptr<db::Query> TF_eDoc::ConsultaItemNota() {
-    auto q = std::make_unique<db::Query>("Data_Base");
-    q->SQL.Add(
+    return ConsultaPorIdNotaFiscal(
         "SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, M.DESCRICAO, I.UNIDADE_ENTRADA,\n"
         "       I.QUANTIDADE_UND QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL\n"
         "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
@@ -60,8 +68,6 @@ std::unique_ptr<db::Query> TF_eDoc::ConsultaItemNota() {
         "  LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
         " WHERE NE.ID_NOTA_FISCAL = :id_nota_fiscal\n"
         " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");
-    q->ParamByName("id_nota_fiscal").DataType = db::FieldType::Float;
-    return q;
 }
 
 }  // namespace korva

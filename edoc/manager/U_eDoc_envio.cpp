@@ -18,6 +18,7 @@
 #include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "edoc/common/U_eDocPosEnvio.h"
+#include "edoc/common/U_eDocRetornoManager.h"
 #include "edoc/common/U_eDocValePallet.h"
 #include "edoc/manager/U_eDoc.h"
 #include "frame/U_Consultas.h"
@@ -45,21 +46,6 @@ std::string MantidaComProtocolo(double id, const std::string& motivo) {
 }
 
 using gerenciador::Documento;
-
-// The text before the next delimiter, cut from the line with it; the whole
-// rest when none follows.
-std::string CortaCampoRetorno(std::string& linha, const std::string& delimitador) {
-    const size_t p = delimitador.empty() ? std::string::npos : linha.find(delimitador);
-    std::string campo;
-    if (p == std::string::npos) {
-        campo = linha;
-        linha.clear();
-    } else {
-        campo = linha.substr(0, p);
-        linha.erase(0, p + delimitador.size());
-    }
-    return campo;
-}
 
 bool ContemTextoRetorno(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
 
@@ -130,62 +116,35 @@ std::string TF_eDoc::descricaoSituacao(const std::string& letra) {
 TRetornoManager TF_eDoc::interpretarRetornoManager(const std::string& linhaResposta, double id) {
     TRetornoManager r;
     r.id_documento = id;
-    try {
+    LeRetornoManager([&] {
         std::string linha = linhaResposta;
         const std::string& d = delimitador;
-        r.protocolo = CortaCampoRetorno(linha, d);
-        r.chaveAcesso = CortaCampoRetorno(linha, d);
+        r.protocolo = gerenciador::cortaCampo(linha, d);
+        r.chaveAcesso = gerenciador::cortaCampo(linha, d);
         r.digitoChaveAcesso = r.chaveAcesso.empty() ? std::string() : r.chaveAcesso.substr(r.chaveAcesso.size() - 1);
         r.formaEmissao = rtl::Copy(r.chaveAcesso, 35, 1);
         r.modeloDocumento = rtl::Copy(r.chaveAcesso, 21, 2);
         r.EPEC = r.modeloDocumento == "55" && (ContemTextoRetorno(linhaResposta, " EPEC ") || r.formaEmissao == "4");
-        r.codigoRetorno = CortaCampoRetorno(linha, d);
-        r.descricaoRetorno = CortaCampoRetorno(linha, d);
-        r.situacao = CortaCampoRetorno(linha, d);
-        r.eMailEnviado = CortaCampoRetorno(linha, d);
-        r.destinatariosEmail = CortaCampoRetorno(linha, d);
-        r.dataCancelamento = CortaCampoRetorno(linha, d);
-        r.dataAutorizacao = CortaCampoRetorno(linha, d);
-        r.numero_documento = CortaCampoRetorno(linha, d);
-        r.serie_documento = CortaCampoRetorno(linha, d);
-        r.protocoloCancelamento = CortaCampoRetorno(linha, d);
+        LeCamposRetornoManager(linha, d, r);
         if (abaMDFeAtiva()) {
-            r.dataEncerramento = CortaCampoRetorno(linha, d);
-            r.protocoloEncerramento = CortaCampoRetorno(linha, d);
+            r.dataEncerramento = gerenciador::cortaCampo(linha, d);
+            r.protocoloEncerramento = gerenciador::cortaCampo(linha, d);
         } else if (!rtl::Trim(linha).empty()) {
             r.xmlDestinatario = extrairXmlProcessado(linha);
         }
         const std::string S = rtl::UpperCase(r.situacao), M = rtl::UpperCase(r.descricaoRetorno);
-        const bool autorizado = ContemTextoRetorno(M, "AUTORIZADO");
-        if (S == "ENCERRADA")
-            r.situacao = "E";
-        else if (S == "AUTORIZADA")
-            r.situacao = "A";
-        else if (S == "CANCELADA")
-            r.situacao = "C";
-        else if (S == "DENEGADA")
-            r.situacao = "G";
-        else if ((S == "REJEITADA" || S == "INUTILIZADA") && !autorizado && !r.EPEC)
-            r.situacao = "D";
-        else if ((S == "REJEITADA" || S == "RECEBIDA") && (autorizado || r.EPEC))
-            r.situacao = "P";
+        r.situacao = LetraSituacaoManager(S, ContemTextoRetorno(M, "AUTORIZADO"), r.EPEC, r.situacao);
         // A 539 is a duplicate of the number under another key: this key is
         // not authorised, and nothing will authorise it; the note is refused.
         const bool outraChave = rtl::Trim(r.codigoRetorno) == "539" && !r.EPEC;
         if (outraChave)
             r.situacao = "D";
-        else if (ContemTextoRetorno(M, "INDEVIDO") || ContemTextoRetorno(M, "EXISTE CT-E JA AUTORIZADO") ||
-                 ContemTextoRetorno(M, "LOTE EM PROCESSAMENTO") || ContemTextoRetorno(M, "DUPLICIDADE"))
+        else if (MensagemEmProcessamentoManager(M))
             r.situacao = "P";
         else if (ContemTextoRetorno(M, "POSTERIOR A DATA/HORA") && abaMDFeAtiva())
             r.situacao = "P";
         if (!r.situacao.empty()) r.descricaoSituacao = abaNFSeAtiva() ? r.situacao : descricaoSituacao(r.situacao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Atenção! O Vovaviv oZer encontrou problemas com este documento! Verifique! \r") +
-                             e.what());
-    }
+    });
     return r;
 }
 
@@ -299,8 +258,8 @@ TRetornoManager TF_eDoc::enviarLoteNFe(db::Dataset& selecao) {
         const std::string forma = obterFormaEmissao().descricao;
         for (const std::string& linha : LinhasRespostaGerenciador(resposta)) {
             std::string resto = linha;
-            CortaCampoRetorno(resto, delimitador);
-            const std::string chave = CortaCampoRetorno(resto, delimitador);
+            gerenciador::cortaCampo(resto, delimitador);
+            const std::string chave = gerenciador::cortaCampo(resto, delimitador);
             bool achou = false;
             for (selecao.First(); !selecao.Eof(); selecao.Next())
                 if (TextoAparado(selecao.FieldByName("CHAVE_ACESSO")) == chave && !chave.empty()) {
@@ -526,6 +485,14 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
     email.chave = chave;
     email.assunto = "NOTA FISCAL ELETRÔNICA : " + numero;
     email.texto = "Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica";
+    enviarEmailManager(Documento::NFe, email,
+                       "Não  existe email cadastrado para destinatário: " + nome + ", nota :" + numero,
+                       "! Nota: " + numero, nome, idEntidade);
+}
+
+void TF_eDoc::enviarEmailManager(gerenciador::Documento documento, gerenciador::Email email,
+                                 const std::string& semEmail, const std::string& rotulo, const std::string& nome,
+                                 double idEntidade) {
     email.anexaPdf = "1";
     try {
         exibirLog("Configurando envio de email...", ui::clBlack);
@@ -535,19 +502,15 @@ void TF_eDoc::enviarEmailNFe(const std::string& chave, const std::string& nome, 
                        " WHERE ID_ENTIDADE = :id_entidade AND TIPO_MAIL = 'FA'");
         q->ParamByName("id_entidade").SetValue(rtl::Variant(idEntidade));
         q->Open();
-        if (q->IsEmpty())
-            exibirLog("Não  existe email cadastrado para destinatário: " + nome + ", nota :" + numero, ui::clRed);
+        if (q->IsEmpty()) exibirLog(semEmail, ui::clRed);
         for (; !q->Eof(); q->Next()) {
             email.destinatario = TextoAparado(q->FieldByName("EMAIL"));
             exibirLog("Enviando email...", ui::clBlack);
-            const std::string resposta = executa(gerenciador::email(Documento::NFe, email));
+            const std::string resposta = executa(gerenciador::email(documento, email));
             exibirLog("Recuperando retorno...", ui::clBlack);
             validaException(resposta);
-            exibirLog(resposta + "! Nota: " + numero + " ! Destinatário :" + nome, ui::clGreen);
+            exibirLog(resposta + rotulo + " ! Destinatário :" + nome, ui::clGreen);
         }
-    } catch (const rtl::EAbort& e) {
-        habilitarBotoes(true, true);
-        exibirLog(e.what(), ui::clRed);
     } catch (const std::exception& e) {
         habilitarBotoes(true, true);
         exibirLog(e.what(), ui::clRed);

@@ -145,18 +145,11 @@ std::string TF_eDoc::entregarPdfsMesclados(const std::vector<std::string>& arqui
 
 void TF_eDoc::imprimeFacade() {
     if (modoDocumentoImportado()) {
-        vTipo = "Imprimir";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Imprimir", true);
         return;
     }
     habilitarBotoes(false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true); });
-    std::vector<std::string> naoImpressos;
-    bool impresso = false;
     if (abaMDFeAtiva()) {
         db::Query* selecao = selecionarMDFe();
         if (selecao->IsEmpty()) {
@@ -181,66 +174,42 @@ void TF_eDoc::imprimeFacade() {
         });
         return;
     }
-    try {
+    executaImpressao(true, [this](std::vector<std::string>& naoImpressos, bool& impresso) {
         LimpaClausulaIn(5);
         db::Query* selecao = selecionarNFe();
         if (selecao->IsEmpty()) {
             ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
-            return;
+            return false;
         }
         informarUnidadeTributadaDanfe();
         const bool nfse = abaNFSeAtiva();
         const std::string impressora = impressoraManager();
-        selecao->First();
-        const bool pdf = Numero(selecao->FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
-        std::vector<std::string> arquivos;
-        for (; !selecao->Eof(); selecao->Next()) {
-            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
-            const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
-            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
-            const bool pendente = DocumentoPendenteImpressao(*selecao);
-            if (pdf) {
-                if (pendente) {
-                    InsereClausulaIn(5, id);
-                    continue;
-                }
-                arquivos.push_back(
-                    nfse ? baixarPdfManager(gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
-                                                                     Texto(selecao->FieldByName("SERIE")), chave, "", true),
-                                            numero + ".pdf")
-                         : baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf"));
-            } else if (pendente) {
-                if (Texto(selecao->FieldByName("SITUACAO")) == "C" &&
-                    Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
-                    InsereClausulaIn(5, id);
-                    impresso = true;
-                } else {
-                    naoImpressos.push_back(numero);
-                }
-            } else {
-                validaException(executa(
-                    nfse ? gerenciador::imprimeNFSe(cidadeEmpresaFacade(*selecao), numero,
-                                                    Texto(selecao->FieldByName("SERIE")), chave, impressora, false)
-                         : gerenciador::imprimeImpressoraNFe(chave, impressora)));
-                impresso = true;
-            }
-        }
-        if (!arquivos.empty()) {
-            entregarPdfsMesclados(arquivos, "Danfe", true);
-            impresso = true;
-        }
+        const auto requisicaoNFSe = [this, &impressora](db::Query& nota, bool pdf) {
+            return gerenciador::imprimeNFSe(cidadeEmpresaFacade(nota), Texto(nota.FieldByName("NUMERO_DOCUMENTO")),
+                                            Texto(nota.FieldByName("SERIE")),
+                                            TextoAparado(nota.FieldByName("CHAVE_ACESSO")), pdf ? "" : impressora,
+                                            pdf);
+        };
+        imprimirSelecaoNFe(
+            *selecao, naoImpressos, impresso,
+            [this, nfse, &requisicaoNFSe](db::Query& nota) {
+                if (nfse)
+                    return baixarPdfManager(requisicaoNFSe(nota, true),
+                                            Texto(nota.FieldByName("NUMERO_DOCUMENTO")) + ".pdf");
+                const std::string chave = TextoAparado(nota.FieldByName("CHAVE_ACESSO"));
+                return baixarPdfManager(gerenciador::imprimePdfNFe(chave), chave + ".pdf");
+            },
+            [this, nfse, &impressora, &requisicaoNFSe](db::Query& nota) {
+                const std::string chave = TextoAparado(nota.FieldByName("CHAVE_ACESSO"));
+                validaException(executa(nfse ? requisicaoNFSe(nota, false)
+                                             : gerenciador::imprimeImpressoraNFe(chave, impressora)));
+            });
         // A stamped cancelled note last in the selection has its copy printed.
         selecao->Last();
         if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1)
             relatorioConferencia(false, true, true);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // A failed print is no success: the reason in red, no outcome message.
-        exibirLog(e.what(), ui::clRed);
-        return;
-    }
-    MensagemResultadoImpressao(naoImpressos, impresso);
+        return true;
+    });
 }
 
 void TF_eDoc::previewFacade() {
@@ -344,11 +313,7 @@ void TF_eDoc::gerenciarDocumentoImportado() {
     const std::string chave = TextoAparado(doc.FieldByName("CHAVE_ACESSO_NFE"));
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     if (vTipo == "Exportar") {
-        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
-        if (r == ExportacaoImportado::Indisponivel)
-            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-        else if (r == ExportacaoImportado::Salvo)
-            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        exportaXmlImportado(chave);
         return;
     }
     const std::string especie = rtl::UpperCase(TextoAparado(doc.FieldByName("ESPECIE")));
@@ -381,12 +346,7 @@ void TF_eDoc::gerenciarDocumentoImportado() {
 
 void TF_eDoc::exportarXmlFacade() {
     if (modoDocumentoImportado()) {
-        vTipo = "Exportar";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Exportar", true);
         return;
     }
     if (exportarXmlFacadeMDFe()) return;

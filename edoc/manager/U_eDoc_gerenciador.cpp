@@ -11,6 +11,7 @@
 #include <string>
 
 #include "edoc/manager/U_eDoc.h"
+#include "edoc/common/U_eDocConfiguracaoManager.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
@@ -18,30 +19,11 @@
 
 namespace korva {
 
-namespace {
-
-struct Exigido {
-    const char* coluna;
-    const char* mensagem;
-};
-// In the order they are refused.
-const Exigido kExigidos[] = {
-    {"EDOC_HOST", "Atenção! Host não configurado!"},
-    {"EDOC_PORTA", "Atenção! Porta não configurada!"},
-    {"EDOC_GRUPO", "Atenção! Grupo não configurado!"},
-    {"EDOC_USUARIO", "Atenção! Usuario não configurado!"},
-    {"EDOC_SENHA", "Atenção! Senha não configurada!"},
-    {"EDOC_DELIMITADOR", "Atenção! Delimitador não configurado!"},
-};
-
-}  // namespace
-
 void TF_eDoc::setarParametrosEDoc(const rtl::Variant& cnpj) {
     try {
         abreParametrosEmpresa();
         if (Q_Parametros->IsEmpty()) throw rtl::Exception("Atenção! Host não configurado!");
-        for (const Exigido& e : kExigidos)
-            if (TextoAparado(Q_Parametros->FieldByName(e.coluna)).empty()) throw rtl::Exception(e.mensagem);
+        ExigeConfiguracaoManager(*Q_Parametros);
         const std::string doc = cnpj.IsNullOrEmpty() ? TextoAparado(Q_Parametros->FieldByName("CNPJ")) : cnpj.AsString();
 
         const std::string host = TextoAparado(Q_Parametros->FieldByName("EDOC_HOST"));

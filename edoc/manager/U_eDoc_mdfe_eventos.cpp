@@ -52,8 +52,6 @@ void TF_eDoc::ConstroiMDFeEventos() {
     ui::Panel* painel = desenho::Painel(this, TabSheetMDFe, "pnlObservacaoMDFe", ui::Align::alBottom, 32);
     btnObservacaoMDFe = desenho::Botao(this, painel, "btnObservacaoMDFe", "Observações", "", 4, 4, 90, 25);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc::btnObservacaoMDFeClick);
-    btnEncerra->OnClick = ui::Bind(this, &TF_eDoc::btnEncerraClick);
-    btnInserirCondutor->OnClick = ui::Bind(this, &TF_eDoc::btnInserirCondutorClick);
 }
 
 // ---- resolve

@@ -85,23 +85,8 @@ void TF_eDoc::atualizarStatusMDFe() {
 }
 
 void TF_eDoc::alterarModoMDFe(const std::string& modo) {
-    const bool trocado = trocaModo([&] {
-        RichProgresso->Clear();
-        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
-        const std::string resposta = executa(gerenciador::modoAltera(Documento::MDFe, modo));
-        exibirLog("recuperando retorno ...", ui::clBlack);
-        validaException(resposta);
-        validarModo(resposta);
-        if (rtl::UpperCase(modo) != "NORMAL") {
-            GroupBoxMotivoContingencia->Visible = true;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência \rInforme o Motivo da Contingência.",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-        } else {
-            GroupBoxMotivoContingencia->Visible = false;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Normal", ui::MsgDlgType::mtInformation,
-                           ui::mbOK);
-        }
-    });
+    const bool contingencia = rtl::UpperCase(modo) != "NORMAL";
+    const bool trocado = pedirAlteracaoModo(Documento::MDFe, modo, contingencia, contingencia ? "" : "Normal");
     if (trocado) return;
     // The list goes back to the manager's current mode.
     try {

@@ -200,9 +200,7 @@ db::Query* TF_eDoc::selecionarNFe() {
 
 void TF_eDoc::ConstroiConsultasSelecao() {
     // The documents marked on the shown tab (key 1).
-    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
-    Q_NFeSelecionada->CachedUpdates = true;
-    Q_NFeSelecionada->SQL.SetText(
+    Q_NFeSelecionada = CriaConsultaEmCache(this, "Q_NFeSelecionada",
         "SELECT NF.ID_NOTA_FISCAL, NF.SERIE, NF.ESPECIE, NF.NUMERO_DOCUMENTO, NF.SITUACAO, NF.CHAVE_ACESSO,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO), 1, 100) SITUACAO_NOTA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,"
@@ -436,10 +434,7 @@ void TF_eDoc::btnObservacoesViagemClick(ui::Component*) {
 
 // ---- cancellation loops
 
-void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
-    Q_ParametrosVendas->Close();
-    Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
-    Q_ParametrosVendas->Open();
+bool TF_eDoc::confirmaCancelamento() {
     vJustificativaCancelamento.clear();
     vCancelamentoConfirmado = false;
     if (F_eDocCancelamento) {
@@ -447,7 +442,14 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
         F_eDocCancelamento->validaReimpressao(validaReimpressao);
         F_eDocCancelamento->ShowModal();
     }
-    if (!vCancelamentoConfirmado) return;
+    return vCancelamentoConfirmado;
+}
+
+void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
+    Q_ParametrosVendas->Close();
+    Q_ParametrosVendas->ParamByName("CODIGO_EMPRESA").SetValue(rtl::Variant(Numero(Q_Parametros->FieldByName("CODIGO_EMPRESA"))));
+    Q_ParametrosVendas->Open();
+    if (!confirmaCancelamento()) return;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         if (NotaForaDoCancelamento(vNotasForaCancelamento, Numero(selecao.FieldByName("ID_NOTA_FISCAL")))) continue;
         if (Numero(Q_ParametrosVendas->FieldByName("UTILIZA_NFE")) != 0)
@@ -459,14 +461,7 @@ void TF_eDoc::gerenciaCancelamento(db::Dataset& selecao) {
 }
 
 void TF_eDoc::gerenciaCancelamentoCTe(db::Dataset& selecao) {
-    vJustificativaCancelamento.clear();
-    vCancelamentoConfirmado = false;
-    if (F_eDocCancelamento) {
-        F_eDocCancelamento->MemoJustificativaCancelamento->Clear();
-        F_eDocCancelamento->validaReimpressao(validaReimpressao);
-        F_eDocCancelamento->ShowModal();
-    }
-    if (!vCancelamentoConfirmado) return;
+    if (!confirmaCancelamento()) return;
     consultarStatusCTe();
     for (selecao.First(); !selecao.Eof(); selecao.Next()) cancelarCTeManager(Numero(selecao.FieldByName("ID_CTE")));
     remarcarSelecaoCTe(selecao);

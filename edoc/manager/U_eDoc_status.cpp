@@ -190,6 +190,27 @@ void TF_eDoc::alterarModoTransmissao() {
     }
 }
 
+bool TF_eDoc::pedirAlteracaoModo(Documento documento, const std::string& manager, bool contingencia,
+                                 const std::string& rotulo, const std::function<void()>& aposResposta) {
+    return trocaModo([&] {
+        RichProgresso->Clear();
+        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
+        const std::string resposta = executa(gerenciador::modoAltera(documento, manager));
+        exibirLog("recuperando retorno ...", ui::clBlack);
+        validaException(resposta);
+        validarModo(resposta);
+        if (aposResposta) aposResposta();
+        GroupBoxMotivoContingencia->Visible = contingencia;
+        if (contingencia)
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + rotulo + "\r" +
+                               "Informe o Motivo da Contingência.",
+                           ui::MsgDlgType::mtInformation, ui::mbOK);
+        else
+            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + rotulo, ui::MsgDlgType::mtInformation,
+                           ui::mbOK);
+    });
+}
+
 void TF_eDoc::alterarModoNFe(const std::string& modo) {
     std::string manager = modo;
     if (modo == "FS-DA")
@@ -198,24 +219,8 @@ void TF_eDoc::alterarModoNFe(const std::string& modo) {
         manager = "SVCAN";
     else if (modo == "SVC-RS")
         manager = "SVCRS";
-    const bool trocado = trocaModo([&] {
-        RichProgresso->Clear();
-        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
-        const std::string resposta = executa(gerenciador::modoAltera(Documento::NFe, manager));
-        exibirLog("recuperando retorno ...", ui::clBlack);
-        validaException(resposta);
-        validarModo(resposta);
-        if (rtl::UpperCase(modo) != "NORMAL") {
-            GroupBoxMotivoContingencia->Visible = true;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + modo + "\r" +
-                               "Informe o Motivo da Contingência.",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-        } else {
-            GroupBoxMotivoContingencia->Visible = false;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
-                           ui::mbOK);
-        }
-    });
+    const bool trocado =
+        pedirAlteracaoModo(Documento::NFe, manager, rtl::UpperCase(modo) != "NORMAL", modo);
     if (trocado) return;
     try {
         atualizarStatusNFe();
@@ -241,7 +246,16 @@ std::string TF_eDoc::validarStatus(const std::string& resposta) {
     lblAmbiente->Caption = TrechoStatusAte(t, "MODOATUAL");
     ApagaStatusAte(t, "MODOATUAL=");
     const std::string modo = TrechoStatusAte(t, "SCAN=");
-    if (modo == "Normal")
+    mostrarModoManager(modo, "Normal");
+    ApagaStatusAte(t, "SCAN=", 4);
+    lblStatusScan->Caption = TrechoStatusAte(t, "NORMAL=");
+    ApagaStatusAte(t, "NORMAL=", 4);
+    lblStatusSefaz->Caption = TrechoStatusAte(t, "[Estatística]");
+    return modo;
+}
+
+void TF_eDoc::mostrarModoManager(const std::string& modo, const std::string& normal) {
+    if (modo == normal)
         comboModo->ItemIndex = 0;
     else if (modo == "FSDA" || modo == "FS")
         comboModo->ItemIndex = 1;
@@ -251,11 +265,6 @@ std::string TF_eDoc::validarStatus(const std::string& resposta) {
         comboModo->ItemIndex = 3;
     comboModo->Tag = comboModo->ItemIndex();
     GroupBoxMotivoContingencia->Visible = comboModo->ItemIndex() != 0;
-    ApagaStatusAte(t, "SCAN=", 4);
-    lblStatusScan->Caption = TrechoStatusAte(t, "NORMAL=");
-    ApagaStatusAte(t, "NORMAL=", 4);
-    lblStatusSefaz->Caption = TrechoStatusAte(t, "[Estatística]");
-    return modo;
 }
 
 void TF_eDoc::atualizarStatusNFe() {
@@ -302,17 +311,7 @@ void TF_eDoc::carregarModoAtual() {
                     modo = rtl::Trim(l.substr(igual + 1));
             }
         }
-        modo = rtl::UpperCase(modo);
-        if (modo == "NORMAL")
-            comboModo->ItemIndex = 0;
-        else if (modo == "FSDA" || modo == "FS")
-            comboModo->ItemIndex = 1;
-        else if (modo == "SVCAN" || modo == "SVCRS")
-            comboModo->ItemIndex = 2;
-        else if (modo == "EPEC")
-            comboModo->ItemIndex = 3;
-        comboModo->Tag = comboModo->ItemIndex();
-        GroupBoxMotivoContingencia->Visible = comboModo->ItemIndex() != 0;
+        mostrarModoManager(rtl::UpperCase(modo), "NORMAL");
         exibirFalhaComunicacao(false, "");
         // A good read means the manager is reachable again.
         FSemControle = false;
@@ -415,24 +414,8 @@ void TF_eDoc::alterarModoCTe(const std::string& modo) {
     for (char c : modo)
         if (c != '-') manager += c;
     manager = rtl::Trim(manager);
-    trocaModo([&] {
-        RichProgresso->Clear();
-        exibirLog("Solicitando alteração de modo ...", ui::clBlack);
-        const std::string resposta = executa(gerenciador::modoAltera(Documento::CTe, manager));
-        exibirLog("recuperando retorno ...", ui::clBlack);
-        validaException(resposta);
-        validarModo(resposta);
+    pedirAlteracaoModo(Documento::CTe, manager, rtl::UpperCase(modo) == "FS-DA", modo, [this] {
         if (comboModo->ItemIndex() != 1) consultarStatusCTe();
-        if (rtl::UpperCase(modo) == "FS-DA") {
-            GroupBoxMotivoContingencia->Visible = true;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para Contingência " + modo + "\r" +
-                               "Informe o Motivo da Contingência.",
-                           ui::MsgDlgType::mtInformation, ui::mbOK);
-        } else {
-            GroupBoxMotivoContingencia->Visible = false;
-            ui::MessageDlg("Modo de Emissão alterado com sucesso para " + modo, ui::MsgDlgType::mtInformation,
-                           ui::mbOK);
-        }
     });
 }
 

@@ -109,9 +109,7 @@ void TF_eDoc::ConstroiConsultasTransporte() {
                         " ORDER BY MDFE.NUMERO_MDFE");
 
     // The closed MDF-e of a load (its master load) or of a trip, unticked.
-    Q_MDFeRomaneioViagem = CriaConsulta(this, "Q_MDFeRomaneioViagem");
-    Q_MDFeRomaneioViagem->CachedUpdates = true;
-    Q_MDFeRomaneioViagem->SQL.SetText(
+    Q_MDFeRomaneioViagem = CriaConsultaEmCache(this, "Q_MDFeRomaneioViagem",
         std::string("SELECT * /*9038*/ FROM (SELECT 0 SEL, 'MDF' ESPECIE, ") + kColunasMDFe +
         "  FROM KORVA_FIS.MDFE MDFE WHERE MDFE.SEQUENCIAL_ROMANEIO = " + kRomaneioMestre +
         "   AND MDFE.SITUACAO_FECHAMENTO = 'F'"
@@ -119,9 +117,7 @@ void TF_eDoc::ConstroiConsultasTransporte() {
         "  FROM KORVA_FIS.MDFE MDFE WHERE MDFE.ID_CTE_VIAGEM = :ID_CTE_VIAGEM AND MDFE.SITUACAO_FECHAMENTO = 'F')"
         " ORDER BY NUMERO_MDFE");
 
-    Q_VerificaFatVia_MDFe = CriaConsulta(this, "Q_VerificaFatVia_MDFe");
-    Q_VerificaFatVia_MDFe->CachedUpdates = true;
-    Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
+    Q_VerificaFatVia_MDFe = CriaConsultaEmCache(this, "Q_VerificaFatVia_MDFe",kSqlMDFeRomaneioViagem);
 
     // The MDF-e ticked on the tab (key 1), with the protocol and the
     // authorisation moment the events carry.
@@ -142,14 +138,9 @@ void TF_eDoc::ConstroiConsultasTransporte() {
 }
 
 void TF_eDoc::LigaEventosTransporte() {
-    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
-    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
     Q_Viagem->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
     Q_ViagemCteNfe->AfterOpen = [this](db::Dataset& d) { Q_ViagemAfterOpen(d); };
-    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
     Q_NFSe->AfterOpen = [this](db::Dataset& d) { Q_NFSeAfterOpen(d); };
-    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
-    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     LigaMarcacaoCTe();
 }
 

@@ -202,18 +202,14 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
 
     ConstroiParametros(", P.ARQUIVO_LOGO, P.ARQUIVO_RTM");
 
-    Q_OrdemCompra = CriaConsulta(this, "Q_OrdemCompra");
-    Q_OrdemCompra->CachedUpdates = true;
-    Q_OrdemCompra->SQL.SetText(SqlOrdemCompra());
+    Q_OrdemCompra = CriaConsultaEmCache(this, "Q_OrdemCompra",SqlOrdemCompra());
     DS_OrdemCompra = std::make_unique<db::DataSource>(Q_OrdemCompra);
     DS_OrdemCompra->Name = "DS_OrdemCompra";
 
     // The exit notes of the loads listed under key 14. A re-delivered
     // order's note shows only on the load its finished delivery control
     // names as the re-delivery load.
-    Q_Romaneio = CriaConsulta(this, "Q_Romaneio");
-    Q_Romaneio->CachedUpdates = true;
-    Q_Romaneio->SQL.SetText(
+    Q_Romaneio = CriaConsultaEmCache(this, "Q_Romaneio",
         std::string("SELECT /*9038*/ DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL,"
                     "       (SELECT MD.CODIGO_MODELO_DOCUMENTO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD MD"
                     "         WHERE MD.ESPECIE_PADRAO = NS.ESPECIE AND ROWNUM = 1) MODELO,"
@@ -278,9 +274,7 @@ void TF_eDoc_Nativo::ConstroiConsultas() {
     Q_VerificaFatVia_MDFe->SQL.SetText(kSqlMDFeRomaneioViagem);
 
     // The documents selected on the shown tab (key 1); its edits stay in memory.
-    Q_NFeSelecionada = CriaConsulta(this, "Q_NFeSelecionada");
-    Q_NFeSelecionada->CachedUpdates = true;
-    Q_NFeSelecionada->SQL.SetText(
+    Q_NFeSelecionada = CriaConsultaEmCache(this, "Q_NFeSelecionada",
         std::string("SELECT NF.ID_NOTA_FISCAL, NF.SERIE, NVL(NS.ESPECIE, NE.ESPECIE) ESPECIE, NF.NUMERO_DOCUMENTO,"
                     "       NF.SITUACAO, NF.CHAVE_ACESSO, ") +
         kColunasNotaNativo +
@@ -433,12 +427,8 @@ void TF_eDoc_Nativo::LigaEventos() {
                                             ui::Column* coluna, ui::GridDrawState e) {
         DBTVRomaneioDrawColumnCell(s, c, r, col, coluna, e);
     };
-    Q_Romaneio->AfterOpen = [this](db::Dataset& d) { Q_RomaneioAfterOpen(d); };
-    Q_MDFe->AfterOpen = [this](db::Dataset& d) { Q_MDFeAfterOpen(d); };
     btnGerarBoleto->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnGerarBoletoClick);
     btnObservacaoMDFe->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacaoMDFeClick);
-    btnEncerra->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnEncerraClick);
-    btnInserirCondutor->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnInserirCondutorClick);
     btnObservacoesRomaneio->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesRomaneioClick);
     btnObservacoesCompraGado->OnClick = ui::Bind(this, &TF_eDoc_Nativo::btnObservacoesCompraGadoClick);
     cmbImpressoras->OnCloseUp = ui::Bind(this, &TF_eDoc_Nativo::cmbImpressorasCloseUp);

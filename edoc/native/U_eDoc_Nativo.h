@@ -137,7 +137,7 @@ public:
     db::Query* Q_CTeSelecionado = nullptr;
     std::unique_ptr<TX2CTe> tx2CTe_;
     void ConstroiConsultasCTe();
-    void Q_CteAfterOpen(db::Dataset& DataSet);
+    void Q_CteAfterOpen(db::Dataset& DataSet) override;
     void abrirAbaCTe(ui::TabSheet* aba);
     // Company parameters, certificate banner, contingency reasons, modes,
     // status and environment of the CT-e component.
@@ -164,9 +164,9 @@ public:
     // The authority's situation of the CT-e, read once into its result.
     TRetornoManager consultarCTe(const std::string& chave, double id_cte);
     void aplicarSituacaoCTe(const TRetornoManager& r, bool resolve);
-    void setarSituacaoCTeAutorizado(const TRetornoManager& r);
-    void setarSituacaoCTeDigitacao(double id_cte);
-    void setarSituacaoCTeDenegado(double id_cte);
+    void setarSituacaoCTeAutorizado(const TRetornoManager& r) override;
+    void setarSituacaoCTeDigitacao(double id_cte) override;
+    void setarSituacaoCTeDenegado(double id_cte) override;
 
     // ---- the CT-e's e-mail and XML export (U_eDoc_Nativo_cte_email.cpp)
     db::Query* Q_emailCTe = nullptr;  // made at the first e-mail
@@ -176,6 +176,11 @@ public:
                         const std::string& nome, const std::string& numero, double id_entidade, bool exibir);
     void verificaSelecaoExportaXMLCTe(db::Dataset& selecao);
     void exportarXmlCTe(const std::string& chave_acesso, const std::string& pasta, const std::string& xml);
+    // A document's stored XML into the folder under its key, `documento`
+    // ("A CTe ") naming it when it has none; a failure is told in an error
+    // box and raised.
+    void exportarXmlGravado(const std::string& documento, const std::string& chave_acesso, const std::string& pasta,
+                            const std::string& xml);
     // "Preview" on the CT-e sheet (U_eDoc_Nativo_impressao.cpp).
     void previewCTe();
 
@@ -226,7 +231,7 @@ public:
     db::Query* Q_MDFeRomaneioViagem;
     std::string FSqlMDFe;
     // Moving to another trip shows that trip's MDF-e.
-    void Q_ViagemAfterScroll(db::Dataset& DataSet);
+    void Q_ViagemAfterScroll(db::Dataset& DataSet) override;
     int v_sequencial_viagem_selecionada = 0;
 
     // The screen's reports, each taking the company logo at its first print
@@ -322,7 +327,7 @@ public:
     bool validarSelecaoOperacao(const std::string& operacao);
     void habilitarBotoes(bool habilitar, bool manterComandosLaterais) override;
     ui::DBGrid* gridAtiva(ui::DBGrid* padrao);
-    void Q_RomaneioAfterOpen(db::Dataset& DataSet);
+    void Q_RomaneioAfterOpen(db::Dataset& DataSet) override;
     void b_SelecionarTodosClick(ui::Component* Sender) override;
     void b_DesmarcarTodosClick(ui::Component* Sender) override;
     void b_InverterSelecaoClick(ui::Component* Sender) override;
@@ -489,12 +494,17 @@ public:
     void BtnMonitoramentoClick(ui::Component* Sender) override;
     // "Documentos" (both buttons) and "Certificados".
     void btnDocumentosClick(ui::Component* Sender) override;
+    // The notes' papers of the command (duplicates, slips, vouchers), the notes under key 7.
+    void imprimeDocumentosNotas();
     // The statement the configured duplicate layout prints from, chosen by
     // "Documentos" for the company's activity and the load.
     std::string sql_impressao_duplicata;
     void BtnCertificadosClick(ui::Component* Sender) override;
     void btnGerarBoletoClick(ui::Component* Sender);
     void verificaSelecaoAutorizada(db::Dataset& selecao);
+    // The company's SMTP settings and the recipient of the row (the e-mail
+    // parameters' columns) into a component's e-mail settings, no copies.
+    static void leServidorEmail(fiscal::ConfiguracaoEmail& email, db::Dataset& linha);
     // One note's DANFE and XML to each 'FA' address of its recipient, one
     // message each; `exibir`: the user asked, so the steps and failures are
     // logged. The files are written to the private temporary folder and
@@ -584,7 +594,7 @@ public:
     // manifests in typing only; the dialog saves it.
     void btnObservacaoMDFeClick(ui::Component* Sender);
     void verificaSelecaoObservacaoMDFe(db::Dataset& selecao);
-    void Q_MDFeAfterOpen(db::Dataset& DataSet);
+    void Q_MDFeAfterOpen(db::Dataset& DataSet) override;
     // "Selecionar Todos" (1) and "Desmarcar Todos" (0) reopen the list;
     // "Inverter Seleção" flips the marks as they are. Rows the grid does not
     // show keep theirs.
@@ -619,14 +629,14 @@ public:
     // "Encerra": after the question, each marked manifest closed at the
     // emitter's state and municipality; its situation follows the
     // authority's status query.
-    void btnEncerraClick(ui::Component* Sender);
+    void btnEncerraClick(ui::Component* Sender) override;
     void encerrarFacade();
     void encerrarMDFeSelecionados(db::Dataset& selecao);
     void encerrarMDFe(double id_mdfe);
     // "Inserir Condutor" (hidden on the sheet): the driver picked among the
     // employees who drive, included at the manager in each marked manifest
     // until one is not authorised (edoc/common/U_eDocCondutorMDFe.h).
-    void btnInserirCondutorClick(ui::Component* Sender);
+    void btnInserirCondutorClick(ui::Component* Sender) override;
     void inserirCondutorMDFe(db::Dataset& selecao);
 
     // ---- MDF-e e-mail and XML export (U_eDoc_Nativo_mdfe_email.cpp)
@@ -662,8 +672,7 @@ public:
     void previewFacade();
     void previewNFe();
     void previewMDFe();
-    void gerenciarDocumentoImportado();
-    std::string vTipo;
+    void gerenciarDocumentoImportado() override;
     // The printer choice kept in eDOC.ini of the temporary folder.
     void posicionarImpressora();
     void gravarImpressoraEdoc();
@@ -745,7 +754,7 @@ public:
                                              const std::string& pDataCancelamento);
     void setarSituacaoCTeCancelado(double id_cte, const std::string& chave_acesso, const std::string& tipo,
                                    const rtl::TStringList* pXmlCancelamento, const std::string& pDataCancelamento);
-    void setarSituacaoCTeProcessamento(double id_cte);
+    void setarSituacaoCTeProcessamento(double id_cte) override;
     void marcarCupomCancelado(const std::string& dataHora, const std::string& justificativa,
                               const std::string& usuario, double id_cupom);
     // ---- the document facades (U_eDoc_Nativo_facades.cpp): each picks the
@@ -844,7 +853,7 @@ public:
     db::Query* Q_VerificaFat_NFe_CTe = nullptr;
     // The trip tab's own commands shown with the tab.
     void mostrarBotoesViagem();
-    void Q_RomaneioAfterScroll(db::Dataset& DataSet);
+    void Q_RomaneioAfterScroll(db::Dataset& DataSet) override;
     void verificarCTeRomaneio(int sequencial_romaneio);
     void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
     void btnDesfazerFaturamentoCTeClick(ui::Component* Sender) override;

@@ -55,13 +55,11 @@ bool SituacaoAResolver(const std::string& s) {
 
 void TF_eDoc_Nativo::ConstroiConsultasCTe() {
     Q_Cte->SQL.SetText(SqlListaCTe());
-    Q_Cte->AfterOpen = [this](db::Dataset& d) { Q_CteAfterOpen(d); };
     Q_Viagem->SQL.SetText(SqlListaViagem());
     Q_Viagem->AfterOpen = [](db::Dataset& d) {
         for (const char* c : {"VALOR_TOTAL_CARGA", "VALOR_PRESTACAO_SERVICO_TOTAL"})
             if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
     };
-    Q_Viagem->AfterScroll = [this](db::Dataset& d) { Q_ViagemAfterScroll(d); };
     Q_CTeSelecionado = CriaConsulta(this, "Q_CTeSelecionado");
     Q_CTeSelecionado->SQL.SetText(SqlCTeSelecionado());
     tx2CTe_ = std::make_unique<TX2CTe>(this, [this](const std::string& l, ui::TColor c) { exibirLog(l, c); });
@@ -181,19 +179,14 @@ bool TF_eDoc_Nativo::validarSelecaoOperacaoCTe(const std::string& operacao) {
 
 void TF_eDoc_Nativo::enviarCTeSelecionados(db::Query* selecao) {
     if (!validarSelecaoOperacaoCTe("E")) return;
-    try {
+    executaOperacaoCTe(*selecao, true, [this, selecao] {
         RichProgresso->Clear();
         TRetornoManager retorno;
         enviarCTe(*selecao, retorno);
         exibirLog("", ui::clBlack);
         averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 // Every contingency form (FS-DA, SVC-RS, SVC-SP) keeps its entry moment and
@@ -305,28 +298,17 @@ void TF_eDoc_Nativo::exibirRetornoCTe(const TRetornoManager& r) {
 // ---- resolve
 
 void TF_eDoc_Nativo::resolverCTeFacade(db::Query* selecao) {
-    RichProgresso->Clear();
-    if (obterFormaEmissaoCTe().codigo != 1) {
-        ui::MessageDlg("Atenção! Somente é possível utilizar o Resolve no modo Normal!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-        return;
-    }
-    try {
+    if (!resolucaoCTeNoModoNormal(obterFormaEmissaoCTe().codigo)) return;
+    executaOperacaoCTe(*selecao, true, [this, selecao] {
         if (!validarSelecaoOperacaoCTe("R")) return;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        resolveCadaCTe(*selecao, [this](db::Query& cte) {
             TRetornoManager r;
-            resolverCTe(Numero(selecao->FieldByName("ID_CTE")), TextoAparado(selecao->FieldByName("CHAVE_ACESSO")),
-                        Texto(selecao->FieldByName("NUMERO_DOCUMENTO")), r);
-            exibirLog("", ui::clBlack);
-        }
+            resolverCTe(Numero(cte.FieldByName("ID_CTE")), TextoAparado(cte.FieldByName("CHAVE_ACESSO")),
+                        Texto(cte.FieldByName("NUMERO_DOCUMENTO")), r);
+        });
         averbarSeguroCTesNativo(*selecao);
         remarcarSelecionadosCTe(*selecao);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        remarcarSelecionadosCTe(*selecao);
-        exibirLog(e.what(), ui::clRed);
-    }
+    });
 }
 
 void TF_eDoc_Nativo::resolverCTe(double id_cte, const std::string& chave, const std::string& numero,
@@ -375,17 +357,9 @@ TRetornoManager TF_eDoc_Nativo::consultarCTe(const std::string& chave, double id
 // ---- situations
 
 void TF_eDoc_Nativo::aplicarSituacaoCTe(const TRetornoManager& r, bool resolve) {
-    const std::string& s = r.situacao;
-    if (s == "A")
-        setarSituacaoCTeAutorizado(r);
-    else if (s == "G")
-        setarSituacaoCTeDenegado(r.id_documento);
-    else if (s == "C")
-        setarSituacaoCTeCancelado(r.id_documento, r.chaveAcesso, "R", &r.XML, r.dataCancelamento);
-    else if (s == "P")
-        setarSituacaoCTeProcessamento(r.id_documento);
-    else if (s == "D" && resolve)
-        setarSituacaoCTeDigitacao(r.id_documento);
+    aplicaSituacaoCTe(
+        r, [this, &r] { setarSituacaoCTeCancelado(r.id_documento, r.chaveAcesso, "R", &r.XML, r.dataCancelamento); },
+        resolve);
 }
 
 void TF_eDoc_Nativo::setarSituacaoCTeAutorizado(const TRetornoManager& r) {

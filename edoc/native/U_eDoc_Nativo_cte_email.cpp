@@ -133,14 +133,7 @@ void TF_eDoc_Nativo::enviarEmailCTe(const std::string& chave_acesso, const rtl::
         };
         for (; !Q_emailCTe->Eof(); Q_emailCTe->Next()) {
             if (exibir) exibirLog("Enviando email...", ui::clBlack);
-            email.ServidorSmtp = Texto(Q_emailCTe->FieldByName("SERVIDOR_SMTP"));
-            email.Porta = static_cast<int>(Numero(Q_emailCTe->FieldByName("PORTA_SMTP")));
-            email.EmailRemetente = Texto(Q_emailCTe->FieldByName("EMAIL_REMETENTE"));
-            email.Usuario = Texto(Q_emailCTe->FieldByName("USUARIO_AUT_SMTP"));
-            email.Senha = Texto(Q_emailCTe->FieldByName("SENHA_EMAIL"));
-            email.EmailDestinatario = TextoAparado(Q_emailCTe->FieldByName("EMAIL"));
-            email.CC = "";
-            email.CCo = "";
+            leServidorEmail(email, *Q_emailCTe);
             fiscal::EnviarConhecimentoTomadorAnexos(*spdCTe, pdf, arquivoXml, "");
             if (exibir) {
                 exibirLog("Recuperando retorno...", ui::clBlack);
@@ -172,13 +165,21 @@ void TF_eDoc_Nativo::verificaSelecaoExportaXMLCTe(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::exportarXmlCTe(const std::string& chave_acesso, const std::string& pasta,
                                     const std::string& xml) {
+    exportarXmlGravado("A CTe ", chave_acesso, pasta, xml);
+}
+
+void TF_eDoc_Nativo::exportarXmlGravado(const std::string& documento, const std::string& chave_acesso,
+                                        const std::string& pasta, const std::string& xml) {
     exibirLog("Recuperando XML", ui::clBlack);
     try {
+        // A document the authority or the manager refused keeps the error
+        // text instead of a document.
         validaException(xml);
-        if (rtl::Trim(xml).empty()) throw rtl::Exception("A CTe " + chave_acesso + " não tem o XML gravado.");
+        const std::string arquivo = pasta + "/" + NomeArquivoChave(chave_acesso, ".xml");
+        if (rtl::Trim(xml).empty()) throw rtl::Exception(documento + chave_acesso + " não tem o XML gravado.");
         rtl::TStringList linhas;
         linhas.SetText(xml);
-        linhas.SaveToFile(pasta + "/" + NomeArquivoChave(chave_acesso, ".xml"));
+        linhas.SaveToFile(arquivo);
     } catch (const std::exception& e) {
         const std::string texto = std::string("Problemas ao exportar XML!\r") + e.what();
         ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);

@@ -32,22 +32,12 @@ void TF_eDoc_Nativo::btnDocumentosClick(ui::Component*) {
     }
     if (remessa != "SM") return;
 
-    habilitaComandosDocumentos(false);
-    rtl::ScopeExit reabilita([this] { habilitaComandosDocumentos(true); });
-    if (TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible() ||
-        (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem)) {
-        imprimeDocumentosTransporte();
-        return;
-    }
+    executaComandoDocumentos(TabSheetCTe->TabVisible() || TabSheetMDFe->TabVisible() ||
+                                 (TabSheetViagem->TabVisible() && PageControl1->ActivePage() == TabSheetViagem),
+                             nullptr, [this] { imprimeDocumentosNotas(); });
+}
 
-    // Keys 7, 8 and 9 belong to this command alone.
-    rtl::ScopeExit limpa([] {
-        for (int chave : {7, 8, 9}) LimpaClausulaIn(chave);
-    });
-    LimpaClausulaIn(7);
-    db::Query* selecao = selecionarNFe();
-    for (selecao->First(); !selecao->Eof(); selecao->Next())
-        InsereClausulaIn(7, selecao->FieldByName("ID_NOTA_FISCAL").AsVariant());
+void TF_eDoc_Nativo::imprimeDocumentosNotas() {
     auto financeiros = ConsultaAberta(kSqlDocumentosFinanceiros);
     sql_impressao_duplicata = SqlImpressaoDuplicata(*financeiros);
     bool duplicatas = false, boletos = false;

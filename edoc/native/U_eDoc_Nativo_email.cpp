@@ -61,32 +61,25 @@ void TF_eDoc_Nativo::btnReenviaClick(ui::Component*) {
     }
 }
 
+void TF_eDoc_Nativo::leServidorEmail(fiscal::ConfiguracaoEmail& email, db::Dataset& linha) {
+    email.ServidorSmtp = Texto(linha.FieldByName("SERVIDOR_SMTP"));
+    email.Porta = static_cast<int>(Numero(linha.FieldByName("PORTA_SMTP")));
+    email.EmailRemetente = Texto(linha.FieldByName("EMAIL_REMETENTE"));
+    email.Usuario = Texto(linha.FieldByName("USUARIO_AUT_SMTP"));
+    email.Senha = Texto(linha.FieldByName("SENHA_EMAIL"));
+    email.EmailDestinatario = TextoAparado(linha.FieldByName("EMAIL"));
+    email.CC = "";
+    email.CCo = "";
+}
+
 // ---- the selection and the loop
 
 void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Dataset& selecao, bool aposAutorizacao) {
     PassosExecutados.push_back("verificaSelecaoReenviarEmail");
     if (aposAutorizacao) return;
-    int contador = 0;
-    std::string numeros;
-    for (; !selecao.Eof(); selecao.Next()) {
-        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
-        if (situacao.rfind("A", 0) != 0 && situacao.rfind("C", 0) != 0) {
-            if (!numeros.empty()) numeros += ",";
-            numeros += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-        }
-        ++contador;
-    }
-    if (!numeros.empty()) {
-        ui::MessageDlg("Para a(s) nota(s) " + numeros +
-                           " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
-                           "notas fiscais Autorizadas ou Canceladas! ",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
-    if (contador == 0) {
-        ui::MessageDlg("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
+    verificaSelecaoAutorizadaOuCancelada(selecao, "Atenção! Selecione uma nota para prosseguir! ", "Para a(s) nota(s) ",
+                                         " selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+                                         "e-mail de notas fiscais Autorizadas ou Canceladas! ");
 }
 
 void TF_eDoc_Nativo::gerenciaReenvioemails(db::Dataset& selecao, bool aposAutorizacao) {
@@ -149,14 +142,7 @@ void TF_eDoc_Nativo::enviarEmailNFe(const std::string& chave_acesso, int, double
         };
         for (; !Q_email->Eof(); Q_email->Next()) {
             if (exibir) exibirLog("Enviando email...", ui::clBlack);
-            email.ServidorSmtp = Texto(Q_email->FieldByName("SERVIDOR_SMTP"));
-            email.Porta = static_cast<int>(Numero(Q_email->FieldByName("PORTA_SMTP")));
-            email.EmailRemetente = Texto(Q_email->FieldByName("EMAIL_REMETENTE"));
-            email.Usuario = Texto(Q_email->FieldByName("USUARIO_AUT_SMTP"));
-            email.Senha = Texto(Q_email->FieldByName("SENHA_EMAIL"));
-            email.EmailDestinatario = TextoAparado(Q_email->FieldByName("EMAIL"));
-            email.CC = "";
-            email.CCo = "";
+            leServidorEmail(email, *Q_email);
             email.Assunto = assunto;
             email.Mensagem = mensagem;
             fiscal::EnviarNotaDestinatarioAnexos(*spdNFe, pdf, arquivoXml, "");

@@ -23,13 +23,7 @@ void TF_eDoc_Nativo::btnExportaClick(ui::Component*) { exportarXmlFacade(); }
 
 void TF_eDoc_Nativo::exportarXmlFacade() {
     if (documentoImportado()) {
-        vTipo = "Exportar";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const rtl::EAbort&) {
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Exportar", false);
         return;
     }
     const bool mdfe = abaMDFeAtiva();
@@ -63,27 +57,9 @@ void TF_eDoc_Nativo::exportarXmlFacade() {
 }
 
 void TF_eDoc_Nativo::verificaSelecaoExportaXml(db::Dataset& selecao) {
-    int contador = 0;
-    std::string numeros;
-    for (; !selecao.Eof(); selecao.Next()) {
-        const std::string situacao = Texto(selecao.FieldByName("SITUACAO"));
-        if (situacao.rfind("A", 0) != 0 && situacao.rfind("C", 0) != 0) {
-            if (!numeros.empty()) numeros += ",";
-            numeros += Texto(selecao.FieldByName("NUMERO_DOCUMENTO"));
-        }
-        ++contador;
-    }
-    if (!numeros.empty()) {
-        ui::MessageDlg("A(s) nota(s) " + numeros +
-                           " selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
-                           "fiscais Autorizadas ou Canceladas! ",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
-    if (contador == 0) {
-        ui::MessageDlg("Atenção! Selecione uma nota para prosseguir! ", ui::MsgDlgType::mtWarning, ui::mbOK);
-        throw rtl::EAbort();
-    }
+    verificaSelecaoAutorizadaOuCancelada(selecao, "Atenção! Selecione uma nota para prosseguir! ", "A(s) nota(s) ",
+                                         " selecionada(s) não podem ser exportadas! Somente é permitido exportar XML "
+                                         "de notas fiscais Autorizadas ou Canceladas! ");
 }
 
 void TF_eDoc_Nativo::gerenciaExportacao(db::Dataset& selecao, const std::string& pasta) {

@@ -166,21 +166,13 @@ void TF_eDoc_Nativo::btnPreviewClick(ui::Component*) { previewFacade(); }
 
 void TF_eDoc_Nativo::imprimeFacade() {
     if (documentoImportado()) {
-        vTipo = "Imprimir";
-        try {
-            gerenciarDocumentoImportado();
-        } catch (const rtl::EAbort&) {
-        } catch (const std::exception& e) {
-            exibirLog(e.what(), ui::clRed);
-        }
+        executaDocumentoImportado("Imprimir", false);
         return;
     }
     habilitarBotoes(false, false);
     rtl::ScopeExit reabilita([this] { habilitarBotoes(true, false); });
     if (Q_Parametros->Active() && Caminho_RTM.empty())
         Caminho_RTM = rtl::IncludeTrailingPathDelimiter(spdNFe->DiretorioTemplates()) + "Danfe/retrato.rtm";
-    std::vector<std::string> naoImpressos;
-    bool impresso = false;
     if (abaMDFeAtiva()) {
         db::Query* selecao = selecionarMDFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
@@ -202,57 +194,30 @@ void TF_eDoc_Nativo::imprimeFacade() {
         return;
     }
     db::Query* selecao = nullptr;
-    try {
+    const bool impressa = executaImpressao(false, [this, &selecao](std::vector<std::string>& naoImpressos,
+                                                                   bool& impresso) {
         LimpaClausulaIn(5);
         selecao = selecionarNFe();
         if (selecao->IsEmpty()) impressao_NadaSelecionado();
-        selecao->First();
-        const bool pdf = Numero(selecao->FieldByName("IMPRIME_DOCUMENTO_PDF")) != 0;
-        std::vector<std::string> arquivos;
-        for (; !selecao->Eof(); selecao->Next()) {
-            const rtl::Variant id(Numero(selecao->FieldByName("ID_NOTA_FISCAL")));
-            const std::string numero = Texto(selecao->FieldByName("NUMERO_DOCUMENTO"));
-            const bool pendente = DocumentoPendenteImpressao(*selecao);
-            if (pdf) {
-                if (pendente) {
-                    InsereClausulaIn(5, id);
-                    continue;
-                }
-                const std::string chave = TextoAparado(selecao->FieldByName("CHAVE_ACESSO"));
-                const std::string arquivo =
-                    rtl::SafeJoin(GetNomeDiretorioTemp(), NomeArquivoImpressao(chave + ".pdf"));
-                exportarDanfeNativo(Texto(selecao->FieldByName("ARQUIVO_NFE")), arquivo);
-                arquivos.push_back(arquivo);
-            } else if (pendente) {
-                if (Texto(selecao->FieldByName("SITUACAO")) == "C" &&
-                    Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
-                    InsereClausulaIn(5, id);
-                    impresso = true;
-                } else {
-                    naoImpressos.push_back(numero);
-                }
-            } else {
-                const std::string xml = Texto(selecao->FieldByName("ARQUIVO_NFE"));
+        imprimirSelecaoNFe(
+            *selecao, naoImpressos, impresso,
+            [this](db::Query& nota) {
+                const std::string arquivo = rtl::SafeJoin(
+                    GetNomeDiretorioTemp(),
+                    NomeArquivoImpressao(TextoAparado(nota.FieldByName("CHAVE_ACESSO")) + ".pdf"));
+                exportarDanfeNativo(Texto(nota.FieldByName("ARQUIVO_NFE")), arquivo);
+                return arquivo;
+            },
+            [this](db::Query& nota) {
+                const std::string xml = Texto(nota.FieldByName("ARQUIVO_NFE"));
                 if (FIs_NFCe && spdNFCe)
                     spdNFCe->ImprimirDanfce("1", xml, FNomeImpressora);
                 else
                     spdNFe->ImprimirDanfe("1", xml, FNomeImpressora);
-                impresso = true;
-            }
-        }
-        if (!arquivos.empty()) {
-            EntregaPdfsMesclados(arquivos, "Danfe", true);
-            impresso = true;
-        }
-    } catch (const rtl::EAbort&) {
-        return;
-    } catch (const std::exception& e) {
-        // No outcome message after a failure: it would claim a print that
-        // did not happen. The reason stays in the log.
-        exibirLog(e.what(), ui::clRed);
-        return;
-    }
-    MensagemResultadoImpressao(naoImpressos, impresso);
+            });
+        return true;
+    });
+    if (!impressa) return;
     selecao->Last();
     if (Texto(selecao->FieldByName("SITUACAO")) == "C" && Numero(selecao->FieldByName("NFE_TARJA_CANCELADA")) == 1) {
         Q_DanfeConferencia->Close();
@@ -414,13 +379,7 @@ void TF_eDoc_Nativo::gerenciarDocumentoImportado() {
     const std::string numero = Texto(doc.FieldByName("NOTA_ENTRADA"));
     impressao_Reabre(Q_XMLMDeExportados, "CHAVE", rtl::Variant(chave));
     if (vTipo == "Exportar") {
-        // The supplier's stored XML, saved where the user chooses, as the
-        // manager screen saves it.
-        const ExportacaoImportado r = exportarXmlDocumentoImportado(this, chave);
-        if (r == ExportacaoImportado::Indisponivel)
-            exibirLog("Documento eletrônico ainda não disponibilizado pela Sefaz...", ui::clRed);
-        else if (r == ExportacaoImportado::Salvo)
-            exibirLog("Documento eletrônico salvo na pasta selecionada...", ui::clGreen);
+        exportaXmlImportado(chave);
         return;
     }
     if (vTipo != "Imprimir" && vTipo != "Visualizar") return;

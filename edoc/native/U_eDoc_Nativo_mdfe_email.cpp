@@ -98,15 +98,8 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const std::string& chave_acesso, double id_
         };
         for (; !Q_MDFeEmail->Eof(); Q_MDFeEmail->Next()) {
             if (exibir) exibirLog("Enviando email...", ui::clBlack);
-            const std::string endereco = TextoAparado(Q_MDFeEmail->FieldByName("EMAIL"));
-            email.ServidorSmtp = Texto(Q_MDFeEmail->FieldByName("SERVIDOR_SMTP"));
-            email.Porta = static_cast<int>(Numero(Q_MDFeEmail->FieldByName("PORTA_SMTP")));
-            email.EmailRemetente = Texto(Q_MDFeEmail->FieldByName("EMAIL_REMETENTE"));
-            email.Usuario = Texto(Q_MDFeEmail->FieldByName("USUARIO_AUT_SMTP"));
-            email.Senha = Texto(Q_MDFeEmail->FieldByName("SENHA_EMAIL"));
-            email.EmailDestinatario = endereco;
-            email.CC = "";
-            email.CCo = "";
+            leServidorEmail(email, *Q_MDFeEmail);
+            const std::string endereco = email.EmailDestinatario;
             email.Assunto = "Envio de Manifesto Eletrônico de Documentos Fiscais";
             email.Mensagem = "Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais";
             fiscal::EnviaEmailXMLMDFe(*spdMDFe, arquivoXml, pdf, endereco);
@@ -136,21 +129,7 @@ void TF_eDoc_Nativo::verificaSelecaoExportaXMLMDFe(db::Dataset& selecao) {
 
 void TF_eDoc_Nativo::exportarXmlMDFe(const std::string& chave_acesso, const std::string& pasta,
                                      const std::string& xml) {
-    exibirLog("Recuperando XML", ui::clBlack);
-    try {
-        // A manifest the manager refused keeps the manager's error text instead of a document.
-        validaException(xml);
-        const std::string arquivo = pasta + "/" + NomeArquivoChave(chave_acesso, ".xml");
-        if (rtl::Trim(xml).empty()) throw rtl::Exception("A MDFe " + chave_acesso + " não tem o XML gravado.");
-        rtl::TStringList linhas;
-        linhas.SetText(xml);
-        linhas.SaveToFile(arquivo);
-    } catch (const std::exception& e) {
-        const std::string texto = std::string("Problemas ao exportar XML!\r") + e.what();
-        ui::MessageDlg(texto, ui::MsgDlgType::mtError, ui::mbOK);
-        habilitarBotoes(true, false);
-        throw rtl::Exception(texto);
-    }
+    exportarXmlGravado("A MDFe ", chave_acesso, pasta, xml);
 }
 
 }  // namespace korva

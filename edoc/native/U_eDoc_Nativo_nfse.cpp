@@ -185,9 +185,7 @@ void TF_eDoc_Nativo::imprimirNFSe() {
         ui::MessageDlg("Nenhum Documento Selecionado para ser Impresso!", ui::MsgDlgType::mtWarning, ui::mbOK);
         return;
     }
-    std::vector<std::string> naoImpressos;
-    bool impresso = false;
-    try {
+    const bool impressa = executaImpressao(true, [&](std::vector<std::string>& naoImpressos, bool& impresso) {
         selecao->First();
         const rtl::Variant empresa(Numero(selecao->FieldByName("CODIGO_EMPRESA")));
         const rtl::Variant pdf = ValorConsulta(
@@ -227,24 +225,9 @@ void TF_eDoc_Nativo::imprimirNFSe() {
             if (ImprimeArquivo(MesclaPDFs(pdfs, "Danfe" + rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".pdf")))
                 impresso = true;
         }
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // A failed print is no success: the reason in red, no outcome message.
-        exibirLog(e.what(), ui::clRed);
-        return;
-    }
-    std::string lista;
-    for (const std::string& n : naoImpressos) lista += (lista.empty() ? "" : ", ") + n;
-    const std::string aviso = "Os Documentos " + lista +
-                              " não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!";
-    if (!impresso)
-        ui::MessageDlg(aviso, ui::MsgDlgType::mtWarning, ui::mbOK);
-    else if (!naoImpressos.empty())
-        ui::MessageDlg(aviso + "\r\nOS outros Documentos Selecionados foram impressos!", ui::MsgDlgType::mtWarning,
-                       ui::mbOK);
-    else
-        ui::MessageDlg("Documentos impressos na impressora padrão!", ui::MsgDlgType::mtInformation, ui::mbOK);
+        return true;
+    });
+    if (!impressa) return;
     // The cancelled notes counted as printed above are printed here, with
     // the "Cancelado" stamp, on the chosen printer.
     selecao->Last();

@@ -37,7 +37,6 @@ void TF_eDoc_Nativo::ConstroiViagem() {
     // The trip tab's own commands of the second row, beside "Averbar Seguro".
     ConstroiComandosViagem(205, 570);
 
-    Q_Romaneio->AfterScroll = [this](db::Dataset& d) { Q_RomaneioAfterScroll(d); };
     LigaMarcacaoCTe();
 }
 
