@@ -286,6 +286,59 @@ TEST_F(QtFront, TypingInADataAwareEditChangesTheDatasetField) {
     EXPECT_EQ(le->text(), QStringLiteral("Outro valor"));
 }
 
+// A number shows its field's display text while the edit is not focused
+// (display format, grouping) and the field's edit text while it is, as the
+// grid beside it shows the same value; a new format of the field shows at once.
+TEST_F(QtFront, ADataAwareNumberEditShowsItsFieldsFormatFocusedOrNot) {
+    db::MemTable table;
+    table.FieldDefs.Add("UNITARIO", db::FieldType::Float);
+    table.FieldDefs.Add("TOTAL", db::FieldType::Float);
+    table.CreateDataSet();
+    table.FieldByName("UNITARIO").DisplayFormat = ",0.0000000";
+    table.FieldByName("TOTAL").DisplayFormat = ",0.00";
+    table.AppendRecord({rtl::Variant(1046.60375), rtl::Variant(932.08)});
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* unitario = Add<DBEdit>(f.get(), f.get(), "E_Unitario");
+    unitario->SetBounds(10, 10, 120, 21);
+    unitario->DataSource = &ds;
+    unitario->DataField = "UNITARIO";
+    auto* total = Add<DBEdit>(f.get(), f.get(), "E_Total");
+    total->SetBounds(10, 40, 120, 21);
+    total->DataSource = &ds;
+    total->DataField = "TOTAL";
+    f->Show();
+    auto* le = WidgetOf<QLineEdit>(unitario);
+    auto* leTotal = WidgetOf<QLineEdit>(total);
+    ASSERT_NE(le, nullptr);
+    QTest::mouseClick(leTotal, Qt::LeftButton);
+    ASSERT_EQ(f->ActiveControl(), total);
+    EXPECT_EQ(le->text(), QStringLiteral("1.046,6037500"));
+    EXPECT_EQ(leTotal->text(), QStringLiteral("932,08"));
+
+    QTest::mouseClick(le, Qt::LeftButton);
+    ASSERT_EQ(f->ActiveControl(), unitario);
+    EXPECT_EQ(le->text(), QStringLiteral("1046,6037500"));
+    EXPECT_EQ(leTotal->text(), QStringLiteral("932,08"));
+
+    // Typed and left, the new value reads in the field's format again.
+    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+    Type(le, QStringLiteral("46,60375"));
+    QTest::keyClick(le, Qt::Key_Tab);
+    ASSERT_EQ(f->ActiveControl(), total);
+    EXPECT_DOUBLE_EQ(table.FieldByName("UNITARIO").AsFloat(), 46.60375);
+    EXPECT_EQ(le->text(), QStringLiteral("46,6037500"));
+
+    // The screen gives the field another format: the edit follows it at once,
+    // as the grid does when it paints.
+    table.FieldByName("UNITARIO").DisplayFormat = ",0.000";
+    qt::ProcessEvents();
+    EXPECT_EQ(le->text(), QStringLiteral("46,604"));
+    EXPECT_EQ(table.FieldByName("UNITARIO").DisplayText(), "46,604");
+}
+
 TEST_F(QtFront, ARefusedExitKeepsTheFocusWhereItWas) {
     auto f = NewForm();
     auto* e1 = Add<Edit>(f.get(), f.get(), "E_Um");
