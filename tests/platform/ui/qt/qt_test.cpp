@@ -221,6 +221,40 @@ TEST_F(QtFront, AcceleratorAndKeysGoThroughTheModel) {
 
 // Two lists on one page, each with its "&Adiciona": the letter acts on the
 // list the clerk is in, and on the first list from anywhere else.
+// The letter of a tab's caption opens its page from the keyboard, as a
+// click on the tab does, with the page control's events; a hidden tab does not
+// answer to it.
+TEST_F(QtFront, TheLetterOfATabOpensItsPage) {
+    auto f = NewForm();
+    auto* paginas = Add<PageControl>(f.get(), f.get(), "pgPaginas");
+    paginas->SetBounds(4, 4, 380, 200);
+    auto pagina = [&](const char* nome, const char* titulo) {
+        auto* p = new TabSheet(f.get());
+        p->Name = nome;
+        p->Caption = titulo;
+        p->PageControl = paginas;
+        return p;
+    };
+    TabSheet* itens = pagina("tsItens", "I&tens");
+    TabSheet* oculta = pagina("tsOculta", "&Oculta");
+    TabSheet* impostos = pagina("tsImpostos", "Imp&ostos");
+    oculta->TabVisible = false;
+    auto* campo = Add<Edit>(f.get(), itens, "E_Campo");
+    campo->SetBounds(8, 8, 120, 21);
+    std::vector<std::string> mudancas;
+    paginas->OnChange = [&](Component*) { mudancas.push_back(paginas->ActivePage()->Name()); };
+    paginas->ActivePage = itens;
+    f->Show();
+    QWidget* window = qt::WidgetOf(f.get());
+    Click(qt::WidgetOf(campo));
+    ASSERT_EQ(f->ActiveControl(), campo);
+    Key(window, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(paginas->ActivePage(), impostos);
+    Key(window, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(paginas->ActivePage(), itens);
+    EXPECT_EQ(mudancas, (std::vector<std::string>{"tsImpostos", "tsItens"}));
+}
+
 TEST_F(QtFront, AnAcceleratorTwoGroupsShareActsInTheGroupOfTheFocus) {
     auto f = NewForm();
     auto* nome = Add<Edit>(f.get(), f.get(), "E_Nome");
