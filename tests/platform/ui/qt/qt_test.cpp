@@ -373,6 +373,32 @@ TEST_F(QtFront, ADataAwareNumberEditShowsItsFieldsFormatFocusedOrNot) {
     EXPECT_EQ(table.FieldByName("UNITARIO").DisplayText(), "46,604");
 }
 
+// A grid without columns of its own (a search list) makes each field's
+// column as wide as the field's text size, so a bank's name reads whole.
+TEST_F(QtFront, AGridsOwnColumnsTakeTheWidthOfTheirFieldsText) {
+    db::MemTable table;
+    table.FieldDefs.Add("Banco", db::FieldType::String, 40);
+    table.FieldDefs.Add("Código", db::FieldType::Integer);
+    table.CreateDataSet();
+    table.AppendRecord({rtl::Variant("BANCO DO ESTADO DO RIO GRANDE DO SUL"), rtl::Variant(41)});
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+    auto f = NewForm();
+    f->SetBounds(0, 0, 600, 300);
+    auto* grid = Add<DBGrid>(f.get(), f.get(), "DBGrid1");
+    grid->SetBounds(4, 4, 580, 200);
+    grid->DataSource = &ds;
+    f->Show();
+    qt::ProcessEvents();
+    auto* tabela = qobject_cast<QTableView*>(teste::WidgetDe(grid));
+    ASSERT_NE(tabela, nullptr);
+    const int banco = teste::ColunaGrade(grid, "Banco");
+    ASSERT_GE(banco, 0);
+    const QString nome = QString::fromUtf8("BANCO DO ESTADO DO RIO GRANDE DO SUL");
+    EXPECT_EQ(tabela->model()->index(0, banco).data().toString(), nome);
+    EXPECT_GE(tabela->horizontalHeader()->sectionSize(banco), tabela->fontMetrics().horizontalAdvance(nome));
+}
+
 TEST_F(QtFront, ARefusedExitKeepsTheFocusWhereItWas) {
     auto f = NewForm();
     auto* e1 = Add<Edit>(f.get(), f.get(), "E_Um");
