@@ -398,10 +398,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaAbas() {
     pnlPagadorItau->Parent = TabDupBancariaItau;
     pnlPagadorItau->Name = "pnlPagadorItau";
     pnlPagadorItau->Caption = "";
-    pnlPagadorItau->SetBounds(8, 120, 640, 110);
+    // Beside the bar code's fields list and under the field's value, which
+    // it would otherwise cover.
+    pnlPagadorItau->SetBounds(440, 190, 340, 92);
     desenho::CampoRotulado(this, pnlPagadorItau, "edtRazaoSocialPagadorItau", "Pagador", ds, "RAZAO_SOCIAL_PAGADOR", 8,
                            4, 330);
-    desenho::CampoRotulado(this, pnlPagadorItau, "edtCnpjCpfPagadorItau", "CNPJ/CPF", ds, "CNPJ_CPF_PAGADOR", 350, 4,
+    desenho::CampoRotulado(this, pnlPagadorItau, "edtCnpjCpfPagadorItau", "CNPJ/CPF", ds, "CNPJ_CPF_PAGADOR", 8, 48,
                            150);
 
     edtObservacaoPagFor = desenho::CampoRotulado(this, TabCreditoCCSantander, "edtObservacaoPagFor", "Observação",

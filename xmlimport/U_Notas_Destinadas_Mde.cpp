@@ -19,6 +19,12 @@ const char* const kEventos[] = {
     "Operação não realizada",   "Desacordo",               "Cancelamento Desacordo",
 };
 
+// The positions whose event carries Memo2 ("Desconhecimento da Operação",
+// "Operação não realizada", "Desacordo"), and the shortest text the
+// authority's layout takes for it.
+constexpr int kComJustificativa[] = {2, 3, 4};
+constexpr int kMinimoJustificativa = 15;
+
 [[maybe_unused]] const bool registrado =
     (RegistraManifestacaoDestinatario([](ui::Component* owner) -> IManifestacaoDestinatario* {
          F_Notas_Destinadas_Mde = ui::Create<TF_Notas_Destinadas_Mde>(owner);
@@ -81,6 +87,20 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(ui::Component* owner) : TFilter
 
     // The event is the first thing the clerk chooses.
     ComboBox1->TabOrder = 0;
+}
+
+void TF_Notas_Destinadas_Mde::SpeedButton2Click(ui::Component* Sender) {
+    // Told here, where the text can still be mended, rather than by the
+    // authority's layout once the dialog has closed.
+    const int posicao = ComboBox1->ItemIndex();
+    bool pedeJustificativa = false;
+    for (int p : kComJustificativa) pedeJustificativa = pedeJustificativa || p == posicao;
+    const int tamanho = rtl::Length(rtl::Trim(Memo2->Text()));
+    if (pedeJustificativa && tamanho < kMinimoJustificativa)
+        Recusa("A justificativa do evento \"" + ComboBox1->Text() + "\" deve ter no mínimo " +
+                   std::to_string(kMinimoJustificativa) + " caracteres (informados: " + std::to_string(tamanho) + ").",
+               ui::MsgDlgType::mtWarning, Memo2);
+    TFilter5::SpeedButton2Click(Sender);
 }
 
 TF_Notas_Destinadas_Mde::~TF_Notas_Destinadas_Mde() {

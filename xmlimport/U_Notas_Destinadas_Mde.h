@@ -30,6 +30,10 @@ public:
     ui::Label* lbFuso;
     ui::Edit* edFuso;
 
+    // "Envia": an event that goes with a justification ends the dialog only
+    // when the text has the authority's minimum length.
+    void SpeedButton2Click(ui::Component* Sender) override;
+
     // IManifestacaoDestinatario
     ui::Form& Formulario() override { return *this; }
     ui::Memo* Chaves() override { return Memo1; }

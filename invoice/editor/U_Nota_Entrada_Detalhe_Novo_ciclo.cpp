@@ -155,11 +155,12 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(ui::Component* Sender) {
         rtl::ScopeExit fim([this] { vSelecao = false; });
         ReabreComChave(Q_Item_Entrada);
     }
-    // Amounts of the lists as the invoice shows them.
+    // Amounts of the lists as the invoice shows them, where the list gave
+    // its field no format of its own (the unit values keep their places).
     for (db::Query* q : {Q_Item_Entrada, Q_Titulo_Pagar, Q_NotaEntradaAnexos})
         for (int i = 0; i < q->FieldCount(); ++i)
             if (db::Field& f = q->Fields(i);
-                f.DataType() == db::FieldType::Float &&
+                f.DataType() == db::FieldType::Float && f.DisplayFormat.empty() &&
                 (f.FieldName().rfind("VALOR", 0) == 0 || f.FieldName().rfind("BASE", 0) == 0))
                 f.DisplayFormat = "###,###,##0.00";
     ReabreComChave(Q_Frete_Nota);

@@ -9,6 +9,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "invoice/editor/dialogs/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/rtl/scope.h"
@@ -215,6 +216,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
     Q_Compra->BeforeOpen = [this](db::Dataset&) {
         Q_Compra->ParamByName("console").SetAsFloat(UtilizaConsoleDivergencia());
     };
+    Q_Compra->AfterOpen = FormataValoresDivergencia;
     // Handed over to an occurrence not resolved yet.
     Q_DivergenciaCompra->Close();
     Q_DivergenciaCompra->SQL.SetText(
@@ -226,6 +228,7 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaConsole() {
         " INNER JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA OC ON OC.ID_NOTA_ENTRADA_OCORRENCIA = OI.ID_NOTA_ENTRADA_OCORRENCIA"
         " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND NVL(OC.SITUACAO, 'P') <> 'R'"
         " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+    Q_DivergenciaCompra->AfterOpen = FormataValoresDivergencia;
     // The items of the occurrences the console resolved.
     Q_ItensOcorencias = CriaConsulta(this, "Q_ItensOcorencias");
     Q_ItensOcorencias->SQL.SetText(

@@ -36,8 +36,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,37 @@ struct Bookmark {
 
 using DataSetNotifyEvent = std::function<void(Dataset&)>;
 using FieldNotifyEvent = std::function<void(Field&)>;
+
+// ---------------------------------------------------------------------------
+// A field's display or edit format. Assigning another one tells the
+// controls that show the field, which read their text again: an edit shows
+// its value in the format its field has now, as the grid beside it does.
+class Field;
+class FieldFormat {
+public:
+    explicit FieldFormat(Field& owner) : owner_(owner) {}
+    FieldFormat(const FieldFormat&) = delete;
+    FieldFormat& operator=(const FieldFormat& other) { return *this = other.text_; }
+    FieldFormat& operator=(std::string text);
+    FieldFormat& operator=(const char* text) { return *this = std::string(text ? text : ""); }
+
+    operator const std::string&() const { return text_; }
+    const std::string& str() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    size_t size() const { return text_.size(); }
+    size_t find(char c, size_t from = 0) const { return text_.find(c, from); }
+    size_t find(const std::string& s, size_t from = 0) const { return text_.find(s, from); }
+
+    friend bool operator==(const FieldFormat& a, std::string_view b) { return a.text_ == b; }
+    friend std::string operator+(const FieldFormat& a, const FieldFormat& b) { return a.text_ + b.text_; }
+    friend std::string operator+(const FieldFormat& a, const std::string& b) { return a.text_ + b; }
+    friend std::string operator+(const std::string& a, const FieldFormat& b) { return a + b.text_; }
+    friend std::ostream& operator<<(std::ostream& o, const FieldFormat& f) { return o << f.text_; }
+
+private:
+    Field& owner_;
+    std::string text_;
+};
 
 // ---------------------------------------------------------------------------
 // Field: one column of the current row (or of the row a grid is drawing).
@@ -156,8 +189,8 @@ public:
 
     // Properties, familiar names.
     std::string DisplayLabel;
-    std::string DisplayFormat;  // rtl::FormatFloat / rtl::FormatDateTime mask
-    std::string EditFormat;
+    FieldFormat DisplayFormat{*this};  // rtl::FormatFloat / rtl::FormatDateTime mask
+    FieldFormat EditFormat{*this};
     std::string EditMask;
     std::string DisplayValues;  // Boolean: "Sim;Não"
     int DisplayWidth = 0;
@@ -185,6 +218,9 @@ public:
 
 private:
     friend class Dataset;
+    friend class FieldFormat;
+    // A format changed: the controls showing the field read it again.
+    void FormatChanged();
     Dataset* dataset_;
     std::string name_;
     FieldType type_;
@@ -244,6 +280,8 @@ protected:
     virtual void DataSetScrolled() { DataSetChanged(); }
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void RecordChanged(Field* /*field*/) {}
+    // The field's display or edit format changed (its value did not).
+    virtual void FieldFormatChanged(Field* /*field*/) {}
     virtual void EditingChanged() {}
     virtual void UpdateData() {}
 
@@ -277,7 +315,8 @@ public:
 private:
     friend class Dataset;
     friend class DataLink;
-    enum class Event { Active, DataSet, Scroll, Layout, Record, State, UpdateData };
+    friend class Field;
+    enum class Event { Active, DataSet, Scroll, Layout, Record, Format, State, UpdateData };
     void Notify(Event ev, Field* field = nullptr);
     void AddLink(DataLink* link);
     void RemoveLink(DataLink* link);

@@ -90,6 +90,9 @@ void DataSource::Notify(Event ev, Field* field) {
             for (DataLink* l : links) if (alive(l)) l->RecordChanged(field);
             if (OnDataChange) OnDataChange(*this, field);
             break;
+        case Event::Format:
+            for (DataLink* l : links) if (alive(l)) l->FieldFormatChanged(field);
+            break;
         case Event::UpdateData:
             if (OnUpdateData) OnUpdateData(*this);
             for (DataLink* l : links) if (alive(l)) l->UpdateData();

@@ -206,6 +206,17 @@ static std::string MascaraDaEscala(const Field& f, bool agrupada) {
     return std::string(agrupada ? "#,##0." : "0.") + std::string(static_cast<size_t>(f.Scale), '0');
 }
 
+FieldFormat& FieldFormat::operator=(std::string text) {
+    if (text == text_) return *this;
+    text_ = std::move(text);
+    owner_.FormatChanged();
+    return *this;
+}
+
+void Field::FormatChanged() {
+    if (dataset_ && dataset_->Active()) dataset_->DataEvent(DataSource::Event::Format, this);
+}
+
 std::string Field::DisplayText() const {
     std::string text = FormatFor(*this, DisplayFormat.empty() ? MascaraDaEscala(*this, true) : DisplayFormat);
     // A text field shows its value laid into its edit mask, as masked edits do.

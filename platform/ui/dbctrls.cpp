@@ -111,6 +111,12 @@ void FieldDataLink::RecordChanged(db::Field* field) {
     if (OnDataChange) OnDataChange();
 }
 
+void FieldDataLink::FieldFormatChanged(db::Field* field) {
+    // Text being typed stays; the value shown is read again in the new format.
+    if (field != field_ || modified_ || writing_) return;
+    if (OnDataChange) OnDataChange();
+}
+
 void FieldDataLink::EditingChanged() {
     if (OnEditingChange) OnEditingChange();
 }

@@ -45,6 +45,7 @@ protected:
     void ActiveChanged() override;
     void DataSetChanged() override;
     void RecordChanged(db::Field* field) override;
+    void FieldFormatChanged(db::Field* field) override;
     void EditingChanged() override;
     void UpdateData() override;
 

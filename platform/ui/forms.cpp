@@ -7,6 +7,7 @@
 
 #include "platform/rtl/scope.h"
 #include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/language.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -287,12 +288,17 @@ bool Form::DispatchAccelerator(char hot) {
     // letter after "&"; a label passes the focus to its FocusControl.
     // Two lists of one page may each have their "&Adiciona": the letter acts
     // on the control nearest the focus (the one sharing its innermost group),
-    // the first in the form's order among equals.
+    // the first in the form's order among equals. A page's tab answers to the
+    // letter of its caption ("Imp&ostos") whether it is open or not.
     std::vector<Control*> found;
     std::function<void(Control*)> find = [&](Control* parent) {
         for (Control* k : parent->ControlList()) {
+            if (auto* sheet = dynamic_cast<TabSheet*>(k);
+                sheet && sheet->TabVisible() && sheet->Enabled() && HotKeyOf(sheet->Caption()) == hot)
+                found.push_back(sheet);
             if (!k->Visible() || !k->IsEnabled()) continue;
-            if (HotKeyOf(k->Caption()) == hot && !dynamic_cast<Form*>(k)) found.push_back(k);
+            if (HotKeyOf(k->Caption()) == hot && !dynamic_cast<Form*>(k) && !dynamic_cast<TabSheet*>(k))
+                found.push_back(k);
             find(k);
         }
     };
@@ -318,6 +324,12 @@ bool Form::DispatchAccelerator(char hot) {
             target = c;
         }
     if (!target) return false;
+    if (auto* sheet = dynamic_cast<TabSheet*>(target)) {
+        // As a click on the tab: the typed value goes into its field first.
+        if (Control* active = ActiveControl()) active->ValidateEdit();
+        if (sheet->PageControl()) sheet->PageControl()->SelectPage(sheet);
+        return true;
+    }
     if (auto* label = dynamic_cast<Label*>(target)) {
         if (label->FocusControl() && label->FocusControl()->CanFocus()) label->FocusControl()->SetFocus();
         return true;

@@ -186,6 +186,13 @@ int DBGrid::ColumnCount() const {
                 if (f->Visible) {
                     auto col = std::make_unique<Column>(const_cast<DBGrid*>(this), f->FieldName());
                     col->Title.Caption = f->DisplayName();
+                    // As wide as the field's display width (a text's size), or
+                    // its title, in the grid's digits: a name reads whole.
+                    int caracteres = f->DisplayWidth > 0 ? f->DisplayWidth
+                                     : f->DataType() == db::FieldType::String ? f->Size
+                                                                                : 10;
+                    caracteres = std::min(std::max(caracteres, rtl::Length(col->Title.Caption)), 40);
+                    col->Width = std::max(col->Width, 7 * caracteres + 8);
                     defaultColumns_.push_back(std::move(col));
                 }
     }

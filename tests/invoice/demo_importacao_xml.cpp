@@ -207,6 +207,24 @@ protected:
     korva::TF_Nota_Entrada_Novo* registro = nullptr;
 };
 
+// The queue lists the highest id first: the demo's documents of the last
+// days read from the newest down, today's above yesterday's above the
+// older ones, as the clerk sees them in the grid.
+TEST_F(ImportacaoDemo, TheDemoQueueReadsFromTheNewestDocumentDown) {
+    NaFila();
+    ui::GridBandedTableView* v = registro->view_ImportacaoXml;
+    ui::GridColumn* emissao = v->ColumnByFieldName("DTEMISSAO");
+    ASSERT_NE(emissao, nullptr);
+    std::vector<rtl::TDateTime> datas;
+    for (const auto& linha : v->ViewRows()) datas.push_back(v->Value(linha.Record, emissao).AsDateTime());
+    ASSERT_FALSE(datas.empty());
+    EXPECT_TRUE(std::is_sorted(datas.rbegin(), datas.rend()));
+    const rtl::TDateTime hoje = registro->cxDataFinal->Date();
+    EXPECT_EQ(static_cast<int>(datas.front()), static_cast<int>(hoje));
+    EXPECT_EQ(static_cast<int>(datas.back()), static_cast<int>(hoje) - 2);
+    EXPECT_TRUE(falhas.empty()) << falhas.front();
+}
+
 TEST_F(ImportacaoDemo, TheQueuedNFeOfSupplier310BecomesAnInvoiceWithItsItemsAndPayables) {
     EXPECT_NE(Gera(kNFe, "30"), "");
     EXPECT_EQ(Nota(kNFe), "26663|NFe|310|3|2");

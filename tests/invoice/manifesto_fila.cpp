@@ -223,18 +223,20 @@ TEST_F(Manifestacao, AReasonTheLayoutRefusesIsToldInPortugueseAndItsTechnicalTex
     Documento(1, chave, "NFE");
     Localiza();
     Marca(chave);
-    Responde(3, "Nao veio");
+    // Longer than the layout's 255 characters (a short one the dialog itself refuses).
+    const std::string longa = std::string(300, 'x');
+    Responde(3, longa);
     Manifesta();
 
     ASSERT_EQ(falhas.size(), 1u);
-    EXPECT_NE(falhas[0].find("Campo xJust com 8 caracteres; mínimo 15"), std::string::npos) << falhas[0];
+    EXPECT_NE(falhas[0].find("Campo xJust com 300 caracteres; máximo 255"), std::string::npos) << falhas[0];
     for (const char* ingles : {"Element", "facet", "length", "{http"})
         EXPECT_EQ(falhas[0].find(ingles), std::string::npos) << falhas[0];
     EXPECT_EQ(sefaz.Pedidos().size(), 0u);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO"), "0");
     const std::string detalhe = rtl::ReadFileBytes((log / "fiscal.log").string());
-    EXPECT_NE(detalhe.find("Element '{http://www.portalfiscal.inf.br/nfe}xJust': [facet 'minLength'] The value has a "
-                           "length of '8'; this underruns the allowed minimum length of '15'."),
+    EXPECT_NE(detalhe.find("Element '{http://www.portalfiscal.inf.br/nfe}xJust': [facet 'maxLength'] The value has a "
+                           "length of '300'; this exceeds the allowed maximum length of '255'."),
               std::string::npos)
         << detalhe;
     EXPECT_NE(detalhe.find("envConfRecebto_v1.00.xsd"), std::string::npos) << detalhe;

@@ -85,6 +85,16 @@ TEST_F(TelaConferencia, TheReceptionComparisonAndThePaymentProtocol) {
         ui::Application->UserAct(e.PageControl1, [&] { e.PageControl1->SelectPage(e.TabSheetConferencia); });
         e.Q_Compra->Last();
         ui::qt::ProcessEvents();
+        // The amounts compared read as money, as the descriptions write them.
+        const int valorA = teste::ColunaGrade(e.grdConferencia, "Valor A");
+        const int valorB = teste::ColunaGrade(e.grdConferencia, "Valor B");
+        if (valorA < 0 || valorB < 0) {
+            ADD_FAILURE() << "sem as colunas dos valores";
+        } else {
+            EXPECT_EQ(teste::TextoCelula(e.grdConferencia, 0, valorA), "1.000,00");
+            EXPECT_EQ(teste::TextoCelula(e.grdConferencia, 0, valorB), "982,00");
+            EXPECT_EQ(teste::TextoCelula(e.grdConferencia, 1, valorA), "80,00");
+        }
         console = teste::ArquivoTela("editor_conferencia_45095.png");
         EXPECT_TRUE(ui::qt::SaveScreenshot(f, console)) << console;
         ui::Application->Perform([&] { e.btnProtocoloClick(e.btnProtocolo); });

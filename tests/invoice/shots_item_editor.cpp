@@ -82,6 +82,26 @@ TEST_F(TelaItem, TheDemoSeedItemWithItsBatches) {
     EXPECT_EQ(lotes, 2);
 }
 
+// The clerk clicks into "Valor Unitário" of the seed item and types a value
+// of five places: the edit reads like the grid beside it, seven places from
+// its field, focused and after Tab.
+TEST_F(TelaItem, TheUnitValueReadsInItsFieldsFormatFocusedAndAfterTab) {
+    std::string antes, focado, depois, valor;
+    MostraItem(20009, 200091, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {
+        antes = teste::TextoMostrado(i.DBEdit3);
+        teste::Clica(i.DBEdit3);
+        focado = teste::TextoMostrado(i.DBEdit3);
+        teste::Preenche(i.DBEdit3, "46,60375");
+        teste::Tecla(i.DBEdit3, Qt::Key_Tab);
+        depois = teste::TextoMostrado(i.DBEdit3);
+        valor = i.MainTable->FieldByName("VALOR_UNITARIO_ITEM").DisplayText();
+    }, "item_editor_valor_unitario.png");
+    EXPECT_EQ(antes, "180,0000000");
+    EXPECT_EQ(focado, "180,0000000");
+    EXPECT_EQ(depois, "46,6037500");
+    EXPECT_EQ(valor, "46,6037500");
+}
+
 TEST_F(TelaItem, TheDemoDryersWithTheirAssetsAndCiap) {
     bool ciap = false;
     const std::string arquivo = MostraItem(20010, 200101, [&](korva::TF_Nota_Entrada_Detalhe_Item_Novo& i) {

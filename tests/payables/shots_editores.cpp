@@ -104,6 +104,30 @@ TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     m->Hide();
     modalidade->Cancel();
 
+    // An Itaú bill of another bank: the payer's panel shows, over none of the
+    // bar code's fields.
+    Executa("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_MODALIDADE = 341, MODALIDADE_PAGAMENTO = '31',"
+            " DESCRICAO_MODALIDADE = 'PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS' WHERE ID_TITULO_PAGAR_MODALIDADE = 1");
+    AbreTitulo();
+    m = Modalidade();
+    m->MainTable = modalidade.get();
+    modalidade->Edit();
+    m->Show();
+    EXPECT_EQ(m->TabDupBancariaItau->PageControl()->ActivePage(), m->TabDupBancariaItau);
+    EXPECT_TRUE(m->pnlPagadorItau->Visible());
+    teste::SalvaTela(*m, "modalidade_itau_outros_bancos.png");
+    const ui::TRect pagador = m->pnlPagadorItau->BoundsRect();
+    for (ui::Control* c : m->TabDupBancariaItau->ControlList()) {
+        const ui::TRect r = c->BoundsRect();
+        if (c != m->pnlPagadorItau && c->Visible() && r.Left < pagador.Right && pagador.Left < r.Right &&
+            r.Top < pagador.Bottom && pagador.Top < r.Bottom)
+            ADD_FAILURE() << "o pagador cobre " << c->Name();
+    }
+    EXPECT_LE(pagador.Bottom, m->TabDupBancariaItau->ClientRect().Bottom)
+        << "o pagador passa da aba: " << pagador.Bottom << " > " << m->TabDupBancariaItau->ClientRect().Bottom;
+    m->Hide();
+    modalidade->Cancel();
+
     korva::TF_Titulo_Pagar_Detalhe_Custo* c = Custo();
     c->MainTable = custo.get();
     custo->Edit();

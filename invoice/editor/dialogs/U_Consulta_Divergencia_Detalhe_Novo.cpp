@@ -15,6 +15,11 @@ constexpr ui::TColor kCorSelecionada = 6956042;  // RGB 10, 36, 106
 
 }  // namespace
 
+void FormataValoresDivergencia(db::Dataset& divergencias) {
+    for (const char* nome : {"VALOR_A", "VALOR_B"})
+        if (db::Field* f = divergencias.FindField(nome)) f->DisplayFormat = ",0.00";
+}
+
 TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(ui::Component* owner)
     : TF_Single_Form(owner) {
     Name = "F_Consulta_Divergencia_Detalhe_Novo";
@@ -31,6 +36,7 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(ui::C
         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM O\n"
         "                    WHERE O.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA)");
     Q_Compra->ParamByName("SEQUENCIAL_NOTA_ENTRADA").DataType = db::FieldType::Float;
+    Q_Compra->AfterOpen = FormataValoresDivergencia;
     DS_Compra = std::make_unique<db::DataSource>(Q_Compra);
     DS_Compra->Name = "DS_Compra";
 

@@ -31,4 +31,8 @@ public:
 
 extern TF_Consulta_Divergencia_Detalhe_Novo* F_Consulta_Divergencia_Detalhe_Novo;
 
+// The two amounts of a list of divergences ("Valor A", "Valor B"), shown
+// as money, as the divergence's own description writes them.
+void FormataValoresDivergencia(db::Dataset& divergencias);
+
 }  // namespace korva

@@ -221,6 +221,40 @@ TEST_F(QtFront, AcceleratorAndKeysGoThroughTheModel) {
 
 // Two lists on one page, each with its "&Adiciona": the letter acts on the
 // list the clerk is in, and on the first list from anywhere else.
+// The letter of a tab's caption opens its page from the keyboard, as a
+// click on the tab does, with the page control's events; a hidden tab does not
+// answer to it.
+TEST_F(QtFront, TheLetterOfATabOpensItsPage) {
+    auto f = NewForm();
+    auto* paginas = Add<PageControl>(f.get(), f.get(), "pgPaginas");
+    paginas->SetBounds(4, 4, 380, 200);
+    auto pagina = [&](const char* nome, const char* titulo) {
+        auto* p = new TabSheet(f.get());
+        p->Name = nome;
+        p->Caption = titulo;
+        p->PageControl = paginas;
+        return p;
+    };
+    TabSheet* itens = pagina("tsItens", "I&tens");
+    TabSheet* oculta = pagina("tsOculta", "&Oculta");
+    TabSheet* impostos = pagina("tsImpostos", "Imp&ostos");
+    oculta->TabVisible = false;
+    auto* campo = Add<Edit>(f.get(), itens, "E_Campo");
+    campo->SetBounds(8, 8, 120, 21);
+    std::vector<std::string> mudancas;
+    paginas->OnChange = [&](Component*) { mudancas.push_back(paginas->ActivePage()->Name()); };
+    paginas->ActivePage = itens;
+    f->Show();
+    QWidget* window = qt::WidgetOf(f.get());
+    Click(qt::WidgetOf(campo));
+    ASSERT_EQ(f->ActiveControl(), campo);
+    Key(window, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(paginas->ActivePage(), impostos);
+    Key(window, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(paginas->ActivePage(), itens);
+    EXPECT_EQ(mudancas, (std::vector<std::string>{"tsImpostos", "tsItens"}));
+}
+
 TEST_F(QtFront, AnAcceleratorTwoGroupsShareActsInTheGroupOfTheFocus) {
     auto f = NewForm();
     auto* nome = Add<Edit>(f.get(), f.get(), "E_Nome");
@@ -284,6 +318,85 @@ TEST_F(QtFront, TypingInADataAwareEditChangesTheDatasetField) {
     table.FieldByName("NOME").SetAsString("Outro valor");
     qt::ProcessEvents();
     EXPECT_EQ(le->text(), QStringLiteral("Outro valor"));
+}
+
+// A number shows its field's display text while the edit is not focused
+// (display format, grouping) and the field's edit text while it is, as the
+// grid beside it shows the same value; a new format of the field shows at once.
+TEST_F(QtFront, ADataAwareNumberEditShowsItsFieldsFormatFocusedOrNot) {
+    db::MemTable table;
+    table.FieldDefs.Add("UNITARIO", db::FieldType::Float);
+    table.FieldDefs.Add("TOTAL", db::FieldType::Float);
+    table.CreateDataSet();
+    table.FieldByName("UNITARIO").DisplayFormat = ",0.0000000";
+    table.FieldByName("TOTAL").DisplayFormat = ",0.00";
+    table.AppendRecord({rtl::Variant(1046.60375), rtl::Variant(932.08)});
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+
+    auto f = NewForm();
+    auto* unitario = Add<DBEdit>(f.get(), f.get(), "E_Unitario");
+    unitario->SetBounds(10, 10, 120, 21);
+    unitario->DataSource = &ds;
+    unitario->DataField = "UNITARIO";
+    auto* total = Add<DBEdit>(f.get(), f.get(), "E_Total");
+    total->SetBounds(10, 40, 120, 21);
+    total->DataSource = &ds;
+    total->DataField = "TOTAL";
+    f->Show();
+    auto* le = WidgetOf<QLineEdit>(unitario);
+    auto* leTotal = WidgetOf<QLineEdit>(total);
+    ASSERT_NE(le, nullptr);
+    QTest::mouseClick(leTotal, Qt::LeftButton);
+    ASSERT_EQ(f->ActiveControl(), total);
+    EXPECT_EQ(le->text(), QStringLiteral("1.046,6037500"));
+    EXPECT_EQ(leTotal->text(), QStringLiteral("932,08"));
+
+    QTest::mouseClick(le, Qt::LeftButton);
+    ASSERT_EQ(f->ActiveControl(), unitario);
+    EXPECT_EQ(le->text(), QStringLiteral("1046,6037500"));
+    EXPECT_EQ(leTotal->text(), QStringLiteral("932,08"));
+
+    // Typed and left, the new value reads in the field's format again.
+    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+    Type(le, QStringLiteral("46,60375"));
+    QTest::keyClick(le, Qt::Key_Tab);
+    ASSERT_EQ(f->ActiveControl(), total);
+    EXPECT_DOUBLE_EQ(table.FieldByName("UNITARIO").AsFloat(), 46.60375);
+    EXPECT_EQ(le->text(), QStringLiteral("46,6037500"));
+
+    // The screen gives the field another format: the edit follows it at once,
+    // as the grid does when it paints.
+    table.FieldByName("UNITARIO").DisplayFormat = ",0.000";
+    qt::ProcessEvents();
+    EXPECT_EQ(le->text(), QStringLiteral("46,604"));
+    EXPECT_EQ(table.FieldByName("UNITARIO").DisplayText(), "46,604");
+}
+
+// A grid without columns of its own (a search list) makes each field's
+// column as wide as the field's text size, so a bank's name reads whole.
+TEST_F(QtFront, AGridsOwnColumnsTakeTheWidthOfTheirFieldsText) {
+    db::MemTable table;
+    table.FieldDefs.Add("Banco", db::FieldType::String, 40);
+    table.FieldDefs.Add("Código", db::FieldType::Integer);
+    table.CreateDataSet();
+    table.AppendRecord({rtl::Variant("BANCO DO ESTADO DO RIO GRANDE DO SUL"), rtl::Variant(41)});
+    db::DataSource ds;
+    ds.SetDataSet(&table);
+    auto f = NewForm();
+    f->SetBounds(0, 0, 600, 300);
+    auto* grid = Add<DBGrid>(f.get(), f.get(), "DBGrid1");
+    grid->SetBounds(4, 4, 580, 200);
+    grid->DataSource = &ds;
+    f->Show();
+    qt::ProcessEvents();
+    auto* tabela = qobject_cast<QTableView*>(teste::WidgetDe(grid));
+    ASSERT_NE(tabela, nullptr);
+    const int banco = teste::ColunaGrade(grid, "Banco");
+    ASSERT_GE(banco, 0);
+    const QString nome = QString::fromUtf8("BANCO DO ESTADO DO RIO GRANDE DO SUL");
+    EXPECT_EQ(tabela->model()->index(0, banco).data().toString(), nome);
+    EXPECT_GE(tabela->horizontalHeader()->sectionSize(banco), tabela->fontMetrics().horizontalAdvance(nome));
 }
 
 TEST_F(QtFront, ARefusedExitKeepsTheFocusWhereItWas) {
