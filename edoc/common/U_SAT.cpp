@@ -300,25 +300,15 @@ TSAT::TSAT(double id_cupom, TTipoConexao tipoConexao) {
     rtl::ScopeFail libera([criado] { LiberaSATCriado(criado); });
     db::Query& q = tipoConexao == tcDBE ? *F_SAT->Q_PDV_CUPOM : *F_SAT->Q_PDV_CUPOM_DBE;
     if (tipoConexao == tcDBE) q.SetDatabase(&db::ConnectionByName(kConexaoPdv));
-    q.Close();
-    q.ParamByName("id_cupom").SetValue(rtl::Variant(id_cupom));
-    q.Open();
-    FPortaSat = TextoAparado(q.FieldByName("SAT_PORTA"));
-    FIpSat = TextoAparado(q.FieldByName("SAT_IP"));
-    FSequencialPDV = Numero(q.FieldByName("SEQUENCIAL_PDV"));
+    LeRegistroPdv(q, "id_cupom", id_cupom);
     FNumeroCupom = Texto(q.FieldByName("NUMERO_CUPOM"));
     FDelimitador = Texto(q.FieldByName("SAT_DELIMITADOR"));
-    FNomeImpressora = Texto(q.FieldByName("NFCE_IMPRESSORA"));
-    FSerie = Texto(q.FieldByName("SAT_SERIE"));
-    FFormaImpressao = Texto(q.FieldByName("FORMA_IMPRESSAO"));
     FIdCupom = rtl::FloatToStr(id_cupom);
     struct Exigido {
         bool falta;
         const char* mensagem;
     };
     const Exigido exigidos[] = {
-        {FPortaSat.empty() || FIpSat.empty(),
-         "Os parâmetros de comunicação do SAT não estão informados na Tela Parametros de PDV, aba SAT."},
         {FDelimitador.empty(),
          "O delimitador de campo utilizado na leitura do arquivo de retorno não está configurado na "
          "korva_pdv.parametros campo sat_delimitador."},
@@ -354,8 +344,12 @@ TSAT::TSAT(double sequencialPDV) {
     rtl::ScopeFail libera([criado] { LiberaSATCriado(criado); });
     db::Query& q = *F_SAT->Q_PARAMETRO_PDV;
     q.SetDatabase(&db::ConnectionByName(kConexaoPdv));
+    LeRegistroPdv(q, "sequencial_pdv", sequencialPDV);
+}
+
+void TSAT::LeRegistroPdv(db::Query& q, const char* parametro, double valor) {
     q.Close();
-    q.ParamByName("sequencial_pdv").SetValue(rtl::Variant(sequencialPDV));
+    q.ParamByName(parametro).SetValue(rtl::Variant(valor));
     q.Open();
     FPortaSat = TextoAparado(q.FieldByName("SAT_PORTA"));
     FIpSat = TextoAparado(q.FieldByName("SAT_IP"));
@@ -423,22 +417,21 @@ void TSAT::ExigeDelimitador(const std::string& retorno) const {
             "Delimitador configurado no NeverStop, por favor verifique.");
 }
 
-std::string TSAT::LerRetornoEnvio(const std::string& retorno) {
+std::string TSAT::LerProtocoloESituacao(const std::string& retorno, int campoSituacao) {
     ExigeDelimitador(retorno);
     FProtocolo = CampoSAT(retorno, FDelimitador, 1);
-    FChave = CampoSAT(retorno, FDelimitador, 2);
-    FStat = CampoSAT(retorno, FDelimitador, 3);
-    FDescricao = RestoSAT(retorno, FDelimitador, 3);
+    FStat = CampoSAT(retorno, FDelimitador, campoSituacao);
+    FDescricao = RestoSAT(retorno, FDelimitador, campoSituacao);
     return FStat;
 }
 
-std::string TSAT::LerRetornoCancelamento(const std::string& retorno) {
-    ExigeDelimitador(retorno);
-    FProtocolo = CampoSAT(retorno, FDelimitador, 1);
-    FStat = CampoSAT(retorno, FDelimitador, 2);
-    FDescricao = RestoSAT(retorno, FDelimitador, 2);
+std::string TSAT::LerRetornoEnvio(const std::string& retorno) {
+    LerProtocoloESituacao(retorno, 3);
+    FChave = CampoSAT(retorno, FDelimitador, 2);
     return FStat;
 }
+
+std::string TSAT::LerRetornoCancelamento(const std::string& retorno) { return LerProtocoloESituacao(retorno, 2); }
 
 std::string TSAT::LerRetornoConsulta(const std::string& retorno) {
     ExigeDelimitador(retorno);
@@ -460,27 +453,24 @@ void TSAT::GerarTX2Sat(int, TNFCe& rCFe, db::Dataset& q_Parametros, ui::ColorLog
     rtl::ScopeExit fecha([&tags] { tags.Close(); });
     rCFe.NFCe.Add("Formato=tx2");
     rCFe.NFCe.Add("IdIntegracao=" + FIdCupom);
+    // Each tag query of the coupon, opened on the register's connection.
+    auto abre = [&](db::Query& q) -> db::Query& {
+        q.SetDatabase(&pdv);
+        q.Close();
+        q.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
+        q.Open();
+        return q;
+    };
     rCFe.NFCe.Add("INCLUIR");
-    tags.SetDatabase(&pdv);
-    tags.Close();
-    tags.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    tags.Open();
+    abre(tags);
     if (!tags.IsEmpty()) F_SAT->GerarTags(rCFe.NFCe, tags);
-    db::Query& itens = *F_SAT->Q_TagsSatItem;
-    itens.SetDatabase(&pdv);
-    itens.Close();
-    itens.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    itens.Open();
+    db::Query& itens = abre(*F_SAT->Q_TagsSatItem);
     for (itens.First(); !itens.Eof(); itens.Next()) {
         rCFe.NFCe.Add("INCLUIRITEM");
         F_SAT->GerarTags(rCFe.NFCe, itens);
         rCFe.NFCe.Add("SALVARITEM");
     }
-    db::Query& pagamentos = *F_SAT->Q_TagsRecebCupom;
-    pagamentos.SetDatabase(&pdv);
-    pagamentos.Close();
-    pagamentos.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    pagamentos.Open();
+    db::Query& pagamentos = abre(*F_SAT->Q_TagsRecebCupom);
     for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
         rCFe.NFCe.Add("INCLUIRPARTE=PAGAMENTO");
         F_SAT->GerarTags(rCFe.NFCe, pagamentos);

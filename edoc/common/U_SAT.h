@@ -114,8 +114,15 @@ public:
     const std::string& Serie() const { return FSerie; }
 
 private:
+    // Opens the register's row of `q` for `parametro` = `valor` and keeps
+    // its instance's address, printer, series and print form; raises when
+    // the address is not set.
+    void LeRegistroPdv(db::Query& q, const char* parametro, double valor);
     void AtualizarCupom(const std::string& situacao);
     void AtualizarTX2(const std::string& texto);
+    // The answer's protocol (its first field), then its status and, after
+    // it, the description, from field `campoSituacao` on.
+    std::string LerProtocoloESituacao(const std::string& retorno, int campoSituacao);
     std::string LerRetornoEnvio(const std::string& retorno);
     std::string LerRetornoCancelamento(const std::string& retorno);
     std::string LerRetornoConsulta(const std::string& retorno);
