@@ -143,7 +143,8 @@ void TDialogoInutilizacao::B_GravaClick(ui::Component*) {
     inutiliza();
 }
 
-void TDialogoInutilizacao::InutilizaFaixa(db::Query& entrada, const rtl::Variant& empresa, const ExecucaoFaixa& executa) {
+void TDialogoInutilizacao::InutilizaFaixa(db::Query& entrada, const rtl::Variant& empresa,
+                                          const ExecucaoFaixa& executa) {
     entrada.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
     try {
         executa(TextoAparado(entrada.FieldByName("NUMERO_INICIAL")), TextoAparado(entrada.FieldByName("NUMERO_FINAL")),
@@ -171,8 +172,9 @@ void TDialogoInutilizacao::EnviaAoGerenciador(db::Dataset& parametros, const std
     ServerURL = gerenciador::enderecoBase(TextoAparado(parametros.FieldByName("EDOC_HOST")),
                                           TextoAparado(parametros.FieldByName("EDOC_PORTA")));
     std::string senha = TextoAparado(parametros.FieldByName("EDOC_SENHA"));
-    IdHTTP->CustomHeaders = {{"Cookie", gerenciador::cookie(cnpj, TextoAparado(parametros.FieldByName("EDOC_GRUPO")),
-                                                            TextoAparado(parametros.FieldByName("EDOC_USUARIO")), senha)}};
+    IdHTTP->CustomHeaders = {
+        {"Cookie", gerenciador::cookie(cnpj, TextoAparado(parametros.FieldByName("EDOC_GRUPO")),
+                                       TextoAparado(parametros.FieldByName("EDOC_USUARIO")), senha)}};
     rtl::WipeSecret(senha);
     IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
     const std::string resposta =
