@@ -155,15 +155,14 @@ std::string SqlCartaFrete(int chave) {
 }
 
 void FormataCartaFrete(db::Dataset& d) {
-    for (const char* c :
-         {"TOTAL_SUBCONTRATACAO", "VALOR_SEGURO", "VALOR_PEDAGIO", "VALOR_INSS", "VALOR_SISTSENAT", "VALOR_IRRF",
-          "VALOR_COMBINADO", "OUTROS_DESCONTOS", "VALOR_PRESTACAO_SERVICO_TOTAL", "VALOR_TOTAL_CARGA", "SALDO_RECEBER",
-          "SUBCONTRATADO_ADIANTAMENTO"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
-    if (db::Field* f = d.FindField("QUANTIDADE_ENTREGUE")) f->DisplayFormat = "#,0.###";
-    if (db::Field* f = d.FindField("PERCENTUAL_TOLERANCIA")) f->DisplayFormat = "0.##";
-    for (const char* c : {"DATA_EMISSAO", "MOTORISTA_VALIDADE_CNH"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "dd/mm/yyyy";
+    FormataColunas(d,
+                   {"TOTAL_SUBCONTRATACAO", "VALOR_SEGURO", "VALOR_PEDAGIO", "VALOR_INSS", "VALOR_SISTSENAT",
+                    "VALOR_IRRF", "VALOR_COMBINADO", "OUTROS_DESCONTOS", "VALOR_PRESTACAO_SERVICO_TOTAL",
+                    "VALOR_TOTAL_CARGA", "SALDO_RECEBER", "SUBCONTRATADO_ADIANTAMENTO"},
+                   "#,0.00");
+    FormataColunas(d, {"QUANTIDADE_ENTREGUE"}, "#,0.###");
+    FormataColunas(d, {"PERCENTUAL_TOLERANCIA"}, "0.##");
+    FormataColunas(d, {"DATA_EMISSAO", "MOTORISTA_VALIDADE_CNH"}, "dd/mm/yyyy");
 }
 
 // A copy's element names carry its number (ppLabelSemValor1 ... 3).

@@ -395,7 +395,7 @@ void TeDocTela::LigaEventosComuns() {
 }
 
 void TeDocTela::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+    FormataColunas(DataSet, {"VALOR_TOTAL"}, "#,0.00");
 }
 
 void TeDocTela::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
