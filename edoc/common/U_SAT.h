@@ -18,20 +18,12 @@
 #include <string>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "platform/db/fwd.h"
+#include "platform/net/fwd.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
-
-namespace db {
-class Dataset;
-class Query;
-}  // namespace db
-namespace net {
-class HttpClient;
-}
-namespace ui {
-class ColorLog;
-}
+#include "platform/ui/fwd.h"
 
 namespace korva {
 

@@ -8,15 +8,8 @@
 #include <cstdint>
 #include <string>
 
-namespace db {
-class Database;
-class Dataset;
-class Query;
-}  // namespace db
-
-namespace ui {
-class Component;
-}
+#include "platform/db/fwd.h"
+#include "platform/ui/fwd.h"
 
 namespace korva {
 

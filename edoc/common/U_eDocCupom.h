@@ -35,20 +35,11 @@
 #include "edoc/common/U_SAT.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "platform/db/fwd.h"
+#include "platform/net/fwd.h"
 #include "platform/ui/component.h"
+#include "platform/ui/fwd.h"
 
-namespace db {
-class Database;
-class Dataset;
-class Query;
-}  // namespace db
-namespace net {
-class HttpClient;
-}
-namespace ui {
-class ColorLog;
-class ComboBox;
-}  // namespace ui
 namespace korva {
 
 namespace gerenciador {

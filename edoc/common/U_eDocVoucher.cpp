@@ -106,9 +106,7 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, report::BandedRepo
     report::DatasetSource dados(*QVoucher);
     ppVoucher.DataSet = &dados;
     rtl::ScopeExit solta([&ppVoucher] { ppVoucher.DataSet = nullptr; });
-    auto* preview = ui::Create<TF_Preview>(ui::Application);
-    rtl::ScopeExit libera([preview] { preview->Free(); });
-    preview->Execute(&ppVoucher);
+    Preview(&ppVoucher);
     return true;
 }
 
