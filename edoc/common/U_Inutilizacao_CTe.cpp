@@ -55,21 +55,22 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(ui::Component* owner) : TDialogoInutili
     Q_inutilizacaoCTe->AfterInsert = [this](db::Dataset& d) { Q_inutilizacaoCTeAfterInsert(d); };
     Q_inutilizacaoCTe->BeforePost = [this](db::Dataset& d) { Q_inutilizacaoCTeBeforePost(d); };
 
-    CriaListaInutilizacoes(
+    Q_Inutilizacoes = desenho::ConsultaLista(
+        this, "Q_Inutilizacoes",
         "SELECT I.*, SUBSTR(I.MOTIVO, 1, 250) MOTIVO_FORMATADO FROM KORVA_FIS.CTE_INUTILIZACAO I"
         " WHERE I.ID_ENTIDADE_EMIT = :ID_ENTIDADE_EMIT AND I.NUMERO_PROTOCOLO IS NOT NULL"
-        " ORDER BY I.DATA_CRIACAO DESC");
+        " ORDER BY I.DATA_CRIACAO DESC",
+        DS_Inutilizacoes);
     Q_Inutilizacoes->ParamByName("ID_ENTIDADE_EMIT").DataType = db::FieldType::Float;
 
-    Q_Empresa = CriaConsulta(this, "Q_Empresa");
-    Q_Empresa->SQL.SetText(
+    Q_Empresa = desenho::ConsultaLista(
+        this, "Q_Empresa",
         "SELECT E.CODIGO_EMPRESA \"Empresa\", '(' || TO_CHAR(E.CODIGO_EMPRESA, 'FM09') || ') ' || E.RAZAO_SOCIAL"
         "       \"Razão Social\""
         "  FROM KORVA.EMPRESAS_PERMITIDAS P"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " ORDER BY 2");
-    DS_Empresa = std::make_unique<db::DataSource>(Q_Empresa);
-    DS_Empresa->Name = "DS_Empresa";
+        " ORDER BY 2",
+        DS_Empresa);
 
     Q_BuscaEntidade = CriaConsulta(this, "Q_BuscaEntidade");
     Q_BuscaEntidade->SQL.SetText(std::string("SELECT ") + kDigitosCnpjCTe +

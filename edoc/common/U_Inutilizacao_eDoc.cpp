@@ -103,13 +103,6 @@ TDialogoInutilizacao::~TDialogoInutilizacao() {
     for (auto& [nome, valor] : IdHTTP->CustomHeaders) rtl::WipeSecret(valor);
 }
 
-void TDialogoInutilizacao::CriaListaInutilizacoes(const char* sql) {
-    Q_Inutilizacoes = CriaConsulta(this, "Q_Inutilizacoes");
-    Q_Inutilizacoes->SQL.SetText(sql);
-    DS_Inutilizacoes = std::make_unique<db::DataSource>(Q_Inutilizacoes);
-    DS_Inutilizacoes->Name = "DS_Inutilizacoes";
-}
-
 void TDialogoInutilizacao::CriaCamposFaixa(db::DataSource* entrada, int topo) {
     SERIE = desenho::CampoRotulado(this, PanelEntrada, "SERIE", "Série", entrada, "SERIE", 12, topo, 60);
     SERIE->MaxLength = 3;
@@ -218,7 +211,8 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner) : TDialogoInuti
 
     // An NFS-e void always goes to the manager; its history holds only the
     // company's NFS-e series.
-    CriaListaInutilizacoes(
+    Q_Inutilizacoes = desenho::ConsultaLista(
+        this, "Q_Inutilizacoes",
         "SELECT I.ID_INUTILIZACAO_NFE, I.SERIE, I.NUMERO_INICIAL, I.NUMERO_FINAL,"
         "       SUBSTR(I.MOTIVO, 1, 250) MOTIVO_FORMATADO, I.DATA_CRIACAO, I.NUMERO_PROTOCOLO, I.USUARIO_CRIACAO,"
         "       I.INDICADOR_OPERACAO, I.CODIGO_EMPRESA,"
@@ -229,7 +223,8 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner) : TDialogoInuti
         "   AND I.NUMERO_PROTOCOLO IS NOT NULL"
         "   AND (:NOTA_SERVICO_ELETRONICA = 0"
         "        OR I.SERIE = (SELECT V.SERIE_NFSE FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :codigo_empresa))"
-        " ORDER BY I.DATA_CRIACAO DESC");
+        " ORDER BY I.DATA_CRIACAO DESC",
+        DS_Inutilizacoes);
 
     PanelEntrada = desenho::Painel(this, this, "PanelEntrada", ui::Align::alTop, 104);
     CriaCamposFaixa(DS_inutilizacaoEdoc.get(), 8);

@@ -88,8 +88,6 @@ public:
 
 protected:
     explicit TDialogoInutilizacao(ui::Component* owner);
-    // The list of granted voids (Q_Inutilizacoes on `sql`, DS_Inutilizacoes).
-    void CriaListaInutilizacoes(const char* sql);
     // The series and the range's numbers on PanelEntrada, bound to
     // `entrada`, at `topo`; the series is the first field.
     void CriaCamposFaixa(db::DataSource* entrada, int topo);
