@@ -99,6 +99,9 @@ const char* kTagsSAT =
     " WHERE C.ID_CUPOM = :P_ID_CUPOM";
 
 #define KORVA_SAT_FMT(x, n) "KORVA_PDV.FORMAT_VALOR_NFCE(" x ", " #n ")"
+// The PIS or COFINS situations (`cst` the item's column) whose base and rate
+// the coupon carries.
+#define KORVA_SAT_PIS_BASE(cst) cst " IN ('01','02') OR " cst " NOT IN ('01','02','03','04','06','07','08','09')"
 #define KORVA_SAT_ICMS_ORIGEM                                                                                         \
     "'000','010','020','030','040','041','050','051','060','070','090','100','101','102','110','120','130','140',"   \
     "'141','150','151','160','170','190','200','201','202','210','220','230','240','241','250','251','260','270',"   \
@@ -135,17 +138,17 @@ const char* kTagsSatItem =
     "       CASE WHEN I.ICMS_CST IN ('101','102','201','202','500','900') THEN SUBSTR(I.ICMS_CST, 2, 2) END"
     "         \"CSOSN_N10\","
     "       I.PIS_CST \"CST_Q07\","
-    "       CASE WHEN I.PIS_CST IN ('01','02') OR I.PIS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.PIS_BASE_CALCULO", 2) " END \"vBC_Q08\","
-    "       CASE WHEN I.PIS_CST IN ('01','02') OR I.PIS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.PIS_ALIQUOTA / 100", 4) " END \"pPIS_Q09\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.PIS_CST") " THEN " KORVA_SAT_FMT("I.PIS_BASE_CALCULO", 2) " END"
+    "         \"vBC_Q08\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.PIS_CST") " THEN " KORVA_SAT_FMT("I.PIS_ALIQUOTA / 100", 4) " END"
+    "         \"pPIS_Q09\","
     "       CASE WHEN I.PIS_CST = '03' THEN TO_CHAR(I.QUANTIDADE) END \"qBCProd_Q11\","
     "       CASE WHEN I.PIS_CST = '03' THEN " KORVA_SAT_FMT("I.PIS_VALOR", 2) " END \"vAliqProd_Q12\","
     "       I.COFINS_CST \"CST_S07\","
-    "       CASE WHEN I.COFINS_CST IN ('01','02') OR I.COFINS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.COFINS_BASE_CALCULO", 2) " END \"vBC_S08\","
-    "       CASE WHEN I.COFINS_CST IN ('01','02') OR I.COFINS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.COFINS_ALIQUOTA / 100", 4) " END \"pCOFINS_S09\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.COFINS_CST") " THEN " KORVA_SAT_FMT("I.COFINS_BASE_CALCULO", 2) " END"
+    "         \"vBC_S08\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.COFINS_CST") " THEN " KORVA_SAT_FMT("I.COFINS_ALIQUOTA / 100", 4) " END"
+    "         \"pCOFINS_S09\","
     "       CASE WHEN I.COFINS_CST = '03' THEN " KORVA_SAT_FMT("I.QUANTIDADE", 2) " END \"qBCProd_S11\","
     "       CASE WHEN I.COFINS_CST = '03' THEN " KORVA_SAT_FMT("I.COFINS_VALOR", 2) " END \"vAliqProd_S12\","
     "       NULL \"vDeducISSQN_U02\", NULL \"vAliq_U04\", NULL \"cMunFG_U06\", NULL \"cListServ_U07\","
