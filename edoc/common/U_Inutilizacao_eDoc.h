@@ -4,7 +4,8 @@
 // an NF-e void goes to the manager when the company's MENSAGEIRO is "M" and
 // to the in-process engine otherwise. A row is recorded only with the
 // protocol the authority granted; a refusal leaves the entry as typed so the
-// user can mend it and try again.
+// user can mend it and try again. TDialogoInutilizacao holds what it
+// shares with the CT-e void dialog (U_Inutilizacao_CTe.h).
 #pragma once
 
 #include <functional>
