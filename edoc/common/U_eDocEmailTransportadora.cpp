@@ -10,6 +10,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"

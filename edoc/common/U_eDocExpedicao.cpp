@@ -22,6 +22,7 @@
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
