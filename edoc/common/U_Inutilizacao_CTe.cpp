@@ -4,11 +4,9 @@
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
-#include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Desenho.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
-#include "platform/db/database.h"
 #include "platform/net/url.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/strings.h"
@@ -30,8 +28,7 @@ const char* const kEmitenteCTe =
 
 }  // namespace
 
-TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(ui::Component* owner)
-    : TF_DetailGrid5(owner), IdHTTP(std::make_unique<net::HttpClient>()) {
+TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(ui::Component* owner) : TDialogoInutilizacao(owner) {
     Name = "F_Inutilizacao_CTe";
     Caption = "Inutilização CTe";
     SetBounds(0, 0, 830, 470);
@@ -58,34 +55,27 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(ui::Component* owner)
     Q_inutilizacaoCTe->AfterInsert = [this](db::Dataset& d) { Q_inutilizacaoCTeAfterInsert(d); };
     Q_inutilizacaoCTe->BeforePost = [this](db::Dataset& d) { Q_inutilizacaoCTeBeforePost(d); };
 
-    Q_Inutilizacoes = CriaConsulta(this, "Q_Inutilizacoes");
-    Q_Inutilizacoes->SQL.SetText(
+    Q_Inutilizacoes = desenho::ConsultaLista(
+        this, "Q_Inutilizacoes",
         "SELECT I.*, SUBSTR(I.MOTIVO, 1, 250) MOTIVO_FORMATADO FROM KORVA_FIS.CTE_INUTILIZACAO I"
         " WHERE I.ID_ENTIDADE_EMIT = :ID_ENTIDADE_EMIT AND I.NUMERO_PROTOCOLO IS NOT NULL"
-        " ORDER BY I.DATA_CRIACAO DESC");
+        " ORDER BY I.DATA_CRIACAO DESC",
+        DS_Inutilizacoes);
     Q_Inutilizacoes->ParamByName("ID_ENTIDADE_EMIT").DataType = db::FieldType::Float;
-    DS_Inutilizacoes = std::make_unique<db::DataSource>(Q_Inutilizacoes);
-    DS_Inutilizacoes->Name = "DS_Inutilizacoes";
 
-    Q_Empresa = CriaConsulta(this, "Q_Empresa");
-    Q_Empresa->SQL.SetText(
+    Q_Empresa = desenho::ConsultaLista(
+        this, "Q_Empresa",
         "SELECT E.CODIGO_EMPRESA \"Empresa\", '(' || TO_CHAR(E.CODIGO_EMPRESA, 'FM09') || ') ' || E.RAZAO_SOCIAL"
         "       \"Razão Social\""
         "  FROM KORVA.EMPRESAS_PERMITIDAS P"
         "  JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"
-        " ORDER BY 2");
-    DS_Empresa = std::make_unique<db::DataSource>(Q_Empresa);
-    DS_Empresa->Name = "DS_Empresa";
+        " ORDER BY 2",
+        DS_Empresa);
 
     Q_BuscaEntidade = CriaConsulta(this, "Q_BuscaEntidade");
     Q_BuscaEntidade->SQL.SetText(std::string("SELECT ") + kDigitosCnpjCTe +
                                  " CNPJ, E.NOME FROM KORVA_VEN.ENTIDADE E WHERE E.ID_ENTIDADE = :ID_ENTIDADE");
     Q_BuscaEntidade->ParamByName("ID_ENTIDADE").DataType = db::FieldType::Float;
-
-    B_Grava->Caption = "&Inutilizar";
-    B_Grava->Hint = "Inutiliza faixa de numeração";
-    B_Grava->ShowHint = true;
-    B_Novo->Visible = false;
 
     PanelEntrada = desenho::Painel(this, this, "PanelEntrada", ui::Align::alTop, 144);
     desenho::Rotulo(this, PanelEntrada, "lblEmpresa", "Empresa", 12, 8);
@@ -102,32 +92,15 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(ui::Component* owner)
     sbEmitente->OnClick = [this](ui::Component* s) { sbEmitenteClick(s); };
     lblEmitente = desenho::Rotulo(this, PanelEntrada, "lblEmitente", "", 516, 28, 300);
     lblEmitente->Font.Style = ui::fsBold;
-    SERIE = desenho::CampoRotulado(this, PanelEntrada, "SERIE", "Série", DS_inutilizacaoCTe.get(), "SERIE", 12, 52, 60);
-    SERIE->MaxLength = 3;
-    NUMERO_INICIAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_INICIAL", "Faixa Inicial",
-                                            DS_inutilizacaoCTe.get(), "NUMERO_INICIAL", 84, 52, 110);
-    NUMERO_FINAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_FINAL", "Faixa Final", DS_inutilizacaoCTe.get(),
-                                          "NUMERO_FINAL", 206, 52, 110);
-    MOTIVO = desenho::CampoRotulado(this, PanelEntrada, "MOTIVO", "Motivo", DS_inutilizacaoCTe.get(), "MOTIVO", 12,
-                                    96, 720);
-    MOTIVO->MaxLength = 60;
-    FirstTabField = SERIE;
+    CriaCamposFaixa(DS_inutilizacaoCTe.get(), 52);
+    CriaMotivo(DS_inutilizacaoCTe.get(), 96);
 
-    grdInutilizacoes = desenho::Grade(this, this, "grdInutilizacoes", DS_Inutilizacoes.get(),
-                                      {{"SERIE", "Série", 50},
-                                       {"NUMERO_INICIAL", "Faixa Inicial", 80},
-                                       {"NUMERO_FINAL", "Faixa Final", 80},
-                                       {"MOTIVO_FORMATADO", "Motivo", 290},
-                                       {"DATA_CRIACAO", "Data", 125},
-                                       {"NUMERO_PROTOCOLO", "Protocolo", 110},
-                                       {"USUARIO_CRIACAO", "Usuário", 70}});
+    CriaGradeInutilizacoes(290);
 
     OnShow = [this](ui::Component* s) { FormShow(s); };
-    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
 }
 
 TF_Inutilizacao_CTe::~TF_Inutilizacao_CTe() {
-    for (auto& [nome, valor] : IdHTTP->CustomHeaders) rtl::WipeSecret(valor);
     if (F_Inutilizacao_CTe == this) F_Inutilizacao_CTe = nullptr;
 }
 
@@ -230,28 +203,17 @@ void TF_Inutilizacao_CTe::DBLookupComboBox1CloseUp(ui::Component*) {
     setarEmitenteDefault();
 }
 
-void TF_Inutilizacao_CTe::B_GravaClick(ui::Component*) {
-    if (ui::MessageDlg("Deseja realmente Inutilizar essa faixa de numeração?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
-    inutiliza();
-}
-
 void TF_Inutilizacao_CTe::inutiliza() {
     db::Query& q = *Q_inutilizacaoCTe;
     if (q.Editing()) q.UpdateRecord();
     const rtl::Variant emitente = q.FieldByName("ID_ENTIDADE_EMIT").Value();
     inutilizacao::validaEntrada(q.FieldByName("NUMERO_INICIAL").Value(), q.FieldByName("NUMERO_FINAL").Value(),
                                 TextoAparado(q.FieldByName("SERIE")), MOTIVO->Text(), &emitente);
-    q.FieldByName("CODIGO_EMPRESA").SetValue(rtl::Variant(empresaEscolhida()));
-    try {
-        executarInutilizacaoCTe(TextoAparado(q.FieldByName("NUMERO_INICIAL")), TextoAparado(q.FieldByName("NUMERO_FINAL")),
-                                empresaEscolhida(), TextoAparado(q.FieldByName("SERIE")), Texto(q.FieldByName("MOTIVO")));
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Problemas ao Inutilizar numeração!\r") + e.what());
-    }
+    InutilizaFaixa(q, rtl::Variant(empresaEscolhida()),
+                   [this](const std::string& inicial, const std::string& final, double empresa,
+                          const std::string& serie, const std::string& motivo) {
+                       executarInutilizacaoCTe(inicial, final, empresa, serie, motivo);
+                   });
 }
 
 void TF_Inutilizacao_CTe::executarInutilizacaoCTe(const std::string& inicial, const std::string& final, double empresa,
@@ -270,7 +232,7 @@ void TF_Inutilizacao_CTe::executarInutilizacaoCTe(const std::string& inicial, co
                        ui::MsgDlgType::mtError, ui::mbOK);
         return;
     }
-    try {
+    AvisaFalha([&] {
         const int ano = inutilizacao::anoServidor();
         Q_BuscaEntidade->Close();
         Q_BuscaEntidade->ParamByName("ID_ENTIDADE").SetValue(Q_inutilizacaoCTe->FieldByName("ID_ENTIDADE_EMIT").Value());
@@ -284,44 +246,21 @@ void TF_Inutilizacao_CTe::executarInutilizacaoCTe(const std::string& inicial, co
                            ui::MsgDlgType::mtError, ui::mbOK);
             return;
         }
-        std::string senha = TextoAparado(p->FieldByName("EDOC_SENHA"));
-        IdHTTP->CustomHeaders = {{"Cookie", gerenciador::cookie(TextoAparado(p->FieldByName("CNPJ")),
-                                                                TextoAparado(p->FieldByName("EDOC_GRUPO")),
-                                                                TextoAparado(p->FieldByName("EDOC_USUARIO")), senha)}};
-        rtl::WipeSecret(senha);
-        IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
-        ServerURL = gerenciador::enderecoBase(TextoAparado(p->FieldByName("EDOC_HOST")),
-                                              TextoAparado(p->FieldByName("EDOC_PORTA")));
         std::string linhas;
         for (const std::string& l : {"Ano=" + std::to_string(ano), "cnpj=" + cnpjEmitente, "Serie=" + serie,
                                      "CTIni=" + inicial, "CTFin=" + final, "Justificativa=" + motivo})
             linhas += l + "\r\n";
         const gerenciador::Requisicao r =
             gerenciador::inutilizaCTe(ano, cnpjEmitente, serie, inicial, final, motivo, net::FormEncode(linhas));
-        const std::string resposta =
-            IdHTTP->Post(ServerURL + r.Caminho, r.CorpoEnviado(), "application/x-www-form-urlencoded").Body;
-        validaException(resposta);
-        validaRetornoInutilizacao(resposta);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao inutilizar faixa de numeração!\r") + e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+        EnviaAoGerenciador(*p, TextoAparado(p->FieldByName("CNPJ")), r);
+    });
 }
 
 void TF_Inutilizacao_CTe::validaRetornoInutilizacao(const std::string& retorno) {
     const inutilizacao::Concessao c = inutilizacao::leConcessao(retorno);
     db::Query& q = *Q_inutilizacaoCTe;
     const rtl::Variant emitente = q.FieldByName("ID_ENTIDADE_EMIT").Value();
-    q.FieldByName("NUMERO_PROTOCOLO").SetValue(rtl::Variant(c.protocolo));
-    {
-        TransacaoComando transacao(db::Database::Get("Data_Base"));
-        q.Post();
-        q.ApplyUpdates();
-        transacao.Confirma();
-        q.CommitUpdates();
-    }
+    GravaConcessao(q, c.protocolo);
     ui::MessageDlg(c.mensagem, ui::MsgDlgType::mtInformation, ui::mbOK);
     // A new entry for the same emitter, with series, numbers and reason empty.
     novaEntrada();

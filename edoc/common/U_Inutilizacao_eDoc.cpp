@@ -88,8 +88,106 @@ int anoServidor() {
 
 }  // namespace inutilizacao
 
-TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner)
+// ---- TDialogoInutilizacao
+
+TDialogoInutilizacao::TDialogoInutilizacao(ui::Component* owner)
     : TF_DetailGrid5(owner), IdHTTP(std::make_unique<net::HttpClient>()) {
+    B_Grava->Caption = "&Inutilizar";
+    B_Grava->Hint = "Inutiliza faixa de numeração";
+    B_Grava->ShowHint = true;
+    B_Novo->Visible = false;
+    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
+}
+
+TDialogoInutilizacao::~TDialogoInutilizacao() {
+    for (auto& [nome, valor] : IdHTTP->CustomHeaders) rtl::WipeSecret(valor);
+}
+
+void TDialogoInutilizacao::CriaCamposFaixa(db::DataSource* entrada, int topo) {
+    SERIE = desenho::CampoRotulado(this, PanelEntrada, "SERIE", "Série", entrada, "SERIE", 12, topo, 60);
+    SERIE->MaxLength = 3;
+    NUMERO_INICIAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_INICIAL", "Faixa Inicial", entrada,
+                                            "NUMERO_INICIAL", 84, topo, 110);
+    NUMERO_FINAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_FINAL", "Faixa Final", entrada, "NUMERO_FINAL",
+                                          206, topo, 110);
+    FirstTabField = SERIE;
+}
+
+void TDialogoInutilizacao::CriaMotivo(db::DataSource* entrada, int topo) {
+    MOTIVO = desenho::CampoRotulado(this, PanelEntrada, "MOTIVO", "Motivo", entrada, "MOTIVO", 12, topo, 720);
+    MOTIVO->MaxLength = 60;
+}
+
+void TDialogoInutilizacao::CriaGradeInutilizacoes(int larguraMotivo) {
+    grdInutilizacoes = desenho::Grade(this, this, "grdInutilizacoes", DS_Inutilizacoes.get(),
+                                      {{"SERIE", "Série", 50},
+                                       {"NUMERO_INICIAL", "Faixa Inicial", 80},
+                                       {"NUMERO_FINAL", "Faixa Final", 80},
+                                       {"MOTIVO_FORMATADO", "Motivo", larguraMotivo},
+                                       {"DATA_CRIACAO", "Data", 125},
+                                       {"NUMERO_PROTOCOLO", "Protocolo", 110},
+                                       {"USUARIO_CRIACAO", "Usuário", 70}});
+}
+
+void TDialogoInutilizacao::B_GravaClick(ui::Component*) {
+    if (ui::MessageDlg("Deseja realmente Inutilizar essa faixa de numeração?", ui::MsgDlgType::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    inutiliza();
+}
+
+void TDialogoInutilizacao::InutilizaFaixa(db::Query& entrada, const rtl::Variant& empresa,
+                                          const ExecucaoFaixa& executa) {
+    entrada.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
+    try {
+        executa(TextoAparado(entrada.FieldByName("NUMERO_INICIAL")), TextoAparado(entrada.FieldByName("NUMERO_FINAL")),
+                empresa.AsFloat(), TextoAparado(entrada.FieldByName("SERIE")), Texto(entrada.FieldByName("MOTIVO")));
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw rtl::Exception(std::string("Problemas ao Inutilizar numeração!\r") + e.what());
+    }
+}
+
+void TDialogoInutilizacao::AvisaFalha(const std::function<void()>& pedido) {
+    try {
+        pedido();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ui::MessageDlg(std::string("Problemas ao inutilizar faixa de numeração!\r") + e.what(),
+                       ui::MsgDlgType::mtError, ui::mbOK);
+    }
+}
+
+void TDialogoInutilizacao::EnviaAoGerenciador(db::Dataset& parametros, const std::string& cnpj,
+                                              const gerenciador::Requisicao& r) {
+    ServerURL = gerenciador::enderecoBase(TextoAparado(parametros.FieldByName("EDOC_HOST")),
+                                          TextoAparado(parametros.FieldByName("EDOC_PORTA")));
+    std::string senha = TextoAparado(parametros.FieldByName("EDOC_SENHA"));
+    IdHTTP->CustomHeaders = {
+        {"Cookie", gerenciador::cookie(cnpj, TextoAparado(parametros.FieldByName("EDOC_GRUPO")),
+                                       TextoAparado(parametros.FieldByName("EDOC_USUARIO")), senha)}};
+    rtl::WipeSecret(senha);
+    IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
+    const std::string resposta =
+        IdHTTP->Post(ServerURL + r.Caminho, r.CorpoEnviado(), "application/x-www-form-urlencoded").Body;
+    validaException(resposta);
+    validaRetornoInutilizacao(resposta);
+}
+
+void TDialogoInutilizacao::GravaConcessao(db::Query& entrada, const std::string& protocolo) {
+    entrada.FieldByName("NUMERO_PROTOCOLO").SetValue(rtl::Variant(protocolo));
+    TransacaoComando transacao(db::Database::Get("Data_Base"));
+    entrada.Post();
+    entrada.ApplyUpdates();
+    transacao.Confirma();
+    entrada.CommitUpdates();
+}
+
+// ---- TF_Inutilizacao_eDoc
+
+TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner) : TDialogoInutilizacao(owner) {
     Name = "F_Inutilizacao_eDoc";
     Caption = "Inutilização";
     SetBounds(0, 0, 830, 440);
@@ -111,10 +209,10 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner)
     Q_inutilizacaoEdoc->ParamByName("ID_INUTILIZACAO_NFE").DataType = db::FieldType::Float;
     Q_inutilizacaoEdoc->AfterInsert = [this](db::Dataset& d) { Q_inutilizacaoEdocAfterInsert(d); };
 
-    Q_Inutilizacoes = CriaConsulta(this, "Q_Inutilizacoes");
     // An NFS-e void always goes to the manager; its history holds only the
     // company's NFS-e series.
-    Q_Inutilizacoes->SQL.SetText(
+    Q_Inutilizacoes = desenho::ConsultaLista(
+        this, "Q_Inutilizacoes",
         "SELECT I.ID_INUTILIZACAO_NFE, I.SERIE, I.NUMERO_INICIAL, I.NUMERO_FINAL,"
         "       SUBSTR(I.MOTIVO, 1, 250) MOTIVO_FORMATADO, I.DATA_CRIACAO, I.NUMERO_PROTOCOLO, I.USUARIO_CRIACAO,"
         "       I.INDICADOR_OPERACAO, I.CODIGO_EMPRESA,"
@@ -125,22 +223,11 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner)
         "   AND I.NUMERO_PROTOCOLO IS NOT NULL"
         "   AND (:NOTA_SERVICO_ELETRONICA = 0"
         "        OR I.SERIE = (SELECT V.SERIE_NFSE FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :codigo_empresa))"
-        " ORDER BY I.DATA_CRIACAO DESC");
-    DS_Inutilizacoes = std::make_unique<db::DataSource>(Q_Inutilizacoes);
-    DS_Inutilizacoes->Name = "DS_Inutilizacoes";
-
-    B_Grava->Caption = "&Inutilizar";
-    B_Grava->Hint = "Inutiliza faixa de numeração";
-    B_Grava->ShowHint = true;
-    B_Novo->Visible = false;
+        " ORDER BY I.DATA_CRIACAO DESC",
+        DS_Inutilizacoes);
 
     PanelEntrada = desenho::Painel(this, this, "PanelEntrada", ui::Align::alTop, 104);
-    SERIE = desenho::CampoRotulado(this, PanelEntrada, "SERIE", "Série", DS_inutilizacaoEdoc.get(), "SERIE", 12, 8, 60);
-    SERIE->MaxLength = 3;
-    NUMERO_INICIAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_INICIAL", "Faixa Inicial",
-                                            DS_inutilizacaoEdoc.get(), "NUMERO_INICIAL", 84, 8, 110);
-    NUMERO_FINAL = desenho::CampoRotulado(this, PanelEntrada, "NUMERO_FINAL", "Faixa Final", DS_inutilizacaoEdoc.get(),
-                                          "NUMERO_FINAL", 206, 8, 110);
+    CriaCamposFaixa(DS_inutilizacaoEdoc.get(), 8);
     desenho::Rotulo(this, PanelEntrada, "lblcmbOperacao", "Operação", 328, 8);
     cmbOperacao = desenho::Cria<ui::ComboBox>(this, PanelEntrada, "cmbOperacao", 328, 24, 130, 21);
     cmbOperacao->Style = ui::ComboBoxStyle::csDropDownList;
@@ -149,27 +236,15 @@ TF_Inutilizacao_eDoc::TF_Inutilizacao_eDoc(ui::Component* owner)
     // Only the mouse changes the operation: keystrokes are discarded.
     cmbOperacao->OnKeyPress = [this](ui::Component* s, char32_t& k) { cmbOperacaoKeyPress(s, k); };
     cmbOperacao->OnKeyDown = [this](ui::Component* s, ui::Word& k, ui::ShiftState sh) { cmbOperacaoKeyDown(s, k, sh); };
-    MOTIVO = desenho::CampoRotulado(this, PanelEntrada, "MOTIVO", "Motivo", DS_inutilizacaoEdoc.get(), "MOTIVO", 12,
-                                    52, 720);
-    MOTIVO->MaxLength = 60;
-    FirstTabField = SERIE;
+    CriaMotivo(DS_inutilizacaoEdoc.get(), 52);
 
-    grdInutilizacoes = desenho::Grade(this, this, "grdInutilizacoes", DS_Inutilizacoes.get(),
-                                      {{"SERIE", "Série", 50},
-                                       {"NUMERO_INICIAL", "Faixa Inicial", 80},
-                                       {"NUMERO_FINAL", "Faixa Final", 80},
-                                       {"MOTIVO_FORMATADO", "Motivo", 230},
-                                       {"DATA_CRIACAO", "Data", 125},
-                                       {"NUMERO_PROTOCOLO", "Protocolo", 110},
-                                       {"USUARIO_CRIACAO", "Usuário", 70},
-                                       {"INDICADOR_OPERACAO", "Operação", 60}});
+    CriaGradeInutilizacoes(230);
+    grdInutilizacoes->AddColumn("INDICADOR_OPERACAO", "Operação", 60);
 
     OnShow = [this](ui::Component* s) { FormShow(s); };
-    B_Grava->OnClick = [this](ui::Component* s) { B_GravaClick(s); };
 }
 
 TF_Inutilizacao_eDoc::~TF_Inutilizacao_eDoc() {
-    for (auto& [nome, valor] : IdHTTP->CustomHeaders) rtl::WipeSecret(valor);
     if (F_Inutilizacao_eDoc == this) F_Inutilizacao_eDoc = nullptr;
 }
 
@@ -200,13 +275,6 @@ void TF_Inutilizacao_eDoc::Q_inutilizacaoEdocAfterInsert(db::Dataset& DataSet) {
 void TF_Inutilizacao_eDoc::cmbOperacaoKeyPress(ui::Component*, char32_t& Key) { Key = 0; }
 void TF_Inutilizacao_eDoc::cmbOperacaoKeyDown(ui::Component*, ui::Word& Key, ui::ShiftState) { Key = 0; }
 
-void TF_Inutilizacao_eDoc::B_GravaClick(ui::Component*) {
-    if (ui::MessageDlg("Deseja realmente Inutilizar essa faixa de numeração?", ui::MsgDlgType::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
-    inutiliza();
-}
-
 void TF_Inutilizacao_eDoc::inutiliza() {
     db::Query& q = *Q_inutilizacaoEdoc;
     const bool digitando = q.Active() && q.Editing();
@@ -215,21 +283,15 @@ void TF_Inutilizacao_eDoc::inutiliza() {
     inutilizacao::validaEntrada(digitando ? q.FieldByName("NUMERO_INICIAL").Value() : nulo,
                                 digitando ? q.FieldByName("NUMERO_FINAL").Value() : nulo,
                                 digitando ? TextoAparado(q.FieldByName("SERIE")) : std::string(), MOTIVO->Text());
-    const rtl::Variant empresa = EmpresaAtual();
-    q.FieldByName("CODIGO_EMPRESA").SetValue(empresa);
-    try {
-        executarInutilizacao(TextoAparado(q.FieldByName("NUMERO_INICIAL")), TextoAparado(q.FieldByName("NUMERO_FINAL")),
-                             empresa.AsFloat(), TextoAparado(q.FieldByName("SERIE")), Texto(q.FieldByName("MOTIVO")));
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw rtl::Exception(std::string("Problemas ao Inutilizar numeração!\r") + e.what());
-    }
+    InutilizaFaixa(q, EmpresaAtual(), [this](const std::string& inicial, const std::string& final, double empresa,
+                                             const std::string& serie, const std::string& motivo) {
+        executarInutilizacao(inicial, final, empresa, serie, motivo);
+    });
 }
 
 void TF_Inutilizacao_eDoc::executarInutilizacao(const std::string& inicial, const std::string& final, double empresa,
                                                 const std::string& serie, const std::string& motivo) {
-    try {
+    AvisaFalha([&] {
         auto p = ConsultaAberta(
             "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.MENSAGEIRO, E.CGC"
             "  FROM KORVA_FIS.EMPRESA E"
@@ -256,27 +318,11 @@ void TF_Inutilizacao_eDoc::executarInutilizacao(const std::string& inicial, cons
             return;
         }
 
-        ServerURL = gerenciador::enderecoBase(TextoAparado(p->FieldByName("EDOC_HOST")),
-                                              TextoAparado(p->FieldByName("EDOC_PORTA")));
-        const std::string grupo = TextoAparado(p->FieldByName("EDOC_GRUPO"));
-        std::string senha = TextoAparado(p->FieldByName("EDOC_SENHA"));
-        IdHTTP->CustomHeaders = {
-            {"Cookie", gerenciador::cookie(cnpj, grupo, TextoAparado(p->FieldByName("EDOC_USUARIO")), senha)}};
-        rtl::WipeSecret(senha);
-        IdHTTP->Tls.CaBundleFile = CaBundleManagerEDoc();
         const gerenciador::Requisicao r =
-            gerenciador::inutilizaNFe(grupo, cnpj, ano, serie, inicial, final, motivo,
-                                      nfse ? gerenciador::Documento::NFSe : gerenciador::Documento::NFe);
-        const std::string resposta =
-            IdHTTP->Post(ServerURL + r.Caminho, r.CorpoEnviado(), "application/x-www-form-urlencoded").Body;
-        validaException(resposta);
-        validaRetornoInutilizacao(resposta);
-    } catch (const rtl::EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ui::MessageDlg(std::string("Problemas ao inutilizar faixa de numeração!\r") + e.what(),
-                       ui::MsgDlgType::mtError, ui::mbOK);
-    }
+            gerenciador::inutilizaNFe(TextoAparado(p->FieldByName("EDOC_GRUPO")), cnpj, ano, serie, inicial, final,
+                                      motivo, nfse ? gerenciador::Documento::NFSe : gerenciador::Documento::NFe);
+        EnviaAoGerenciador(*p, cnpj, r);
+    });
 }
 
 void TF_Inutilizacao_eDoc::validaRetornoInutilizacao(const std::string& retorno) {
@@ -290,15 +336,8 @@ void TF_Inutilizacao_eDoc::validaRetornoInutilizacao(const std::string& retorno)
 void TF_Inutilizacao_eDoc::registra(const std::string& protocolo, const std::string& xml) {
     db::Query& q = *Q_inutilizacaoEdoc;
     const int id = static_cast<int>(Numero(q.FieldByName("ID_INUTILIZACAO_NFE")));
-    q.FieldByName("NUMERO_PROTOCOLO").SetValue(rtl::Variant(protocolo));
-    {
-        // The void is granted: the row is written even when its XML cannot be.
-        TransacaoComando transacao(db::Database::Get("Data_Base"));
-        q.Post();
-        q.ApplyUpdates();
-        transacao.Confirma();
-        q.CommitUpdates();
-    }
+    // The void is granted: the row is written even when its XML cannot be.
+    GravaConcessao(q, protocolo);
     rtl::ScopeExit recarregaListas([this] { recarrega(); });
     if (!xml.empty()) gravarXmlInutilizacao(id, xml);
 }

@@ -4,7 +4,8 @@
 // an NF-e void goes to the manager when the company's MENSAGEIRO is "M" and
 // to the in-process engine otherwise. A row is recorded only with the
 // protocol the authority granted; a refusal leaves the entry as typed so the
-// user can mend it and try again.
+// user can mend it and try again. TDialogoInutilizacao holds what it
+// shares with the CT-e void dialog (U_Inutilizacao_CTe.h).
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "frame/forms/C_DetailGrid5.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -55,43 +57,92 @@ void validaEntrada(const rtl::Variant& inicial, const rtl::Variant& final, const
 int anoServidor();
 }  // namespace inutilizacao
 
-class TF_Inutilizacao_eDoc : public TF_DetailGrid5 {
+namespace gerenciador {
+struct Requisicao;
+}
+
+// What the two void dialogs share: the range entry on the top panel (series,
+// first and last number, reason), the list of the voids granted under it,
+// the question before a void, the manager's session and the granted row's
+// recording.
+class TDialogoInutilizacao : public TF_DetailGrid5 {
 public:
-    explicit TF_Inutilizacao_eDoc(ui::Component* owner);
-    ~TF_Inutilizacao_eDoc() override;
-    const char* ClassName() const override { return "TF_Inutilizacao_eDoc"; }
+    ~TDialogoInutilizacao() override;
 
     ui::Panel* PanelEntrada;
     ui::DBEdit* SERIE;
     ui::DBEdit* NUMERO_INICIAL;
     ui::DBEdit* NUMERO_FINAL;
     ui::DBEdit* MOTIVO;
-    ui::ComboBox* cmbOperacao;
     ui::DBGrid* grdInutilizacoes;
+
+    db::Query* Q_Inutilizacoes;
+    std::unique_ptr<db::DataSource> DS_Inutilizacoes;
+    std::string ServerURL;
+
+    // Asks for the clerk's word, then voids the range typed.
+    void B_GravaClick(ui::Component* Sender) override;
+    virtual void inutiliza() = 0;
+    void validaException(const std::string& retorno) { inutilizacao::validaException(retorno); }
+    // Records a void the manager granted (its answer `retorno`).
+    virtual void validaRetornoInutilizacao(const std::string& retorno) = 0;
+
+protected:
+    explicit TDialogoInutilizacao(ui::Component* owner);
+    // The series and the range's numbers on PanelEntrada, bound to
+    // `entrada`, at `topo`; the series is the first field.
+    void CriaCamposFaixa(db::DataSource* entrada, int topo);
+    // The reason, on its own row at `topo`.
+    void CriaMotivo(db::DataSource* entrada, int topo);
+    // The grid of granted voids filling the rest, the reason `larguraMotivo` wide.
+    void CriaGradeInutilizacoes(int larguraMotivo);
+    // Stamps `empresa` on the entry row and voids the range typed in it
+    // through `executa`; a failure is raised under "Problemas ao Inutilizar
+    // numeração!".
+    using ExecucaoFaixa = std::function<void(const std::string& inicial, const std::string& final, double empresa,
+                                             const std::string& serie, const std::string& motivo)>;
+    static void InutilizaFaixa(db::Query& entrada, const rtl::Variant& empresa, const ExecucaoFaixa& executa);
+    // A void's request and its answer: a failure is shown to the clerk and
+    // the entry stays as typed.
+    static void AvisaFalha(const std::function<void()>& pedido);
+    // Sends the request with the login of the company's parameters row
+    // `parametros` (EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO,
+    // EDOC_SENHA) for the issuer `cnpj`, and records the void it grants.
+    void EnviaAoGerenciador(db::Dataset& parametros, const std::string& cnpj, const gerenciador::Requisicao& r);
+    // Writes the entry row with the granted protocol, in one transaction.
+    static void GravaConcessao(db::Query& entrada, const std::string& protocolo);
+
+private:
+    std::unique_ptr<net::HttpClient> IdHTTP;
+};
+
+class TF_Inutilizacao_eDoc : public TDialogoInutilizacao {
+public:
+    explicit TF_Inutilizacao_eDoc(ui::Component* owner);
+    ~TF_Inutilizacao_eDoc() override;
+    const char* ClassName() const override { return "TF_Inutilizacao_eDoc"; }
+
+    ui::ComboBox* cmbOperacao;
 
     db::Query* Q_inutilizacaoEdoc;
     db::UpdateSql upd_inutilizacaoEdoc;
-    db::Query* Q_Inutilizacoes;
-    std::unique_ptr<db::DataSource> DS_inutilizacaoEdoc, DS_Inutilizacoes;
+    std::unique_ptr<db::DataSource> DS_inutilizacaoEdoc;
 
     // 1: an NFS-e void, 0: an NF-e void; set by the creator before showing.
     void setarTipoInutilizacao(double pnota_servico_eletronica);
     double tipoInutilizacao() const { return tipoInutilizacao_; }
 
-    void inutiliza();
+    void inutiliza() override;
     void executarInutilizacao(const std::string& inicial, const std::string& final, double empresa,
                               const std::string& serie, const std::string& motivo);
-    void validaException(const std::string& retorno) { inutilizacao::validaException(retorno); }
-    void validaRetornoInutilizacao(const std::string& retorno);
+    void validaRetornoInutilizacao(const std::string& retorno) override;
     void gravarXmlInutilizacao(int id, const std::string& xml);
 
     void FormShow(ui::Component* Sender) override;
-    void B_GravaClick(ui::Component* Sender) override;
     void Q_inutilizacaoEdocAfterInsert(db::Dataset& DataSet);
     void cmbOperacaoKeyPress(ui::Component* Sender, char32_t& Key);
     void cmbOperacaoKeyDown(ui::Component* Sender, ui::Word& Key, ui::ShiftState Shift);
 
-    std::string ServerURL;
     const std::string& protocolo() const { return protocolo_; }
     const std::string& retorno() const { return retorno_; }
 
@@ -103,7 +154,6 @@ private:
     void recarrega();
     double tipoInutilizacao_ = 0;
     std::string protocolo_, retorno_;
-    std::unique_ptr<net::HttpClient> IdHTTP;
 };
 
 extern TF_Inutilizacao_eDoc* F_Inutilizacao_eDoc;

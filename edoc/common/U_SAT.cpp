@@ -24,6 +24,16 @@ namespace {
 
 const char* kConexaoPdv = "Global_Library";
 
+// The joins of the coupon's (C) client address: its rural property's (PR,
+// city CIP) when it has one, else its register's (CL, city CIC).
+#define KORVA_SAT_ENDERECO_CLIENTE                                                                  \
+    "  LEFT JOIN KORVA_PDV.CLIENTE CL ON CL.ID_CLIENTE = C.ID_CLIENTE"                               \
+    "  LEFT JOIN KORVA_FIN.CEP CEC ON CEC.CEP = CL.CEP"                                              \
+    "  LEFT JOIN KORVA_FIN.CIDADE CIC ON CIC.CODIGO_CIDADE = CEC.CODIGO_CIDADE"                      \
+    "  LEFT JOIN KORVA_PDV.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = C.ID_PROPRIEDADE_RURAL" \
+    "  LEFT JOIN KORVA_FIN.CEP CEP ON CEP.CEP = PR.CEP"                                              \
+    "  LEFT JOIN KORVA_FIN.CIDADE CIP ON CIP.CODIGO_CIDADE = CEP.CODIGO_CIDADE"
+
 // The coupon, its register, the company's point-of-sale parameters and
 // the client's (or rural property's) address.
 const char* kCupomSAT =
@@ -39,12 +49,7 @@ const char* kCupomSAT =
     "  JOIN KORVA_PDV.PDV P ON P.SEQUENCIAL_PDV = C.SEQUENCIAL_PDV"
     "  LEFT JOIN KORVA_PDV.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
     "  LEFT JOIN KORVA_PDV.PARAMETRO_EMPRESA PE ON PE.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_PDV.CLIENTE CL ON CL.ID_CLIENTE = C.ID_CLIENTE"
-    "  LEFT JOIN KORVA_FIN.CEP CEC ON CEC.CEP = CL.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIC ON CIC.CODIGO_CIDADE = CEC.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_PDV.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = C.ID_PROPRIEDADE_RURAL"
-    "  LEFT JOIN KORVA_FIN.CEP CEP ON CEP.CEP = PR.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIP ON CIP.CODIGO_CIDADE = CEP.CODIGO_CIDADE"
+    KORVA_SAT_ENDERECO_CLIENTE
     " WHERE C.ID_CUPOM = :id_cupom";
 
 const char* kParametroPdv =
@@ -90,15 +95,13 @@ const char* kTagsSAT =
     "  JOIN KORVA_PDV.PDV P ON P.SEQUENCIAL_PDV = C.SEQUENCIAL_PDV"
     "  LEFT JOIN KORVA_PDV.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
     "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"
-    "  LEFT JOIN KORVA_PDV.CLIENTE CL ON CL.ID_CLIENTE = C.ID_CLIENTE"
-    "  LEFT JOIN KORVA_FIN.CEP CEC ON CEC.CEP = CL.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIC ON CIC.CODIGO_CIDADE = CEC.CODIGO_CIDADE"
-    "  LEFT JOIN KORVA_PDV.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = C.ID_PROPRIEDADE_RURAL"
-    "  LEFT JOIN KORVA_FIN.CEP CEP ON CEP.CEP = PR.CEP"
-    "  LEFT JOIN KORVA_FIN.CIDADE CIP ON CIP.CODIGO_CIDADE = CEP.CODIGO_CIDADE"
+    KORVA_SAT_ENDERECO_CLIENTE
     " WHERE C.ID_CUPOM = :P_ID_CUPOM";
 
 #define KORVA_SAT_FMT(x, n) "KORVA_PDV.FORMAT_VALOR_NFCE(" x ", " #n ")"
+// The PIS or COFINS situations (`cst` the item's column) whose base and rate
+// the coupon carries.
+#define KORVA_SAT_PIS_BASE(cst) cst " IN ('01','02') OR " cst " NOT IN ('01','02','03','04','06','07','08','09')"
 #define KORVA_SAT_ICMS_ORIGEM                                                                                         \
     "'000','010','020','030','040','041','050','051','060','070','090','100','101','102','110','120','130','140',"   \
     "'141','150','151','160','170','190','200','201','202','210','220','230','240','241','250','251','260','270',"   \
@@ -135,17 +138,17 @@ const char* kTagsSatItem =
     "       CASE WHEN I.ICMS_CST IN ('101','102','201','202','500','900') THEN SUBSTR(I.ICMS_CST, 2, 2) END"
     "         \"CSOSN_N10\","
     "       I.PIS_CST \"CST_Q07\","
-    "       CASE WHEN I.PIS_CST IN ('01','02') OR I.PIS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.PIS_BASE_CALCULO", 2) " END \"vBC_Q08\","
-    "       CASE WHEN I.PIS_CST IN ('01','02') OR I.PIS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.PIS_ALIQUOTA / 100", 4) " END \"pPIS_Q09\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.PIS_CST") " THEN " KORVA_SAT_FMT("I.PIS_BASE_CALCULO", 2) " END"
+    "         \"vBC_Q08\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.PIS_CST") " THEN " KORVA_SAT_FMT("I.PIS_ALIQUOTA / 100", 4) " END"
+    "         \"pPIS_Q09\","
     "       CASE WHEN I.PIS_CST = '03' THEN TO_CHAR(I.QUANTIDADE) END \"qBCProd_Q11\","
     "       CASE WHEN I.PIS_CST = '03' THEN " KORVA_SAT_FMT("I.PIS_VALOR", 2) " END \"vAliqProd_Q12\","
     "       I.COFINS_CST \"CST_S07\","
-    "       CASE WHEN I.COFINS_CST IN ('01','02') OR I.COFINS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.COFINS_BASE_CALCULO", 2) " END \"vBC_S08\","
-    "       CASE WHEN I.COFINS_CST IN ('01','02') OR I.COFINS_CST NOT IN ('01','02','03','04','06','07','08','09')"
-    "            THEN " KORVA_SAT_FMT("I.COFINS_ALIQUOTA / 100", 4) " END \"pCOFINS_S09\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.COFINS_CST") " THEN " KORVA_SAT_FMT("I.COFINS_BASE_CALCULO", 2) " END"
+    "         \"vBC_S08\","
+    "       CASE WHEN " KORVA_SAT_PIS_BASE("I.COFINS_CST") " THEN " KORVA_SAT_FMT("I.COFINS_ALIQUOTA / 100", 4) " END"
+    "         \"pCOFINS_S09\","
     "       CASE WHEN I.COFINS_CST = '03' THEN " KORVA_SAT_FMT("I.QUANTIDADE", 2) " END \"qBCProd_S11\","
     "       CASE WHEN I.COFINS_CST = '03' THEN " KORVA_SAT_FMT("I.COFINS_VALOR", 2) " END \"vAliqProd_S12\","
     "       NULL \"vDeducISSQN_U02\", NULL \"vAliq_U04\", NULL \"cMunFG_U06\", NULL \"cListServ_U07\","
@@ -300,25 +303,15 @@ TSAT::TSAT(double id_cupom, TTipoConexao tipoConexao) {
     rtl::ScopeFail libera([criado] { LiberaSATCriado(criado); });
     db::Query& q = tipoConexao == tcDBE ? *F_SAT->Q_PDV_CUPOM : *F_SAT->Q_PDV_CUPOM_DBE;
     if (tipoConexao == tcDBE) q.SetDatabase(&db::ConnectionByName(kConexaoPdv));
-    q.Close();
-    q.ParamByName("id_cupom").SetValue(rtl::Variant(id_cupom));
-    q.Open();
-    FPortaSat = TextoAparado(q.FieldByName("SAT_PORTA"));
-    FIpSat = TextoAparado(q.FieldByName("SAT_IP"));
-    FSequencialPDV = Numero(q.FieldByName("SEQUENCIAL_PDV"));
+    LeRegistroPdv(q, "id_cupom", id_cupom);
     FNumeroCupom = Texto(q.FieldByName("NUMERO_CUPOM"));
     FDelimitador = Texto(q.FieldByName("SAT_DELIMITADOR"));
-    FNomeImpressora = Texto(q.FieldByName("NFCE_IMPRESSORA"));
-    FSerie = Texto(q.FieldByName("SAT_SERIE"));
-    FFormaImpressao = Texto(q.FieldByName("FORMA_IMPRESSAO"));
     FIdCupom = rtl::FloatToStr(id_cupom);
     struct Exigido {
         bool falta;
         const char* mensagem;
     };
     const Exigido exigidos[] = {
-        {FPortaSat.empty() || FIpSat.empty(),
-         "Os parâmetros de comunicação do SAT não estão informados na Tela Parametros de PDV, aba SAT."},
         {FDelimitador.empty(),
          "O delimitador de campo utilizado na leitura do arquivo de retorno não está configurado na "
          "korva_pdv.parametros campo sat_delimitador."},
@@ -354,8 +347,12 @@ TSAT::TSAT(double sequencialPDV) {
     rtl::ScopeFail libera([criado] { LiberaSATCriado(criado); });
     db::Query& q = *F_SAT->Q_PARAMETRO_PDV;
     q.SetDatabase(&db::ConnectionByName(kConexaoPdv));
+    LeRegistroPdv(q, "sequencial_pdv", sequencialPDV);
+}
+
+void TSAT::LeRegistroPdv(db::Query& q, const char* parametro, double valor) {
     q.Close();
-    q.ParamByName("sequencial_pdv").SetValue(rtl::Variant(sequencialPDV));
+    q.ParamByName(parametro).SetValue(rtl::Variant(valor));
     q.Open();
     FPortaSat = TextoAparado(q.FieldByName("SAT_PORTA"));
     FIpSat = TextoAparado(q.FieldByName("SAT_IP"));
@@ -423,22 +420,21 @@ void TSAT::ExigeDelimitador(const std::string& retorno) const {
             "Delimitador configurado no NeverStop, por favor verifique.");
 }
 
-std::string TSAT::LerRetornoEnvio(const std::string& retorno) {
+std::string TSAT::LerProtocoloESituacao(const std::string& retorno, int campoSituacao) {
     ExigeDelimitador(retorno);
     FProtocolo = CampoSAT(retorno, FDelimitador, 1);
-    FChave = CampoSAT(retorno, FDelimitador, 2);
-    FStat = CampoSAT(retorno, FDelimitador, 3);
-    FDescricao = RestoSAT(retorno, FDelimitador, 3);
+    FStat = CampoSAT(retorno, FDelimitador, campoSituacao);
+    FDescricao = RestoSAT(retorno, FDelimitador, campoSituacao);
     return FStat;
 }
 
-std::string TSAT::LerRetornoCancelamento(const std::string& retorno) {
-    ExigeDelimitador(retorno);
-    FProtocolo = CampoSAT(retorno, FDelimitador, 1);
-    FStat = CampoSAT(retorno, FDelimitador, 2);
-    FDescricao = RestoSAT(retorno, FDelimitador, 2);
+std::string TSAT::LerRetornoEnvio(const std::string& retorno) {
+    LerProtocoloESituacao(retorno, 3);
+    FChave = CampoSAT(retorno, FDelimitador, 2);
     return FStat;
 }
+
+std::string TSAT::LerRetornoCancelamento(const std::string& retorno) { return LerProtocoloESituacao(retorno, 2); }
 
 std::string TSAT::LerRetornoConsulta(const std::string& retorno) {
     ExigeDelimitador(retorno);
@@ -460,27 +456,24 @@ void TSAT::GerarTX2Sat(int, TNFCe& rCFe, db::Dataset& q_Parametros, ui::ColorLog
     rtl::ScopeExit fecha([&tags] { tags.Close(); });
     rCFe.NFCe.Add("Formato=tx2");
     rCFe.NFCe.Add("IdIntegracao=" + FIdCupom);
+    // Each tag query of the coupon, opened on the register's connection.
+    auto abre = [&](db::Query& q) -> db::Query& {
+        q.SetDatabase(&pdv);
+        q.Close();
+        q.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
+        q.Open();
+        return q;
+    };
     rCFe.NFCe.Add("INCLUIR");
-    tags.SetDatabase(&pdv);
-    tags.Close();
-    tags.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    tags.Open();
+    abre(tags);
     if (!tags.IsEmpty()) F_SAT->GerarTags(rCFe.NFCe, tags);
-    db::Query& itens = *F_SAT->Q_TagsSatItem;
-    itens.SetDatabase(&pdv);
-    itens.Close();
-    itens.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    itens.Open();
+    db::Query& itens = abre(*F_SAT->Q_TagsSatItem);
     for (itens.First(); !itens.Eof(); itens.Next()) {
         rCFe.NFCe.Add("INCLUIRITEM");
         F_SAT->GerarTags(rCFe.NFCe, itens);
         rCFe.NFCe.Add("SALVARITEM");
     }
-    db::Query& pagamentos = *F_SAT->Q_TagsRecebCupom;
-    pagamentos.SetDatabase(&pdv);
-    pagamentos.Close();
-    pagamentos.ParamByName("P_ID_CUPOM").SetValue(rtl::Variant(rCFe.id_NFCe));
-    pagamentos.Open();
+    db::Query& pagamentos = abre(*F_SAT->Q_TagsRecebCupom);
     for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
         rCFe.NFCe.Add("INCLUIRPARTE=PAGAMENTO");
         F_SAT->GerarTags(rCFe.NFCe, pagamentos);

@@ -18,20 +18,12 @@
 #include <string>
 
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "platform/db/fwd.h"
+#include "platform/net/fwd.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/forms.h"
-
-namespace db {
-class Dataset;
-class Query;
-}  // namespace db
-namespace net {
-class HttpClient;
-}
-namespace ui {
-class ColorLog;
-}
+#include "platform/ui/fwd.h"
 
 namespace korva {
 
@@ -114,8 +106,15 @@ public:
     const std::string& Serie() const { return FSerie; }
 
 private:
+    // Opens the register's row of `q` for `parametro` = `valor` and keeps
+    // its instance's address, printer, series and print form; raises when
+    // the address is not set.
+    void LeRegistroPdv(db::Query& q, const char* parametro, double valor);
     void AtualizarCupom(const std::string& situacao);
     void AtualizarTX2(const std::string& texto);
+    // The answer's protocol (its first field), then its status and, after
+    // it, the description, from field `campoSituacao` on.
+    std::string LerProtocoloESituacao(const std::string& retorno, int campoSituacao);
     std::string LerRetornoEnvio(const std::string& retorno);
     std::string LerRetornoCancelamento(const std::string& retorno);
     std::string LerRetornoConsulta(const std::string& retorno);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/forms/U_Campos.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/report/banded.h"
 #include "platform/report/dataset_source.h"
@@ -31,8 +32,8 @@ const char* SqlCanhotosPendentes() {
 }
 
 void FormataCanhotos(db::Dataset& d) {
-    if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
-    if (db::Field* f = d.FindField("DATA_EMISSAO")) f->DisplayFormat = "dd/mm/yyyy";
+    FormataColunas(d, {"VALOR_TOTAL"}, "#,0.00");
+    FormataColunas(d, {"DATA_EMISSAO"}, "dd/mm/yyyy");
 }
 
 report::ImageElement* MontaRelacaoCanhotos(report::BandedReport& r, report::RowSource* fonte) {

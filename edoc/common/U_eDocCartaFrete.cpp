@@ -155,15 +155,14 @@ std::string SqlCartaFrete(int chave) {
 }
 
 void FormataCartaFrete(db::Dataset& d) {
-    for (const char* c :
-         {"TOTAL_SUBCONTRATACAO", "VALOR_SEGURO", "VALOR_PEDAGIO", "VALOR_INSS", "VALOR_SISTSENAT", "VALOR_IRRF",
-          "VALOR_COMBINADO", "OUTROS_DESCONTOS", "VALOR_PRESTACAO_SERVICO_TOTAL", "VALOR_TOTAL_CARGA", "SALDO_RECEBER",
-          "SUBCONTRATADO_ADIANTAMENTO"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
-    if (db::Field* f = d.FindField("QUANTIDADE_ENTREGUE")) f->DisplayFormat = "#,0.###";
-    if (db::Field* f = d.FindField("PERCENTUAL_TOLERANCIA")) f->DisplayFormat = "0.##";
-    for (const char* c : {"DATA_EMISSAO", "MOTORISTA_VALIDADE_CNH"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "dd/mm/yyyy";
+    FormataColunas(d,
+                   {"TOTAL_SUBCONTRATACAO", "VALOR_SEGURO", "VALOR_PEDAGIO", "VALOR_INSS", "VALOR_SISTSENAT",
+                    "VALOR_IRRF", "VALOR_COMBINADO", "OUTROS_DESCONTOS", "VALOR_PRESTACAO_SERVICO_TOTAL",
+                    "VALOR_TOTAL_CARGA", "SALDO_RECEBER", "SUBCONTRATADO_ADIANTAMENTO"},
+                   "#,0.00");
+    FormataColunas(d, {"QUANTIDADE_ENTREGUE"}, "#,0.###");
+    FormataColunas(d, {"PERCENTUAL_TOLERANCIA"}, "0.##");
+    FormataColunas(d, {"DATA_EMISSAO", "MOTORISTA_VALIDADE_CNH"}, "dd/mm/yyyy");
 }
 
 // A copy's element names carry its number (ppLabelSemValor1 ... 3).
@@ -187,20 +186,23 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
         t.font.Size = tamanho;
         return t;
     };
+    // A caption and, right after it on its line, its field.
+    auto rotulado = [&](const std::string& nomeRotulo, double x, double y, double w, const std::string& texto,
+                        bool negrito, const std::string& nomeCampo, double largura, const std::string& coluna,
+                        double tamanho = 7.5) -> report::DBText& {
+        rotulo(nomeRotulo, x, y, w, texto, negrito);
+        return campo(nomeCampo, x + w, y, largura, coluna, tamanho);
+    };
     d.AddShape(NomeCopia("ppShapeCopia", copia), {0, y0, 197, 91}, report::ShapeKind::Rectangle);
 
     // The issuer block, which a carrier on its own stationery leaves out.
     d.AddImage(NomeCopia("ppImageLogo", copia), {2, y0 + 2, 26, 15}).Stretch = false;
     auto& nome = campo("ppDBEmitenteNome", 30, 2, 100, "EMITENTE_NOME", 9);
     nome.font.Bold = true;
-    rotulo("ppLabelCnpj", 30, 7, 9, "CNPJ:");
-    campo("ppDBEmitenteCnpj", 39, 7, 32, "EMITENTE_CNPJ");
-    rotulo("ppLabelInscricao", 72, 7, 23, "Inscr. Estadual:");
-    campo("ppDBEmitenteIE", 95, 7, 34, "EMITENTE_IE");
-    rotulo("ppLabelEndereco", 30, 11, 15, "Endereço:");
-    campo("ppDBEmitenteEndereco", 45, 11, 84, "EMITENTE_ENDERECO_NUMERO");
-    rotulo("ppLabelCep", 30, 15, 8, "CEP:");
-    campo("ppDBEmitenteCep", 38, 15, 94, "EMITENTE_CEP_CIDADE");
+    rotulado("ppLabelCnpj", 30, 7, 9, "CNPJ:", true, "ppDBEmitenteCnpj", 32, "EMITENTE_CNPJ");
+    rotulado("ppLabelInscricao", 72, 7, 23, "Inscr. Estadual:", true, "ppDBEmitenteIE", 34, "EMITENTE_IE");
+    rotulado("ppLabelEndereco", 30, 11, 15, "Endereço:", true, "ppDBEmitenteEndereco", 84, "EMITENTE_ENDERECO_NUMERO");
+    rotulado("ppLabelCep", 30, 15, 8, "CEP:", true, "ppDBEmitenteCep", 94, "EMITENTE_CEP_CIDADE");
 
     auto& titulo = d.AddLabel(NomeCopia("ppLabelTitulo", copia), {130, y0 + 2, 66, 6}, "CARTA");
     titulo.font.Bold = true;
@@ -216,43 +218,33 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     d.AddShape(NomeCopia("ppLinhaCabecalho", copia), {0, y0 + 19.5, 197, 0});
 
     // The CT-e.
-    rotulo("ppLabelCte", 2, 21, 10, "CT-e:");
-    campo("ppDBSerie", 12, 21, 8, "SERIE");
+    rotulado("ppLabelCte", 2, 21, 10, "CT-e:", true, "ppDBSerie", 8, "SERIE");
     campo("ppDBNumeroCte", 20, 21, 22, "NUMERO_DOCUMENTO");
-    rotulo("ppLabelEmissao", 44, 21, 13, "Emissão:");
-    campo("ppDBEmissao", 57, 21, 20, "DATA_EMISSAO");
-    rotulo("ppLabelChave", 80, 21, 11, "Chave:");
-    campo("ppDBChave", 91, 21, 104, "CHAVE_ACESSO", 7);
+    rotulado("ppLabelEmissao", 44, 21, 13, "Emissão:", true, "ppDBEmissao", 20, "DATA_EMISSAO");
+    rotulado("ppLabelChave", 80, 21, 11, "Chave:", true, "ppDBChave", 104, "CHAVE_ACESSO", 7);
 
     // The carrier.
-    rotulo("ppLabelContratado", 2, 26, 22, "CONTRATADO:");
-    campo("ppDBSubcontratado", 24, 26, 90, "SUBCONTRATADO_NOME").font.Bold = true;
-    rotulo("ppLabelContratadoCpf", 116, 26, 17, "CPF/CNPJ:");
-    campo("ppDBSubcontratadoCpf", 133, 26, 34, "SUBCONTRATADO_CPF_CNPJ");
-    rotulo("ppLabelContratadoRg", 168, 26, 8, "RG:");
-    campo("ppDBSubcontratadoRg", 176, 26, 20, "SUBCONTRATADO_RG");
-    rotulo("ppLabelContratadoEnd", 2, 30, 22, "Endereço:", false);
-    campo("ppDBSubcontratadoEnd", 24, 30, 80, "SUBCONTRATADO_ENDERECO");
+    auto& contratado =
+        rotulado("ppLabelContratado", 2, 26, 22, "CONTRATADO:", true, "ppDBSubcontratado", 90, "SUBCONTRATADO_NOME");
+    contratado.font.Bold = true;
+    rotulado("ppLabelContratadoCpf", 116, 26, 17, "CPF/CNPJ:", true, "ppDBSubcontratadoCpf", 34,
+             "SUBCONTRATADO_CPF_CNPJ");
+    rotulado("ppLabelContratadoRg", 168, 26, 8, "RG:", true, "ppDBSubcontratadoRg", 20, "SUBCONTRATADO_RG");
+    rotulado("ppLabelContratadoEnd", 2, 30, 22, "Endereço:", false, "ppDBSubcontratadoEnd", 80,
+             "SUBCONTRATADO_ENDERECO");
     campo("ppDBSubcontratadoCidade", 106, 30, 50, "SUBCONTRATADO_CIDADE");
     campo("ppDBSubcontratadoUf", 157, 30, 8, "SUBCONTRATADO_UF");
-    rotulo("ppLabelContratadoFone", 166, 30, 9, "Fone:", false);
-    campo("ppDBSubcontratadoFone", 175, 30, 21, "SUBCONTRATADO_FONE");
+    rotulado("ppLabelContratadoFone", 166, 30, 9, "Fone:", false, "ppDBSubcontratadoFone", 21, "SUBCONTRATADO_FONE");
 
     // The first driver.
-    rotulo("ppLabelMotorista", 2, 35, 22, "MOTORISTA");
-    campo("ppDBMotorista", 24, 35, 70, "MOTORISTA_NOME").font.Bold = true;
-    rotulo("ppLabelMotoristaCpf", 96, 35, 9, "CPF:");
-    campo("ppDBMotoristaCpf", 105, 35, 30, "MOTORISTA_CPF");
-    rotulo("ppLabelMotoristaRg", 135, 35, 6, "RG:");
-    campo("ppDBMotoristaRg", 141, 35, 22, "MOTORISTA_RG");
-    rotulo("ppLabelMotoristaFone", 164, 35, 8, "Fone:", false);
-    campo("ppDBMotoristaFone", 172, 35, 24, "MOTORISTA_FONE");
-    rotulo("ppLabelCnh", 24, 39, 9, "CNH:", false);
-    campo("ppDBCnh", 33, 39, 30, "MOTORISTA_CNH");
-    rotulo("ppLabelValidadeCnh", 64, 39, 14, "Validade:", false);
-    campo("ppDBValidadeCnh", 78, 39, 20, "MOTORISTA_VALIDADE_CNH");
-    rotulo("ppLabelPis", 100, 39, 9, "PIS:", false);
-    campo("ppDBPis", 109, 39, 26, "MOTORISTA_PIS");
+    auto& motorista = rotulado("ppLabelMotorista", 2, 35, 22, "MOTORISTA", true, "ppDBMotorista", 70, "MOTORISTA_NOME");
+    motorista.font.Bold = true;
+    rotulado("ppLabelMotoristaCpf", 96, 35, 9, "CPF:", true, "ppDBMotoristaCpf", 30, "MOTORISTA_CPF");
+    rotulado("ppLabelMotoristaRg", 135, 35, 6, "RG:", true, "ppDBMotoristaRg", 22, "MOTORISTA_RG");
+    rotulado("ppLabelMotoristaFone", 164, 35, 8, "Fone:", false, "ppDBMotoristaFone", 24, "MOTORISTA_FONE");
+    rotulado("ppLabelCnh", 24, 39, 9, "CNH:", false, "ppDBCnh", 30, "MOTORISTA_CNH");
+    rotulado("ppLabelValidadeCnh", 64, 39, 14, "Validade:", false, "ppDBValidadeCnh", 20, "MOTORISTA_VALIDADE_CNH");
+    rotulado("ppLabelPis", 100, 39, 9, "PIS:", false, "ppDBPis", 26, "MOTORISTA_PIS");
     campo("ppDBMotoristaCidade", 137, 39, 48, "MOTORISTA_CIDADE");
     campo("ppDBMotoristaUf", 186, 39, 10, "MOTORISTA_UF");
 
@@ -267,18 +259,14 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     }
 
     // The cargo and its documents.
-    rotulo("ppLabelProduto", 2, 53, 22, "MERCADORIA:");
-    campo("ppDBProduto", 24, 53, 62, "PRODUTO_PREDOMINANTE");
-    rotulo("ppLabelQuantidade", 88, 53, 18, "Quantidade:", false);
-    campo("ppDBQuantidade", 106, 53, 40, "QUANTIDADE_CARGA");
-    rotulo("ppLabelValorCarga", 148, 53, 22, "Valor da Carga:", false);
-    campo("ppDBValorCarga", 170, 53, 26, "VALOR_TOTAL_CARGA").Alignment = report::Align::Right;
-    rotulo("ppLabelNotas", 2, 57, 24, "NOTAS FISCAIS:");
-    campo("ppDBNotas", 26, 57, 170, "NOTA_FISCAL");
-    rotulo("ppLabelTomador", 2, 61, 22, "TOMADOR:");
-    campo("ppDBTomador", 24, 61, 90, "TOMADOR_NOME");
-    rotulo("ppLabelTomadorCnpj", 116, 61, 17, "CPF/CNPJ:", false);
-    campo("ppDBTomadorCnpj", 133, 61, 40, "TOMADOR_CNPJ");
+    rotulado("ppLabelProduto", 2, 53, 22, "MERCADORIA:", true, "ppDBProduto", 62, "PRODUTO_PREDOMINANTE");
+    rotulado("ppLabelQuantidade", 88, 53, 18, "Quantidade:", false, "ppDBQuantidade", 40, "QUANTIDADE_CARGA");
+    auto& valorCarga =
+        rotulado("ppLabelValorCarga", 148, 53, 22, "Valor da Carga:", false, "ppDBValorCarga", 26, "VALOR_TOTAL_CARGA");
+    valorCarga.Alignment = report::Align::Right;
+    rotulado("ppLabelNotas", 2, 57, 24, "NOTAS FISCAIS:", true, "ppDBNotas", 170, "NOTA_FISCAL");
+    rotulado("ppLabelTomador", 2, 61, 22, "TOMADOR:", true, "ppDBTomador", 90, "TOMADOR_NOME");
+    rotulado("ppLabelTomadorCnpj", 116, 61, 17, "CPF/CNPJ:", false, "ppDBTomadorCnpj", 40, "TOMADOR_CNPJ");
     campo("ppDBTomadorCidade", 24, 65, 90, "TOMADOR_CIDADE");
     campo("ppDBTomadorUf", 116, 65, 10, "TOMADOR_UF");
     d.AddShape(NomeCopia("ppLinhaValores", copia), {0, y0 + 69.5, 197, 0});
@@ -309,8 +297,7 @@ void MontaCopiaCartaFrete(report::Band& d, int copia) {
     auto& saldoValor = campo("ppDBSaldo", 32, 86.5, 30, "SALDO_RECEBER", 9);
     saldoValor.font.Bold = true;
     saldoValor.Alignment = report::Align::Right;
-    rotulo("ppLabelEmitidoPor", 66, 86.5, 17, "Emitido por:", false);
-    campo("ppDBFuncionario", 83, 86.5, 54, "FUNCINARIO");
+    rotulado("ppLabelEmitidoPor", 66, 86.5, 17, "Emitido por:", false, "ppDBFuncionario", 54, "FUNCINARIO");
 
     // The notices, and the carrier's signature.
     auto& aviso = d.AddMemo(NomeCopia("ppMemoAviso", copia), {140, y0 + 70.5, 55, 12});

@@ -11,18 +11,8 @@
 #include <string>
 
 #include "platform/db/query.h"
+#include "platform/report/fwd.h"
 #include "platform/ui/stdctrls.h"
-
-namespace db {
-class DataSource;
-class Dataset;
-class Query;
-}  // namespace db
-namespace report {
-class BandedReport;
-class DatasetSource;
-class ImageElement;
-}  // namespace report
 
 namespace korva {
 

@@ -23,10 +23,8 @@ void comprovante_Reabre(db::Query* q, const std::string& parametro, const rtl::V
 }
 
 void comprovante_Formata(db::Dataset& d) {
-    for (const char* c : {"VALOR_UNITARIO", "VALOR_TOTAL", "VALOR_ICMS_ST", "VALOR", "TOTAL_NOTA", "PESO_TOTAL"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
-    for (const char* c : {"DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_ABATE"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "dd/mm/yyyy";
+    FormataColunas(d, {"VALOR_UNITARIO", "VALOR_TOTAL", "VALOR_ICMS_ST", "VALOR", "TOTAL_NOTA", "PESO_TOTAL"}, "#,0.00");
+    FormataColunas(d, {"DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_ABATE"}, "dd/mm/yyyy");
 }
 
 // To the screen in the viewer, or to the printer named.

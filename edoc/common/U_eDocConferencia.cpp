@@ -21,11 +21,6 @@ namespace korva {
 
 namespace {
 
-struct CampoNota {
-    const char* rotulo;
-    const char* campo;
-    double x, y, w;
-};
 struct ColunaItem {
     const char* titulo;
     const char* campo;
@@ -48,7 +43,7 @@ struct NomesConferencia {
 // Returns the logo image.
 template <size_t NC, size_t NI>
 report::ImageElement* MontaConferencia(report::BandedReport& r, const NomesConferencia& nomes,
-                                       const CampoNota (&campos)[NC], const ColunaItem (&colunas)[NI],
+                                       const CampoConferencia (&campos)[NC], const ColunaItem (&colunas)[NI],
                                        db::Query& faturas, std::function<void()> antesGrupo,
                                        std::function<void()> antesDetalhe) {
     r.Title = "Documento para Conferência";
@@ -74,15 +69,7 @@ report::ImageElement* MontaConferencia(report::BandedReport& r, const NomesConfe
     report::Band& cabecalho = r.AddBand(report::BandKind::GroupHeader, nomes.bandaGrupo, 62);
     report::Group& grupo = r.AddGroup(nomes.grupo, "ID_NOTA_FISCAL");
     grupo.Header = &cabecalho;
-    int n = 0;
-    for (const CampoNota& c : campos) {
-        ++n;
-        report::Label& rot = cabecalho.AddLabel("ppLabelNota" + std::to_string(n), {c.x, c.y, c.w, 3}, c.rotulo);
-        rot.font.Size = 6;
-        report::DBText& v = cabecalho.AddDBText(std::string("ppDBNota") + std::to_string(n), {c.x, c.y + 3, c.w, 4},
-                                                c.campo);
-        v.font.Size = 8;
-    }
+    CaixasConferencia(cabecalho, campos, 0, "Nota");
     report::Memo& memo = cabecalho.AddMemo("ppMemoFaturas", {0, 57, 194, 4});
     memo.font.Size = 7;
     cabecalho.BeforePrint = [&faturas, antesGrupo](report::Band& b, bool&) {
@@ -98,7 +85,7 @@ report::ImageElement* MontaConferencia(report::BandedReport& r, const NomesConfe
 
     report::Band& detalhe = r.AddBand(report::BandKind::Detail, nomes.detalhe, 5);
     report::Band& itens = r.AddBand(report::BandKind::SubDetail, "ppDetailBandItens", 4.5);
-    n = 0;
+    int n = 0;
     for (const ColunaItem& c : colunas) {
         ++n;
         report::Label& t = detalhe.AddLabel("ppLabelItem" + std::to_string(n), {c.x, 0.5, c.w, 4}, c.titulo);
@@ -115,7 +102,7 @@ report::ImageElement* MontaConferencia(report::BandedReport& r, const NomesConfe
     return imagem;
 }
 
-const CampoNota kCamposNota[] = {
+const CampoConferencia kCamposNota[] = {
     {"Número", "NUMERO_DOCUMENTO", 0, 1, 30},           {"Série", "SERIE", 32, 1, 15},
     {"Emissão", "DATA_EMISSAO", 50, 1, 30},             {"Natureza", "NATUREZA_OPERACAO", 85, 1, 109},
     {"Emitente", "RAZAO_SOCIAL_EMITENTE", 0, 9, 110},   {"CNPJ", "CGC_EMITENTE", 112, 9, 40},
@@ -137,7 +124,7 @@ const ColunaItem kColunasItem[] = {
     {"Qtde", "QUANTIDADE", 123, 17, true},       {"Unitário", "VALOR_UNITARIO", 141, 16, true},
     {"Total", "TOTAL_ITEM", 158, 18, true},      {"ICMS", "VALOR_ICMS", 177, 17, true},
 };
-const CampoNota kCamposNFSe[] = {
+const CampoConferencia kCamposNFSe[] = {
     {"Número", "NUMERO_DOCUMENTO", 0, 1, 30},
     {"Série", "SERIE", 32, 1, 15},
     {"Emissão", "DATA_EMISSAO", 50, 1, 30},
@@ -166,6 +153,17 @@ const ColunaItem kColunasNFSe[] = {
 
 }  // namespace
 
+void CaixasConferencia(report::Band& banda, std::span<const CampoConferencia> campos, double topo,
+                       const std::string& prefixo) {
+    int n = 0;
+    for (const CampoConferencia& c : campos) {
+        ++n;
+        const std::string numero = std::to_string(n);
+        banda.AddLabel("ppLabel" + prefixo + numero, {c.x, topo + c.y, c.w, 3}, c.rotulo).font.Size = 6;
+        banda.AddDBText("ppDB" + prefixo + numero, {c.x, topo + c.y + 3, c.w, 4}, c.campo).font.Size = 8;
+    }
+}
+
 void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferencia,
                               db::Query*& Q_DanfeConferenciaItem, db::Query*& Q_DanfeConferenciaFatura,
                               db::Query*& Q_DanfeConferenciaNFSe) {
@@ -190,11 +188,11 @@ void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferenci
         " ORDER BY N.NUMERO_DOCUMENTO");
     // Values and weights as the DANFE writes them.
     Q_DanfeConferencia->AfterOpen = [](db::Dataset& d) {
-        for (const char* c : {"BASE_ICMS", "VALOR_ICMS", "BASE_ICMS_ST", "VALOR_ICMS_ST", "VALOR_PRODUTOS", "VALOR_FRETE",
-                              "VALOR_SEGURO", "VALOR_DESCONTO", "VALOR_OUTRAS_DESPESAS", "VALOR_IPI", "VALOR_NOTA"})
-            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
-        for (const char* c : {"PESO_BRUTO", "PESO_LIQUIDO"})
-            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.000";
+        FormataColunas(d,
+                       {"BASE_ICMS", "VALOR_ICMS", "BASE_ICMS_ST", "VALOR_ICMS_ST", "VALOR_PRODUTOS", "VALOR_FRETE",
+                        "VALOR_SEGURO", "VALOR_DESCONTO", "VALOR_OUTRAS_DESPESAS", "VALOR_IPI", "VALOR_NOTA"},
+                       "#,0.00");
+        FormataColunas(d, {"PESO_BRUTO", "PESO_LIQUIDO"}, "#,0.000");
     };
     Q_DanfeConferenciaItem = CriaConsulta(dono, "Q_DanfeConferenciaItem");
     Q_DanfeConferenciaItem->SQL.SetText(
@@ -213,8 +211,7 @@ void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferenci
         " WHERE I.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"
         " ORDER BY I.NUMERO_ITEM");
     Q_DanfeConferenciaItem->AfterOpen = [](db::Dataset& d) {
-        for (const char* c : {"VALOR_UNITARIO", "TOTAL_ITEM", "BASE_CALCULO_ICMS", "VALOR_ICMS", "VALOR_IPI"})
-            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
+        FormataColunas(d, {"VALOR_UNITARIO", "TOTAL_ITEM", "BASE_CALCULO_ICMS", "VALOR_ICMS", "VALOR_IPI"}, "#,0.00");
         // The quantities with the decimals the company issues its NF-e with.
         int casas = 4;
         if (!d.IsEmpty())
@@ -259,8 +256,7 @@ void CriaConsultasConferencia(ui::Component* dono, db::Query*& Q_DanfeConferenci
         " WHERE N.ID_NOTA_FISCAL IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 5)"
         " ORDER BY N.NUMERO_DOCUMENTO");
     Q_DanfeConferenciaNFSe->AfterOpen = [](db::Dataset& d) {
-        for (const char* c : {"VALOR_SERVICOS", "ALIQUOTA_ISS", "VALOR_ISS", "VALOR_NOTA"})
-            if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
+        FormataColunas(d, {"VALOR_SERVICOS", "ALIQUOTA_ISS", "VALOR_ISS", "VALOR_NOTA"}, "#,0.00");
     };
 }
 

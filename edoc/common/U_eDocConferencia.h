@@ -7,15 +7,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/db/query.h"
+#include "platform/report/fwd.h"
 #include "platform/ui/component.h"
-
-namespace report {
-class BandedReport;
-class ImageElement;
-}  // namespace report
 
 namespace korva {
 
@@ -30,6 +27,18 @@ report::ImageElement* MontaConferenciaNFe(report::BandedReport& r, db::Query& fa
                                           std::function<void()> antesGrupo, std::function<void()> antesDetalhe);
 report::ImageElement* MontaConferenciaNFSe(report::BandedReport& r, db::Query& faturas,
                                            std::function<void()> antesGrupo, std::function<void()> antesDetalhe);
+
+// A field of a conference report's document block: its caption in small
+// type over its value, at (x, y), w wide.
+struct CampoConferencia {
+    const char* rotulo;
+    const char* campo;
+    double x, y, w;
+};
+// The fields' boxes on `banda`, `topo` down; their elements are named
+// "ppLabel" and "ppDB" + `prefixo` + the field's place in the list (from 1).
+void CaixasConferencia(report::Band& banda, std::span<const CampoConferencia> campos, double topo,
+                       const std::string& prefixo);
 
 // The title words: "Documento", "para", "Conferência", or "Documento",
 // " ", "Cancelado".

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edoc/common/U_eDocConferenciaCTe.h"
+#include "edoc/common/U_eDocConferencia.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_Campos.h"
@@ -19,13 +20,7 @@ namespace korva {
 
 namespace {
 
-struct CampoCTe {
-    const char* rotulo;
-    const char* campo;
-    double x, y, w;
-};
-
-const CampoCTe kCamposCTe[] = {
+const CampoConferencia kCamposCTe[] = {
     {"Número", "NUMERO_DOCUMENTO", 0, 1, 25},
     {"Série", "SERIE", 27, 1, 12},
     {"Emissão", "DATA_EMISSAO", 41, 1, 32},
@@ -92,9 +87,7 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
         "  FROM KORVA_FIS.CTE_DOCUMENTO D"
         " WHERE D.ID_CTE = :ID_CTE"
         " ORDER BY D.ID_CTE_DOCUMENTO");
-    Q_DocDacte->AfterOpen = [](db::Dataset& d) {
-        if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
-    };
+    Q_DocDacte->AfterOpen = [](db::Dataset& d) { FormataColunas(d, {"VALOR_TOTAL"}, "#,0.00"); };
     Q_ServicoDacte = CriaConsulta(dono, "Q_ServicoDacte");
     // The components of the service value, then the freight per tonne
     // ("TARIFA"): the whole service value over the weight of each weight
@@ -122,9 +115,7 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
         "        NULL ID_CTE_SERVICO, '01' CODIGO_UNIDADE_MEDIDA, 0 TARIFA"
         "   FROM DUAL)"
         " ORDER BY ORDEM, ID_CTE_SERVICO");
-    Q_ServicoDacte->AfterOpen = [](db::Dataset& d) {
-        if (db::Field* f = d.FindField("VALOR")) f->DisplayFormat = "#,0.00";
-    };
+    Q_ServicoDacte->AfterOpen = [](db::Dataset& d) { FormataColunas(d, {"VALOR"}, "#,0.00"); };
     // A vehicle without a wheel set of its own ("00") is a trailer.
     Q_DacteTransportador = CriaConsulta(dono, "Q_DacteTransportador");
     Q_DacteTransportador->SQL.SetText(
@@ -139,10 +130,10 @@ void CriaConsultasConferenciaCTe(ui::Component* dono, db::Query*& Q_DacteConfere
 }
 
 void FormataConferenciaCTe(db::Dataset& d) {
-    for (const char* c : {"ICMS_BASE_CALCULO", "ICMS_ALIQUOTA", "ICMS_ALIQUOTA_REDUCAO", "ICMS_VALOR",
-                          "VALOR_TOTAL_CARGA", "CTESUB_VALOR_DOCUMENTO", "VALOR_PRESTACAO_SERV_RECEBER",
-                          "VALOR_PREST_SERVICO_TOTAL"})
-        if (db::Field* f = d.FindField(c)) f->DisplayFormat = "#,0.00";
+    FormataColunas(d,
+                   {"ICMS_BASE_CALCULO", "ICMS_ALIQUOTA", "ICMS_ALIQUOTA_REDUCAO", "ICMS_VALOR", "VALOR_TOTAL_CARGA",
+                    "CTESUB_VALOR_DOCUMENTO", "VALOR_PRESTACAO_SERV_RECEBER", "VALOR_PREST_SERVICO_TOTAL"},
+                   "#,0.00");
 }
 
 report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::string& titulo,
@@ -165,13 +156,7 @@ report::ImageElement* MontaConferenciaCTe(report::BandedReport& r, const std::st
     report::Label& pagina = bloco.AddLabel("ppLabelPagina" + cabecalho, {165, 3, 29, 6}, "1/1");
     pagina.Alignment = report::Align::Right;
     bloco.AddShape("ppLinhaTitulo" + cabecalho, {0, 21, 194, 0});
-    int n = 0;
-    for (const CampoCTe& c : kCamposCTe) {
-        ++n;
-        report::Label& rot = bloco.AddLabel("ppLabelCTe" + std::to_string(n), {c.x, 23 + c.y, c.w, 3}, c.rotulo);
-        rot.font.Size = 6;
-        bloco.AddDBText(std::string("ppDBCTe") + c.campo, {c.x, 26 + c.y, c.w, 4}, c.campo).font.Size = 8;
-    }
+    CaixasConferencia(bloco, kCamposCTe, 23, "CTe");
     report::Memo& obs = bloco.AddMemo("ppDBMemoObservacoes", {0, 88, 194, 7});
     obs.DataField = "OBSERVACOES_GERAIS";
     obs.font.Size = 7;

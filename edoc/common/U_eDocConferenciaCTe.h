@@ -10,13 +10,8 @@
 #include <string>
 
 #include "platform/db/query.h"
+#include "platform/report/fwd.h"
 #include "platform/ui/component.h"
-
-namespace report {
-class Band;
-class BandedReport;
-class ImageElement;
-}  // namespace report
 
 namespace korva {
 

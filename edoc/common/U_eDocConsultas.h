@@ -11,15 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace db {
-class Database;
-class Dataset;
-class Query;
-}  // namespace db
-
-namespace ui {
-class Component;
-}
+#include "platform/db/fwd.h"
+#include "platform/ui/fwd.h"
 
 namespace korva {
 

@@ -35,20 +35,11 @@
 #include "edoc/common/U_SAT.h"
 #include "edoc/common/U_eDocConsultas.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "platform/db/fwd.h"
+#include "platform/net/fwd.h"
 #include "platform/ui/component.h"
+#include "platform/ui/fwd.h"
 
-namespace db {
-class Database;
-class Dataset;
-class Query;
-}  // namespace db
-namespace net {
-class HttpClient;
-}
-namespace ui {
-class ColorLog;
-class ComboBox;
-}  // namespace ui
 namespace korva {
 
 namespace gerenciador {
@@ -267,6 +258,20 @@ private:
     db::Dataset& parametrosCupom();
     // Q_Cancelamento_NFCe reopened on the coupon.
     void abrirCancelamentoCupom(double idCupom);
+    // What the authority said of a coupon's cancellation: cancelled, or
+    // the reason it was not.
+    struct CancelamentoCupom {
+        bool cancelado = false;
+        std::string mensagem;
+    };
+    // The cancellation of an authorised coupon as every kind runs it, logged
+    // on its tape: refused unless the coupon is authorised (`avisoSituacao`)
+    // or its till is closed; the cancellation stamped on the coupon, then
+    // `pede` asks the authority, and both stand only when it cancelled
+    // (`especie` names the kind in the log).
+    void cancelaCupom(double idCupom, const std::string& especie, const std::string& avisoSituacao,
+                      const std::string& Justificativa, const std::string& UserName, ui::ColorLog* mmFita,
+                      const std::function<CancelamentoCupom()>& pede);
     // The print settings of the coupon's register for the SAT's text: the
     // settings row when loaded, else the register's own.
     db::Dataset& parametrosImpressaoSAT(double idCupom);

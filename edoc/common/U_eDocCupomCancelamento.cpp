@@ -104,26 +104,49 @@ void TeDocCupom::gravarProtocoloCancelamentoNFCe(const std::string& protocolo, d
     }
 }
 
-void TeDocCupom::CancelarNFCe(double id_Cupom, const std::string& chave_Acesso, const std::string& Justificativa,
-                              ui::ColorLog* mmFita, const std::string& UserName, TTipoEnvioNFCe TipoEnvio) {
-    const std::string palavra = TipoEnvio == teNFCE ? "NFCe" : "NFe";
+void TeDocCupom::cancelaCupom(double idCupom, const std::string& especie, const std::string& avisoSituacao,
+                              const std::string& Justificativa, const std::string& UserName, ui::ColorLog* mmFita,
+                              const std::function<CancelamentoCupom()>& pede) {
     auto registra = [&](const std::string& texto, ui::TColor cor = ui::clBlack, ui::FontStyles estilo = 0) {
-        RegistrarLogNFCe(texto, mmFita, id_Cupom, cor, estilo);
+        RegistrarLogNFCe(texto, mmFita, idCupom, cor, estilo);
     };
     registra(kSeparadorCupom);
-    registra("Cancelando " + palavra + "...");
-    abrirCancelamentoCupom(id_Cupom);
-    db::Database& pdv = conexaoPDV();
+    registra("Cancelando " + especie + "...");
+    abrirCancelamentoCupom(idCupom);
     if (TextoAparado(Q_Cancelamento_NFCe->FieldByName("SITUACAO")) != "A") {
-        ui::MessageDlg("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação "
-                       "\"Autorizada\"!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
+        ui::MessageDlg(avisoSituacao, ui::MsgDlgType::mtWarning, ui::mbOK);
     } else {
-        const std::string chave = TextoAparado(Q_Cancelamento_NFCe->FieldByName("CHAVE_ACESSO"));
-        TransacaoPontoSalvo transacao(pdv, "CANCELAMENTO_CUPOM");
+        TransacaoPontoSalvo transacao(conexaoPDV(), "CANCELAMENTO_CUPOM");
         try {
-            if (caixaFechadoCupom(id_Cupom)) throw rtl::Exception("Fechamento de caixa já realizado.");
-            gravarCancelamentoCupom(dataHoraServidorTexto(), Justificativa, UserName, id_Cupom);
+            if (caixaFechadoCupom(idCupom)) throw rtl::Exception("Fechamento de caixa já realizado.");
+            gravarCancelamentoCupom(dataHoraServidorTexto(), Justificativa, UserName, idCupom);
+            const CancelamentoCupom resultado = pede();
+            if (!resultado.cancelado) {
+                // Undone first, so that the log line the coupon keeps is not
+                // undone with it.
+                transacao.Desfaz();
+                registra("   " + resultado.mensagem, ui::clRed, ui::fsBold);
+            } else {
+                registra("   Evento Registrado e Vinculado a " + especie + "!", ui::clGreen, ui::fsBold);
+                transacao.Confirma();
+            }
+        } catch (const std::exception& e) {
+            transacao.Desfaz();
+            ui::MessageDlg(std::string("Ocorreu um erro durante o cancelamento do Cupom! ") + e.what(),
+                           ui::MsgDlgType::mtError, ui::mbOK);
+            registra("   " + std::string(e.what()), ui::clRed, ui::fsBold);
+        }
+    }
+    registra(kSeparadorCupom);
+}
+
+void TeDocCupom::CancelarNFCe(double id_Cupom, const std::string& chave_Acesso, const std::string& Justificativa,
+                              ui::ColorLog* mmFita, const std::string& UserName, TTipoEnvioNFCe TipoEnvio) {
+    cancelaCupom(
+        id_Cupom, TipoEnvio == teNFCE ? "NFCe" : "NFe",
+        "Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação \"Autorizada\"!",
+        Justificativa, UserName, mmFita, [&] {
+            const std::string chave = TextoAparado(Q_Cancelamento_NFCe->FieldByName("CHAVE_ACESSO"));
             const std::string resposta = executa(gerenciador::cancelaNFe(
                 chave, Justificativa, TextoAparado(parametrosCupom().FieldByName("CNPJ")),
                 TextoAparado(parametrosCupom().FieldByName("EDOC_GRUPO")), DocumentoCupom(TipoEnvio)));
@@ -135,24 +158,10 @@ void TeDocCupom::CancelarNFCe(double id_Cupom, const std::string& chave_Acesso, 
             const std::string mensagem = retorno.descricaoRetorno;
             if (TipoEnvio == teNFCE || TipoEnvio == TeNFE)
                 consultarDocumentoPorChave(chave_Acesso, TipoEnvio != teNFCE, retorno, id_Cupom);
-            if (retorno.situacao != "C") {
-                // Undone first, so that the log line the coupon keeps is not
-                // undone with it.
-                transacao.Desfaz();
-                registra("   " + mensagem, ui::clRed, ui::fsBold);
-            } else {
-                gravarProtocoloCancelamentoNFCe(retorno.protocoloCancelamento, id_Cupom);
-                registra("   Evento Registrado e Vinculado a " + palavra + "!", ui::clGreen, ui::fsBold);
-                transacao.Confirma();
-            }
-        } catch (const std::exception& e) {
-            transacao.Desfaz();
-            ui::MessageDlg(std::string("Ocorreu um erro durante o cancelamento do Cupom! ") + e.what(),
-                           ui::MsgDlgType::mtError, ui::mbOK);
-            registra("   " + std::string(e.what()), ui::clRed, ui::fsBold);
-        }
-    }
-    registra(kSeparadorCupom);
+            if (retorno.situacao != "C") return CancelamentoCupom{false, mensagem};
+            gravarProtocoloCancelamentoNFCe(retorno.protocoloCancelamento, id_Cupom);
+            return CancelamentoCupom{true, mensagem};
+        });
 }
 
 TRetornoManager TeDocCupom::InutilizarNFCe(const std::string& Serie, const std::string& NotaIni,

@@ -101,39 +101,12 @@ bool TeDocCupom::ReenviarCFe(ui::ColorLog* mmFita, const TFormaEmissao& FormaEmi
 void TeDocCupom::CancelarCFe(const std::string& chave_Acesso, const std::string& Justificativa,
                              TTipoEnvioNFCe /*TipoEnvio*/, const std::string& UserName, ui::ColorLog* mmFita,
                              double id_Cupom) {
-    auto registra = [&](const std::string& texto, ui::TColor cor = ui::clBlack, ui::FontStyles estilo = 0) {
-        RegistrarLogNFCe(texto, mmFita, id_Cupom, cor, estilo);
-    };
     TSAT sat(id_Cupom, FtipoConexao);
-    registra(kSeparadorCupom);
-    registra("Cancelando CFe...");
-    abrirCancelamentoCupom(id_Cupom);
-    if (TextoAparado(Q_Cancelamento_NFCe->FieldByName("SITUACAO")) != "A") {
-        ui::MessageDlg("Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!",
-                       ui::MsgDlgType::mtWarning, ui::mbOK);
-    } else {
-        TransacaoPontoSalvo transacao(conexaoPDV(), "CANCELAMENTO_CUPOM");
-        try {
-            if (caixaFechadoCupom(id_Cupom)) throw rtl::Exception("Fechamento de caixa já realizado.");
-            gravarCancelamentoCupom(dataHoraServidorTexto(), Justificativa, UserName, id_Cupom);
-            const TRetornoManager retorno = sat.CancelarCFESAT(chave_Acesso, "Cancelamento da CFe.");
-            if (retorno.situacao != "C") {
-                // Undone first, so that the log line the coupon keeps is not
-                // undone with it.
-                transacao.Desfaz();
-                registra("   " + retorno.descricaoRetorno, ui::clRed, ui::fsBold);
-            } else {
-                registra("   Evento Registrado e Vinculado a CFe!", ui::clGreen, ui::fsBold);
-                transacao.Confirma();
-            }
-        } catch (const std::exception& e) {
-            transacao.Desfaz();
-            ui::MessageDlg(std::string("Ocorreu um erro durante o cancelamento do Cupom! ") + e.what(),
-                           ui::MsgDlgType::mtError, ui::mbOK);
-            registra("   " + std::string(e.what()), ui::clRed, ui::fsBold);
-        }
-    }
-    registra(kSeparadorCupom);
+    cancelaCupom(id_Cupom, "CFe", "Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!",
+                 Justificativa, UserName, mmFita, [&] {
+                     const TRetornoManager retorno = sat.CancelarCFESAT(chave_Acesso, "Cancelamento da CFe.");
+                     return CancelamentoCupom{retorno.situacao == "C", retorno.descricaoRetorno};
+                 });
 }
 
 }  // namespace korva

@@ -10,6 +10,7 @@
 #include "frame/U_Transacao.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
 #include "platform/rtl/strings.h"
@@ -117,20 +118,16 @@ void Envia(Mensagem& m, const std::function<void(const std::string&)>& log, cons
         try {
             // The message and its files are queued together or not at all.
             TransacaoComando transacao(db::Database::Get("Data_Base"));
-            const double id = ProximoSequencial("KORVA.SQ_NOTIFICACAO");
-            ExecutaComando(
-                "INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,"
-                " TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA)"
-                " VALUES (:ID, :PROCESSO, TRUNC(SYSDATE), TRIM(USER), 'E', :REMETENTE, :DESTINATARIO, :ASSUNTO,"
-                " :MENSAGEM, 0, 'KORVA_NFE.NOTA_FISCAL', :CHAVE, :CODIGO_EMPRESA)",
-                {{"ID", rtl::Variant(id)},
-                 {"PROCESSO", rtl::Variant(m.processo)},
-                 {"REMETENTE", rtl::Variant(Texto(m.destinos->FieldByName("REMETENTE")))},
-                 {"DESTINATARIO", rtl::Variant(TextoAparado(m.destinos->FieldByName("DESTINO")))},
-                 {"ASSUNTO", rtl::Variant(m.assunto)},
-                 {"MENSAGEM", rtl::Variant(corpo)},
-                 {"CHAVE", m.chave},
-                 {"CODIGO_EMPRESA", m.empresa}});
+            NotificacaoEmail n;
+            n.processo = m.processo;
+            n.remetente = Texto(m.destinos->FieldByName("REMETENTE"));
+            n.destinatario = TextoAparado(m.destinos->FieldByName("DESTINO"));
+            n.assunto = m.assunto;
+            n.mensagem = corpo;
+            n.chave = m.chave;
+            n.empresa = m.empresa;
+            n.soDia = true;
+            const double id = InsereNotificacaoEmail(n);
             if (anexos) anexos(id, m.chaves);
             transacao.Confirma();
             algum = true;
@@ -145,16 +142,6 @@ void Envia(Mensagem& m, const std::function<void(const std::string&)>& log, cons
 }
 
 }  // namespace
-
-void InsereAnexoNotificacao(double idNotificacao, const std::string& nomeArquivo, const std::string& conteudo) {
-    ExecutaComando(
-        "INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)"
-        " VALUES (:ID_ANEXO, :ID, :ANEXO, :NOME_ARQUIVO)",
-        {{"ID_ANEXO", rtl::Variant(ProximoSequencial("KORVA.SQ_NOTIFICACAO_ANEXO"))},
-         {"ID", rtl::Variant(idNotificacao)},
-         {"ANEXO", rtl::Variant(rtl::Bytes(conteudo.begin(), conteudo.end()))},
-         {"NOME_ARQUIVO", rtl::Variant(nomeArquivo)}});
-}
 
 void EnviaEmailTransportadora(db::Dataset& selecao, const std::function<void(const std::string&)>& log,
                               const AnexosTransportadora& anexos) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edoc/common/U_eDocNotificacao.h"
 #include "platform/db/dataset.h"
 
 namespace korva {
@@ -21,7 +22,5 @@ using AnexosTransportadora = std::function<void(double idNotificacao, const std:
 void EnviaEmailTransportadora(db::Dataset& selecao, const std::function<void(const std::string&)>& log,
                               const AnexosTransportadora& anexos = {});
 
-// One attachment row of a queued notification.
-void InsereAnexoNotificacao(double idNotificacao, const std::string& nomeArquivo, const std::string& conteudo);
 
 }  // namespace korva

@@ -15,12 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "edoc/common/U_eDocExpedicao.h"
+#include "edoc/common/U_eDocNotificacao.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_Transacao.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
 #include "frame/forms/U_Campos.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -90,11 +92,6 @@ std::string NumeroPedidoExpedicao(double idNota) {
         "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NVL(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO)"
         " WHERE NS.ID_NOTA_FISCAL = :ID",
         {{"ID", rtl::Variant(idNota)}}));
-}
-
-rtl::Bytes AnexoExpedicao(const std::string& arquivo) {
-    const std::string conteudo = rtl::ReadFileBytes(arquivo);
-    return rtl::Bytes(conteudo.begin(), conteudo.end());
 }
 
 }  // namespace
@@ -374,26 +371,16 @@ void TExpedicaoLayout::registrarNotificacaoExpedicao(const std::string& arquivo,
     try {
         // The notification and its file stand or fall together.
         TransacaoComando transacao(db::Database::Get("Data_Base"));
-        const double id = ProximoSequencial("KORVA.SQ_NOTIFICACAO");
-        ExecutaComando(
-            "INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,"
-            " TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA)"
-            " VALUES (:ID, 7, SYSDATE, TRIM(USER), 'E', :REMETENTE, :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0,"
-            " 'KORVA_NFE.NOTA_FISCAL', :CHAVE, :CODIGO_EMPRESA)",
-            {{"ID", rtl::Variant(id)},
-             {"REMETENTE", rtl::Variant(Texto(texto->FieldByName("REMETENTE_DEFAULT")))},
-             {"DESTINATARIO", rtl::Variant(email)},
-             {"ASSUNTO", rtl::Variant(troca(Texto(texto->FieldByName("ASSUNTO"))))},
-             {"MENSAGEM", rtl::Variant(troca(Texto(texto->FieldByName("MENSAGEM"))))},
-             {"CHAVE", rtl::Variant(chave)},
-             {"CODIGO_EMPRESA", rtl::Variant(empresa)}});
-        ExecutaComando(
-            "INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)"
-            " VALUES (:ID_ANEXO, :ID, :ANEXO, :NOME_ARQUIVO)",
-            {{"ID_ANEXO", rtl::Variant(ProximoSequencial("KORVA.SQ_NOTIFICACAO_ANEXO"))},
-             {"ID", rtl::Variant(id)},
-             {"ANEXO", rtl::Variant(AnexoExpedicao(arquivo))},
-             {"NOME_ARQUIVO", rtl::Variant(rtl::ExtractFileName(arquivo))}});
+        NotificacaoEmail n;
+        n.processo = 7;
+        n.remetente = Texto(texto->FieldByName("REMETENTE_DEFAULT"));
+        n.destinatario = email;
+        n.assunto = troca(Texto(texto->FieldByName("ASSUNTO")));
+        n.mensagem = troca(Texto(texto->FieldByName("MENSAGEM")));
+        n.chave = rtl::Variant(chave);
+        n.empresa = rtl::Variant(empresa);
+        const double id = InsereNotificacaoEmail(n);
+        InsereAnexoNotificacao(id, rtl::ExtractFileName(arquivo), rtl::ReadFileBytes(arquivo));
         transacao.Confirma();
     } catch (const std::exception& e) {
         logExpedicao(std::string("ocorreu um erro e não foi possível gerar na Notificação o Layout da Expedição "

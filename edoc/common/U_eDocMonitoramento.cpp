@@ -3,6 +3,7 @@
 // export of layout "R" with its withdrawal after a cancellation, and the
 // traceability export. One load's failure never stops the next one.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,12 +77,6 @@ const char* const kSqlRomaneioXMLSafeTrace =
     "   AND NS.SITUACAO = 'I' AND C.ATIVO_SAFE_TRACE = 1 AND NS.SEQUENCIAL_ROMANEIO IS NOT NULL"
     " ORDER BY NS.SEQUENCIAL_ROMANEIO";
 
-std::unique_ptr<db::Query> Abre(const char* sql) {
-    auto q = std::make_unique<db::Query>("Data_Base");
-    q->SQL.SetText(sql);
-    q->Open();
-    return q;
-}
 
 // The legacy export runs only for a company on layout "R".
 bool LayoutLegado(int empresa) {
@@ -92,10 +87,37 @@ bool LayoutLegado(int empresa) {
 
 std::string TextoRomaneio(double romaneio) { return rtl::FloatToStr(romaneio); }
 
+// One load of the legacy export: `passo` runs it and logs its answer
+// through RespostaLegado; a failure is logged under the load's number and
+// the next load goes.
+void RomaneioLegado(ui::ColorLog* progresso, double romaneio, const std::function<void()>& passo) {
+    try {
+        passo();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        AdicionaLogMonitoramento(progresso,
+                                 "Falha ao enviar o XML da Viagem Monitoramento do Romaneio: " +
+                                     TextoRomaneio(romaneio) + ". Erro: " + e.what(),
+                                 ui::clRed);
+    }
+}
+
+// The legacy service's answer: an id above 0 is success (`concluido`, then
+// the service's message), any other its error.
+void RespostaLegado(ui::ColorLog* progresso, int id, const std::string& concluido, const std::string& mensagem) {
+    if (id <= 0) {
+        AdicionaLogMonitoramento(progresso, "Erro: " + mensagem, ui::clRed);
+    } else {
+        AdicionaLogMonitoramento(progresso, concluido, ui::clGreen);
+        AdicionaLogMonitoramento(progresso, mensagem, ui::clGreen);
+    }
+}
+
 }  // namespace
 
 void integrarMonitoramentoViagem(const LogPosEnvio& log, ui::Component* dono, int empresa) {
-    auto romaneios = Abre(kSqlRomaneioEnvioMonitoramentoViagem);
+    auto romaneios = ConsultaAberta(kSqlRomaneioEnvioMonitoramentoViagem);
     if (romaneios->IsEmpty()) return;
     log("Iniciando Integração", ui::clBlack);
     for (; !romaneios->Eof(); romaneios->Next()) {
@@ -134,40 +156,28 @@ void integrarMonitoramentoViagem(const LogPosEnvio& log, ui::Component* dono, in
 
 void enviarViagensMonitoramento(ui::ColorLog* progresso, int empresa) {
     if (!LayoutLegado(empresa)) return;
-    auto romaneios = Abre(kSqlRomaneioEnvioXMLMonitoramento);
+    auto romaneios = ConsultaAberta(kSqlRomaneioEnvioXMLMonitoramento);
     for (; !romaneios->Eof(); romaneios->Next()) {
         if (Numero(romaneios->FieldByName("UTILIZA_SISTEMA_MONITORAMENTO")) != 1 ||
             Numero(romaneios->FieldByName("POSSUI_NOTA_PENDENTES")) > 0 ||
             Texto(romaneios->FieldByName("STATUS_MONITORAMENTO")) != "P")
             continue;
         const double romaneio = Numero(romaneios->FieldByName("SEQUENCIAL_ROMANEIO"));
-        try {
+        RomaneioLegado(progresso, romaneio, [&] {
             AdicionaLogMonitoramento(progresso, " ", ui::clBlack);
             AdicionaLogMonitoramento(progresso, "Iniciando o envio do XML da Viagem... Romaneio: " + TextoRomaneio(romaneio),
                                      ui::clBlack);
             std::string envio, retorno, mensagem;
             int id = -1;
             EnviarViagemMonitoramento(empresa, romaneio, true, envio, retorno, id, mensagem);
-            if (id <= 0) {
-                AdicionaLogMonitoramento(progresso, "Erro: " + mensagem, ui::clRed);
-            } else {
-                AdicionaLogMonitoramento(progresso, "Envio do XML Concluído!", ui::clGreen);
-                AdicionaLogMonitoramento(progresso, mensagem, ui::clGreen);
-            }
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            AdicionaLogMonitoramento(progresso,
-                                     "Falha ao enviar o XML da Viagem Monitoramento do Romaneio: " +
-                                         TextoRomaneio(romaneio) + ". Erro: " + e.what(),
-                                     ui::clRed);
-        }
+            RespostaLegado(progresso, id, "Envio do XML Concluído!", mensagem);
+        });
     }
 }
 
 void cancelarViagensMonitoramento(ui::ColorLog* progresso, int empresa) {
     if (!LayoutLegado(empresa)) return;
-    auto romaneios = Abre(kSqlRomaneioEnvioXMLMonitoramento);
+    auto romaneios = ConsultaAberta(kSqlRomaneioEnvioXMLMonitoramento);
     for (; !romaneios->Eof(); romaneios->Next()) {
         const std::string status = Texto(romaneios->FieldByName("STATUS_MONITORAMENTO"));
         if (Numero(romaneios->FieldByName("UTILIZA_SISTEMA_MONITORAMENTO")) != 1 ||
@@ -175,32 +185,20 @@ void cancelarViagensMonitoramento(ui::ColorLog* progresso, int empresa) {
             Numero(romaneios->FieldByName("POSSUI_NOTA_APROVADAS")) > 0)
             continue;
         const double romaneio = Numero(romaneios->FieldByName("SEQUENCIAL_ROMANEIO"));
-        try {
+        RomaneioLegado(progresso, romaneio, [&] {
             AdicionaLogMonitoramento(progresso, "", ui::clBlack);
             AdicionaLogMonitoramento(progresso, "Iniciando o cancelamento da Integração da Viagem...", ui::clBlack);
             std::string retorno, mensagem;
             int id = -1;
             CancelarViagemMonitoramento(static_cast<int>(Numero(romaneios->FieldByName("PROTOCOLO_ENVIO_MONI"))),
                                         TextoRomaneio(romaneio), "", empresa, true, retorno, id, mensagem);
-            if (id <= 0) {
-                AdicionaLogMonitoramento(progresso, "Erro: " + mensagem, ui::clRed);
-            } else {
-                AdicionaLogMonitoramento(progresso, "Integração Viagem Cancelada! " + mensagem, ui::clGreen);
-                AdicionaLogMonitoramento(progresso, mensagem, ui::clGreen);
-            }
-        } catch (const rtl::EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            AdicionaLogMonitoramento(progresso,
-                                     "Falha ao enviar o XML da Viagem Monitoramento do Romaneio: " +
-                                         TextoRomaneio(romaneio) + ". Erro: " + e.what(),
-                                     ui::clRed);
-        }
+            RespostaLegado(progresso, id, "Integração Viagem Cancelada! " + mensagem, mensagem);
+        });
     }
 }
 
 void enviarRomaneiosSafeTrace(ui::ColorLog* progresso, int empresa) {
-    auto romaneios = Abre(kSqlRomaneioXMLSafeTrace);
+    auto romaneios = ConsultaAberta(kSqlRomaneioXMLSafeTrace);
     for (; !romaneios->Eof(); romaneios->Next()) {
         const double romaneio = Numero(romaneios->FieldByName("SEQUENCIAL_ROMANEIO"));
         try {

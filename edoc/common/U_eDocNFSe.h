@@ -14,19 +14,11 @@
 
 #include "edoc/common/U_eDoc_api.h"
 #include "frame/edoc/U_ControleTipoDocumento.h"
+#include "platform/db/fwd.h"
+#include "platform/net/fwd.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/component.h"
-
-namespace db {
-class Dataset;
-class Query;
-}  // namespace db
-namespace net {
-class HttpClient;
-}
-namespace ui {
-class DBGrid;
-}
+#include "platform/ui/fwd.h"
 
 namespace korva {
 

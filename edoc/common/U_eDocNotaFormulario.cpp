@@ -2,6 +2,7 @@
 #include "edoc/common/U_eDocNotaFormulario.h"
 
 #include <exception>
+#include <utility>
 
 #include "edoc/common/U_eDocValidaNumeroNota.h"
 #include "frame/U_Consultas.h"
@@ -40,20 +41,25 @@ std::string formulario_RamoNota(bool saida) {
         "            SUBSTR(KORVA.SO_NUMERO(E.CPF_CNPJ), LENGTH(KORVA.SO_NUMERO(E.CPF_CNPJ)), 1)"
         "       ELSE E.CPF_CNPJ END CNPJ_CPF_DEST,"
         "       CASE WHEN E.NUMERO IS NULL THEN E.ENDERECO ELSE E.ENDERECO || ', ' || E.NUMERO END ENDERECO_DEST,"
-        "       E.CIDADE MUNICIPIO_DEST,"
-        "       " + formulario_Decimal("N.VALOR_TOTAL") + " VALOR_TOTAL_TEXTO,"
-        "       " + formulario_Decimal("N.VALOR_PRODUTOS") + " TOTAL_PRODUTOS,"
-        "       " + formulario_Decimal("N.BASE_ICMS") + " BASE_CALCULO_ICMS,"
-        "       " + formulario_Decimal("N.VALOR_ICMS") + " VALOR_ICMS_TEXTO,"
-        "       " + formulario_Decimal("N.VALOR_FRETE") + " VALOR_FRETE_TEXTO,"
-        "       " + formulario_Decimal("N.VALOR_OUTRAS_DESPESAS") + " DESPESAS_ACESSORIAS,"
-        "       " + formulario_Decimal("N.VALOR_SEGURO") + " VALOR_SEGURO_TEXTO,"
-        "       " + formulario_Decimal("N.RET_TRANSP_ALIQUOTA_ICMS") + " TRANSP_ALIQUOTA_ICMS_RETENCAO,"
-        "       " + formulario_Decimal("N.RET_TRANSP_BASE_ICMS") + " TRANSP_BASE_ICMS_RETENCAO,"
-        "       " + formulario_Decimal("N.RET_TRANSP_VALOR_ICMS") + " TRANSP_VALOR_ICMS_RETENCAO,"
-        "       " + formulario_Decimal("N.PESO_BRUTO") + " PESO_BRUTO_TEXTO,"
-        "       " + formulario_Decimal("N.PESO_LIQUIDO") + " PESO_LIQUIDO_TEXTO,"
-        "       KORVA.SO_NUMERO(EM.CGC) CNPJ_EMIT, " + (saida ? "'Saída'" : "'Entrada'") + " TIPO,"
+        "       E.CIDADE MUNICIPIO_DEST,";
+    // The note's amounts the forms print as text.
+    static const std::pair<const char*, const char*> kValoresTexto[] = {
+        {"N.VALOR_TOTAL", "VALOR_TOTAL_TEXTO"},
+        {"N.VALOR_PRODUTOS", "TOTAL_PRODUTOS"},
+        {"N.BASE_ICMS", "BASE_CALCULO_ICMS"},
+        {"N.VALOR_ICMS", "VALOR_ICMS_TEXTO"},
+        {"N.VALOR_FRETE", "VALOR_FRETE_TEXTO"},
+        {"N.VALOR_OUTRAS_DESPESAS", "DESPESAS_ACESSORIAS"},
+        {"N.VALOR_SEGURO", "VALOR_SEGURO_TEXTO"},
+        {"N.RET_TRANSP_ALIQUOTA_ICMS", "TRANSP_ALIQUOTA_ICMS_RETENCAO"},
+        {"N.RET_TRANSP_BASE_ICMS", "TRANSP_BASE_ICMS_RETENCAO"},
+        {"N.RET_TRANSP_VALOR_ICMS", "TRANSP_VALOR_ICMS_RETENCAO"},
+        {"N.PESO_BRUTO", "PESO_BRUTO_TEXTO"},
+        {"N.PESO_LIQUIDO", "PESO_LIQUIDO_TEXTO"},
+    };
+    for (const auto& [coluna, nome] : kValoresTexto) sql += "       " + formulario_Decimal(coluna) + " " + nome + ",";
+    sql +=
+        std::string("       KORVA.SO_NUMERO(EM.CGC) CNPJ_EMIT, ") + (saida ? "'Saída'" : "'Entrada'") + " TIPO,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(N.SITUACAO), 1, 100) SITUACAO_NOTA,"
         "       SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(N.FORMA_EMISSAO), 1, 100) MODO,"
         "       NVL(C.ID_LAYOUT_NOTA_FISCAL, 0) ID_LAYOUT_NOTA_FISCAL, C.DESCRICAO DESC_CATEGORIA,"

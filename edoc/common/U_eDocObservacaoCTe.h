@@ -3,14 +3,8 @@
 // current CT-e with its own situation.
 #pragma once
 
-namespace db {
-class DataSource;
-class Dataset;
-class Query;
-}  // namespace db
-namespace ui {
-class Component;
-}
+#include "platform/db/fwd.h"
+#include "platform/ui/fwd.h"
 
 namespace korva {
 

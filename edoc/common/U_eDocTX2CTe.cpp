@@ -208,8 +208,10 @@ std::vector<CampoCTe> CamposCTe() {
     auto icms = [&](const std::string& nome, const std::string& csts, const std::string& v, const std::string& mais = "") {
         c.push_back(cteTodos(nome, cteIcms(csts, v, mais)));
     };
-    auto icms34 = [&](const std::string& nome, const std::string& csts, const std::string& v, const std::string& mais = "") {
-        c.push_back(cte34(nome, cteIcms(csts, v, mais)));
+    // The exemption and its benefit code of a CST group (tags n and n + 1).
+    auto desoneracao = [&](int n, const std::string& csts, const std::string& mais = "") {
+        c.push_back(cte34("vICMSDeson_" + std::to_string(n), cteIcms(csts, deson, mais)));
+        c.push_back(cte34("cBenef_" + std::to_string(n + 1), cteIcms(csts, beneficio, mais)));
     };
     icms("cst_609", "'00'", "V.ICMS_CST");
     icms("vBC_610", "'00'", base);
@@ -220,33 +222,28 @@ std::vector<CampoCTe> CamposCTe() {
     icms("vBC_615", "'20'", base);
     icms("pICMS_616", "'20'", aliquota);
     icms("vICMS_617", "'20'", valor);
-    icms34("vICMSDeson_522", "'20'", deson);
-    icms34("cBenef_523", "'20'", beneficio);
+    desoneracao(522, "'20'");
     icms("cst_618", "'40', '41', '51'", "V.ICMS_CST");
-    icms34("vICMSDeson_524", "'40', '41', '51', '45'", deson);
-    icms34("cBenef_525", "'40', '41', '51', '45'", beneficio);
+    desoneracao(524, "'40', '41', '51', '45'");
     icms("cst_619", "'60'", "V.ICMS_CST");
     icms("vBCSTRet_620", "'60'", base);
     icms("vICMSSTRet_621", "'60'", valor);
     icms("pICMSSTRet_622", "'60'", aliquota);
-    icms34("vICMSDeson_526", "'60'", deson);
-    icms34("cBenef_527", "'60'", beneficio);
-    const std::string mesmaUF = " AND V.CIDADE_INI_UF = V.EMITENTE_UF";
-    const std::string outraUF = " AND NVL(V.CIDADE_INI_UF, ' ') <> NVL(V.EMITENTE_UF, ' ')";
-    icms("cst_624", "'90'", "V.ICMS_CST", mesmaUF);
-    icms("pRedBC_625", "'90'", reducao, mesmaUF);
-    icms("vBC_626", "'90'", base, mesmaUF);
-    icms("pICMS_627", "'90'", aliquota, mesmaUF);
-    icms("vICMS_628", "'90'", valor, mesmaUF);
-    icms34("vICMSDeson_528", "'90'", deson, mesmaUF);
-    icms34("cBenef_529", "'90'", beneficio, mesmaUF);
-    icms("cst_630", "'90'", "V.ICMS_CST", outraUF);
-    icms("pRedBCOutraUF_631", "'90'", reducao, outraUF);
-    icms("vBCOutraUF_632", "'90'", base, outraUF);
-    icms("pICMSOutraUF_633", "'90'", aliquota, outraUF);
-    icms("vICMSOutraUF_634", "'90'", valor, outraUF);
-    icms34("vICMSDeson_530", "'90'", deson, outraUF);
-    icms34("cBenef_531", "'90'", beneficio, outraUF);
+    desoneracao(526, "'60'");
+    // CST 90, one group for a service that starts in the issuer's state and
+    // one for a service that starts in another (its tags end in `sufixo`),
+    // numbered from n.
+    auto outros = [&](int n, const std::string& sufixo, int nDesoneracao, const std::string& uf) {
+        auto tag = [&](const char* nome, int d) { return nome + sufixo + "_" + std::to_string(n + d); };
+        icms("cst_" + std::to_string(n), "'90'", "V.ICMS_CST", uf);
+        icms(tag("pRedBC", 1), "'90'", reducao, uf);
+        icms(tag("vBC", 2), "'90'", base, uf);
+        icms(tag("pICMS", 3), "'90'", aliquota, uf);
+        icms(tag("vICMS", 4), "'90'", valor, uf);
+        desoneracao(nDesoneracao, "'90'", uf);
+    };
+    outros(624, "", 528, " AND V.CIDADE_INI_UF = V.EMITENTE_UF");
+    outros(630, "OutraUF", 530, " AND NVL(V.CIDADE_INI_UF, ' ') <> NVL(V.EMITENTE_UF, ' ')");
     c.push_back(cteTodos("indSN_635", cteQuando("V.ICMS_SIMPLES_NACIONAL = 1", "1")));
     c.push_back(cteTodos("infAdFisco_267", "V.OBSERVACOES_FISCO"));
 

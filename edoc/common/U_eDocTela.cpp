@@ -399,7 +399,7 @@ void TeDocTela::LigaEventosComuns() {
 }
 
 void TeDocTela::Q_NFeAfterOpen(db::Dataset& DataSet) {
-    if (db::Field* f = DataSet.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
+    FormataColunas(DataSet, {"VALOR_TOTAL"}, "#,0.00");
 }
 
 void TeDocTela::DBText4Click(ui::Component* Sender) { ppChaveAcesso->Popup(Sender); }
@@ -786,29 +786,30 @@ void TeDocTela::GravaNotaEnvio(const std::string& erro, const std::string& sql, 
     }
 }
 
+void TeDocTela::GravaNotaEnvio(const std::string& erro, const std::string& sql, double idNota) {
+    GravaNotaEnvio(erro, sql, Binds{{"id_nota", rtl::Variant(idNota)}});
+}
+
 void TeDocTela::setarSituacaoNFeProcessamento(double id) {
     GravaNotaEnvio("Problemas ao setar a NFe em processamento\r",
                    "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER)"
                    " WHERE ID_NOTA_FISCAL = :id_nota",
-                   {{"id_nota", rtl::Variant(id)}});
+                   id);
 }
 
 void TeDocTela::setarSituacaoNFeDigitacao(double id) {
     GravaNotaEnvio("Problemas ao setar a NFe em digitação\r",
-                   "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota",
-                   {{"id_nota", rtl::Variant(id)}});
+                   "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :id_nota", id);
 }
 
 void TeDocTela::setarSituacaoNFeDenegada(double id) {
     GravaNotaEnvio("Problemas ao setar a situação da NFe para Denegada!\r",
-                   "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;",
-                   {{"id_nota", rtl::Variant(id)}});
+                   "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:id_nota); END;", id);
 }
 
 void TeDocTela::validarRegraTransportadora(double id) {
-    GravaNotaEnvio("Problemas na Validação\r",
-                   "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
-                   {{"id_nota", rtl::Variant(id)}});
+    GravaNotaEnvio("Problemas na Validação\r", "BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:id_nota); END;",
+                   id);
 }
 
 bool TeDocTela::selecaoNaSituacaoDaOperacao(db::Dataset& selecionados, const std::string& operacao,

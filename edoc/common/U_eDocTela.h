@@ -294,6 +294,8 @@ public:
     // ---- the note's situation while it goes to the authority, each write one
     // unit whose database error goes under the step's text
     static void GravaNotaEnvio(const std::string& erro, const std::string& sql, const Binds& binds);
+    // The same for a statement on the one note bound as :id_nota.
+    static void GravaNotaEnvio(const std::string& erro, const std::string& sql, double idNota);
     void setarSituacaoNFeProcessamento(double id);
     void setarSituacaoNFeDigitacao(double id);
     void setarSituacaoNFeDenegada(double id);

@@ -117,9 +117,7 @@ bool MostraValePallet(ui::Component* dono, db::Query*& Q_ValePallet, report::Ban
     report::DatasetSource dados(*Q_ValePallet);
     ValePallet.DataSet = &dados;
     rtl::ScopeExit solta([&ValePallet] { ValePallet.DataSet = nullptr; });
-    auto* preview = ui::Create<TF_Preview>(ui::Application);
-    rtl::ScopeExit libera([preview] { preview->Free(); });
-    preview->Execute(&ValePallet);
+    Preview(&ValePallet);
     return true;
 }
 

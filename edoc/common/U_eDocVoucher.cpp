@@ -91,9 +91,7 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, report::BandedRepo
     if (!QVoucher) {
         QVoucher = CriaConsulta(dono, "QVoucher");
         QVoucher->SQL.SetText(kSqlVoucher);
-        QVoucher->AfterOpen = [](db::Dataset& d) {
-            if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = "#,0.00";
-        };
+        QVoucher->AfterOpen = [](db::Dataset& d) { FormataColunas(d, {"VALOR_TOTAL"}, "#,0.00"); };
     }
     QVoucher->Close();
     QVoucher->ParamByName("ID_NOTAFISCAL").SetValue(rtl::Variant(idNotaFiscal));
@@ -108,9 +106,7 @@ bool MostraVoucher(ui::Component* dono, db::Query*& QVoucher, report::BandedRepo
     report::DatasetSource dados(*QVoucher);
     ppVoucher.DataSet = &dados;
     rtl::ScopeExit solta([&ppVoucher] { ppVoucher.DataSet = nullptr; });
-    auto* preview = ui::Create<TF_Preview>(ui::Application);
-    rtl::ScopeExit libera([preview] { preview->Free(); });
-    preview->Execute(&ppVoucher);
+    Preview(&ppVoucher);
     return true;
 }
 

@@ -3,12 +3,8 @@
 #pragma once
 
 #include "platform/db/query.h"
+#include "platform/report/fwd.h"
 #include "platform/ui/component.h"
-
-namespace report {
-class BandedReport;
-class ImageElement;
-}  // namespace report
 
 namespace korva {
 

@@ -5,6 +5,7 @@
 // Texto gives the text as stored; trim it where a rule asks for that.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/db/dataset.h"
@@ -34,6 +35,13 @@ inline std::string TextoAparado(const db::Field* f) { return rtl::Trim(Texto(f))
 
 // A dataset open on a row (nullptr, closed or empty: no).
 inline bool ComLinha(const db::Dataset* d) { return d && d->Active() && !d->IsEmpty(); }
+
+// Gives the named columns `d` has the display mask `mascara` (a FormatFloat
+// or FormatDateTime mask); a column it lacks is passed over.
+inline void FormataColunas(db::Dataset& d, std::initializer_list<const char*> colunas, const std::string& mascara) {
+    for (const char* c : colunas)
+        if (db::Field* f = d.FindField(c)) f->DisplayFormat = mascara;
+}
 
 inline rtl::TDateTime Data(const db::Field& f) { return f.IsNull() ? rtl::TDateTime(0) : f.AsDateTime(); }
 inline rtl::TDateTime Data(const db::Field* f) { return f ? Data(*f) : rtl::TDateTime(0); }

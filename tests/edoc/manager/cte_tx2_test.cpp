@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edoc/common/U_eDocTX2NFe.h"
@@ -172,6 +173,40 @@ TEST_F(CTeTX2, TheIcmsGroupFollowsTheCstAndTheExemptionExistsFromLayout300On) {
     AjustaCTe(68201, "VERSAO_MODAL = '2.00'");
     linhas = Monta(68201);
     EXPECT_FALSE(TemCampo(linhas, "vICMSDeson_524"));
+}
+
+// CST 90 writes the group of the state the service starts in: the issuer's
+// own, or another (the "OutraUF" tags), each with its exemption.
+TEST_F(CTeTX2, Cst90WritesTheGroupOfTheStateTheServiceStartsIn) {
+    const std::string emitente = Valor("SELECT EMITENTE_UF FROM KORVA_FIS.CTE WHERE ID_CTE = 68201");
+    struct {
+        const char* caso;
+        std::string inicio;
+        std::vector<std::pair<const char*, const char*>> campos;
+        std::vector<const char*> ausentes;
+    } casos[] = {
+        {"no estado do emitente",
+         emitente,
+         {{"cst_624", "90"}, {"pRedBC_625", "10.00"}, {"vBC_626", "100.00"}, {"pICMS_627", "12.00"},
+          {"vICMS_628", "10.80"}, {"vICMSDeson_528", "12.50"}, {"cBenef_529", "PR800001"}},
+         {"cst_630", "vBCOutraUF_632", "vICMSDeson_530", "cBenef_531"}},
+        {"em outro estado",
+         emitente == "SP" ? "PR" : "SP",
+         {{"cst_630", "90"}, {"pRedBCOutraUF_631", "10.00"}, {"vBCOutraUF_632", "100.00"},
+          {"pICMSOutraUF_633", "12.00"}, {"vICMSOutraUF_634", "10.80"}, {"vICMSDeson_530", "12.50"},
+          {"cBenef_531", "PR800001"}},
+         {"cst_624", "vBC_626", "vICMSDeson_528", "cBenef_529"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        AjustaCTe(68201, "ICMS_CST = '90', CIDADE_INI_UF = '" + c.inicio +
+                             "', ICMS_BASE_CALCULO = 100, ICMS_ALIQUOTA = 12, ICMS_VALOR = 10.8,"
+                             " ICMS_ALIQUOTA_REDUCAO = 10, VALOR_DESONERACAO_ICMS = 12.5,"
+                             " CODIGO_BENEFICIO_ICMS = 'PR800001'");
+        const auto linhas = Monta(68201);
+        for (const auto& [campo, valor] : c.campos) EXPECT_EQ(Campo(linhas, campo), valor) << campo;
+        for (const char* campo : c.ausentes) EXPECT_FALSE(TemCampo(linhas, campo)) << campo;
+    }
 }
 
 // The reform's total of the document is the service's value with its IBS

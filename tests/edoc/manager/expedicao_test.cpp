@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "frame/U_KORVA.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -120,6 +123,10 @@ protected:
 };
 
 TEST_F(Expedicao, LayoutsEEJGravamOsArquivosDoGoldenEUmaNotificacaoPorEndereco) {
+    // The server's afternoon: each notification keeps the instant it was queued.
+    const rtl::TDateTime dia = rtl::DateOf(rtl::SystemClock().Now());
+    ora::SetClock([dia] { return dia + rtl::EncodeTime(14, 35, 20, 0); });
+    rtl::ScopeExit semRelogio([] { ora::SetClock({}); });
     struct Caso {
         int layout;
         const char* arquivo;
@@ -142,6 +149,10 @@ TEST_F(Expedicao, LayoutsEEJGravamOsArquivosDoGoldenEUmaNotificacaoPorEndereco) 
         EXPECT_EQ(Valor("SELECT MIN(ASSUNTO) || '/' || MIN(REMETENTE) || '/' || MIN(TABELA) || '/' || MIN(CHAVE)"
                         " FROM KORVA.NOTIFICACAO"),
                   "Expedicao do pedido /expedicao@korva-demo.com.br/KORVA_NFE.NOTA_FISCAL/6201");
+        EXPECT_EQ(Valor("SELECT TO_CHAR(MIN(DATA_CRIACAO), 'DD/MM/YYYY HH24:MI:SS') || ' ' ||"
+                        "       TO_CHAR(MAX(DATA_CRIACAO), 'DD/MM/YYYY HH24:MI:SS') FROM KORVA.NOTIFICACAO"),
+                  rtl::FormatDateTime("dd/mm/yyyy", dia) + " 14:35:20 " + rtl::FormatDateTime("dd/mm/yyyy", dia) +
+                      " 14:35:20");
         // Queued, the file leaves the temporary folder.
         EXPECT_FALSE(std::filesystem::exists(pastaTemporaria() + c.arquivo));
     }

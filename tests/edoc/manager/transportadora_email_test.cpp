@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/clock.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scope.h"
 #include "tests/edoc/manager/apoio.h"
 
 using namespace korva;
@@ -125,6 +128,10 @@ TEST_F(EmailTransportadora, TenInvoicesAMessageEachLoadItsSubjectAndNothingWitho
 // The demo's load 15: its carrier's two addresses get the message of the
 // load's invoices, the cancelled one listed too, as the template says.
 TEST_F(EmailTransportadora, TheDemoLoadQueuesItsCarriersMessage) {
+    // The server's afternoon: the messages are dated with its day alone.
+    const rtl::TDateTime dia = rtl::DateOf(rtl::SystemClock().Now());
+    ora::SetClock([dia] { return dia + rtl::EncodeTime(14, 35, 20, 0); });
+    rtl::ScopeExit semRelogio([] { ora::SetClock({}); });
     Executa("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, 15)");
     const std::string log = Reenvia();
     EXPECT_NE(log.find("E-mail do Romaneio (15) enviado para Transportadora (TRANSPORTES RAPIDO SUL LTDA)."),
@@ -133,6 +140,10 @@ TEST_F(EmailTransportadora, TheDemoLoadQueuesItsCarriersMessage) {
     EXPECT_EQ(Valor("SELECT COUNT(*) || ' ' || MIN(DESTINATARIO) || ' ' || MAX(DESTINATARIO) || ' ' || MIN(ASSUNTO)"
                     "  FROM KORVA.NOTIFICACAO"),
               "2 cargas@rapidosul.com.br logistica@rapidosul.com.br Carga 15 - placa QHT7C09");
+    EXPECT_EQ(Valor("SELECT TO_CHAR(MIN(DATA_CRIACAO), 'DD/MM/YYYY HH24:MI:SS') || ' ' ||"
+                    "       TO_CHAR(MAX(DATA_CRIACAO), 'DD/MM/YYYY HH24:MI:SS') FROM KORVA.NOTIFICACAO"),
+              rtl::FormatDateTime("dd/mm/yyyy", dia) + " 00:00:00 " + rtl::FormatDateTime("dd/mm/yyyy", dia) +
+                  " 00:00:00");
     const std::string corpo = Valor("SELECT MIN(MENSAGEM) FROM KORVA.NOTIFICACAO");
     EXPECT_EQ(corpo.rfind("Prezados, TRANSPORTES RAPIDO SUL LTDA:\r\nseguem as notas fiscais da carga.\r\n\r\n", 0),
               0u)
