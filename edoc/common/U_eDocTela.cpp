@@ -14,6 +14,7 @@
 #include "edoc/common/U_eDocTX2NFe.h"
 #include "edoc/common/U_eDocTermoCompromisso.h"
 #include "frame/U_Consultas.h"
+#include "frame/U_Transacao.h"
 #include "platform/db/database.h"
 #include "platform/rtl/scope.h"
 #include "frame/U_KORVA.h"
