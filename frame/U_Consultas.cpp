@@ -76,4 +76,19 @@ void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaV
     q_->ExecSQL();
 }
 
+void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta) {
+    constexpr size_t kLote = 500;
+    for (size_t inicio = 0; inicio < valores.size(); inicio += kLote) {
+        std::string lista;
+        Binds binds;
+        for (size_t i = inicio; i < valores.size() && i < inicio + kLote; ++i) {
+            const std::string nome = prefixo + std::to_string(i - inicio);
+            lista += (lista.empty() ? ":" : ", :") + nome;
+            binds.emplace_back(nome, valores[i]);
+        }
+        consulta(lista, binds);
+    }
+}
+
 }  // namespace korva

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,6 +52,14 @@ void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colu
 // The same insert for many rows (a save's items): while a row names the
 // same columns as the one before, its statement is prepared once and only
 // its values are bound again.
+class InsercaoLinhas;
+
+// A statement over many keys in lots: `consulta` runs once per lot of at
+// most 500 of `valores` (the server takes 1000 expressions in a list) with
+// the lot's list text (":P0, :P1, ...", `prefixo` for P) and its binds.
+void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta);
+
 class InsercaoLinhas {
 public:
     InsercaoLinhas();
