@@ -15,6 +15,7 @@
 #include "platform/rtl/variant.h"
 
 namespace db {
+class Param;
 class ParamList;
 class Query;
 }
@@ -69,7 +70,10 @@ public:
 
 private:
     std::unique_ptr<db::Query> q_;
-    std::string texto_;
+    std::string texto_, tabela_;
+    std::vector<std::pair<std::string, std::string>> calculadas_;
+    std::vector<std::string> nomes_;   // the binds of the statement, in order
+    std::vector<db::Param*> params_;  // their parameters
 };
 
 }  // namespace korva

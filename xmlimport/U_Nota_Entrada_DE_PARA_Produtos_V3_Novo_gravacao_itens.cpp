@@ -123,6 +123,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
                 {Valor(*q, "SEQUENCIAL_MATERIAL_FORNECEDOR"), Texto(*q, "CODIGO_MATERIAL_FORNECEDOR")});
     }
     InsercaoLinhas vinculos;
+    Sequencia sequencia("KORVA_MAT.SQ_MATERIAL_FORNECEDOR");
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string de = Texto(d, "ProdutoDe");
         const std::string digitos = SomenteDigitos(de);
@@ -130,7 +131,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
         const double material = ConverteTextoValor(SomenteDigitos(Texto(d, "ProdutoPara")), 0);
         std::vector<Codigo>& doMaterial = codigos[material];
         if (doMaterial.empty()) {
-            const rtl::Variant sequencial(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"));
+            const rtl::Variant sequencial(sequencia.Proximo());
             vinculos.Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
                    {{"SEQUENCIAL_MATERIAL_FORNECEDOR", sequencial},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
@@ -442,9 +443,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         return it->second;
     };
     InsercaoLinhas itens;
+    Sequencia sequencia("KORVA_MAT.SQ_ITEM_ENTRADA");
     for (a.First(); !a.Eof(); a.Next()) {
         const double material = ConverteTextoValor(Texto(a, "ProdutoPara"), 0);
-        const double sequencial = ProximoSequencial("KORVA_MAT.SQ_ITEM_ENTRADA");
+        const double sequencial = sequencia.Proximo();
         const double almoxarifado = Numero(a, "CodigoAlmoxarifado");
         auto estoque = estocados.find(almoxarifado);
         if (estoque == estocados.end())
