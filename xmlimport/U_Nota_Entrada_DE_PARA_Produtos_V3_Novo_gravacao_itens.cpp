@@ -323,8 +323,8 @@ namespace {
 
 // A code as the memory keys it: numbers by their value, texts as written.
 std::string ChaveCodigo(const rtl::Variant& v) {
-    if (v.Type() == rtl::VarType::String) return "T" + v.AsString();
-    return "N" + rtl::FloatToStr(v.AsFloat());
+    std::string chave(1, v.Type() == rtl::VarType::String ? 'T' : 'N');
+    return chave += v.Type() == rtl::VarType::String ? v.AsString() : rtl::FloatToStr(v.AsFloat());
 }
 
 // Whether writing `novo` over `guardado` would leave the column as it is.

@@ -31,8 +31,8 @@ namespace {
 
 std::string ChaveValor(const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) return "0";
-    if (v.Type() == rtl::VarType::String) return "S" + v.AsString();
-    return "N" + rtl::FloatToStr(v.AsFloat());
+    std::string chave(1, v.Type() == rtl::VarType::String ? 'S' : 'N');
+    return chave += v.Type() == rtl::VarType::String ? v.AsString() : rtl::FloatToStr(v.AsFloat());
 }
 
 Linha LinhaAtual(db::Dataset& q) {
