@@ -132,36 +132,31 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     for (const auto& [m, u] : unidades) materiais.emplace_back(m);
 
     // Each material: where the grid's direct application and its row's
-    // description, units and warehouse come from.
+    // description, units and warehouse come from (the views show the
+    // tables' rows as they stand: one reading serves both).
     std::map<double, Linha> daTabela, daVisao;
     std::map<double, std::map<std::string, Linha>> conversoes, fatores;
     PorLotes(materiais, "M", [&](const std::string& lista, const Binds& binds) {
-        auto q = ConsultaAberta("SELECT CODIGO_MATERIAL, NVL(APLICACAO_DIRETA, 0) APLICACAO_DIRETA FROM KORVA_MAT.MATERIAL"
-                                " WHERE CODIGO_MATERIAL IN (" + lista + ")",
+        auto q = ConsultaAberta("SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
+                                " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (" +
+                                    lista + ")",
                                 binds);
-        for (; !q->Eof(); q->Next())
-            daTabela[q->FieldByName("CODIGO_MATERIAL").AsFloat()] = {{"APLICACAO_DIRETA", q->FieldByName("APLICACAO_DIRETA").Value()}};
-        q = ConsultaAberta("SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
-                           " M.CODIGO_ALMOXARIFADO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (" + lista +
-                               ") AND M.SITUACAO = 'D'",
-                           binds);
-        for (; !q->Eof(); q->Next()) daVisao[q->FieldByName("CODIGO_MATERIAL").AsFloat()] = LinhaAtual(*q);
-        q = ConsultaAberta("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
-                           "  FROM KORVA_MAT.CONVERSAO_UNIDADE C\n"
+        for (; !q->Eof(); q->Next()) {
+            const double m = q->FieldByName("CODIGO_MATERIAL").AsFloat();
+            daTabela[m] = {{"APLICACAO_DIRETA", q->FieldByName("APLICACAO_DIRETA").Value()}};
+            if (rtl::Trim(q->FieldByName("SITUACAO").AsString()) == "D") daVisao[m] = LinhaAtual(*q);
+        }
+        q = ConsultaAberta("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
+                           "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
                            "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
                            " WHERE C.CODIGO_MATERIAL IN (" + lista + ")",
                            binds);
-        for (; !q->Eof(); q->Next())
-            conversoes[q->FieldByName("CODIGO_MATERIAL").AsFloat()][q->FieldByName("UNIDADE_MEDIDA_CONVERSAO").AsString()] =
-                {{"CODIGO_UNIDADE_MEDIDA", q->FieldByName("CODIGO_UNIDADE_MEDIDA").Value()}};
-        q = ConsultaAberta("SELECT CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE"
-                           " WHERE CODIGO_MATERIAL IN (" + lista + ")",
-                           binds);
         for (; !q->Eof(); q->Next()) {
-            std::map<std::string, Linha>& doMaterial = fatores[q->FieldByName("CODIGO_MATERIAL").AsFloat()];
+            const double m = q->FieldByName("CODIGO_MATERIAL").AsFloat();
+            const std::string u = q->FieldByName("UNIDADE_MEDIDA_CONVERSAO").AsString();
+            conversoes[m][u] = {{"CODIGO_UNIDADE_MEDIDA", q->FieldByName("CODIGO_UNIDADE_MEDIDA").Value()}};
             // The first row of a unit, as the single look-up takes it.
-            doMaterial.try_emplace(q->FieldByName("UNIDADE_MEDIDA_CONVERSAO").AsString(),
-                                   Linha{{"FATOR_CONVERSAO", q->FieldByName("FATOR_CONVERSAO").Value()}});
+            fatores[m].try_emplace(u, Linha{{"FATOR_CONVERSAO", q->FieldByName("FATOR_CONVERSAO").Value()}});
         }
     });
     for (auto& [m, pedidas] : unidades) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     void LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj);
 
 private:
-    std::map<std::string, Lida> linhas_;
+    std::unordered_map<std::string, Lida> linhas_;
 };
 
 }  // namespace korva::leituras_montagem
