@@ -450,37 +450,26 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::strin
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
     db::MemTable& d = *RxMemoryData;
-    auto abre = [&]() -> db::Dataset& {
+    // The mapping's row: its default rates and its code.
+    auto le = [&] {
         Q_PISCofinsPara->Close();
         Q_PISCofinsPara->ParamByName("DE").SetAsString(Cst);
         Q_PISCofinsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
         Q_PISCofinsPara->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
         Q_PISCofinsPara->Open();
-        return *Q_PISCofinsPara;
+        if (Q_PISCofinsPara->IsEmpty()) return leituras_montagem::Lida();
+        leituras_montagem::Linha l;
+        for (const char* c : {"ALIQ_PIS_DEFAULT", "ALIQ_COFINS_DEFAULT", "CODIGO_ST_PIS_COFINS_PARA"})
+            l[c] = Q_PISCofinsPara->FieldByName(c).Value();
+        return leituras_montagem::Lida(std::move(l));
     };
-    // The mapping's row: its default rates and its code.
-    leituras_montagem::Lida lida;
-    if (leituras_) {
-        lida = leituras_->Le(leituras_montagem::Chave(Q_PISCofinsPara->SQL.Text(),
-                                                      {{"DE", rtl::Variant(Cst)},
-                                                       {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
-                                                       {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
-                             [&] {
-                                 db::Dataset& q = abre();
-                                 if (q.IsEmpty()) return leituras_montagem::Lida();
-                                 leituras_montagem::Linha l;
-                                 for (const char* c : {"ALIQ_PIS_DEFAULT", "ALIQ_COFINS_DEFAULT", "CODIGO_ST_PIS_COFINS_PARA"})
-                                     l[c] = q.FieldByName(c).Value();
-                                 return leituras_montagem::Lida(std::move(l));
-                             });
-    } else {
-        db::Dataset& q = abre();
-        if (!q.IsEmpty()) {
-            lida.emplace();
-            for (const char* c : {"ALIQ_PIS_DEFAULT", "ALIQ_COFINS_DEFAULT", "CODIGO_ST_PIS_COFINS_PARA"})
-                (*lida)[c] = q.FieldByName(c).Value();
-        }
-    }
+    const leituras_montagem::Lida lida =
+        leituras_ ? leituras_->Le(leituras_montagem::Chave(Q_PISCofinsPara->SQL.Text(),
+                                                           {{"DE", rtl::Variant(Cst)},
+                                                            {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
+                                                            {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
+                                  le)
+                  : le();
     if (!lida) {
         d.FieldByName("CofinsPara").Clear();
         return;
