@@ -78,13 +78,11 @@ TEST_F(Consultas, RowsOfOneInsertStoreEachTheirOwnValues) {
         };
         return texto("NOME") + "|" + texto("VALOR") + "|" + texto("TO_CHAR(DATA, 'DD/MM/YYYY')");
     };
-    EXPECT_EQ(linha(1), "Frigorífico|10,5|null");
-    EXPECT_EQ(linha(2), "null|7|null");
-    EXPECT_EQ(linha(3), "Curtume|null|null");
-    EXPECT_EQ(linha(4), "null|null|19/11/2026");
-    EXPECT_EQ(linha(5), "Laticínio|1|null");
-    EXPECT_EQ(linha(6), "Granja|null|null");
-    EXPECT_EQ(linha(7), "Abatedouro|null|null");
+    std::vector<std::string> guardadas;
+    for (int id = 1; id <= 7; ++id) guardadas.push_back(linha(id));
+    EXPECT_EQ(guardadas, (std::vector<std::string>{"Frigorífico|10,5|null", "null|7|null", "Curtume|null|null",
+                                                   "null|null|19/11/2026", "Laticínio|1|null", "Granja|null|null",
+                                                   "Abatedouro|null|null"}));
     EXPECT_EQ(ValorConsulta("SELECT COUNT(*) FROM T_BINDS").AsInteger(), 7);
 }
 
