@@ -29,10 +29,16 @@ const char* const kSqlUnidadeMaterial =
 
 namespace {
 
-std::string ChaveValor(const rtl::Variant& v) {
-    if (v.IsNullOrEmpty()) return "0";
-    std::string chave(1, v.Type() == rtl::VarType::String ? 'S' : 'N');
-    return chave += v.Type() == rtl::VarType::String ? v.AsString() : rtl::FloatToStr(v.AsFloat());
+void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
+    if (v.IsNullOrEmpty()) {
+        chave += '0';
+    } else if (v.Type() == rtl::VarType::String) {
+        chave += 'S';
+        chave += v.AsString();
+    } else {
+        chave += 'N';
+        chave += rtl::FloatToStr(v.AsFloat());
+    }
 }
 
 Linha LinhaAtual(db::Dataset& q) {
@@ -44,8 +50,15 @@ Linha LinhaAtual(db::Dataset& q) {
 }  // namespace
 
 std::string Chave(const std::string& sql, const Binds& binds) {
-    std::string k = sql;
-    for (const auto& [nome, valor] : binds) k += '\x1f' + rtl::UpperCase(nome) + '=' + ChaveValor(valor);
+    std::string k;
+    k.reserve(sql.size() + 32 * binds.size());
+    k += sql;
+    for (const auto& [nome, valor] : binds) {
+        k += '\x1f';
+        for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        k += '=';
+        AcrescentaValor(k, valor);
+    }
     return k;
 }
 
