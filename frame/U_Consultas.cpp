@@ -4,17 +4,26 @@
 
 namespace korva {
 
+namespace {
+
+db::FieldType TipoBind(const rtl::Variant& valor) {
+    if (valor.Type() == rtl::VarType::String) return db::FieldType::String;
+    if (valor.Type() == rtl::VarType::DateTime) return db::FieldType::DateTime;
+    return db::FieldType::Float;
+}
+
+void LigaValor(db::Param& p, const rtl::Variant& valor) {
+    p.DataType = TipoBind(valor);
+    p.Value = valor.IsEmpty() ? rtl::Null() : valor;
+}
+
+}  // namespace
+
 void LigaBinds(db::ParamList& params, const Binds& binds) {
     for (const auto& [nome, valor] : binds) {
-        db::FieldType tipo = db::FieldType::Float;
-        if (valor.Type() == rtl::VarType::String)
-            tipo = db::FieldType::String;
-        else if (valor.Type() == rtl::VarType::DateTime)
-            tipo = db::FieldType::DateTime;
         db::Param* p = params.FindParam(nome);
-        if (!p) p = &params.CreateParam(tipo, nome);
-        p->DataType = tipo;
-        p->Value = valor.IsEmpty() ? rtl::Null() : valor;
+        if (!p) p = &params.CreateParam(TipoBind(valor), nome);
+        LigaValor(*p, valor);
     }
 }
 
@@ -54,6 +63,18 @@ InsercaoLinhas::~InsercaoLinhas() = default;
 
 void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaValor>& colunas,
                             const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
+    // The same table, columns and binds as the row before: only the values
+    // are bound again, into the parameters the first row found by name.
+    bool mesma = q_ && tabela == tabela_ && calculadas == calculadas_ &&
+                 nomes_.size() == extras.size() + colunas.size();
+    for (size_t i = 0; mesma && i < extras.size(); ++i) mesma = nomes_[i] == extras[i].first;
+    for (size_t i = 0; mesma && i < colunas.size(); ++i) mesma = nomes_[extras.size() + i] == colunas[i].nome;
+    if (mesma) {
+        for (size_t i = 0; i < extras.size(); ++i) LigaValor(*params_[i], extras[i].second);
+        for (size_t i = 0; i < colunas.size(); ++i) LigaValor(*params_[extras.size() + i], colunas[i].valor);
+        q_->ExecSQL();
+        return;
+    }
     std::string nomes, valores;
     Binds binds = extras;
     for (const ColunaValor& c : colunas) {
@@ -73,7 +94,30 @@ void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaV
         texto_ = std::move(texto);
     }
     LigaBinds(q_->Params, binds);
+    tabela_ = tabela;
+    calculadas_ = calculadas;
+    nomes_.clear();
+    params_.clear();
+    for (const auto& [nome, valor] : binds) {
+        nomes_.push_back(nome);
+        params_.push_back(q_->Params.FindParam(nome));
+    }
     q_->ExecSQL();
+}
+
+void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta) {
+    constexpr size_t kLote = 500;
+    for (size_t inicio = 0; inicio < valores.size(); inicio += kLote) {
+        std::string lista;
+        Binds binds;
+        for (size_t i = inicio; i < valores.size() && i < inicio + kLote; ++i) {
+            const std::string nome = prefixo + std::to_string(i - inicio);
+            lista += (lista.empty() ? ":" : ", :") + nome;
+            binds.emplace_back(nome, valores[i]);
+        }
+        consulta(lista, binds);
+    }
 }
 
 }  // namespace korva

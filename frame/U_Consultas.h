@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "platform/rtl/variant.h"
 
 namespace db {
+class Param;
 class ParamList;
 class Query;
 }
@@ -51,6 +53,14 @@ void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colu
 // The same insert for many rows (a save's items): while a row names the
 // same columns as the one before, its statement is prepared once and only
 // its values are bound again.
+class InsercaoLinhas;
+
+// A statement over many keys in lots: `consulta` runs once per lot of at
+// most 500 of `valores` (the server takes 1000 expressions in a list) with
+// the lot's list text (":P0, :P1, ...", `prefixo` for P) and its binds.
+void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta);
+
 class InsercaoLinhas {
 public:
     InsercaoLinhas();
@@ -60,7 +70,10 @@ public:
 
 private:
     std::unique_ptr<db::Query> q_;
-    std::string texto_;
+    std::string texto_, tabela_;
+    std::vector<std::pair<std::string, std::string>> calculadas_;
+    std::vector<std::string> nomes_;   // the binds of the statement, in order
+    std::vector<db::Param*> params_;  // their parameters
 };
 
 }  // namespace korva

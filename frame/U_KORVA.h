@@ -128,6 +128,18 @@ rtl::TDateTime DataHoraServidor();
 // The next value of the sequence; any failure raises
 // "Sequence <name> não existe!".
 double ProximoSequencial(const std::string& sequencia);
+// The same sequence drawn row after row (a save's items): its statement
+// built and prepared once.
+class Sequencia {
+public:
+    explicit Sequencia(const std::string& sequencia);
+    ~Sequencia();
+    double Proximo();
+
+private:
+    std::string nome_;
+    std::unique_ptr<db::Query> q_;
+};
 // The entity's "ativa" flag, 0 when unknown.
 int EntidadeAtiva(double idEntidade);
 bool IntegracaoHabilitada(const std::string& nomeApi, const std::string& NomeRecurso);

@@ -139,20 +139,29 @@ rtl::TDateTime DataHoraServidor() {
     return q->FieldByName("Data").AsDateTime();
 }
 
-double ProximoSequencial(const std::string& sequencia) {
-    const std::string nome = rtl::Trim(sequencia);
+double ProximoSequencial(const std::string& sequencia) { return Sequencia(sequencia).Proximo(); }
+
+Sequencia::Sequencia(const std::string& sequencia) : nome_(rtl::Trim(sequencia)) {
     // The name goes into the statement's text: only a plain (schema.)name.
-    bool simples = !nome.empty();
-    for (char c : nome)
+    bool simples = !nome_.empty();
+    for (char c : nome_)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '$' && c != '#') simples = false;
-    if (!simples) throw rtl::Exception("Sequence " + nome + " não existe!");
+    if (!simples) throw rtl::Exception("Sequence " + nome_ + " não existe!");
+}
+
+Sequencia::~Sequencia() = default;
+
+double Sequencia::Proximo() {
     try {
-        auto q = NovaConsulta();
-        q->SQL.Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-        q->Open();
-        return q->FieldByName("SEQUENCIAL").AsFloat();
+        if (!q_) {
+            q_ = NovaConsulta();
+            q_->SQL.Add("SELECT " + nome_ + ".NEXTVAL SEQUENCIAL FROM DUAL");
+        }
+        q_->Close();
+        q_->Open();
+        return q_->FieldByName("SEQUENCIAL").AsFloat();
     } catch (const std::exception&) {
-        throw rtl::Exception("Sequence " + nome + " não existe!");
+        throw rtl::Exception("Sequence " + nome_ + " não existe!");
     }
 }
 

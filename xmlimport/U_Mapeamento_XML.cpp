@@ -623,9 +623,13 @@ bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::
     consulta.ParamByName("CNPJ").SetAsString(cnpjEmitente);
     consulta.Open();
     if (!consulta.IsEmpty()) return true;
+    SemMaterialFornecedor(linha);
+    return false;
+}
+
+void SemMaterialFornecedor(db::Dataset& linha) {
     for (const char* c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
         linha.FieldByName(c).Clear();
-    return false;
 }
 
 void ValorLiquidoItem(db::Dataset& d) {

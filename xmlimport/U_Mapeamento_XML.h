@@ -247,6 +247,9 @@ std::string SQLMaterialFornecedor();
 // are emptied. Whether one was found.
 bool AbreMaterialFornecedor(db::Query& consulta, db::Dataset& linha, const std::string& codigoProduto,
                             const std::string& cnpjEmitente);
+// The grid row of a product the issuer has not remembered: its material,
+// description, warehouse and direct-use flag emptied.
+void SemMaterialFornecedor(db::Dataset& linha);
 
 // The row's net value: the gross less its discount, plus its other charges,
 // in cents.

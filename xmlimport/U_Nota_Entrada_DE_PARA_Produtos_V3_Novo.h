@@ -47,6 +47,10 @@ class ImageElement;
 class Label;
 }
 
+namespace korva::leituras_montagem {
+class Leituras;
+}
+
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
@@ -460,6 +464,8 @@ private:
     void CopiaFCP();
     // The supplier's product code mapped to a material; the mapping's supplier.
     double MapeiaProduto(const std::string& cProd);
+    // A "De"/"Para" look-up of the category, read once while the grid is built.
+    std::string DeParaLido(db::Query& Consulta, const rtl::Variant& De);
     std::string DeParaCfop(const std::string& Cfop);
     std::string DeParaIcms(const std::string& Cst);
     std::string DeParaIpi(const std::string& Cst);
@@ -523,6 +529,8 @@ private:
     void DistribuicaoPesquisaClick(int Pesquisa, const char* Campo);
     // Set while AtualizaMateriaisGrid walks the rows.
     bool atualizandoMateriais_ = false;
+    // While the grid is built: what its handlers read of the store, read once.
+    std::unique_ptr<leituras_montagem::Leituras> leituras_;
     // Set while the contract's exit check runs: moving the focus to the
     // instalment leaves the contract field again.
     bool saindoContrato_ = false;

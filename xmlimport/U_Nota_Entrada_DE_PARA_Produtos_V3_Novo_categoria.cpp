@@ -3,6 +3,8 @@
 // supplier's mapping memory or the entry-tax rules, and loads the category's
 // flags; the entry date's and the category field's small handlers.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -16,6 +18,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "xmlimport/U_Mapeamento_XML_Tela.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -146,8 +149,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::buscaDeParaCategoria() {
         ~Libera() { d.EnableControls(); }
     } libera{*RxMemoryData};
     MotivoGradeIncompleta.clear();
-    // The rules of the invoice's category are read once for all its items.
+    // The rules of the invoice's category are read once for all its items,
+    // and what the rows' handlers read of the store once for the build.
     MemoriaRegrasEntrada regras;
+    leituras_ = std::make_unique<leituras_montagem::Leituras>();
+    struct Esquece {
+        std::unique_ptr<leituras_montagem::Leituras>& l;
+        ~Esquece() { l.reset(); }
+    } esquece{leituras_};
     // A build that stops leaves the rows made so far; the save refuses them.
     try {
         if (TipoDocumentoXML == "NFe")
@@ -178,6 +187,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     calcula_qtd = Inteiro(*q_CategoriaEntrada, "INFORMAR_QTDE_AUX_MOV_ESTOQUE");
     db::MemTable& d = *RxMemoryData;
     xml::Node inf = InfDocumento();
+    {
+        std::vector<std::pair<std::string, std::string>> produtos;
+        for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
+            if (det.Name() == "det") {
+                xml::Node prod = Filho(det, "prod");
+                produtos.emplace_back(Texto(prod, "cProd"), rtl::UpperCase(rtl::Trim(Texto(prod, "uCom"))));
+            }
+        leituras_->LeProdutos(produtos, CNPJEmitente);
+    }
     int i = 0;
     for (xml::Node det = Filho(inf, "det"); det; det = det.Next()) {
         if (det.Name() != "det") continue;
@@ -384,38 +402,75 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string& cProd) {
     db::MemTable& d = *RxMemoryData;
-    if (!mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
+    const leituras_montagem::Lida* lida = leituras_ ? leituras_->Acha(leituras_montagem::ChaveProduto(cProd)) : nullptr;
+    if (lida ? !lida->has_value() : !mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
+        if (lida) mapeamento_xml::SemMaterialFornecedor(d);
         IdClassificacaoFiscal = 0;
         return 0;
     }
-    IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
-    const double fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
-    d.FieldByName("ProdutoPara").SetAsString(Campo(*Q_MaterialFornecedor, "CODIGO_MATERIAL"));
+    double fornecedor = 0;
+    std::string material;
+    if (lida) {
+        const rtl::Variant classificacao = leituras_montagem::Valor(**lida, "ID_CLASSIFICACAO_FISCAL");
+        IdClassificacaoFiscal = classificacao.IsNullOrEmpty() ? 0 : static_cast<int>(classificacao.AsInteger());
+        fornecedor = leituras_montagem::Valor(**lida, "CODIGO_FORNECEDOR").AsFloat();
+        const rtl::Variant m = leituras_montagem::Valor(**lida, "CODIGO_MATERIAL");
+        material = m.IsNullOrEmpty() ? std::string() : m.AsString();
+    } else {
+        IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
+        fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
+        material = Campo(*Q_MaterialFornecedor, "CODIGO_MATERIAL");
+    }
+    d.FieldByName("ProdutoPara").SetAsString(material);
     // The material handling posted the row: back into editing.
     if (d.State() == db::dsBrowse) d.Edit();
     return fornecedor;
 }
 
+std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaLido(db::Query& Consulta, const rtl::Variant& De) {
+    const double categoria = SeqCategoriaEntrada.AsFloat();
+    if (!leituras_) return mapeamento_xml::DePara(Consulta, De, categoria);
+    const leituras_montagem::Lida& l =
+        leituras_->Le(leituras_montagem::Chave(Consulta.SQL.Text(), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
+                      [&] { return leituras_montagem::Lida({{"PARA", rtl::Variant(mapeamento_xml::DePara(Consulta, De, categoria))}}); });
+    return leituras_montagem::Valor(*l, "PARA").AsString();
+}
+
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaCfop(const std::string& Cfop) {
-    return mapeamento_xml::DePara(*Q_NatOperacao, rtl::Variant(ConverteTextoValor(Cfop, 0)), SeqCategoriaEntrada.AsFloat());
+    return DeParaLido(*Q_NatOperacao, rtl::Variant(ConverteTextoValor(Cfop, 0)));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIcms(const std::string& Cst) {
-    return mapeamento_xml::DePara(*Q_STIcmsPara, rtl::Variant(CodigoDe(TipoCodigo::Icms, Cst)), SeqCategoriaEntrada.AsFloat());
+    return DeParaLido(*Q_STIcmsPara, rtl::Variant(CodigoDe(TipoCodigo::Icms, Cst)));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::string& Cst) {
-    return mapeamento_xml::DePara(*Q_IPIPara, rtl::Variant(CodigoDe(TipoCodigo::Ipi, Cst)), SeqCategoriaEntrada.AsFloat());
+    return DeParaLido(*Q_IPIPara, rtl::Variant(CodigoDe(TipoCodigo::Ipi, Cst)));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
     db::MemTable& d = *RxMemoryData;
-    Q_PISCofinsPara->Close();
-    Q_PISCofinsPara->ParamByName("DE").SetAsString(Cst);
-    Q_PISCofinsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
-    Q_PISCofinsPara->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
-    Q_PISCofinsPara->Open();
-    if (Q_PISCofinsPara->IsEmpty()) {
+    // The mapping's row: its default rates and its code.
+    auto le = [&] {
+        Q_PISCofinsPara->Close();
+        Q_PISCofinsPara->ParamByName("DE").SetAsString(Cst);
+        Q_PISCofinsPara->ParamByName("CATEGORIA").SetAsFloat(SeqCategoriaEntrada.AsFloat());
+        Q_PISCofinsPara->ParamByName("CODIGO_EMPRESA").SetAsFloat(CodigoEmpresa);
+        Q_PISCofinsPara->Open();
+        if (Q_PISCofinsPara->IsEmpty()) return leituras_montagem::Lida();
+        leituras_montagem::Linha l;
+        for (const char* c : {"ALIQ_PIS_DEFAULT", "ALIQ_COFINS_DEFAULT", "CODIGO_ST_PIS_COFINS_PARA"})
+            l[c] = Q_PISCofinsPara->FieldByName(c).Value();
+        return leituras_montagem::Lida(std::move(l));
+    };
+    const leituras_montagem::Lida lida =
+        leituras_ ? leituras_->Le(leituras_montagem::Chave(Q_PISCofinsPara->SQL.Text(),
+                                                           {{"DE", rtl::Variant(Cst)},
+                                                            {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
+                                                            {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
+                                  le)
+                  : le();
+    if (!lida) {
         d.FieldByName("CofinsPara").Clear();
         return;
     }
@@ -428,14 +483,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
     };
     for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"},
                             Padrao{"ALIQ_COFINS_DEFAULT", "AliquotaCofins", "BaseCalculoCofins", "ValorCofins"}}) {
-        const double aliquota = Q_PISCofinsPara->FieldByName(p.padrao).AsFloat();
+        const rtl::Variant padrao = leituras_montagem::Valor(*lida, p.padrao);
+        const double aliquota = padrao.IsNullOrEmpty() ? 0 : padrao.AsFloat();
         if (aliquota <= 0) continue;
         d.FieldByName(p.aliquota).SetAsFloat(aliquota);
         if (d.FieldByName(p.base).AsFloat() == 0) d.FieldByName(p.base).SetAsFloat(liquido);
         d.FieldByName(p.valor).SetAsFloat(rtl::SimpleRoundTo(d.FieldByName(p.base).AsFloat() * aliquota / 100, -2));
         permiteAlterarAliqPISCOFINS = true;
     }
-    d.FieldByName("CofinsPara").SetAsString(Campo(*Q_PISCofinsPara, "CODIGO_ST_PIS_COFINS_PARA"));
+    const rtl::Variant para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
+    d.FieldByName("CofinsPara").SetAsString(para.IsNullOrEmpty() ? std::string() : rtl::Trim(para.AsString()));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std::string& Material,
@@ -595,11 +652,15 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MontaRegraCfopPara(double) {
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PermiteInterestadual() {
     if (vPermiteTrasporteInterestadual != 1) return false;
-    auto q = ConsultaAberta(
+    const std::string sql =
         "SELECT COUNT(*) N FROM KORVA_MAT.CATEGORIA_EXCECAO_UF_CFOP\n"
-        " WHERE UF = :UF AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA",
-        {{"UF", UfDestinatario}, {"CATEGORIA", ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0)}});
-    return q->FieldByName("N").AsInteger() > 0;
+        " WHERE UF = :UF AND SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA";
+    const Binds binds = {{"UF", UfDestinatario}, {"CATEGORIA", ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0)}};
+    auto conta = [&] { return ConsultaAberta(sql, binds)->FieldByName("N").AsInteger() > 0; };
+    if (!leituras_) return conta();
+    return leituras_->Le(leituras_montagem::Chave(sql, binds), [&] {
+                     return conta() ? leituras_montagem::Lida(leituras_montagem::Linha{}) : leituras_montagem::Lida();
+                 }).has_value();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaVisualizadorRegras() {

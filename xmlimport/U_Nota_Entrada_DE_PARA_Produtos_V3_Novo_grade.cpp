@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
@@ -29,15 +30,24 @@ std::string Texto(db::Dataset& d, const char* campo) {
 }
 
 // The first row of a statement with its binds; an empty query when none.
+// While the grid is built (`leituras`), the row the same statement gave
+// before, or its reading beforehand.
 struct Consulta {
     db::Query q{"Data_Base"};
-    Consulta(const std::string& sql, const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
+    const leituras_montagem::Lida* lida = nullptr;
+    Consulta(leituras_montagem::Leituras* leituras, const std::string& sql,
+             const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
+        const std::string chave = leituras ? leituras_montagem::Chave(sql, binds) : std::string();
+        if (leituras && (lida = leituras->Acha(chave))) return;
         q.SQL.SetText(sql);
         TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
         q.Open();
+        if (leituras) lida = &leituras->Guarda(chave, q);
     }
-    bool Vazia() const { return q.IsEmpty(); }
-    rtl::Variant operator[](const char* campo) { return q.FieldByName(campo).Value(); }
+    bool Vazia() const { return lida ? !lida->has_value() : q.IsEmpty(); }
+    rtl::Variant operator[](const char* campo) {
+        return lida ? leituras_montagem::Valor(**lida, campo) : q.FieldByName(campo).Value();
+    }
 };
 
 void Edita(db::Dataset& d) {
@@ -93,7 +103,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (!Confere || v.empty()) return;
-    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+    Consulta c(leituras_.get(), "SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
                {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
     if (c.Vazia()) Recusa("ICMS inválido.", "ICMS");
 }
@@ -105,7 +115,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaValidate(db::F
 }
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExisteIpi(const std::string& Codigo) {
-    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
+    Consulta c(leituras_.get(), "SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
                "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
                {{"C", rtl::Variant(rtl::PadLeft(Codigo, 3, '0'))}});
     return !c.Vazia();
@@ -114,7 +124,7 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExisteIpi(const std::string& Codi
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (!Confere || v.empty()) return;
-    Consulta c("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E'\n"
+    Consulta c(leituras_.get(), "SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E'\n"
                "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
                {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
     if (c.Vazia()) Recusa("PIS/Cofins inválido.", "PIS/Cofins");
@@ -139,15 +149,26 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCfopParaValidate(db::
             binds = {{"CNPJ", rtl::Variant(CNPJEmitente)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}};
         }
     }
-    bool consta = false;
-    {
+    const double codigo = ConverteTextoValor(v, -1);
+    auto procura = [&] {
         // The list's first column is the code, whatever its heading.
         db::Query q("Data_Base");
         q.SQL.SetText(sql);
         LigaParametros(q, binds);
         q.Open();
-        const double codigo = ConverteTextoValor(v, -1);
-        for (q.First(); !q.Eof() && !consta; q.Next()) consta = q.Fields(0).AsFloat() == codigo;
+        bool achou = false;
+        for (q.First(); !q.Eof() && !achou; q.Next()) achou = q.Fields(0).AsFloat() == codigo;
+        return achou;
+    };
+    bool consta = false;
+    if (leituras_) {
+        Parametros chave = binds;
+        chave.emplace_back("\x1f" "CODIGO", rtl::Variant(codigo));
+        consta = leituras_->Le(leituras_montagem::Chave(sql, chave), [&] {
+                     return procura() ? leituras_montagem::Lida(leituras_montagem::Linha{}) : leituras_montagem::Lida();
+                 }).has_value();
+    } else {
+        consta = procura();
     }
     if (consta) return;
     VerificaEscopoCFOPPara(v);
@@ -181,7 +202,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaChange(db::Fi
         col->Editing = false;
         return;
     }
-    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
+    Consulta c(leituras_.get(), "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
                {{"C", rtl::Variant(ConverteTextoValor(f.AsString(), -1))}});
     const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
     if (!tributado) RxMemoryData->FieldByName("AliquotaIcms").SetAsFloat(0);
@@ -197,7 +218,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaChange(db::Fie
         col->Editing = false;
         return;
     }
-    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
+    Consulta c(leituras_.get(), "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E'\n"
                "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
                {{"C", rtl::Variant(rtl::PadLeft(v, 3, '0'))}});
     const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
@@ -208,7 +229,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaChange(db::Fie
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::Field& f) {
     db::MemTable& d = *RxMemoryData;
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
-    Consulta c("SELECT CODIGO_TIPO_TRIBUTACAO,\n"
+    Consulta c(leituras_.get(), "SELECT CODIGO_TIPO_TRIBUTACAO,\n"
                "       NVL(ALIQ_PIS_NAO_CUMULATIVO, NVL(ALIQ_PIS_CUMULATIVO,\n"
                "           CASE WHEN CODIGO_TIPO_TRIBUTACAO <> 1 THEN 0 END)) ALIQ_PIS,\n"
                "       NVL(ALIQ_COFINS_NAO_CUMULATIVO, NVL(ALIQ_COFINS_CUMULATIVO,\n"
@@ -247,7 +268,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    Consulta c("SELECT NVL(APLICACAO_DIRETA, 0) APLICACAO_DIRETA FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M",
+    Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta,
                {{"M", rtl::Variant(ConverteTextoValor(v, 0))}});
     const int direta = c.Vazia() ? 0 : static_cast<int>(c["APLICACAO_DIRETA"].AsInteger());
     RxMemoryData->FieldByName("AplicacaoDireta").SetAsInteger(direta);
@@ -257,7 +278,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(d
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AlmoxarifadoDaEmpresa(const rtl::Variant& Almoxarifado) {
     if (Almoxarifado.IsNullOrEmpty()) return false;
-    Consulta c("SELECT 1 FROM KORVA_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :A AND A.CODIGO_EMPRESA = :EMPRESA",
+    Consulta c(leituras_.get(), "SELECT 1 FROM KORVA_MAT.V_ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = :A AND A.CODIGO_EMPRESA = :EMPRESA",
                {{"A", rtl::Variant(Almoxarifado.AsFloat())}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
     return !c.Vazia();
 }
@@ -275,7 +296,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
         // direct order by the item's own application, the others by the
         // item's purchase request (type 2 is a direct application).
         const bool direta = ordemCompraDireta == 1;
-        Consulta c(std::string("SELECT ") +
+        Consulta c(leituras_.get(), std::string("SELECT ") +
                        (direta ? "I.TIPO_APLICACAO TIPO, I.CODIGO_ALMOXARIFADO\n  FROM KORVA_MAT.ITEM_COMPRA I\n"
                                : "S.TIPO, S.CODIGO_ALMOXARIFADO\n  FROM KORVA_MAT.ITEM_COMPRA I\n"
                                  "  LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA\n") +
@@ -302,7 +323,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
         r.daEmpresa = true;
         return r;
     }
-    Consulta a("SELECT MIN(E.CODIGO_ALMOXARIFADO) ALMOXARIFADO FROM KORVA_MAT.ESTOQUE E\n"
+    Consulta a(leituras_.get(), "SELECT MIN(E.CODIGO_ALMOXARIFADO) ALMOXARIFADO FROM KORVA_MAT.ESTOQUE E\n"
                " WHERE E.CODIGO_MATERIAL = :MATERIAL AND (E.CODIGO_EMPRESA = :EMPRESA OR E.CODIGO_EMPRESA IS NULL)",
                {{"MATERIAL", rtl::Variant(Material)}, {"EMPRESA", rtl::Variant(CodigoEmpresa)}});
     r.almoxarifado = !a.Vazia() && !a["ALMOXARIFADO"].IsNullOrEmpty() ? a["ALMOXARIFADO"] : AlmoxarifadoMaterial;
@@ -315,14 +336,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const std::string material = Texto(d, "ProdutoPara");
     if (material.empty()) return;
     const std::string unidadeDoc = rtl::UpperCase(Texto(d, "UnidadeMedida"));
-    Consulta m("SELECT M.NOME, M.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA_PRINCIPAL,\n"
-               "       NVL((SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.CONVERSAO_UNIDADE C\n"
-               "              JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
-               "             WHERE C.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND C.UNIDADE_MEDIDA_CONVERSAO = :UNIDADE),\n"
-               "           M.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,\n"
-               "       NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO\n"
-               "  FROM KORVA_MAT.V_MATERIAL M\n"
-               " WHERE M.CODIGO_MATERIAL = :MATERIAL AND M.SITUACAO = 'D'",
+    Consulta m(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
                {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}});
     if (m.Vazia()) {
         Edita(d);
@@ -380,7 +394,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
                    "  WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM)";
             binds.emplace_back("BOLETIM", rtl::Variant(boletim));
         }
-        Consulta c(sql, binds);
+        Consulta c(leituras_.get(), sql, binds);
         if (c.Vazia()) {
             const char* const texto = "Material não existe ou está bloqueado!";
             if (vImportacaoMultiCte) throw rtl::Exception(texto);
@@ -404,7 +418,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     if (rtl::Trim(Material).empty()) return;
     db::MemTable& d = *RxMemoryData;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
-    const rtl::Variant fator = mapeamento_xml::FatorConversaoMaterial(ConverteTextoValor(Material, 0), und);
+    const double material = ConverteTextoValor(Material, 0);
+    rtl::Variant fator;
+    if (leituras_) {
+        const leituras_montagem::Lida& l = leituras_->Le(leituras_montagem::ChaveFator(material, und), [&] {
+            const rtl::Variant f = mapeamento_xml::FatorConversaoMaterial(material, und);
+            return f.IsNullOrEmpty() ? leituras_montagem::Lida() : leituras_montagem::Lida({{"FATOR_CONVERSAO", f}});
+        });
+        if (l) fator = leituras_montagem::Valor(*l, "FATOR_CONVERSAO");
+    } else {
+        fator = mapeamento_xml::FatorConversaoMaterial(material, und);
+    }
     if (fator.IsNullOrEmpty()) {
         Edita(d);
         d.FieldByName("FatorConversao").Clear();
@@ -429,7 +453,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange(
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    Consulta c("SELECT 1 FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
+    Consulta c(leituras_.get(), leituras_montagem::kSqlUnidadeMaterial,
                {{"M", rtl::Variant(ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0))},
                 {"U", rtl::Variant(v)}});
     if (c.Vazia()) {
@@ -454,7 +478,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataNotaRemessaValidate(d
         d.FieldByName("SequencialNotaSaida").Clear();
         return;
     }
-    Consulta c(std::string("SELECT MAX(S.SEQUENCIAL_NOTA_SAIDA) SEQUENCIAL\n") + kNotasRemessa +
+    Consulta c(leituras_.get(), std::string("SELECT MAX(S.SEQUENCIAL_NOTA_SAIDA) SEQUENCIAL\n") + kNotasRemessa +
                    "\n   AND S.NOTA_SAIDA = :NOTA",
                {{"NOTA", rtl::Variant(f.AsFloat())},
                 {"FORNECEDOR", rtl::Variant(codigo_fornecedor)},
@@ -508,7 +532,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AvisaAlmoxarifadoNaoPermitido(dou
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const std::string& Unidade) {
-    Consulta c("SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = :U",
+    Consulta c(leituras_.get(), "SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = :U",
                {{"U", rtl::Variant(rtl::UpperCase(rtl::Trim(Unidade)))}});
     if (c.Vazia()) throw rtl::Exception("Unidade de Medida informada não existe! Por Favor verifique!");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,33 @@ void LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const r
 // The factor of the supplier's unit for the material: recorded when new,
 // updated unless that unit is the material's default conversion.
 void LembraConversaoUnidade(double material, const std::string& unidade, const rtl::Variant& fator);
+
+// The same two memories for a save that records the codes and units of many
+// rows: each table read once (the category's codes; the conversions of the
+// materials named), then kept as the save writes it, so that a code or a
+// factor the store already holds as given costs no statement.
+class LembrancaDePara {
+public:
+    LembrancaDePara(const MemoriaDePara& m, const rtl::Variant& categoria);
+    void Lembra(const rtl::Variant& de, const rtl::Variant& para, const std::function<void()>& antesDeInserir = {});
+
+private:
+    const MemoriaDePara& m_;
+    rtl::Variant categoria_;
+    std::map<std::string, rtl::Variant> para_;  // by the "De" code's key
+};
+class LembrancaConversoes {
+public:
+    explicit LembrancaConversoes(const std::vector<double>& materiais);
+    void Lembra(double material, const std::string& unidade, const rtl::Variant& fator);
+
+private:
+    struct Conversao {
+        bool padrao = false;
+        rtl::Variant fator;
+    };
+    std::map<std::pair<double, std::string>, Conversao> conversoes_;
+};
 
 // A tax situation as its table keeps it: whether the code is known, its
 // taxation type and flags (0 for a flag the statement does not read).

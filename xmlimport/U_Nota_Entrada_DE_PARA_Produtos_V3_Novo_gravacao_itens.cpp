@@ -4,6 +4,7 @@
 // conversions and the category's "De"/"Para" tables that map the supplier's
 // next document, the item rows with their taxes settled, and the CT-e's
 // freight parameters. All of it inside the save's transaction.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -103,19 +104,36 @@ SituacaoTributaria gravacao::LeSituacaoTributaria(const std::string& sql, const 
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
     db::MemTable& d = *RxMemoryData;
+    // The supplier's codes of each material, read once and kept as this
+    // save changes them; in the order of the supplier's key, whose first
+    // code of a material is the one a changed code replaces.
+    struct Codigo {
+        rtl::Variant sequencial;
+        std::string codigo;
+    };
+    std::map<double, std::vector<Codigo>> codigos;
+    {
+        auto q = ConsultaAberta(
+            "SELECT CODIGO_MATERIAL, SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR\n"
+            "  FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
+            " ORDER BY CODIGO_MATERIAL_FORNECEDOR",
+            {{"CODIGO_FORNECEDOR", codFornec}});
+        for (; !q->Eof(); q->Next())
+            codigos[Numero(*q, "CODIGO_MATERIAL")].push_back(
+                {Valor(*q, "SEQUENCIAL_MATERIAL_FORNECEDOR"), Texto(*q, "CODIGO_MATERIAL_FORNECEDOR")});
+    }
     InsercaoLinhas vinculos;
+    Sequencia sequencia("KORVA_MAT.SQ_MATERIAL_FORNECEDOR");
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string de = Texto(d, "ProdutoDe");
         const std::string digitos = SomenteDigitos(de);
         if (digitos.empty()) continue;
         const double material = ConverteTextoValor(SomenteDigitos(Texto(d, "ProdutoPara")), 0);
-        auto q = ConsultaAberta(
-            "SELECT SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR FROM KORVA_MAT.MATERIAL_FORNECEDOR\n"
-            " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :CODIGO_MATERIAL",
-            {{"CODIGO_FORNECEDOR", codFornec}, {"CODIGO_MATERIAL", material}});
-        if (q->IsEmpty()) {
+        std::vector<Codigo>& doMaterial = codigos[material];
+        if (doMaterial.empty()) {
+            const rtl::Variant sequencial(sequencia.Proximo());
             vinculos.Insere("KORVA_MAT.MATERIAL_FORNECEDOR",
-                   {{"SEQUENCIAL_MATERIAL_FORNECEDOR", rtl::Variant(ProximoSequencial("KORVA_MAT.SQ_MATERIAL_FORNECEDOR"))},
+                   {{"SEQUENCIAL_MATERIAL_FORNECEDOR", sequencial},
                     {"CODIGO_FORNECEDOR", rtl::Variant(codFornec)},
                     {"CODIGO_MATERIAL", rtl::Variant(material)},
                     {"DESCRICAO", rtl::Variant(Texto(d, "DescricaoProdutoPara"))}},
@@ -123,18 +141,31 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMaterialFornecedor() {
                      "(SELECT M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL)"},
                     {"CODIGO_MATERIAL_FORNECEDOR", "KORVA.SO_NUMERO(:DE)"}},
                    {{"DE", rtl::Variant(de)}});
+            doMaterial.push_back({sequencial, digitos});
             continue;
         }
-        if (Texto(*q, "CODIGO_MATERIAL_FORNECEDOR") == de) continue;
-        const bool jaTem = !ValorConsulta("SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = :F\n"
-                                     "   AND CODIGO_MATERIAL = :M AND CODIGO_MATERIAL_FORNECEDOR = :D",
-                                     {{"F", rtl::Variant(codFornec)}, {"M", rtl::Variant(material)},
-                                      {"D", rtl::Variant(digitos)}})
-                                .IsNullOrEmpty();
+        Codigo& primeiro = doMaterial.front();
+        if (primeiro.codigo == de) continue;
+        const bool jaTem = std::any_of(doMaterial.begin(), doMaterial.end(),
+                                       [&](const Codigo& c) { return c.codigo == digitos; });
         if (jaTem) continue;
         ExecutaComando("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :D\n"
                 " WHERE SEQUENCIAL_MATERIAL_FORNECEDOR = :S",
-                {{"D", rtl::Variant(digitos)}, {"S", Valor(*q, "SEQUENCIAL_MATERIAL_FORNECEDOR")}});
+                {{"D", rtl::Variant(digitos)}, {"S", primeiro.sequencial}});
+        // Every code under that sequential took the digits (none when it has none).
+        if (primeiro.sequencial.IsNullOrEmpty()) continue;
+        const double sequencial = primeiro.sequencial.AsFloat();
+        for (auto& [m, lista] : codigos) {
+            bool mudou = false;
+            for (Codigo& c : lista)
+                if (!c.sequencial.IsNullOrEmpty() && c.sequencial.AsFloat() == sequencial) {
+                    c.codigo = digitos;
+                    mudou = true;
+                }
+            if (mudou)
+                std::stable_sort(lista.begin(), lista.end(),
+                                 [](const Codigo& a, const Codigo& b) { return a.codigo < b.codigo; });
+        }
     }
 }
 
@@ -237,6 +268,23 @@ const gravacao::MemoriaDePara gravacao::kDeParaPisCofins{"KORVA_MAT.DEPARA_ST_PI
                                                        "KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS", "ID_DEPARA_ST_PIS_COFINS",
                                                        "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA"};
 
+namespace {
+
+void AtualizaDePara(const gravacao::MemoriaDePara& m, const rtl::Variant& categoria, const rtl::Variant& de,
+                    const rtl::Variant& para) {
+    ExecutaComando(std::string("UPDATE ") + m.tabela + " SET " + m.para +
+                       " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
+                   {{"PARA", para}, {"C", categoria}, {"DE", de}});
+}
+
+void AtualizaFator(double material, const std::string& unidade, const rtl::Variant& fator) {
+    ExecutaComando("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
+                   " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
+                   {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}, {"F", fator}});
+}
+
+}  // namespace
+
 void gravacao::LembraDePara(const MemoriaDePara& m, const rtl::Variant& categoria, const rtl::Variant& de,
                             const rtl::Variant& para, const std::function<void()>& antesDeInserir) {
     const Binds chave = {{"C", categoria}, {"DE", de}};
@@ -245,9 +293,7 @@ void gravacao::LembraDePara(const MemoriaDePara& m, const rtl::Variant& categori
                                        chave)
                              .IsNullOrEmpty();
     if (existe) {
-        ExecutaComando(std::string("UPDATE ") + m.tabela + " SET " + m.para +
-                           " = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND " + m.de + " = :DE",
-                       {{"PARA", para}, {"C", categoria}, {"DE", de}});
+        AtualizaDePara(m, categoria, de, para);
         return;
     }
     if (antesDeInserir) antesDeInserir();
@@ -270,27 +316,99 @@ void gravacao::LembraConversaoUnidade(double material, const std::string& unidad
                        " UNIDADE_DEFAULT) VALUES (:M, :U, :F, 0)",
                        b);
     else if (Numero(q, "UNIDADE_DEFAULT") != 1)
-        ExecutaComando("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F\n"
-                       " WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U",
-                       b);
+        AtualizaFator(material, unidade, fator);
+}
+
+namespace {
+
+// A code as the memory keys it: numbers by their value, texts as written.
+std::string ChaveCodigo(const rtl::Variant& v) {
+    std::string chave(1, v.Type() == rtl::VarType::String ? 'T' : 'N');
+    return chave += v.Type() == rtl::VarType::String ? v.AsString() : rtl::FloatToStr(v.AsFloat());
+}
+
+// Whether writing `novo` over `guardado` would leave the column as it is.
+bool MesmoValor(const rtl::Variant& guardado, const rtl::Variant& novo) {
+    if (guardado.IsNullOrEmpty() || novo.IsNullOrEmpty()) return guardado.IsNullOrEmpty() && novo.IsNullOrEmpty();
+    const bool texto = guardado.Type() == rtl::VarType::String, textoNovo = novo.Type() == rtl::VarType::String;
+    if (texto != textoNovo) return false;
+    return texto ? guardado.AsString() == novo.AsString() : guardado.AsFloat() == novo.AsFloat();
+}
+
+}  // namespace
+
+gravacao::LembrancaDePara::LembrancaDePara(const MemoriaDePara& m, const rtl::Variant& categoria)
+    : m_(m), categoria_(categoria) {
+    auto q = ConsultaAberta(std::string("SELECT ") + m.de + ", " + m.para + " FROM " + m.tabela +
+                                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C",
+                            {{"C", categoria}});
+    for (; !q->Eof(); q->Next())
+        if (!q->Fields(0).IsNull()) para_[ChaveCodigo(q->Fields(0).Value())] = q->Fields(1).Value();
+}
+
+void gravacao::LembrancaDePara::Lembra(const rtl::Variant& de, const rtl::Variant& para,
+                                       const std::function<void()>& antesDeInserir) {
+    auto it = de.IsNullOrEmpty() ? para_.end() : para_.find(ChaveCodigo(de));
+    if (it == para_.end()) {
+        // Not read as known: the store itself decides, as for a single code.
+        LembraDePara(m_, categoria_, de, para, antesDeInserir);
+        if (!de.IsNullOrEmpty()) para_[ChaveCodigo(de)] = para;
+        return;
+    }
+    if (MesmoValor(it->second, para)) return;
+    AtualizaDePara(m_, categoria_, de, para);
+    it->second = para;
+}
+
+gravacao::LembrancaConversoes::LembrancaConversoes(const std::vector<double>& materiais) {
+    std::vector<rtl::Variant> chaves;
+    for (double m : std::set<double>(materiais.begin(), materiais.end())) chaves.emplace_back(m);
+    PorLotes(chaves, "M", [&](const std::string& lista, const Binds& binds) {
+        auto q = ConsultaAberta(
+            "SELECT CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, NVL(UNIDADE_DEFAULT, 0) UNIDADE_DEFAULT\n"
+            "  FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (" + lista + ")",
+            binds);
+        for (; !q->Eof(); q->Next())
+            conversoes_[{Numero(*q, "CODIGO_MATERIAL"), Valor(*q, "UNIDADE_MEDIDA_CONVERSAO").AsString()}] = {
+                Numero(*q, "UNIDADE_DEFAULT") == 1, Valor(*q, "FATOR_CONVERSAO")};
+    });
+}
+
+void gravacao::LembrancaConversoes::Lembra(double material, const std::string& unidade, const rtl::Variant& fator) {
+    if (unidade.empty()) return;
+    auto it = conversoes_.find({material, unidade});
+    if (it == conversoes_.end()) {
+        LembraConversaoUnidade(material, unidade, fator);
+        conversoes_[{material, unidade}] = {false, fator};
+        return;
+    }
+    if (it->second.padrao || MesmoValor(it->second.fator, fator)) return;
+    AtualizaFator(material, unidade, fator);
+    it->second.fator = fator;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
     db::MemTable& d = *RxMemoryData;
     const rtl::Variant categoria(ConverteTextoValor(rtl::Trim(edt_CategoriaEntrada->Text()), 0));
+    std::vector<double> materiais;
+    for (d.First(); !d.Eof(); d.Next())
+        if (!Texto(d, "ProdutoPara").empty()) materiais.push_back(ConverteTextoValor(Texto(d, "ProdutoPara"), 0));
+    LembrancaConversoes conversoes(materiais);
+    LembrancaDePara cfop(kDeParaCfop, categoria), icms(kDeParaIcms, categoria), ipi(kDeParaIpi, categoria),
+        pisCofins(kDeParaPisCofins, categoria);
     for (d.First(); !d.Eof(); d.Next()) {
         const std::string material = Texto(d, "ProdutoPara");
         if (!material.empty())
-            LembraConversaoUnidade(ConverteTextoValor(material, 0), rtl::UpperCase(Texto(d, "UnidadeMedida")),
+            conversoes.Lembra(ConverteTextoValor(material, 0), rtl::UpperCase(Texto(d, "UnidadeMedida")),
                                    Valor(d, "FatorConversao"));
         if (Agrupa(d)) continue;
-        LembraDePara(kDeParaCfop, categoria, rtl::Variant(ConverteTextoValor(Texto(d, "CfopDe"), 0)),
+        cfop.Lembra(rtl::Variant(ConverteTextoValor(Texto(d, "CfopDe"), 0)),
                      rtl::Variant(ConverteTextoValor(Texto(d, "CfopPara"), 0)));
         const std::string icmsDe = CodigoDe(TipoCodigo::Icms, Texto(d, "IcmsDe"));
-        LembraDePara(kDeParaIcms, categoria, rtl::Variant(icmsDe.empty() ? std::string("000") : icmsDe),
+        icms.Lembra(rtl::Variant(icmsDe.empty() ? std::string("000") : icmsDe),
                      rtl::Variant(Texto(d, "IcmsPara")));
         const std::string ipiDe = CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiDe"));
-        LembraDePara(kDeParaIpi, categoria, rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))),
+        ipi.Lembra(rtl::Variant(ipiDe), rtl::Variant(CodigoDe(TipoCodigo::Ipi, Texto(d, "IpiPara"))),
                      [&] {
                          if (ValorConsulta("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
                                            {{"C", rtl::Variant(ipiDe)}})
@@ -300,7 +418,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaMemoriaDePara() {
                      });
         const std::string cofinsDe = CodigoDe(TipoCodigo::PisCofins, Texto(d, "CofinsDe"));
         if (!cofinsDe.empty())
-            LembraDePara(kDeParaPisCofins, categoria, rtl::Variant(cofinsDe), rtl::Variant(Texto(d, "CofinsPara")));
+            pisCofins.Lembra(rtl::Variant(cofinsDe), rtl::Variant(Texto(d, "CofinsPara")));
     }
 }
 
@@ -313,12 +431,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         const rtl::Variant vigor = BuscaConfiguracao("INICIO_VIGOR_REF_TRIBUTARIA");
         return !vigor.IsNullOrEmpty() && TributacaoIBSCBS(rtl::DateOf(edt_DataEmi->Date()));
     }();
-    // The materials of each warehouse the items name, read once.
+    // The materials of each warehouse the items name, read once; each unit
+    // and tax situation the items name, checked or read once.
     std::map<double, std::set<double>> estocados;
+    std::set<std::string> unidades;
+    std::map<std::string, SituacaoTributaria> situacoes;
+    auto situacao = [&](const std::string& sql, const rtl::Variant& codigo) {
+        const std::string chave = sql + '\n' + (codigo.IsNullOrEmpty() ? std::string() : codigo.AsString());
+        auto it = situacoes.find(chave);
+        if (it == situacoes.end()) it = situacoes.emplace(chave, LeSituacaoTributaria(sql, {{"C", codigo}})).first;
+        return it->second;
+    };
     InsercaoLinhas itens;
+    Sequencia sequencia("KORVA_MAT.SQ_ITEM_ENTRADA");
     for (a.First(); !a.Eof(); a.Next()) {
         const double material = ConverteTextoValor(Texto(a, "ProdutoPara"), 0);
-        const double sequencial = ProximoSequencial("KORVA_MAT.SQ_ITEM_ENTRADA");
+        const double sequencial = sequencia.Proximo();
         const double almoxarifado = Numero(a, "CodigoAlmoxarifado");
         auto estoque = estocados.find(almoxarifado);
         if (estoque == estocados.end())
@@ -327,7 +455,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             AvisaAlmoxarifadoNaoPermitido(almoxarifado, material);
             rtl::Abort();
         }
-        validaUnidadeMedida(Texto(a, "UnidadeMaterial"));
+        if (unidades.insert(rtl::UpperCase(Texto(a, "UnidadeMaterial"))).second) validaUnidadeMedida(Texto(a, "UnidadeMaterial"));
 
         if (a.State() == db::dsBrowse) a.Edit();
         const double produtoValor = Numero(a, "ProdutoValor"), desconto = Numero(a, "DescontoItem");
@@ -362,10 +490,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // IPI: the value before the recomputation goes into the total.
         const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
-        const SituacaoTributaria ipi = LeSituacaoTributaria(
+        const SituacaoTributaria ipi = situacao(
             "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE"
             " TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
-            {{"C", rtl::Variant(ipiPara)}});
+            rtl::Variant(ipiPara));
         const double valorIpi = Numero(a, "ValorIPI");
         double aliquotaIpiNfe = 0, baseIpi = 0;
         if (!(ipi.existe && ipi.tributacao != 1)) {
@@ -383,10 +511,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
 
         // ICMS.
         const std::string icmsPara = Preenche3(Texto(a, "IcmsPara"));
-        const SituacaoTributaria icms = LeSituacaoTributaria(
+        const SituacaoTributaria icms = situacao(
             "SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA\n"
             " WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
-            {{"C", rtl::Variant(icmsPara)}});
+            rtl::Variant(icmsPara));
         const bool icmsIsento = icms.existe && icms.tributacao != 1;
         double baseIcms = base("BaseCalculoIcms"), valorIcms = Numero(a, "ValorIcms");
         if (vImpostoEntradaAutomatico && !cte) {
@@ -430,11 +558,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             c.push_back({campo, Valor(a, campo)});
 
         // PIS/COFINS.
-        const SituacaoTributaria pis = LeSituacaoTributaria(
+        const SituacaoTributaria pis = situacao(
             "SELECT S.CODIGO_TIPO_TRIBUTACAO, S.TRIBUTADO_ALIQUOTA_ZERO, S.INCIDE_CUSTO_MEDIO\n"
             "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S\n"
             " WHERE S.CODIGO_SITUACAO_TRIBUTARIA = TO_NUMBER(:C)",
-            {{"C", cstPisCofins}});
+            cstPisCofins);
         double aliqPis = 0, aliqCofins = 0;
         int credita = 0;
         if (!pis.Isenta()) {

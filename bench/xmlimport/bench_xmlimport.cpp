@@ -293,9 +293,11 @@ BENCHMARK(BM_AlteracaoPara)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The whole path a clerk takes on the 990-item document: the screen reads
 // it, maps it under category 30 and saves it ("Gravar"), against the bare
-// inserts of the same rows: every INSERT the save ran, caught from SQLite,
-// run again in one transaction on the store put back as it was before the
-// save. The milliseconds beside for information.
+// inserts of the same rows: every INSERT the save ran, caught from SQLite
+// on a second run of the same path from the same store (untimed: catching
+// the statements is the benchmark's work), run again in one transaction on
+// the store put back as it was before the save. The milliseconds beside for
+// information.
 void BM_CaminhoCompleto(benchmark::State& state) {
     // The category's own CFOP and tax codes for the document's, which the
     // save asks for.
@@ -317,33 +319,46 @@ void BM_CaminhoCompleto(benchmark::State& state) {
         sqlite3* loja = bench::SqliteOf(*Env().conn);
         sqlite3* copia = nullptr;
         sqlite3_open(":memory:", &copia);
-        sqlite3_backup* b = sqlite3_backup_init(copia, "main", loja, "main");
-        if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+        auto copiaLoja = [&](sqlite3* de, sqlite3* para) {
+            sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+            const bool ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(b);
+            return ok;
+        };
+        if (!copiaLoja(loja, copia)) {
+            sqlite3_close(copia);
             state.SkipWithError("the store could not be copied");
             return;
         }
-        sqlite3_backup_finish(b);
-        std::vector<bench::Recorded> comandos;
-        const double t0 = bench::CpuSeconds();
-        Tela* t = NovaTela(xml);
-        t->ExecutaWS("NFE");
-        t->HabilitaDesabilitaImpostoEntradaAutomatico();
-        t->CarregaDadosNotaFiscal();
-        t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
-        t->DefineCategoria("30");
-        t->edt_CategoriaEntradaExit(t);
+        // The clerk's whole path; with a recorder, the statements its save ran.
+        auto caminho = [&](std::vector<bench::Recorded>* comandos, std::string& erro) {
+            Tela* t = NovaTela(xml);
+            t->ExecutaWS("NFE");
+            t->HabilitaDesabilitaImpostoEntradaAutomatico();
+            t->CarregaDadosNotaFiscal();
+            t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
+            t->DefineCategoria("30");
+            t->edt_CategoriaEntradaExit(t);
+            {
+                // An error of the save is reported, not shown.
+                ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { erro = e.what(); });
+                std::unique_ptr<bench::StatementRecorder> gravador;
+                if (comandos) gravador = std::make_unique<bench::StatementRecorder>(loja);
+                ui::Application->UserClick(t->B_Grava);
+                if (gravador) *comandos = gravador->Statements();
+            }
+            const bool gravou = t->NotaImportadaGravada;
+            t->Free();
+            return gravou && erro.empty();
+        };
         std::string erro;
-        {
-            // An error of the save is reported, not shown.
-            ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { erro = e.what(); });
-            bench::StatementRecorder gravador(loja);
-            ui::Application->UserClick(t->B_Grava);
-            comandos = gravador.Statements();
-        }
+        const double t0 = bench::CpuSeconds();
+        const bool gravou = caminho(nullptr, erro);
         camada += bench::CpuSeconds() - t0;
-        const bool gravou = t->NotaImportadaGravada;
-        t->Free();
-        if (!gravou || !erro.empty()) {
+        // The same path once more on the store as it was, recorded (the
+        // recorder's work is not the library's, and is not counted).
+        std::vector<bench::Recorded> comandos;
+        if (!gravou || !copiaLoja(copia, loja) || !caminho(&comandos, erro)) {
             sqlite3_close(copia);
             state.SkipWithError(("the screen did not save the document: " + erro).c_str());
             return;
@@ -351,12 +366,11 @@ void BM_CaminhoCompleto(benchmark::State& state) {
         // The store back as it was before the save, and the same rows
         // inserted bare (on the store's own connection, whose SQL
         // functions the recorded statements call).
-        b = sqlite3_backup_init(loja, "main", copia, "main");
-        if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+        if (!copiaLoja(copia, loja)) {
+            sqlite3_close(copia);
             state.SkipWithError("the store could not be put back");
             return;
         }
-        sqlite3_backup_finish(b);
         sqlite3_close(copia);
         const double t1 = bench::CpuSeconds();
         itens = 0;

@@ -263,8 +263,10 @@ public:
             conn_->OpenCompanion();
             auto tr = conn_->Translate(sql_);
             if (tr->kind != TK::Query) {
-                std::map<std::string, rtl::Variant> b = binds_;
-                rows_ = conn_->RunText(sql_, b, nullptr);
+                // Only a block writes its binds back, and blocks ran above: the
+                // statement's own binds serve, uncopied (an item's hundred
+                // columns, a document's text).
+                rows_ = conn_->RunText(sql_, binds_, nullptr);
                 return;
             }
             if (tr->forUpdate) conn_->TakeWriteLock(tr->lockWait < 0 ? Conn::kLockWaitMs : tr->lockWait * 1000);

@@ -511,6 +511,7 @@ Conn::~Conn() {
     HoldLobs();
     if (verdictSt_) sqlite3_finalize(verdictSt_);
     for (Cached& c : cacheOrder_) sqlite3_finalize(c.st);
+    for (auto& [name, st] : nextvalSt_) sqlite3_finalize(st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -1019,22 +1020,38 @@ double Conn::NextVal(const std::string& nameIn) {
     std::string name = ResolveSequence(nameIn);
     // A linked store's sequence counts in that store.
     const auto [base, link] = SplitLink(name);
-    sqlite3_stmt* st = nullptr;
     const std::string sql = "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
                             "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
                             "RETURNING NEXT_VALUE - INCREMENT_BY";
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) ThrowSqlite(db_, rc, sql);
+    // A linked store's statement is not kept: it would hold that store attached.
+    const bool keep = link.empty();
+    sqlite3_stmt* st = nullptr;
+    if (keep) {
+        auto it = nextvalSt_.find(name);
+        if (it != nextvalSt_.end()) st = it->second;
+    }
+    auto done = [&] {
+        if (keep) sqlite3_reset(st);
+        else sqlite3_finalize(st);
+    };
+    if (!st) {
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            ThrowSqlite(db_, rc, sql);
+        }
+        if (keep) nextvalSt_[name] = st;
+    }
     sqlite3_bind_text(st, 1, base.data(), static_cast<int>(base.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
+    int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
-        sqlite3_finalize(st);
+        done();
         ThrowSqlite(db_, rc, sql);
     }
     double v = sqlite3_column_double(st, 0);
     while (sqlite3_step(st) == SQLITE_ROW) {
     }
-    sqlite3_finalize(st);
+    done();
     currval_[name] = v;
     return v;
 }

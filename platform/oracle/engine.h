@@ -273,6 +273,9 @@ private:
     std::map<std::string, rtl::Variant> vars_;
     std::map<std::string, std::string> nls_;
     std::map<std::string, double> currval_;
+    // The step of each sequence of the store itself, prepared once: a save
+    // draws one value per row.
+    std::unordered_map<std::string, sqlite3_stmt*> nextvalSt_;
     // The statements nobody holds, most recently used first, and where each
     // text's copies stand in that order.
     struct Cached {

@@ -1,0 +1,65 @@
+// What the mapping grid's build reads of the store, read once. The build
+// writes nothing to the store, so while it runs each look-up of its rows'
+// handlers keeps, by its statement and binds, the first row it gave; the
+// look-ups of each product and material of the document (the supplier's
+// code, the material, its unit conversions) are read beforehand for every
+// row at once, one statement per table, giving each row what its own
+// statement would give.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/variant.h"
+
+namespace db {
+class Dataset;
+}
+
+namespace korva::leituras_montagem {
+
+using Binds = std::vector<std::pair<std::string, rtl::Variant>>;
+// A row by its column names; no row is nullopt.
+using Linha = std::map<std::string, rtl::Variant>;
+using Lida = std::optional<Linha>;
+
+// The statements of the rows' handlers that the reading beforehand answers.
+extern const char* const kSqlAplicacaoDireta;  // :M
+extern const char* const kSqlMaterialLinha;    // :UNIDADE, :MATERIAL
+extern const char* const kSqlUnidadeMaterial;  // :M, :U
+// The factor of a material's unit (mapeamento_xml::FatorConversaoMaterial).
+std::string ChaveFator(double material, const std::string& unidade);
+// The supplier's product of a code of the document (Q_MaterialFornecedor):
+// CODIGO_MATERIAL (as the grid writes it), CODIGO_FORNECEDOR,
+// ID_CLASSIFICACAO_FISCAL.
+std::string ChaveProduto(const std::string& codigo);
+
+std::string Chave(const std::string& sql, const Binds& binds);
+
+// A column's value, Null when the row lacks it.
+rtl::Variant Valor(const Linha& l, const std::string& coluna);
+
+class Leituras {
+public:
+    // The row kept under `chave`; nullptr when none was read.
+    const Lida* Acha(const std::string& chave) const;
+    // Keeps `q`'s first row (all its columns) under `chave`.
+    const Lida& Guarda(const std::string& chave, db::Dataset& q);
+    const Lida& Guarda(const std::string& chave, Lida linha);
+    // The row under `chave`, read by `le` the first time.
+    const Lida& Le(const std::string& chave, const std::function<Lida()>& le);
+
+    // Reads for each product of the document (its code and unit, as the
+    // grid takes them) what the handlers would ask of it row by row.
+    void LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj);
+
+private:
+    std::unordered_map<std::string, Lida> linhas_;
+};
+
+}  // namespace korva::leituras_montagem
