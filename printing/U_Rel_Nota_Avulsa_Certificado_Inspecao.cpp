@@ -220,7 +220,11 @@ const Bloco kBlocos[] = {
 
 }  // namespace
 
-void RegistraSelecaoNFe(SelecaoNFe selecao) { Selecao() = std::move(selecao); }
+SelecaoNFe RegistraSelecaoNFe(SelecaoNFe selecao) {
+    SelecaoNFe anterior = std::move(Selecao());
+    Selecao() = std::move(selecao);
+    return anterior;
+}
 
 // ---------------------------------------------------------------- form
 

@@ -36,8 +36,9 @@ namespace korva {
 // The current NF-e row of the e-document manager screen in use (its
 // `Q_NFeSelecionada`), or nullptr when there is none. The manager screen
 // registers it; without a registration the blocks print those texts empty.
+// Registering returns the selection registered before.
 using SelecaoNFe = std::function<db::Dataset*()>;
-__attribute__((visibility("default"))) void RegistraSelecaoNFe(SelecaoNFe selecao);
+__attribute__((visibility("default"))) SelecaoNFe RegistraSelecaoNFe(SelecaoNFe selecao);
 
 class __attribute__((visibility("default"))) TF_Rel_Nota_Avulsa_Certificado_Inspecao : public TF_Print_Form {
 public:

@@ -45,7 +45,11 @@ CriaDialogoDadosXml& FabricaDialogoDadosXml() {
 
 }  // namespace
 
-void RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria) { FabricaTela() = std::move(cria); }
+CriaTelaImportacaoXml RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria) {
+    CriaTelaImportacaoXml anterior = std::move(FabricaTela());
+    FabricaTela() = std::move(cria);
+    return anterior;
+}
 
 void RegistraDialogoDadosXml(CriaDialogoDadosXml cria) { FabricaDialogoDadosXml() = std::move(cria); }
 

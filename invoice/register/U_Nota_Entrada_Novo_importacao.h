@@ -60,7 +60,8 @@ public:
 };
 
 using CriaTelaImportacaoXml = std::function<TelaImportacaoXml*(ui::Component* owner)>;
-__attribute__((visibility("default"))) void RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria);
+// Registering returns the factory registered before.
+__attribute__((visibility("default"))) CriaTelaImportacaoXml RegistraTelaImportacaoXml(CriaTelaImportacaoXml cria);
 
 // A new screen owned by `owner` (the caller frees its form); an error when
 // the XML import's folder is not in the build.

@@ -24,6 +24,7 @@
 namespace fuzz {
 
 struct Registro {
+    void* biblioteca = nullptr;
     std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<ui::HeadlessRunner> runner;
     std::unique_ptr<ui::ExceptionHandlerScope> erros;
@@ -38,6 +39,7 @@ inline Registro& AbreRegistro() {
         void* biblioteca = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!biblioteca) Falha(std::string("library not loaded: ") + dlerror());
         auto* n = new Registro;
+        n->biblioteca = biblioteca;
         ora::SetClock([] { return rtl::EncodeDate(2026, 11, 20) + rtl::EncodeTime(10, 0, 0, 0); });
         n->conn = server::OpenStore(":memory:", {{"USER NAME", "DEMO"}});
         server::LoadDemoData(*n->conn);
@@ -61,6 +63,10 @@ inline Registro& AbreRegistro() {
             r.tela = nullptr;
             r.erros.reset();
             r.runner.reset();
+            // The library ends as the host ends it, and then the demo store
+            // goes with its connection: its private file is removed.
+            reinterpret_cast<void (*)()>(dlsym(r.biblioteca, "LibExit"))();
+            r.conn.reset();
             ora::SetClock({});
         });
         return n;

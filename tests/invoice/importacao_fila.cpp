@@ -110,7 +110,7 @@ protected:
         sefaz.EscreveConfiguracao((pasta / "cteConfig.ini").string(), "CTe", "SC");
         RegistroTeste::SetUp();
         gHistoria = &historia;
-        korva::RegistraTelaImportacaoXml([](ui::Component* owner) { return new TelaTeste(owner); });
+        telaAntes = korva::RegistraTelaImportacaoXml([](ui::Component* owner) { return new TelaTeste(owner); });
         for (const char* t : {"KORVA_FIS.MDE_CONSULTARETORNO", "KORVA_FIS.MDE_XMLNFE", "KORVA_NFE.HISTORICO_MANIFESTO",
                               "KORVA_VEN.ITEM_MULTICTE"})
             Executa(std::string("DELETE FROM ") + t);
@@ -132,7 +132,7 @@ protected:
 
     void TearDown() override {
         RegistroTeste::TearDown();
-        korva::RegistraTelaImportacaoXml({});
+        korva::RegistraTelaImportacaoXml(std::move(telaAntes));
         gHistoria = nullptr;
         korva::definePastaConfiguracaoEdoc("");
         std::error_code ec;
@@ -223,6 +223,7 @@ protected:
     }
 
     fs::path pasta;
+    korva::CriaTelaImportacaoXml telaAntes;  // the build's own, put back after the test
     Historia historia;
     peers::SefazTeste sefaz{KORVA_TEST_DATA "/fiscal/esquemas"};
 };

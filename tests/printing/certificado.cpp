@@ -35,9 +35,10 @@ protected:
         ASSERT_NE(dbSync, nullptr);
         dbSync(nullptr, conn.get(), nullptr);
         runner = std::make_unique<ui::HeadlessRunner>();
+        selecaoAntes = korva::RegistraSelecaoNFe({});
     }
     void TearDown() override {
-        korva::RegistraSelecaoNFe({});
+        korva::RegistraSelecaoNFe(std::move(selecaoAntes));
         if (korva::F_Rel_Nota_Avulsa_Certificado_Inspecao) korva::F_Rel_Nota_Avulsa_Certificado_Inspecao->Free();
         runner.reset();
     }
@@ -70,6 +71,7 @@ protected:
 
     std::unique_ptr<ora::OracleConnection> conn;
     std::unique_ptr<ui::HeadlessRunner> runner;
+    korva::SelecaoNFe selecaoAntes;  // the build's own, put back after the test
     int impressoes = 0;
 };
 

@@ -24,6 +24,8 @@ public:
         if (!std::filesystem::create_directories(pasta, erro) || erro) return;
         pasta_ = pasta;
         ::setenv("KORVA_SHOTS_DIR", (raiz / "shots").c_str(), 0);
+        // The tests save their pictures straight into it: it must exist.
+        std::filesystem::create_directories(std::getenv("KORVA_SHOTS_DIR"), erro);
         // What the programs of a run make once for all of them (the test
         // certificates) stays in the folder they share.
         ::setenv("KORVA_RUN_TMPDIR", raiz.c_str(), 0);

@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         RegistroTeste::SetUp();
         gVisto = &visto;
-        korva::RegistraTelaImportacaoXml([](ui::Component* owner) { return new TelaAtual(owner); });
+        telaAntes = korva::RegistraTelaImportacaoXml([](ui::Component* owner) { return new TelaAtual(owner); });
         peer.Start();
         korva::CaBundleManagerEDoc() = peers::SharedPki().CaCert.string();
         korva::ArquivoPreferenciasUsuario() = (pasta / "preferencias.ini").string();
@@ -103,7 +103,7 @@ protected:
     }
     void TearDown() override {
         RegistroTeste::TearDown();
-        korva::RegistraTelaImportacaoXml({});
+        korva::RegistraTelaImportacaoXml(std::move(telaAntes));
         korva::CaBundleManagerEDoc().clear();
         peer.Stop();
         unsetenv("KORVA_EDOC_PERMITE_HTTP");
@@ -144,6 +144,7 @@ protected:
         peers::TlsOptions{peers::SharedPki().ServerCert.string(), peers::SharedPki().ServerKey.string(), ""}};
     fs::path pasta = fs::temp_directory_path() / ("korva-dadosxml-" + std::to_string(::getpid()));
     Visto visto;
+    korva::CriaTelaImportacaoXml telaAntes;  // the build's own, put back after the test
     korva::TF_Dados_XML_Novo* dialogo = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ protected:
     // gives a file.
     virtual std::unique_ptr<ora::OracleConnection> NovaLoja() { return teste::LojaDemo({{"USER NAME", "DEMO"}}); }
     void SetUp() override {
+        temporariosAntes = Temporarios();
         conn = NovaLoja();
         database = std::make_unique<db::Database>("Data_Base", "ORACLE");
         database->Adopt(conn.get());
@@ -126,6 +128,12 @@ protected:
         korva::limpaParametrosEdoc();
         database.reset();
         conn.reset();
+        // What the test left in the screen's temporary folder (the PDFs it
+        // printed or previewed, the files it exported) goes with it: the
+        // next test of the program finds the folder as this one did.
+        std::error_code ec;
+        for (const std::filesystem::path& p : Temporarios())
+            if (!temporariosAntes.count(p)) std::filesystem::remove_all(p, ec);
     }
 
     void Executa(const std::string& sql) { conn->Prepare(sql)->Execute(); }
@@ -226,6 +234,18 @@ protected:
                 " VALUES (" + std::to_string(id * 10 + 1) + ", " + std::to_string(id) +
                 ", 1, '101', 'CORTE BOVINO', '02013000', 5101, 'KG', 50, 15, 750, '000', '53', '01', '01')");
     }
+
+    // The entries of the screen's temporary folder.
+    static std::set<std::filesystem::path> Temporarios() {
+        std::set<std::filesystem::path> r;
+        const std::string pasta = korva::pastaTemporaria();
+        std::error_code ec;
+        if (pasta.empty()) return r;
+        for (std::filesystem::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
+            r.insert(it->path());
+        return r;
+    }
+    std::set<std::filesystem::path> temporariosAntes;
 
     // Destroyed database first, runner last: keep this order.
     ui::HeadlessRunner runner;
