@@ -522,6 +522,7 @@ void Dataset::StartFetch() {
     // columns as they come, persistent ones their values made their type.
     packed_ = true;
     raw_.assign(static_cast<size_t>(ncol), RawValue{});
+    PlanPacking();
     // A filter is judged on every row at once, as it is when it changes.
     const bool whole = filtered_ && (filterTree_ || OnFilterRecord);
     FetchPacket(whole ? -1 : kPacketRows);
@@ -570,59 +571,157 @@ int Dataset::FetchPacket(int limit) {
     return n;
 }
 
-void Dataset::PackFetched(Statement& st) {
+namespace {
+
+// How a fetched value goes into its cell: as the driver handed it over (a
+// number, a text), made a float for a float field, left in the store, or
+// through a Variant (Value, then Coerce for a persistent field).
+enum class Take : uint8_t { Null, Integer, IntegerAsFloat, Float, Text, Lob, Variant };
+
+Take TakeOf(const RawValue& v, FieldType t, bool asRead) {
+    switch (v.type) {
+        case rtl::VarType::Null: return Take::Null;
+        case rtl::VarType::Integer:
+            if (asRead || t == FieldType::Integer) return Take::Integer;
+            return t == FieldType::Float ? Take::IntegerAsFloat : Take::Variant;
+        case rtl::VarType::Float: return asRead || t == FieldType::Float ? Take::Float : Take::Variant;
+        case rtl::VarType::String:
+        case rtl::VarType::Blob:
+            if (v.byReference) return asRead || t == FieldType::Blob ? Take::Lob : Take::Variant;
+            if (asRead ||
+                (v.type == rtl::VarType::String && v.size > 0 && (t == FieldType::String || t == FieldType::Memo)) ||
+                (v.type == rtl::VarType::Blob && t == FieldType::Blob))
+                return Take::Text;
+            return Take::Variant;
+        default: return Take::Variant;  // Empty: only Value reads it
+    }
+}
+
+size_t LengthBytes(size_t n) {
+    size_t h = 1;
+    while (n >>= 7) ++h;
+    return h;
+}
+
+}  // namespace
+
+void Dataset::PlanPacking() {
+    packedCells_ = dataSlots_;
+    plan_.clear();
     const int ncol = static_cast<int>(raw_.size());
-    PackBegin(dataSlots_);
-    st.RowRaw(raw_.data(), ncol);
-    // A persistent field's value as its type (what Coerce gives); the raw
-    // value where it already is that.
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL
+            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0});
+}
+
+void Dataset::PackFetched(Statement& st) {
+    st.RowRaw(raw_.data(), static_cast<int>(raw_.size()));
     const bool asRead = !persistentFields_;
-    for (const auto& f : fields_) {
-        if (f->kind_ != FieldKind::Data) continue;
-        const int k = f->slot_, c = f->column_;
-        if (c < 0 || c >= ncol) continue;  // NULL
-        const RawValue& v = raw_[c];
-        const FieldType t = f->type_;
-        switch (v.type) {
-            case rtl::VarType::Null: continue;
-            case rtl::VarType::Integer:
-                if (asRead || t == FieldType::Integer) {
-                    PackFixed(k, rtl::VarType::Integer, &v.integer);
-                    continue;
-                }
-                if (t == FieldType::Float) {
-                    const double d = static_cast<double>(v.integer);
-                    PackFixed(k, rtl::VarType::Float, &d);
-                    continue;
-                }
+    // The usual row: every value packs as the driver handed it over, and the
+    // row is small enough for its offsets. Its size is known beforehand, so
+    // it is written once, straight into the arena.
+    size_t cells = 0, data = 0;
+    bool straight = true;
+    for (PackPlan& p : plan_) {
+        const RawValue& v = raw_[p.column];
+        const Take take = TakeOf(v, p.type, asRead);
+        p.take = static_cast<uint8_t>(take);
+        switch (take) {
+            case Take::Null: p.bytes = 0; continue;
+            case Take::Integer:
+            case Take::IntegerAsFloat:
+            case Take::Float: p.bytes = 9; break;
+            case Take::Text:
+                if (v.size > rows::kNearText) straight = false;
+                p.bytes = static_cast<uint32_t>(1 + LengthBytes(v.size) + v.size);
                 break;
-            case rtl::VarType::Float:
-                if (asRead || t == FieldType::Float) {
-                    PackFixed(k, rtl::VarType::Float, &v.real);
-                    continue;
-                }
-                break;
-            case rtl::VarType::String:
-            case rtl::VarType::Blob:
-                if (v.byReference) {
-                    if (asRead || t == FieldType::Blob)
-                        if (auto lob = st.Lob(c)) {
-                            PackLob(k, std::move(lob));
-                            continue;
-                        }
-                    break;
-                }
-                if (asRead || (v.type == rtl::VarType::String && v.size > 0 &&
-                               (t == FieldType::String || t == FieldType::Memo)) ||
-                    (v.type == rtl::VarType::Blob && t == FieldType::Blob)) {
-                    PackText(k, v.type, v.text, v.size);
-                    continue;
-                }
-                break;
-            default: break;  // Empty: only Value reads it
+            default: straight = false;
         }
-        rtl::Variant value = st.Value(c);
-        PackVariant(k, asRead ? value : internal::Coerce(value, t));
+        if (!straight) break;
+        ++cells;
+        data += p.bytes;
+    }
+    const size_t words = rows::BitmapWords(packedCells_), head = 8 * words + 2 * cells;
+    if (!straight || head + data > 60000) return PackSlowly(st);
+    static_assert(sizeof(Row) % alignof(uint64_t) == 0);
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + data, alignof(Row)));
+    Row* row = new (mem) Row();
+    row->pooled = true;
+    auto* packed = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
+    auto* bits = reinterpret_cast<uint64_t*>(packed);
+    std::fill(bits, bits + words, uint64_t(0));
+    uint8_t* at = packed + 8 * words;
+    uint8_t* out = packed + head;
+    for (const PackPlan& p : plan_) {
+        if (!p.bytes) continue;
+        bits[static_cast<size_t>(p.slot) >> 6] |= uint64_t(1) << (p.slot & 63);
+        const auto offset = static_cast<uint16_t>(out - packed);
+        std::memcpy(at, &offset, 2);
+        at += 2;
+        const RawValue& v = raw_[p.column];
+        switch (static_cast<Take>(p.take)) {
+            case Take::Integer:
+                *out++ = static_cast<uint8_t>(rtl::VarType::Integer);
+                std::memcpy(out, &v.integer, 8);
+                out += 8;
+                break;
+            case Take::IntegerAsFloat: {
+                const double d = static_cast<double>(v.integer);
+                *out++ = static_cast<uint8_t>(rtl::VarType::Float);
+                std::memcpy(out, &d, 8);
+                out += 8;
+                break;
+            }
+            case Take::Float:
+                *out++ = static_cast<uint8_t>(rtl::VarType::Float);
+                std::memcpy(out, &v.real, 8);
+                out += 8;
+                break;
+            default: {  // Text
+                *out++ = static_cast<uint8_t>(v.type);
+                size_t len = v.size;
+                do {
+                    const auto b = static_cast<uint8_t>(len & 0x7f);
+                    len >>= 7;
+                    *out++ = len ? b | 0x80 : b;
+                } while (len);
+                if (v.size) std::memcpy(out, v.text, v.size);
+                out += v.size;
+            }
+        }
+    }
+    row->packed = packed;
+    row->id = ++fetchedId_;
+    rows_.push_back(RowPtr(row));
+}
+
+// A row with a value that needs the driver's Value, a reader of the store or
+// room apart: its cells go through pack_ first.
+void Dataset::PackSlowly(Statement& st) {
+    const bool asRead = !persistentFields_;
+    PackBegin(dataSlots_);
+    for (const PackPlan& p : plan_) {
+        const RawValue& v = raw_[p.column];
+        switch (TakeOf(v, p.type, asRead)) {
+            case Take::Null: continue;
+            case Take::Integer: PackFixed(p.slot, rtl::VarType::Integer, &v.integer); continue;
+            case Take::IntegerAsFloat: {
+                const double d = static_cast<double>(v.integer);
+                PackFixed(p.slot, rtl::VarType::Float, &d);
+                continue;
+            }
+            case Take::Float: PackFixed(p.slot, rtl::VarType::Float, &v.real); continue;
+            case Take::Text: PackText(p.slot, v.type, v.text, v.size); continue;
+            case Take::Lob:
+                if (auto lob = st.Lob(p.column)) {
+                    PackLob(p.slot, std::move(lob));
+                    continue;
+                }
+                break;
+            case Take::Variant: break;
+        }
+        rtl::Variant value = st.Value(p.column);
+        PackVariant(p.slot, asRead ? value : internal::Coerce(value, p.type));
     }
     Row* row = PackEnd();
     row->id = ++fetchedId_;

@@ -523,6 +523,7 @@ private:
         Cell() : i(0) {}
     };
     bool PackedCell(const Field& f, Cell& out) const;
+    bool PackedNull(const Field& f, bool& isNull) const;
     static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
     // Lets go of every row, the change log and the edit buffer, then of the arena.
     void DropRows();
@@ -546,6 +547,18 @@ private:
     // its end. The rows read.
     int FetchPacket(int limit);
     void PackFetched(Statement& st);
+    void PackSlowly(Statement& st);
+    // Which column each data field takes, worked out once per open, in slot
+    // order (the order of the cells).
+    void PlanPacking();
+    struct PackPlan {
+        int column;
+        int slot;
+        FieldType type;
+        // Of the row being packed: how its value is taken, its cell's bytes.
+        uint8_t take;
+        uint32_t bytes;
+    };
     // Reads on until the visible row `index` (0-based) exists or the stream
     // ends; true when it exists. Controls hear of rows read on the way.
     bool EnsureRow(int index) const;
@@ -592,6 +605,7 @@ private:
     bool finishAsked_ = false;  // the session asked for the rest during a fetch
     uint64_t fetchedId_ = 0;        // rows read from the stream so far
     std::vector<RawValue> raw_;
+    std::vector<PackPlan> plan_;
     bool packed_ = false;
     std::vector<int> view_;         // indices into rows_ passing the filter
     int cur_ = -1;                  // index into view_

@@ -32,7 +32,7 @@ void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, val
 rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
 
 bool Field::IsNull() const {
-    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) return c.type == rtl::VarType::Null;
+    if (bool null; dataset_->PackedNull(*this, null)) return null;
     return dataset_->ReadSlot(*this).IsNullOrEmpty();
 }
 

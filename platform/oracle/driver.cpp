@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/bind_names.h"
@@ -324,9 +325,48 @@ public:
     // conversion (dates and numbers in text columns go through Value).
     bool ValueRaw(int column, db::RawValue& out) const override {
         if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size())) return false;
+        return ReadRaw(column, out);
+    }
+
+    // A whole row in one call: a wide list reads every column of every row.
+    void RowRaw(db::RawValue* out, int count) const override {
+        const int n = st_ && onRow_ ? std::min(count, static_cast<int>(types_.size())) : 0;
+        for (int c = 0; c < n; ++c)
+            if (!ReadRaw(c, out[c])) out[c].type = rtl::VarType::Empty;
+        for (int c = n; c < count; ++c) out[c].type = rtl::VarType::Empty;
+    }
+
+    std::shared_ptr<db::LobSource> Lob(int column) const override {
+        if (!ByReference(column)) return nullptr;
+        const LobColumn& c = tr_->lobColumns[static_cast<size_t>(lobs_[column])];
+        return run_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
+    }
+
+    bool HoldOpen(std::function<void()> finish) override {
+        if (!st_) return !finish;
+        if (!finish) {
+            conn_->LetGo(this);
+            return true;
+        }
+        // On the companion the cursor holds nothing the session waits for.
+        if (run_ != conn_) return true;
+        if (!conn_->ReadersLeaveWritersFree()) return false;
+        conn_->Hold(this, std::move(finish));
+        return true;
+    }
+
+    int64_t RowsAffected() const override { return rows_; }
+
+    rtl::Variant OutValue(const std::string& name) const override {
+        auto it = out_.find(rtl::AsciiUpperCase(name));
+        return it == out_.end() ? rtl::Null() : it->second;
+    }
+
+private:
+    bool ReadRaw(int column, db::RawValue& out) const {
         VT type = types_[column];
         out.byReference = false;
-        if (ByReference(column)) {
+        if (!lobs_.empty() && ByReference(column)) {
             out.type = rtl::VarType::Blob;
             out.byReference = true;
             out.text = nullptr;
@@ -358,33 +398,6 @@ public:
         }
     }
 
-    std::shared_ptr<db::LobSource> Lob(int column) const override {
-        if (!ByReference(column)) return nullptr;
-        const LobColumn& c = tr_->lobColumns[static_cast<size_t>(lobs_[column])];
-        return run_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
-    }
-
-    bool HoldOpen(std::function<void()> finish) override {
-        if (!st_) return !finish;
-        if (!finish) {
-            conn_->LetGo(this);
-            return true;
-        }
-        // On the companion the cursor holds nothing the session waits for.
-        if (run_ != conn_) return true;
-        if (!conn_->ReadersLeaveWritersFree()) return false;
-        conn_->Hold(this, std::move(finish));
-        return true;
-    }
-
-    int64_t RowsAffected() const override { return rows_; }
-
-    rtl::Variant OutValue(const std::string& name) const override {
-        auto it = out_.find(rtl::AsciiUpperCase(name));
-        return it == out_.end() ? rtl::Null() : it->second;
-    }
-
-private:
     void Step() {
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
