@@ -305,9 +305,11 @@ db::Query* RegisterQuery() {
 
 // The register's list: the screen opened through the export (its time
 // reported), then its own statement through the dataset layer against the
-// bare query of the same rows: the first rows (the layer's open, which reads
-// its first packet, against the bare first row) and every row (the open and
-// the rest read, against the bare last row). Memory: the bytes the screen's
+// bare query of the same rows, with the screen's packet setting: the first
+// rows (the layer's open, which reads the row its cursor shows and leaves
+// the rest of its first packet to whatever looks past it, against the bare
+// first row) and every row (the
+// open and the rest read, against the bare last row). Memory: the bytes the screen's
 // dataset holds per row, every row read, against the rows' raw bytes.
 void BM_RegisterOpen(benchmark::State& state) {
     Store& s = S();
@@ -327,6 +329,7 @@ void BM_RegisterOpen(benchmark::State& state) {
         rows = q->RecordCount();
         {
             db::Query first("Data_Base");
+            first.LazyFirstPacket = q->LazyFirstPacket;
             first.SQL.SetText(q->SQL.Text());
             first.Params.AssignValues(q->Params);
             double t = bench::CpuSeconds();
@@ -339,6 +342,7 @@ void BM_RegisterOpen(benchmark::State& state) {
         }
         {
             db::Query all("Data_Base");
+            all.LazyFirstPacket = q->LazyFirstPacket;
             all.SQL.SetText(q->SQL.Text());
             all.Params.AssignValues(q->Params);
             double t = bench::CpuSeconds();

@@ -90,6 +90,10 @@ int64_t Field::AsInteger() const {
 }
 
 rtl::TDateTime Field::AsDateTime() const {
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return 0;
+        if (c.type == rtl::VarType::DateTime) return c.d;
+    }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;
     return v.AsDateTime();

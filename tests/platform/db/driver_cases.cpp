@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 
 namespace dbtest {
 
@@ -343,6 +344,24 @@ TEST_P(DriverTest, NavigationBookmarksAndReadOnlyQuery) {
     EXPECT_EQ(q.State(), db::dsBrowse);
     EXPECT_THROW(q.FieldByName("NAO_HA"), db::EDatabaseError);
     EXPECT_EQ(q.FindField("nome"), &q.FieldByName("NOME"));
+}
+
+// Columns of one name, in any letter case, get fields of their own: the
+// second NAME_1, the third NAME_2, and a name so made that a later column
+// already bears goes on counting from it.
+TEST_P(DriverTest, ColumnsOfOneNameGetFieldsOfTheirOwn) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT ID, NOME, ID, nome, ID, QTD AS ID_1, VALOR AS \"Ação\", QTD AS \"AÇÃO\" FROM NOTA WHERE ID = 2");
+    q.Open();
+    const char* esperados[] = {"ID", "NOME", "ID_1", "NOME_1", "ID_2", "ID_1_1", "Ação", "AÇÃO_1"};
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(std::size(esperados)));
+    for (int i = 0; i < q.FieldCount(); ++i)
+        EXPECT_TRUE(rtl::SameText(q.Fields(i).FieldName(), esperados[i])) << q.Fields(i).FieldName();
+    EXPECT_EQ(q.FieldByName("ID_2").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("nome_1").AsString(), "beta");
+    EXPECT_EQ(q.FieldByName("ID_1_1").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(q.FieldByName("ação").AsFloat(), 10);
+    EXPECT_EQ(q.FieldByName("AÇÃO_1").AsInteger(), 2);
 }
 
 // A wide row keeps every value as it was read, whatever its size: NULLs
