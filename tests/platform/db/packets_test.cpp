@@ -10,6 +10,7 @@
 
 #include "file_store.h"
 #include "platform/db/query.h"
+#include "support/relay.h"
 
 namespace {
 
@@ -325,49 +326,26 @@ TEST_F(PacketsTest, PersistentFieldsReadTheirTypesOnEveryPacket) {
 
 // The session as the dataset layer sees it, counting the rows its
 // statements hand over.
-class CountedStatement : public db::Statement {
+class CountedStatement : public dbtest::RelayStatement {
 public:
-    CountedStatement(std::unique_ptr<db::Statement> s, int& rows) : s_(std::move(s)), rows_(rows) {}
-    std::vector<std::string> BindNames() const override { return s_->BindNames(); }
-    void Bind(const std::string& n, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(n, v, t, d); }
-    void Bind(int p, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(p, v, t, d); }
-    void Execute() override { s_->Execute(); }
-    const std::vector<db::ColumnInfo>& Columns() const override { return s_->Columns(); }
+    CountedStatement(std::unique_ptr<db::Statement> s, int& rows) : RelayStatement(std::move(s)), rows_(rows) {}
     bool Fetch() override {
-        const bool row = s_->Fetch();
+        const bool row = RelayStatement::Fetch();
         rows_ += row;
         return row;
     }
-    rtl::Variant Value(int c) const override { return s_->Value(c); }
-    bool ValueRaw(int c, db::RawValue& out) const override { return s_->ValueRaw(c, out); }
-    void RowRaw(db::RawValue* out, int n) const override { s_->RowRaw(out, n); }
-    std::shared_ptr<db::LobSource> Lob(int c) const override { return s_->Lob(c); }
-    bool HoldOpen(std::function<void()> f) override { return s_->HoldOpen(std::move(f)); }
-    int64_t RowsAffected() const override { return s_->RowsAffected(); }
-    rtl::Variant OutValue(const std::string& n) const override { return s_->OutValue(n); }
 
 private:
-    std::unique_ptr<db::Statement> s_;
     int& rows_;
 };
 
-class CountedConnection : public db::Connection {
+class CountedConnection : public dbtest::RelayConnection<db::Connection> {
 public:
-    explicit CountedConnection(db::Connection& c) : c_(c) {}
+    using RelayConnection::RelayConnection;
     int rows = 0;
     std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
         return std::make_unique<CountedStatement>(c_.Prepare(sql), rows);
     }
-    void StartTransaction() override { c_.StartTransaction(); }
-    void Commit() override { c_.Commit(); }
-    void Rollback() override { c_.Rollback(); }
-    bool InTransaction() const override { return c_.InTransaction(); }
-    std::unique_ptr<db::Connection> NewSession() override { return c_.NewSession(); }
-    std::string DriverName() const override { return c_.DriverName(); }
-    std::string LastError() const override { return c_.LastError(); }
-
-private:
-    db::Connection& c_;
 };
 
 // What the controls hear.
