@@ -5,14 +5,26 @@
 // (process CPU time, which a busy machine disturbs less than the wall clock),
 // and the bytes the layer holds per row against the raw data of a row (8
 // bytes a number, the bytes of a text) as "memory".
+//
+// Both sides do what a list shown in a grid needs: the rows are read once
+// and kept, so that moving back and reading again never goes back to the
+// database, then every field of every row is read from what was kept. The
+// layer keeps its rows; so the direct side keeps them too, in the best plain
+// form a program written for this one table would use: a vector of rows of
+// its typed values (numbers as numbers, a flag per NULL), the texts side by
+// side in one buffer of characters, so that no value costs an allocation of
+// its own. Both then take each text as a std::string when they read it, as
+// the layer's text getter hands it over.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/support/measure.h"
 #include "platform/db/database.h"
@@ -70,34 +82,68 @@ const std::string& DbPath() {
 size_t rawBytes = 0;     // of the whole result, counted by ReadDirect
 size_t layerBytes = 0;   // what the layer held, noted by ReadLayer
 
-// The C API: step through the rows and take every column as its type.
+// What the plain program keeps of a row: the numbers of each group as their
+// types, the text as its place in the shared buffer, a bit for each NULL.
+struct PlainRow {
+    int64_t integer[kGroups];
+    double real[kGroups];
+    uint32_t textAt[kGroups];
+    uint32_t textSize[kGroups];
+    uint32_t nulls;  // bit c: column c is NULL
+    static_assert(3 * kGroups <= 32);
+};
+
+// The C API: step through the rows keeping every column as its type, then
+// read every field of every row kept.
 double ReadDirect() {
     sqlite3* db = nullptr;
     // The same open mode as the layer's driver, so only the layer's own work differs.
     sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM BIG", -1, &st, nullptr);
-    double sum = 0;
-    size_t chars = 0, numbers = 0;
+    std::deque<PlainRow> rows;
+    std::string texts;
     const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
+        PlainRow& r = rows.emplace_back();
+        r.nulls = 0;
         for (int c = 0; c < n; ++c) {
             // A correct reader tells NULL from 0 and from an empty text.
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) continue;
-            if (c % 3 != 2) ++numbers;
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                r.nulls |= 1u << c;
+                continue;
+            }
+            const int g = c / 3;
             switch (c % 3) {
-                case 0: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
-                case 1: sum += sqlite3_column_double(st, c); break;
+                case 0: r.integer[g] = sqlite3_column_int64(st, c); break;
+                case 1: r.real[g] = sqlite3_column_double(st, c); break;
                 default: {
-                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                  static_cast<size_t>(sqlite3_column_bytes(st, c)));
-                    chars += s.size();
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    r.textAt[g] = static_cast<uint32_t>(texts.size());
+                    r.textSize[g] = static_cast<uint32_t>(sqlite3_column_bytes(st, c));
+                    texts.append(t, r.textSize[g]);
                 }
             }
         }
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
+    double sum = 0;
+    size_t chars = 0, numbers = 0;
+    for (const PlainRow& r : rows) {
+        for (int c = 0; c < n; ++c) {
+            if (r.nulls & (1u << c)) continue;
+            const int g = c / 3;
+            switch (c % 3) {
+                case 0: sum += static_cast<double>(r.integer[g]); ++numbers; break;
+                case 1: sum += r.real[g]; ++numbers; break;
+                default: {
+                    std::string s(texts.data() + r.textAt[g], r.textSize[g]);
+                    chars += s.size();
+                }
+            }
+        }
+    }
     rawBytes = numbers * 8 + chars;
     return sum + static_cast<double>(chars);
 }

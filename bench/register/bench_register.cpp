@@ -37,6 +37,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless.h"
+#include "tests/support/relay.h"
 
 namespace {
 
@@ -66,53 +67,30 @@ struct FetchClock {
     double lastRow = -1;
 };
 
-class WatchedStatement : public db::Statement {
+class WatchedStatement : public dbtest::RelayStatement {
 public:
-    WatchedStatement(std::unique_ptr<db::Statement> s, FetchClock* clock) : s_(std::move(s)), clock_(clock) {}
-    std::vector<std::string> BindNames() const override { return s_->BindNames(); }
-    void Bind(const std::string& n, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(n, v, t, d); }
-    void Bind(int p, const rtl::Variant& v, db::FieldType t, db::ParamDir d) override { s_->Bind(p, v, t, d); }
-    void Execute() override { s_->Execute(); }
-    const std::vector<db::ColumnInfo>& Columns() const override { return s_->Columns(); }
+    WatchedStatement(std::unique_ptr<db::Statement> s, FetchClock* clock) : RelayStatement(std::move(s)), clock_(clock) {}
     bool Fetch() override {
-        bool row = s_->Fetch();
+        bool row = RelayStatement::Fetch();
         if (!row && clock_) clock_->lastRow = bench::CpuSeconds();
         return row;
     }
-    rtl::Variant Value(int c) const override { return s_->Value(c); }
-    bool ValueRaw(int c, db::RawValue& out) const override { return s_->ValueRaw(c, out); }
-    void RowRaw(db::RawValue* out, int n) const override { s_->RowRaw(out, n); }
-    std::shared_ptr<db::LobSource> Lob(int c) const override { return s_->Lob(c); }
-    bool HoldOpen(std::function<void()> f) override { return s_->HoldOpen(std::move(f)); }
-    int64_t RowsAffected() const override { return s_->RowsAffected(); }
-    rtl::Variant OutValue(const std::string& n) const override { return s_->OutValue(n); }
 
 private:
-    std::unique_ptr<db::Statement> s_;
     FetchClock* clock_;
 };
 
 // The host's session as the library receives it.
-class WatchedConnection : public ora::OracleConnection {
+class WatchedConnection : public dbtest::RelayConnection<ora::OracleConnection> {
 public:
-    explicit WatchedConnection(ora::OracleConnection& c) : c_(c) {}
+    using RelayConnection::RelayConnection;
     FetchClock clock;
     std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
         bool watched = sql.find(kRegisterMark) != std::string::npos;
         return std::make_unique<WatchedStatement>(c_.Prepare(sql), watched ? &clock : nullptr);
     }
-    void StartTransaction() override { c_.StartTransaction(); }
-    void Commit() override { c_.Commit(); }
-    void Rollback() override { c_.Rollback(); }
-    bool InTransaction() const override { return c_.InTransaction(); }
-    std::unique_ptr<db::Connection> NewSession() override { return c_.NewSession(); }
-    std::string DriverName() const override { return c_.DriverName(); }
-    std::string LastError() const override { return c_.LastError(); }
     ora::Session& GetSession() override { return c_.GetSession(); }
     std::string StorePath() const override { return c_.StorePath(); }
-
-private:
-    ora::OracleConnection& c_;
 };
 
 struct Store {
@@ -305,9 +283,11 @@ db::Query* RegisterQuery() {
 
 // The register's list: the screen opened through the export (its time
 // reported), then its own statement through the dataset layer against the
-// bare query of the same rows: the first rows (the layer's open, which reads
-// its first packet, against the bare first row) and every row (the open and
-// the rest read, against the bare last row). Memory: the bytes the screen's
+// bare query of the same rows, with the screen's packet setting: the first
+// rows (the layer's open, which reads the row its cursor shows and leaves
+// the rest of its first packet to whatever looks past it, against the bare
+// first row) and every row (the
+// open and the rest read, against the bare last row). Memory: the bytes the screen's
 // dataset holds per row, every row read, against the rows' raw bytes.
 void BM_RegisterOpen(benchmark::State& state) {
     Store& s = S();
@@ -327,6 +307,7 @@ void BM_RegisterOpen(benchmark::State& state) {
         rows = q->RecordCount();
         {
             db::Query first("Data_Base");
+            first.LazyFirstPacket = q->LazyFirstPacket;
             first.SQL.SetText(q->SQL.Text());
             first.Params.AssignValues(q->Params);
             double t = bench::CpuSeconds();
@@ -339,6 +320,7 @@ void BM_RegisterOpen(benchmark::State& state) {
         }
         {
             db::Query all("Data_Base");
+            all.LazyFirstPacket = q->LazyFirstPacket;
             all.SQL.SetText(q->SQL.Text());
             all.Params.AssignValues(q->Params);
             double t = bench::CpuSeconds();

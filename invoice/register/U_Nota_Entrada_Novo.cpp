@@ -658,6 +658,9 @@ void TF_Nota_Entrada_Novo::CriaConsultas() {
 void TF_Nota_Entrada_Novo::CriaConsultaNotaEntrada() {
     Q_Nota_Entrada = CriaConsulta(this, "Q_Nota_Entrada");
     Q_Nota_Entrada->CachedUpdates = true;
+    // The register lists every invoice of the period: its grid shows the
+    // first row as soon as the query finds it.
+    Q_Nota_Entrada->LazyFirstPacket = true;
     Q_Nota_Entrada->SQL.BeginUpdate();
     for (const char* linha : kSQLNotaEntrada) Q_Nota_Entrada->SQL.Add(linha);
     Q_Nota_Entrada->SQL.EndUpdate();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "platform/db/database.h"
 #include "platform/db/filter.h"
@@ -54,9 +53,67 @@ Dataset::~Dataset() {
 // ---------------------------------------------------------------------------
 // Fields
 
+namespace {
+
+// The names of a dataset's fields as SameText compares them, for naming the
+// fields of a wide result without a copy of each name: plain ASCII names
+// (what a server reports) lie in a table, hashed with the letter case bit
+// cleared; the few others are compared one by one.
+class FieldNames {
+public:
+    explicit FieldNames(size_t count) {
+        size_t n = 16;
+        while (n < 2 * count + 2) n *= 2;
+        slots_.assign(n, nullptr);
+        others_.reserve(count);
+    }
+    // Where `name` is to be kept (the caller puts there the name's lasting
+    // copy before it asks again), or nullptr when the set holds it already.
+    const std::string** Place(const std::string& name) {
+        for (const std::string* o : others_)
+            if (rtl::SameText(*o, name)) return nullptr;
+        uint64_t high = 0;
+        const size_t h = Hash(name, high);
+        if (high & 0x8080808080808080ULL) {
+            for (const std::string* p : slots_)
+                if (p && rtl::SameText(*p, name)) return nullptr;
+            others_.push_back(nullptr);
+            return &others_.back();
+        }
+        const size_t mask = slots_.size() - 1;
+        size_t at = h & mask;
+        for (; slots_[at]; at = (at + 1) & mask)
+            if (rtl::AsciiSameText(*slots_[at], name)) return nullptr;
+        return &slots_[at];
+    }
+
+private:
+    // Eight characters at a time; `high` gathers their top bits.
+    static size_t Hash(const std::string& s, uint64_t& high) {
+        constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFULL;
+        uint64_t h = 1469598103934665603ULL ^ s.size();
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            high |= w;
+            h = (h ^ (w & kFold)) * 0x100000001b3ULL;
+            h ^= h >> 32;
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        high |= w;
+        h = (h ^ (w & kFold)) * 0x100000001b3ULL;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    std::vector<const std::string*> slots_, others_;
+};
+
+}  // namespace
+
 Field& Dataset::NewField(const std::string& name, FieldType type, int size, FieldKind kind) {
     if (FindField(name)) throw EDatabaseError("Duplicate field name '" + name + "'");
-    fields_.push_back(std::make_unique<Field>(this, name, type, size, kind));
+    fields_.emplace_back(new Field(this, name, type, size, kind));
     return *fields_.back();
 }
 
@@ -134,23 +191,39 @@ std::vector<Field*> Dataset::ResolveFields(const std::string& names) const {
     return out;
 }
 
+void Dataset::FieldDrop::operator()(Field* f) const {
+    if (pooled)
+        f->~Field();
+    else
+        delete f;
+}
+
+void Dataset::DropFields() {
+    byName_.clear();
+    fields_.clear();
+    fieldBlock_.reset();
+}
+
 void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
     if (!persistentFields_) {
-        byName_.clear();
-        fields_.clear();
+        DropFields();
+        fieldBlock_.reset(new std::byte[columns.size() * sizeof(Field)]);
+        auto* block = reinterpret_cast<Field*>(fieldBlock_.get());
+        fields_.reserve(columns.size());
         // The names given so far, as SameText compares them: a wide result
         // names its fields without searching them one by one.
-        std::unordered_set<std::string> taken;
-        taken.reserve(columns.size());
+        FieldNames taken(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
             std::string name = c.name;
             // Two columns of one name: the second becomes NAME_1, as the
             // familiar layer names them.
-            for (int k = 1; !taken.insert(rtl::UpperCase(name)).second; ++k) name = c.name + "_" + std::to_string(k);
+            const std::string** place;
+            for (int k = 1; !(place = taken.Place(name)); ++k) name = c.name + "_" + std::to_string(k);
             FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
-            fields_.push_back(std::make_unique<Field>(this, name, t, c.size, FieldKind::Data));
+            fields_.emplace_back(new (block + i) Field(this, std::move(name), t, c.size, FieldKind::Data), FieldDrop{true});
             Field& f = *fields_.back();
+            *place = &f.name_;
             f.Precision = c.precision;
             f.Scale = c.scale;
             f.column_ = static_cast<int>(i);
@@ -421,6 +494,7 @@ void Dataset::ClearFields() {
 }
 
 rtl::Variant Dataset::ValueAt(int row, const Field& field) const {
+    if (row >= static_cast<int>(view_.size())) ReadFirstPacket();
     if (row < 0 || row >= static_cast<int>(view_.size())) return rtl::Null();
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.Value();
     rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
@@ -429,6 +503,7 @@ rtl::Variant Dataset::ValueAt(int row, const Field& field) const {
 }
 
 std::string Dataset::DisplayTextAt(int row, const Field& field) const {
+    if (row >= static_cast<int>(view_.size())) ReadFirstPacket();
     if (row < 0 || row >= static_cast<int>(view_.size())) return "";
     if (row == cur_ && (state_ == DataSetState::Edit)) return field.DisplayText();
     rtl::ScopeExit restore([this, saved = override_] { override_ = saved; });
@@ -463,7 +538,7 @@ void Dataset::Open() {
             if (src.stream) DoFetchDone();
             DoClose();
         });
-        BindFields(src.columns);
+        BindFields(src.stream ? src.stream->Columns() : src.columns);
         unbound.Release();
     }
     DropRows();
@@ -522,9 +597,16 @@ void Dataset::StartFetch() {
     // columns as they come, persistent ones their values made their type.
     packed_ = true;
     raw_.assign(static_cast<size_t>(ncol), RawValue{});
+    PlanPacking();
     // A filter is judged on every row at once, as it is when it changes.
     const bool whole = filtered_ && (filterTree_ || OnFilterRecord);
-    FetchPacket(whole ? -1 : kPacketRows);
+    // A lazy open costs the query's first row. Not where a BLOB may be left
+    // in the store: a row keeps such a value as it was only once it is read.
+    const bool lazy = LazyFirstPacket && std::none_of(st.Columns().begin(), st.Columns().end(), [](const ColumnInfo& c) {
+                          return c.type == FieldType::Blob;
+                      });
+    FetchPacket(whole ? -1 : lazy ? 1 : kPacketRows);
+    firstPacketDue_ = stream_ != nullptr && lazy;
     // The session asks for the rest: at once, or (asked from inside a fetch,
     // by a routine the query calls) as soon as that fetch ends.
     auto finish = [this] {
@@ -570,66 +652,186 @@ int Dataset::FetchPacket(int limit) {
     return n;
 }
 
-void Dataset::PackFetched(Statement& st) {
+namespace {
+
+// How a fetched value goes into its cell: as the driver handed it over (a
+// number, a text), made a float for a float field, left in the store, or
+// through a Variant (Value, then Coerce for a persistent field).
+enum class Take : uint8_t { Null, Integer, IntegerAsFloat, Float, DateTime, Text, Lob, Variant };
+
+Take TakeOf(const RawValue& v, FieldType t, bool asRead) {
+    switch (v.type) {
+        case rtl::VarType::Null: return Take::Null;
+        case rtl::VarType::Integer:
+            if (asRead || t == FieldType::Integer) return Take::Integer;
+            return t == FieldType::Float ? Take::IntegerAsFloat : Take::Variant;
+        case rtl::VarType::Float: return asRead || t == FieldType::Float ? Take::Float : Take::Variant;
+        case rtl::VarType::DateTime: return asRead || t == FieldType::DateTime ? Take::DateTime : Take::Variant;
+        case rtl::VarType::String:
+        case rtl::VarType::Blob:
+            if (v.byReference) return asRead || t == FieldType::Blob ? Take::Lob : Take::Variant;
+            if (asRead ||
+                (v.type == rtl::VarType::String && v.size > 0 && (t == FieldType::String || t == FieldType::Memo)) ||
+                (v.type == rtl::VarType::Blob && t == FieldType::Blob))
+                return Take::Text;
+            return Take::Variant;
+        default: return Take::Variant;  // Empty: only Value reads it
+    }
+}
+
+size_t LengthBytes(size_t n) {
+    size_t h = 1;
+    while (n >>= 7) ++h;
+    return h;
+}
+
+}  // namespace
+
+void Dataset::PlanPacking() {
+    packedCells_ = dataSlots_;
+    plan_.clear();
     const int ncol = static_cast<int>(raw_.size());
-    PackBegin(dataSlots_);
-    st.RowRaw(raw_.data(), ncol);
-    // A persistent field's value as its type (what Coerce gives); the raw
-    // value where it already is that.
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL
+            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0});
+}
+
+void Dataset::PackFetched(Statement& st) {
+    st.RowRaw(raw_.data(), static_cast<int>(raw_.size()));
     const bool asRead = !persistentFields_;
-    for (const auto& f : fields_) {
-        if (f->kind_ != FieldKind::Data) continue;
-        const int k = f->slot_, c = f->column_;
-        if (c < 0 || c >= ncol) continue;  // NULL
-        const RawValue& v = raw_[c];
-        const FieldType t = f->type_;
-        switch (v.type) {
-            case rtl::VarType::Null: continue;
-            case rtl::VarType::Integer:
-                if (asRead || t == FieldType::Integer) {
-                    PackFixed(k, rtl::VarType::Integer, &v.integer);
-                    continue;
-                }
-                if (t == FieldType::Float) {
-                    const double d = static_cast<double>(v.integer);
-                    PackFixed(k, rtl::VarType::Float, &d);
-                    continue;
-                }
+    // The usual row: every value packs as the driver handed it over, and the
+    // row is small enough for its offsets. Its size is known beforehand, so
+    // it is written once, straight into the arena.
+    size_t cells = 0, data = 0;
+    bool straight = true;
+    for (PackPlan& p : plan_) {
+        const RawValue& v = raw_[p.column];
+        const Take take = TakeOf(v, p.type, asRead);
+        p.take = static_cast<uint8_t>(take);
+        switch (take) {
+            case Take::Null: p.bytes = 0; continue;
+            case Take::Integer:
+            case Take::IntegerAsFloat:
+            case Take::Float:
+            case Take::DateTime: p.bytes = 9; break;
+            case Take::Text:
+                if (v.size > rows::kNearText) straight = false;
+                p.bytes = static_cast<uint32_t>(1 + LengthBytes(v.size) + v.size);
                 break;
-            case rtl::VarType::Float:
-                if (asRead || t == FieldType::Float) {
-                    PackFixed(k, rtl::VarType::Float, &v.real);
-                    continue;
-                }
-                break;
-            case rtl::VarType::String:
-            case rtl::VarType::Blob:
-                if (v.byReference) {
-                    if (asRead || t == FieldType::Blob)
-                        if (auto lob = st.Lob(c)) {
-                            PackLob(k, std::move(lob));
-                            continue;
-                        }
-                    break;
-                }
-                if (asRead || (v.type == rtl::VarType::String && v.size > 0 &&
-                               (t == FieldType::String || t == FieldType::Memo)) ||
-                    (v.type == rtl::VarType::Blob && t == FieldType::Blob)) {
-                    PackText(k, v.type, v.text, v.size);
-                    continue;
-                }
-                break;
-            default: break;  // Empty: only Value reads it
+            default: straight = false;
         }
-        rtl::Variant value = st.Value(c);
-        PackVariant(k, asRead ? value : internal::Coerce(value, t));
+        if (!straight) break;
+        ++cells;
+        data += p.bytes;
+    }
+    const size_t words = rows::BitmapWords(packedCells_), head = 8 * words + 2 * cells;
+    if (!straight || head + data > 60000) return PackSlowly(st);
+    static_assert(sizeof(Row) % alignof(uint64_t) == 0);
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + data, alignof(Row)));
+    Row* row = new (mem) Row();
+    row->pooled = true;
+    auto* packed = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
+    auto* bits = reinterpret_cast<uint64_t*>(packed);
+    std::fill(bits, bits + words, uint64_t(0));
+    uint8_t* at = packed + 8 * words;
+    uint8_t* out = packed + head;
+    for (const PackPlan& p : plan_) {
+        if (!p.bytes) continue;
+        bits[static_cast<size_t>(p.slot) >> 6] |= uint64_t(1) << (p.slot & 63);
+        const auto offset = static_cast<uint16_t>(out - packed);
+        std::memcpy(at, &offset, 2);
+        at += 2;
+        const RawValue& v = raw_[p.column];
+        switch (static_cast<Take>(p.take)) {
+            case Take::Integer:
+                *out++ = static_cast<uint8_t>(rtl::VarType::Integer);
+                std::memcpy(out, &v.integer, 8);
+                out += 8;
+                break;
+            case Take::IntegerAsFloat: {
+                const double d = static_cast<double>(v.integer);
+                *out++ = static_cast<uint8_t>(rtl::VarType::Float);
+                std::memcpy(out, &d, 8);
+                out += 8;
+                break;
+            }
+            case Take::Float:
+            case Take::DateTime:
+                *out++ = static_cast<uint8_t>(v.type);
+                std::memcpy(out, &v.real, 8);
+                out += 8;
+                break;
+            default: {  // Text
+                *out++ = static_cast<uint8_t>(v.type);
+                size_t len = v.size;
+                do {
+                    const auto b = static_cast<uint8_t>(len & 0x7f);
+                    len >>= 7;
+                    *out++ = len ? b | 0x80 : b;
+                } while (len);
+                if (v.size) std::memcpy(out, v.text, v.size);
+                out += v.size;
+            }
+        }
+    }
+    row->packed = packed;
+    row->id = ++fetchedId_;
+    rows_.push_back(RowPtr(row));
+}
+
+// A row with a value that needs the driver's Value, a reader of the store or
+// room apart: its cells go through pack_ first.
+void Dataset::PackSlowly(Statement& st) {
+    const bool asRead = !persistentFields_;
+    PackBegin(dataSlots_);
+    for (const PackPlan& p : plan_) {
+        const RawValue& v = raw_[p.column];
+        switch (TakeOf(v, p.type, asRead)) {
+            case Take::Null: continue;
+            case Take::Integer: PackFixed(p.slot, rtl::VarType::Integer, &v.integer); continue;
+            case Take::IntegerAsFloat: {
+                const double d = static_cast<double>(v.integer);
+                PackFixed(p.slot, rtl::VarType::Float, &d);
+                continue;
+            }
+            case Take::Float:
+            case Take::DateTime: PackFixed(p.slot, v.type, &v.real); continue;
+            case Take::Text: PackText(p.slot, v.type, v.text, v.size); continue;
+            case Take::Lob:
+                if (auto lob = st.Lob(p.column)) {
+                    PackLob(p.slot, std::move(lob));
+                    continue;
+                }
+                break;
+            case Take::Variant: break;
+        }
+        rtl::Variant value = st.Value(p.column);
+        PackVariant(p.slot, asRead ? value : internal::Coerce(value, p.type));
     }
     Row* row = PackEnd();
     row->id = ++fetchedId_;
     rows_.push_back(RowPtr(row));
 }
 
+void Dataset::ReadFirstPacket() const {
+    if (!firstPacketDue_ || fetching_ || state_ == DataSetState::Inactive) return;
+    auto* self = const_cast<Dataset*>(this);
+    self->firstPacketDue_ = false;
+    if (fetchedId_ < static_cast<uint64_t>(kPacketRows)) self->FetchPacket(kPacketRows - static_cast<int>(fetchedId_));
+}
+
+int Dataset::FetchedRecordCount() const {
+    ReadFirstPacket();
+    return static_cast<int>(view_.size());
+}
+
+bool Dataset::AllRowsFetched() const {
+    ReadFirstPacket();
+    return stream_ == nullptr;
+}
+
 void Dataset::EndStream() {
+    firstPacketDue_ = false;
     if (!stream_) return;
     Statement* st = stream_;
     stream_ = nullptr;
@@ -640,6 +842,7 @@ void Dataset::EndStream() {
 
 void Dataset::FetchRest(bool notify) {
     if (!stream_ || fetching_) return;
+    ReadFirstPacket();
     const size_t before = view_.size();
     FetchPacket(-1);
     if (notify && view_.size() != before) DataEvent(DataSource::Event::DataSet);
@@ -648,6 +851,7 @@ void Dataset::FetchRest(bool notify) {
 void Dataset::FetchAll() { FetchRest(true); }
 
 int Dataset::FetchMore() {
+    ReadFirstPacket();
     const size_t before = view_.size();
     FetchPacket(kPacketRows);
     return static_cast<int>(view_.size() - before);
@@ -655,6 +859,7 @@ int Dataset::FetchMore() {
 
 bool Dataset::EnsureRow(int index) const {
     auto* self = const_cast<Dataset*>(this);
+    if (index >= static_cast<int>(view_.size())) ReadFirstPacket();
     const size_t before = view_.size();
     // Rows join the view once the dataset is open.
     while (stream_ && !fetching_ && state_ != DataSetState::Inactive && index >= static_cast<int>(view_.size()))
@@ -682,10 +887,7 @@ void Dataset::Close() {
     modified_ = false;
     state_ = DataSetState::Inactive;
     DataEvent(DataSource::Event::Active);
-    if (!persistentFields_) {
-        byName_.clear();
-        fields_.clear();
-    }
+    if (!persistentFields_) DropFields();
     if (AfterClose) AfterClose(*this);
 }
 
@@ -846,6 +1048,7 @@ int Dataset::RecordCount() const {
 }
 
 size_t Dataset::RowMemory() const {
+    ReadFirstPacket();
     size_t n = arena_.Reserved() + rows_.capacity() * sizeof(RowPtr) + view_.capacity() * sizeof(int);
     for (const RowPtr& r : rows_) {
         if (!r->pooled) n += sizeof(Row);
@@ -957,6 +1160,7 @@ Bookmark Dataset::GetBookmark() const {
 }
 
 Bookmark Dataset::BookmarkAt(int row) const {
+    if (row >= static_cast<int>(view_.size())) ReadFirstPacket();
     if (!Active() || row < 0 || row >= static_cast<int>(view_.size())) return {};
     return Bookmark{rows_[view_[row]]->id};
 }

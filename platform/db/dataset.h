@@ -5,10 +5,11 @@
 //
 // Rows are kept in the client once read, so moving back, bookmarks and
 // searches over them never go back to the server. A query's rows are read
-// in packets: Open reads the first and keeps the cursor open; whatever needs
-// more (moving past the rows read, Last, RecordCount, searches, bookmarks,
-// filters, sorting, editing) reads on, and a grid reads the next packet as
-// it scrolls. The driver has the rest read before anything else runs on the
+// in packets: Open reads the first and keeps the cursor open (a long list
+// shown in a grid may leave the rest of it for later: LazyFirstPacket);
+// whatever needs more (moving past the rows read, Last, RecordCount,
+// searches, bookmarks, filters, sorting, editing) reads on, and a grid reads
+// the next packet as it scrolls. The driver has the rest read before anything else runs on the
 // session, so every row is the row as it was when the query ran.
 //
 // How a control or a grid links to a DataSource
@@ -33,6 +34,7 @@
 // Dataset::RecordCount() and Dataset::DisplayTextAt()/ValueAt().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -375,8 +377,15 @@ public:
     // Reading in packets (see above): the visible rows read so far, whether
     // the cursor is done, the next packet (the visible rows it added; the
     // controls are not told, the grid asking for it knows) and the rest.
-    int FetchedRecordCount() const { return static_cast<int>(view_.size()); }
-    bool AllRowsFetched() const { return stream_ == nullptr; }
+    int FetchedRecordCount() const;
+    bool AllRowsFetched() const;
+    // A long list shown in a grid: Open reads only the row the cursor shows,
+    // and the rest of the first packet comes as soon as anything looks past
+    // it (the grid asking how many rows it shows, a move, a search, another
+    // statement of the database), unannounced, as if Open had read it. An
+    // error in those rows then shows there, as in any later packet; a list
+    // with BLOB columns reads its first packet at the open all the same.
+    bool LazyFirstPacket = false;
     int FetchMore();
     void FetchAll();
     static constexpr int kPacketRows = 50;
@@ -492,7 +501,7 @@ protected:
     struct Source {
         std::vector<ColumnInfo> columns;
         std::vector<std::vector<rtl::Variant>> rows;
-        // Or an executed statement whose rows Open fetches itself.
+        // Or an executed statement whose columns and rows Open takes itself.
         Statement* stream = nullptr;
     };
     virtual void DoOpen(Source& source) = 0;
@@ -562,6 +571,7 @@ private:
         Cell() : i(0) {}
     };
     bool PackedCell(const Field& f, Cell& out) const;
+    bool PackedNull(const Field& f, bool& isNull) const;
     static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
     // Lets go of every row, the change log and the edit buffer, then of the arena.
     void DropRows();
@@ -585,9 +595,23 @@ private:
     // its end. The rows read.
     int FetchPacket(int limit);
     void PackFetched(Statement& st);
+    void PackSlowly(Statement& st);
+    // Which column each data field takes, worked out once per open, in slot
+    // order (the order of the cells).
+    void PlanPacking();
+    struct PackPlan {
+        int column;
+        int slot;
+        FieldType type;
+        // Of the row being packed: how its value is taken, its cell's bytes.
+        uint8_t take;
+        uint32_t bytes;
+    };
     // Reads on until the visible row `index` (0-based) exists or the stream
     // ends; true when it exists. Controls hear of rows read on the way.
     bool EnsureRow(int index) const;
+    // The rest of the first packet, when Open left it (see above).
+    void ReadFirstPacket() const;
     void FetchRest(bool notify);
     void EndStream();  // lets go of the stream (DoFetchDone)
     int FindVisible(uint64_t id) const;
@@ -612,7 +636,15 @@ private:
     void BindFields(const std::vector<ColumnInfo>& columns);
 
     DataSetState state_ = DataSetState::Inactive;
-    std::vector<std::unique_ptr<Field>> fields_;
+    // Default fields lie side by side in one block, made at each open (a
+    // wide result has hundreds); persistent ones are allocated one by one.
+    struct FieldDrop {
+        bool pooled = false;
+        void operator()(Field* f) const;
+    };
+    std::unique_ptr<std::byte[]> fieldBlock_;  // before fields_: it goes after them
+    std::vector<std::unique_ptr<Field, FieldDrop>> fields_;
+    void DropFields();
     // FindField's answers by the name as it was asked: a screen asks the same
     // few names of a wide row over and over.
     mutable std::unordered_map<std::string, Field*> byName_;
@@ -628,9 +660,11 @@ private:
     std::vector<RowPtr> rows_;      // every live row, in order
     Statement* stream_ = nullptr;   // the open cursor still holding rows
     bool fetching_ = false;
+    bool firstPacketDue_ = false;  // Open read the first row only
     bool finishAsked_ = false;  // the session asked for the rest during a fetch
     uint64_t fetchedId_ = 0;        // rows read from the stream so far
     std::vector<RawValue> raw_;
+    std::vector<PackPlan> plan_;
     bool packed_ = false;
     std::vector<int> view_;         // indices into rows_ passing the filter
     int cur_ = -1;                  // index into view_

@@ -38,9 +38,9 @@ enum class ParamDir { Input, Output, InputOutput, Result };
 // A column value read without building a Variant (bulk reads). `text`
 // points into the driver's own buffer and is valid until the next Fetch.
 struct RawValue {
-    rtl::VarType type = rtl::VarType::Null;  // Null, Integer, Float, String or Blob
+    rtl::VarType type = rtl::VarType::Null;  // Null, Integer, Float, DateTime, String or Blob
     int64_t integer = 0;
-    double real = 0;
+    double real = 0;  // a Float or a DateTime
     const char* text = nullptr;
     size_t size = 0;
     // A Blob the driver left in the store: Statement::Lob gives its reader.

@@ -32,7 +32,7 @@ void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, val
 rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
 
 bool Field::IsNull() const {
-    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) return c.type == rtl::VarType::Null;
+    if (bool null; dataset_->PackedNull(*this, null)) return null;
     return dataset_->ReadSlot(*this).IsNullOrEmpty();
 }
 
@@ -90,6 +90,10 @@ int64_t Field::AsInteger() const {
 }
 
 rtl::TDateTime Field::AsDateTime() const {
+    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
+        if (c.type == rtl::VarType::Null) return 0;
+        if (c.type == rtl::VarType::DateTime) return c.d;
+    }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;
     return v.AsDateTime();

@@ -138,6 +138,11 @@ Statement& Query::PrepareStatement() {
 Statement& Query::ExecuteStatement() {
     // The statement may still hold this dataset's rows: they are read first.
     FetchAll();
+    // The other lists of the database read the first packet they owe, as
+    // they would have at their open: one that ends within it lets go of its
+    // cursor, so this statement finds the session as it would have then.
+    if (Database* db = GetDatabase())
+        for (int i = 0; i < db->DataSetCount(); ++i) db->DataSets(i)->ReadFirstPacket();
     Statement& st = PrepareStatement();
     BindAll();
     st.Execute();
@@ -199,8 +204,7 @@ void Query::DoOpen(Source& source) {
         });
         try {
             Statement& st = ExecuteStatement();
-            source.columns = st.Columns();
-            if (source.columns.empty()) throw EDatabaseError("The statement does not return a result set");
+            if (st.Columns().empty()) throw EDatabaseError("The statement does not return a result set");
             source.stream = &st;  // Open fetches the rows, then DoFetchDone
         } catch (EDatabaseError& e) {
             RaiseStatementError(e.Message, e.Code, sql);

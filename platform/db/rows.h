@@ -94,6 +94,19 @@ constexpr uint8_t kFar = 0x40;
 constexpr size_t kNearText = 4096;
 inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
 
+// The bits set in a bitmap word; without the processor's instruction the
+// compiler would call a library routine for every cell read.
+inline size_t Ones(uint64_t x) {
+#if defined(__POPCNT__)
+    return static_cast<size_t>(__builtin_popcountll(x));
+#else
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
     len = 0;
     for (int shift = 0;; shift += 7) {
@@ -111,8 +124,8 @@ inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
     const size_t w = static_cast<size_t>(column) >> 6;
     const uint64_t below = (uint64_t(1) << (column & 63)) - 1;
     if (!((bits[w] >> (column & 63)) & 1)) return c;  // NULL
-    size_t index = static_cast<size_t>(__builtin_popcountll(bits[w] & below));
-    for (size_t i = 0; i < w; ++i) index += static_cast<size_t>(__builtin_popcountll(bits[i]));
+    size_t index = rows::Ones(bits[w] & below);
+    for (size_t i = 0; i < w; ++i) index += rows::Ones(bits[i]);
     uint16_t at;
     std::memcpy(&at, row.packed + 8 * rows::BitmapWords(packedCells_) + 2 * index, 2);
     const unsigned char* p = row.packed + at;
@@ -145,6 +158,15 @@ inline bool Dataset::PackedCell(const Field& f, Cell& out) const {
     Row* row = ActiveRowData();
     if (!row || !row->packed) return false;
     out = ReadCell(*row, f.slot_);
+    return true;
+}
+
+inline bool Dataset::PackedNull(const Field& f, bool& isNull) const {
+    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
+    Row* row = ActiveRowData();
+    if (!row || !row->packed) return false;
+    const auto* bits = reinterpret_cast<const uint64_t*>(row->packed);
+    isNull = !((bits[static_cast<size_t>(f.slot_) >> 6] >> (f.slot_ & 63)) & 1);
     return true;
 }
 

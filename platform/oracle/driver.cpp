@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/bind_names.h"
@@ -201,6 +202,19 @@ db::FieldType FieldTypeOf(VT t) {
     }
 }
 
+}  // namespace
+
+// A query's columns as the dataset layer reads them, with the stand-in's
+// kind of each and, per column, its entry in the translation's lobColumns
+// (-1 for none).
+struct CursorDescription {
+    std::vector<db::ColumnInfo> columns;
+    std::vector<VT> types;
+    std::vector<int> lobs;
+};
+
+namespace {
+
 class OraStatement : public db::Statement {
 public:
     OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
@@ -247,7 +261,7 @@ public:
 
     void Execute() override {
         Close();
-        columns_.clear();
+        desc_.reset();
         rows_ = 0;
         try {
             conn_->FinishHeld();
@@ -292,7 +306,10 @@ public:
         }
     }
 
-    const std::vector<db::ColumnInfo>& Columns() const override { return columns_; }
+    const std::vector<db::ColumnInfo>& Columns() const override {
+        static const std::vector<db::ColumnInfo> none;
+        return desc_ ? desc_->columns : none;
+    }
 
     bool Fetch() override {
         if (!st_) return false;
@@ -312,57 +329,34 @@ public:
     }
 
     rtl::Variant Value(int column) const override {
-        if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size()))
+        if (!st_ || !desc_ || !onRow_ || column < 0 || column >= static_cast<int>(desc_->types.size()))
             throw db::EDatabaseError("ORA-01002: fetch out of sequence", 1002);
         if (ByReference(column)) {
             rtl::Bytes bytes;
             Lob(column)->Stream([&](const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); });
             return rtl::Variant(std::move(bytes));
         }
-        return ReadValue(st_, column, types_[column]);
+        return ReadValue(st_, column, desc_->types[column]);
     }
 
     // What ReadValue gives, without a Variant, for the values that need no
-    // conversion (dates and numbers in text columns go through Value).
+    // conversion (numbers in text columns go through Value).
     bool ValueRaw(int column, db::RawValue& out) const override {
-        if (!st_ || !onRow_ || column < 0 || column >= static_cast<int>(types_.size())) return false;
-        VT type = types_[column];
-        out.byReference = false;
-        if (ByReference(column)) {
-            out.type = rtl::VarType::Blob;
-            out.byReference = true;
-            out.text = nullptr;
-            out.size = 0;
-            return true;
-        }
-        switch (sqlite3_column_type(st_, column)) {
-            case SQLITE_NULL: out.type = rtl::VarType::Null; return true;
-            case SQLITE_INTEGER:
-                if (type == VT::Date || type == VT::Text || type == VT::Lob) return false;
-                out.type = rtl::VarType::Integer;
-                out.integer = sqlite3_column_int64(st_, column);
-                return true;
-            case SQLITE_FLOAT:
-                if (type == VT::Date) return false;
-                out.type = rtl::VarType::Float;
-                out.real = sqlite3_column_double(st_, column);
-                return true;
-            case SQLITE_BLOB:
-                out.type = rtl::VarType::Blob;
-                out.text = static_cast<const char*>(sqlite3_column_blob(st_, column));
-                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
-                return true;
-            default:
-                out.type = rtl::VarType::String;
-                out.text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
-                return true;
-        }
+        if (!st_ || !desc_ || !onRow_ || column < 0 || column >= static_cast<int>(desc_->types.size())) return false;
+        return ReadRaw(column, out);
+    }
+
+    // A whole row in one call: a wide list reads every column of every row.
+    void RowRaw(db::RawValue* out, int count) const override {
+        const int n = st_ && desc_ && onRow_ ? std::min(count, static_cast<int>(desc_->types.size())) : 0;
+        for (int c = 0; c < n; ++c)
+            if (!ReadRaw(c, out[c])) out[c].type = rtl::VarType::Empty;
+        for (int c = n; c < count; ++c) out[c].type = rtl::VarType::Empty;
     }
 
     std::shared_ptr<db::LobSource> Lob(int column) const override {
         if (!ByReference(column)) return nullptr;
-        const LobColumn& c = tr_->lobColumns[static_cast<size_t>(lobs_[column])];
+        const LobColumn& c = tr_->lobColumns[static_cast<size_t>(desc_->lobs[column])];
         return run_->StoredBlob(c.table, c.column, sqlite3_column_int64(st_, RowidColumn(column)));
     }
 
@@ -387,6 +381,45 @@ public:
     }
 
 private:
+    bool ReadRaw(int column, db::RawValue& out) const {
+        const VT type = desc_->types[column];
+        out.byReference = false;
+        if (!desc_->lobs.empty() && ByReference(column)) {
+            out.type = rtl::VarType::Blob;
+            out.byReference = true;
+            out.text = nullptr;
+            out.size = 0;
+            return true;
+        }
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_NULL: out.type = rtl::VarType::Null; return true;
+            case SQLITE_INTEGER:
+                if (type == VT::Text || type == VT::Lob) return false;
+                if (type == VT::Date) {
+                    out.type = rtl::VarType::DateTime;
+                    out.real = sqlite3_column_double(st_, column);
+                    return true;
+                }
+                out.type = rtl::VarType::Integer;
+                out.integer = sqlite3_column_int64(st_, column);
+                return true;
+            case SQLITE_FLOAT:
+                out.type = type == VT::Date ? rtl::VarType::DateTime : rtl::VarType::Float;
+                out.real = sqlite3_column_double(st_, column);
+                return true;
+            case SQLITE_BLOB:
+                out.type = rtl::VarType::Blob;
+                out.text = static_cast<const char*>(sqlite3_column_blob(st_, column));
+                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                return true;
+            default:
+                out.type = rtl::VarType::String;
+                out.text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                return true;
+        }
+    }
+
     void Step() {
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
@@ -409,24 +442,31 @@ private:
     // The result column after the select list that gives the rowid of a
     // large value of `column`, or -1.
     int RowidColumn(int column) const {
-        if (column < 0 || column >= static_cast<int>(lobs_.size()) || lobs_[column] < 0) return -1;
-        return static_cast<int>(types_.size()) + lobs_[column];
+        if (!desc_ || column < 0 || column >= static_cast<int>(desc_->lobs.size()) || desc_->lobs[column] < 0) return -1;
+        return static_cast<int>(desc_->types.size()) + desc_->lobs[column];
     }
     bool ByReference(int column) const {
         const int r = RowidColumn(column);
         return r >= 0 && onRow_ && sqlite3_column_type(st_, r) == SQLITE_INTEGER;
     }
 
+    // The columns as the dataset layer reads them. The same text always
+    // describes the same way, so the description is kept with its
+    // translation; only one whose types came from the first row (or from no
+    // row at all) is made each time.
     void Describe() {
+        if ((desc_ = tr_->cursorColumns.load())) return;
+        auto made = std::make_shared<CursorDescription>();
+        CursorDescription& d = *made;
+        bool fromRow = false;
         int n = sqlite3_column_count(st_);
-        lobs_.clear();
         if (!tr_->lobSql.empty()) {
             n -= static_cast<int>(tr_->lobColumns.size());
-            lobs_.assign(static_cast<size_t>(n), -1);
+            d.lobs.assign(static_cast<size_t>(n), -1);
             for (size_t k = 0; k < tr_->lobColumns.size(); ++k)
-                if (tr_->lobColumns[k].item < n) lobs_[static_cast<size_t>(tr_->lobColumns[k].item)] = static_cast<int>(k);
+                if (tr_->lobColumns[k].item < n) d.lobs[static_cast<size_t>(tr_->lobColumns[k].item)] = static_cast<int>(k);
         }
-        types_.assign(n, VT::Unknown);
+        d.types.assign(n, VT::Unknown);
         const Catalog& cat = conn_->Cat();
         for (int i = 0; i < n; ++i) {
             db::ColumnInfo ci;
@@ -459,12 +499,13 @@ private:
                 ci.precision = meta->precision;
                 ci.scale = meta->scale;
                 ci.nullable = meta->nullable;
-                types_[i] = hint != VT::Unknown && hint != meta->Kind() ? hint : meta->Kind();
-                if (types_[i] != meta->Kind()) ci.type = FieldTypeOf(types_[i]);
+                d.types[i] = hint != VT::Unknown && hint != meta->Kind() ? hint : meta->Kind();
+                if (d.types[i] != meta->Kind()) ci.type = FieldTypeOf(d.types[i]);
             } else if (hint != VT::Unknown) {
                 ci.type = FieldTypeOf(hint);
-                types_[i] = hint;
+                d.types[i] = hint;
             } else if (pending_) {
+                fromRow = true;
                 switch (sqlite3_column_type(st_, i)) {
                     case SQLITE_INTEGER: ci.type = db::FieldType::Float; break;
                     case SQLITE_FLOAT: ci.type = db::FieldType::Float; break;
@@ -473,10 +514,13 @@ private:
                     default: ci.type = db::FieldType::String;
                 }
             } else {
+                fromRow = true;
                 ci.type = db::FieldType::String;
             }
-            columns_.push_back(ci);
+            d.columns.push_back(std::move(ci));
         }
+        desc_ = made;
+        if (!fromRow) tr_->cursorColumns.store(made);
     }
 
     void Close() {
@@ -499,9 +543,7 @@ private:
     sqlite3_stmt* st_ = nullptr;
     std::string stSql_;  // the text st_ was prepared from, to hand it back
     bool pending_ = false, onRow_ = false;
-    std::vector<db::ColumnInfo> columns_;
-    std::vector<VT> types_;
-    std::vector<int> lobs_;  // per column: its entry in tr_->lobColumns, or -1
+    std::shared_ptr<const CursorDescription> desc_;  // a query's, once it ran
     int64_t rows_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // the columns; results are cached per statement text by the store.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ struct CatalogTouch {
     std::string key, owner, name;  // a sequence: key is its full name
 };
 
+struct CursorDescription;  // the driver's
+
 struct Translation {
     TK kind = TK::NoOp;
     StatementP ast;  // kept where running reads it again: transaction and session statements
@@ -100,6 +103,9 @@ struct Translation {
     // lock, waiting `lockWait` seconds (0 NOWAIT, -1 the session's wait).
     bool forUpdate = false;
     int lockWait = -1;
+    // A query's columns as a cursor describes them, made at its first run
+    // (sessions share the translation, hence atomic).
+    mutable std::atomic<std::shared_ptr<const CursorDescription>> cursorColumns;
 };
 
 // Variables of a PL/SQL scope: the writer turns them into binds.

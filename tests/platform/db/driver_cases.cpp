@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/strings.h"
 
 namespace dbtest {
 
@@ -343,6 +344,124 @@ TEST_P(DriverTest, NavigationBookmarksAndReadOnlyQuery) {
     EXPECT_EQ(q.State(), db::dsBrowse);
     EXPECT_THROW(q.FieldByName("NAO_HA"), db::EDatabaseError);
     EXPECT_EQ(q.FindField("nome"), &q.FieldByName("NOME"));
+}
+
+// Columns of one name, in any letter case, get fields of their own: the
+// second NAME_1, the third NAME_2, and a name so made that a later column
+// already bears goes on counting from it.
+TEST_P(DriverTest, ColumnsOfOneNameGetFieldsOfTheirOwn) {
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT ID, NOME, ID, nome, ID, QTD AS ID_1, VALOR AS \"Ação\", QTD AS \"AÇÃO\" FROM NOTA WHERE ID = 2");
+    q.Open();
+    const char* esperados[] = {"ID", "NOME", "ID_1", "NOME_1", "ID_2", "ID_1_1", "Ação", "AÇÃO_1"};
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(std::size(esperados)));
+    for (int i = 0; i < q.FieldCount(); ++i)
+        EXPECT_TRUE(rtl::SameText(q.Fields(i).FieldName(), esperados[i])) << q.Fields(i).FieldName();
+    EXPECT_EQ(q.FieldByName("ID_2").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("nome_1").AsString(), "beta");
+    EXPECT_EQ(q.FieldByName("ID_1_1").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(q.FieldByName("ação").AsFloat(), 10);
+    EXPECT_EQ(q.FieldByName("AÇÃO_1").AsInteger(), 2);
+}
+
+// A wide row keeps every value as it was read, whatever its size: NULLs
+// among more fields than one word of flags holds, an empty text apart from
+// NULL, a text too long to lie among the others, a row whose texts together
+// pass what one row holds close, and a row read back after it was edited.
+TEST_P(DriverTest, AWideRowKeepsEveryValueWhateverItsSize) {
+    constexpr int kGroups = 30;  // an integer, a float and a text each: 90 columns
+    std::string ddl = "CREATE TABLE LARGA (";
+    for (int g = 0; g < kGroups; ++g)
+        ddl += (g ? ", " : "") + ("I" + std::to_string(g)) + " INTEGER, F" + std::to_string(g) + " DOUBLE, T" +
+               std::to_string(g) + " VARCHAR(8000)";
+    db_->Execute(ddl + ")");
+    struct Linha {
+        const char* caso;
+        std::function<std::string(int g)> texto;  // "~" for NULL
+        bool nulos;  // every other integer and float NULL too
+    };
+    const Linha linhas[] = {
+        {"short texts, NULLs past the first word", [](int g) { return g % 4 == 3 ? std::string("~") : "Texto " + std::to_string(g); }, true},
+        {"empty texts", [](int g) { return g % 2 ? std::string() : std::string("x"); }, false},
+        {"one text too long to lie close", [](int g) { return g == 17 ? std::string(6000, 'L') : std::to_string(g); }, false},
+        {"texts that fill more than a row holds close", [](int g) { return std::string(3000, static_cast<char>('a' + g % 26)); }, true},
+    };
+    db::Query ins("Data_Base");
+    {
+        std::string cols, vals;
+        for (int g = 0; g < kGroups; ++g)
+            for (const char* k : {"I", "F", "T"}) {
+                cols += (cols.empty() ? "" : ", ") + (k + std::to_string(g));
+                vals += (vals.empty() ? ":" : ", :") + (k + std::to_string(g));
+            }
+        ins.SQL.SetText("INSERT INTO LARGA (" + cols + ") VALUES (" + vals + ")");
+    }
+    for (size_t r = 0; r < std::size(linhas); ++r) {
+        for (int g = 0; g < kGroups; ++g) {
+            const bool nulo = linhas[r].nulos && g % 2;
+            db::Param& i = ins.ParamByName("I" + std::to_string(g));
+            db::Param& f = ins.ParamByName("F" + std::to_string(g));
+            db::Param& t = ins.ParamByName("T" + std::to_string(g));
+            if (nulo) {
+                i.Clear();
+                f.Clear();
+            } else {
+                i.SetAsInteger(static_cast<int64_t>(r) * 1000 + g);
+                f.SetAsFloat(static_cast<double>(r) + g / 4.0);
+            }
+            const std::string texto = linhas[r].texto(g);
+            if (texto == "~")
+                t.Clear();
+            else
+                t.SetAsString(texto);
+        }
+        ins.ExecSQL();
+    }
+    auto confere = [&](db::Dataset& q, size_t r) {
+        SCOPED_TRACE(linhas[r].caso);
+        for (int g = 0; g < kGroups; ++g) {
+            SCOPED_TRACE(g);
+            const bool nulo = linhas[r].nulos && g % 2;
+            db::Field& i = q.FieldByName("I" + std::to_string(g));
+            db::Field& f = q.FieldByName("F" + std::to_string(g));
+            db::Field& t = q.FieldByName("T" + std::to_string(g));
+            EXPECT_EQ(i.IsNull(), nulo);
+            EXPECT_EQ(f.IsNull(), nulo);
+            if (!nulo) {
+                EXPECT_EQ(i.AsInteger(), static_cast<int64_t>(r) * 1000 + g);
+                EXPECT_DOUBLE_EQ(f.AsFloat(), static_cast<double>(r) + g / 4.0);
+            }
+            const std::string texto = linhas[r].texto(g);
+            // Oracle keeps no empty text: it is NULL there.
+            const bool textoNulo = texto == "~" || (texto.empty() && GetParam() == "ORACLE");
+            EXPECT_EQ(t.IsNull(), textoNulo);
+            EXPECT_EQ(t.AsString(), textoNulo ? std::string() : texto);
+        }
+    };
+    db::Query q("Data_Base");
+    q.SQL.Add("SELECT * FROM LARGA ORDER BY I0");
+    q.Open();
+    size_t r = 0;
+    for (; !q.Eof(); q.Next(), ++r) {
+        ASSERT_LT(r, std::size(linhas));
+        confere(q, r);
+    }
+    EXPECT_EQ(r, std::size(linhas));
+    // A row read again through a bookmark and after an edit in the client
+    // gives the same values.
+    q.CachedUpdates = true;
+    q.First();
+    q.Next();
+    db::Bookmark b = q.GetBookmark();
+    q.Edit();
+    q.Cancel();
+    q.Last();
+    q.GotoBookmark(b);
+    confere(q, 1);
+    q.Edit();
+    q.FieldByName("I0").SetAsInteger(1000);
+    q.Post();
+    confere(q, 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "file_store.h"
 #include "platform/db/query.h"
+#include "support/relay.h"
 
 namespace {
 
@@ -321,6 +322,106 @@ TEST_F(PacketsTest, PersistentFieldsReadTheirTypesOnEveryPacket) {
     EXPECT_EQ(q.FieldByName("CODIGO").Value().Type(), rtl::VarType::String);
     EXPECT_EQ(q.FieldByName("CODIGO").AsString(), std::to_string(kRows));
     EXPECT_EQ(q.FieldByName("NOME").AsString(), "Nota " + std::to_string(kRows));
+}
+
+// The session as the dataset layer sees it, counting the rows its
+// statements hand over.
+class CountedStatement : public dbtest::RelayStatement {
+public:
+    CountedStatement(std::unique_ptr<db::Statement> s, int& rows) : RelayStatement(std::move(s)), rows_(rows) {}
+    bool Fetch() override {
+        const bool row = RelayStatement::Fetch();
+        rows_ += row;
+        return row;
+    }
+
+private:
+    int& rows_;
+};
+
+class CountedConnection : public dbtest::RelayConnection<db::Connection> {
+public:
+    using RelayConnection::RelayConnection;
+    int rows = 0;
+    std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
+        return std::make_unique<CountedStatement>(c_.Prepare(sql), rows);
+    }
+};
+
+// What the controls hear.
+class Ouvinte : public db::DataLink {
+public:
+    int linhas = 0, movimentos = 0;
+
+protected:
+    void DataSetChanged() override { ++linhas; }
+    void DataSetScrolled() override { ++movimentos; }
+};
+
+// A list that leaves its first packet for later reads at the open the row
+// the cursor shows; the rest of the packet comes when anything looks past
+// it, unannounced, as if the open had read it, and the packets after it come
+// as they did. Without the setting the open reads the whole packet.
+TEST_F(PacketsTest, ALazyListReadsItsFirstRowAndTheRestOfThePacketWhenLookedFor) {
+    CountedConnection contada(*base.Handle());
+    db::Database sessao("Data_Contada");
+    sessao.Adopt(&contada);
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Query&)> olha;  // looks past the first row
+        int linhasLidas;                       // rows the session handed over after it
+        int anuncios;                          // of rows read, to the controls
+    };
+    const Caso casos[] = {
+        {"a grid asks how many rows it shows", [](db::Query& q) { EXPECT_EQ(q.FetchedRecordCount(), db::Dataset::kPacketRows); },
+         db::Dataset::kPacketRows, 0},
+        {"the next row", [](db::Query& q) { q.Next(); EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2); },
+         db::Dataset::kPacketRows, 0},
+        {"a row of the first packet by its number",
+         [](db::Query& q) { q.SetRecNo(30); EXPECT_EQ(q.FieldByName("ID").AsInteger(), 30); }, db::Dataset::kPacketRows, 0},
+        // The grid that asks for the next packet knows of it.
+        {"a grid reads the next packet", [](db::Query& q) { EXPECT_EQ(q.FetchMore(), db::Dataset::kPacketRows); },
+         2 * db::Dataset::kPacketRows, 0},
+        {"the whole list", [](db::Query& q) { EXPECT_EQ(q.RecordCount(), kRows); }, kRows, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Query q("Data_Contada");
+        q.LazyFirstPacket = true;
+        db::DataSource ds(&q);
+        Ouvinte ouvinte;
+        ouvinte.SetDataSource(&ds);
+        q.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
+        contada.rows = 0;
+        q.Open();
+        EXPECT_EQ(contada.rows, 1);
+        EXPECT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), "Nota 1");
+        EXPECT_EQ(contada.rows, 1);
+        const int antes = ouvinte.linhas;
+        c.olha(q);
+        EXPECT_EQ(contada.rows, c.linhasLidas);
+        EXPECT_EQ(ouvinte.linhas - antes, c.anuncios);
+    }
+    // A list shorter than a packet ends with its first look.
+    db::Query curta("Data_Contada");
+    curta.LazyFirstPacket = true;
+    curta.SQL.SetText("SELECT * FROM LISTA WHERE ID <= 3 ORDER BY ID");
+    contada.rows = 0;
+    curta.Open();
+    EXPECT_EQ(contada.rows, 1);
+    EXPECT_TRUE(curta.AllRowsFetched());
+    EXPECT_EQ(contada.rows, 3);
+    EXPECT_EQ(curta.FetchedRecordCount(), 3);
+    curta.Last();
+    EXPECT_EQ(curta.FieldByName("ID").AsInteger(), 3);
+
+    db::Query inteira("Data_Contada");
+    inteira.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
+    contada.rows = 0;
+    inteira.Open();
+    EXPECT_EQ(contada.rows, db::Dataset::kPacketRows);
 }
 
 }  // namespace
