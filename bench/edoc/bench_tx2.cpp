@@ -83,7 +83,7 @@ void BM_TX2NFe990Itens(benchmark::State& state) {
     bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
         sqlite3* db = bench::SqliteOf(*loja.conn);
-        bench::StatementRecorder gravador(db);
+        bench::StatementRecorder gravador(*loja.conn);
         korva::TNFe nfe;
         nfe.id_nota = kNota;
         const double t0 = bench::CpuSeconds();

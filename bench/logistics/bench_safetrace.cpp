@@ -70,7 +70,7 @@ void BM_DocumentoSafeTrace5000Caixas(benchmark::State& state) {
     bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
         sqlite3* db = bench::SqliteOf(*loja.conn);
-        bench::StatementRecorder gravador(db);
+        bench::StatementRecorder gravador(*loja.conn);
         const double t0 = bench::CpuSeconds();
         const auto romaneio = korva::GeraRomaneioSafeTrace(1, 1);
         const std::string xml = korva::MontaXMLSafeTrace(romaneio->pedidos.at(0));
