@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/support/measure.h"
 #include "bench/support/statements.h"
@@ -84,26 +83,19 @@ void BM_TX2NFe990Itens(benchmark::State& state) {
     int64_t rows = 0;
     bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
-        sqlite3* db = bench::SqliteOf(*loja.conn);
         korva::TNFe nfe;
         nfe.id_nota = kNota;
         const double t0 = bench::CpuSeconds();
         tela->montarTX2NFe(nfe);
         montagem += bench::CpuSeconds() - t0;
         linhas = nfe.NFe.Count();
-        // The same build once more, recorded (catching its statements is
-        // the benchmark's work, not counted), and its statements bare.
-        std::vector<bench::Recorded> comandos;
-        {
-            bench::StatementRecorder gravador(*loja.conn);
+        // The same build once more, its statements caught and run bare.
+        auto outraVez = [&] {
             korva::TNFe outra;
             outra.id_nota = kNota;
             tela->montarTX2NFe(outra);
-            comandos = gravador.Statements();
-        }
-        const double t1 = bench::CpuSeconds();
-        rows = bench::RunQueries(db, comandos, preparados);
-        bare += bench::CpuSeconds() - t1;
+        };
+        if (!bench::ReplayBare(state, *loja.conn, preparados, outraVez, bare, rows)) break;
     }
     state.counters["tx2_s"] = montagem;
     state.counters["bare_s"] = bare;

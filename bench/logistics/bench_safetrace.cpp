@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/support/measure.h"
 #include "bench/support/statements.h"
@@ -74,22 +73,13 @@ void BM_DocumentoSafeTrace5000Caixas(benchmark::State& state) {
         return korva::MontaXMLSafeTrace(romaneio->pedidos.at(0));
     };
     for (auto _ : state) {
-        sqlite3* db = bench::SqliteOf(*loja.conn);
         const double t0 = bench::CpuSeconds();
         const std::string xml = documentoDoPedido();
         documento += bench::CpuSeconds() - t0;
         tamanho = xml.size();
-        // The same document once more, recorded (catching its statements
-        // is the benchmark's work, not counted), and its statements bare.
-        std::vector<bench::Recorded> comandos;
-        {
-            bench::StatementRecorder gravador(*loja.conn);
-            benchmark::DoNotOptimize(documentoDoPedido());
-            comandos = gravador.Statements();
-        }
-        const double t1 = bench::CpuSeconds();
-        rows = bench::RunQueries(db, comandos, preparados);
-        bare += bench::CpuSeconds() - t1;
+        // The same document once more, its statements caught and run bare.
+        auto outraVez = [&] { benchmark::DoNotOptimize(documentoDoPedido()); };
+        if (!bench::ReplayBare(state, *loja.conn, preparados, outraVez, bare, rows)) break;
     }
     state.counters["documento_s"] = documento;
     state.counters["bare_s"] = bare;

@@ -275,6 +275,30 @@ inline int64_t RunQueries(sqlite3* db, const std::vector<Recorded>& statements, 
     return rows;
 }
 
+// `work` run once more under a recorder, untimed (catching its statements
+// is the benchmark's work, not the library's), and the queries it ran then
+// run bare, timed: their seconds added to `bare`, the rows read in `rows`.
+// False, the benchmark marked, when nothing was caught: a bare side of
+// nothing would make any work look slow.
+template <class Work>
+bool ReplayBare(benchmark::State& state, ora::OracleConnection& c, Prepared& prepared, Work&& work, double& bare,
+                int64_t& rows) {
+    std::vector<Recorded> statements;
+    {
+        StatementRecorder recorder(c);
+        work();
+        statements = recorder.Statements();
+    }
+    if (statements.empty()) {
+        state.SkipWithError("the recorder caught no statement of the work");
+        return false;
+    }
+    const double t0 = CpuSeconds();
+    rows = RunQueries(SqliteOf(c), statements, prepared);
+    bare += CpuSeconds() - t0;
+    return true;
+}
+
 // The rows of one recorded query, run from its text as written (values in
 // it), for checking that the bound form reads the same.
 inline int64_t RowsAsWritten(sqlite3* db, const Recorded& r) {

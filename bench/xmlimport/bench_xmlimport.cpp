@@ -246,6 +246,11 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         std::vector<bench::Recorded> comandos;
         Mapeia(990, t, &comandos);
         t->Free();
+        // A bare side of nothing would make any build look slow.
+        if (comandos.empty()) {
+            state.SkipWithError("the recorder caught no statement of the build");
+            return;
+        }
         try {
             bench::CheckSameRows(bench::SqliteOf(*Env().conn), comandos, preparados);
         } catch (const std::exception& e) {
