@@ -2,10 +2,11 @@
 // (montarTX2NFe: the header with its references, billing and payment, the
 // item blocks with their groups, the e-mail lines, the text stored on the
 // note), against the same statements run bare on the stand-in's SQLite:
-// every statement the build stepped, caught from SQLite's trace with its
-// binds, prepared and stepped through every row again. Both run in one
-// process on one store; the ratio is build time / bare time of the same
-// iteration (process CPU time).
+// every statement a second, untimed build stepped on the session's
+// connections, caught from SQLite's trace with its binds, prepared and
+// stepped through every row again. Both run in one process on one store;
+// the ratio is build time / bare time of the same iteration (process CPU
+// time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -82,19 +83,19 @@ void BM_TX2NFe990Itens(benchmark::State& state) {
     int64_t rows = 0;
     bench::Prepared preparados(bench::SqliteOf(*loja.conn));
     for (auto _ : state) {
-        sqlite3* db = bench::SqliteOf(*loja.conn);
-        bench::StatementRecorder gravador(db);
         korva::TNFe nfe;
         nfe.id_nota = kNota;
         const double t0 = bench::CpuSeconds();
         tela->montarTX2NFe(nfe);
-        const double t1 = bench::CpuSeconds();
-        gravador.Stop();
-        rows = bench::RunQueries(db, gravador.Statements(), preparados);
-        const double t2 = bench::CpuSeconds();
-        montagem += t1 - t0;
-        bare += t2 - t1;
+        montagem += bench::CpuSeconds() - t0;
         linhas = nfe.NFe.Count();
+        // The same build once more, its statements caught and run bare.
+        auto outraVez = [&] {
+            korva::TNFe outra;
+            outra.id_nota = kNota;
+            tela->montarTX2NFe(outra);
+        };
+        if (!bench::ReplayBare(state, *loja.conn, preparados, outraVez, bare, rows)) break;
     }
     state.counters["tx2_s"] = montagem;
     state.counters["bare_s"] = bare;

@@ -1,10 +1,10 @@
 // The traceability document of one order of 5,000 shipped boxes as the
 // export builds and renders it (GeraRomaneioSafeTrace, MontaXMLSafeTrace),
 // against the same statements run bare on the stand-in's SQLite: every
-// statement the build stepped, caught from SQLite's trace with its binds,
-// prepared and stepped through every row again. Both run in one process on
-// one store; the ratio is build time / bare time of the same iteration
-// (process CPU time).
+// statement a second, untimed build stepped on the session's connections,
+// caught from SQLite's trace with its binds, prepared and stepped through
+// every row again. Both run in one process on one store; the ratio is
+// build time / bare time of the same iteration (process CPU time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,19 +68,18 @@ void BM_DocumentoSafeTrace5000Caixas(benchmark::State& state) {
     size_t tamanho = 0;
     int64_t rows = 0;
     bench::Prepared preparados(bench::SqliteOf(*loja.conn));
-    for (auto _ : state) {
-        sqlite3* db = bench::SqliteOf(*loja.conn);
-        bench::StatementRecorder gravador(db);
-        const double t0 = bench::CpuSeconds();
+    auto documentoDoPedido = [] {
         const auto romaneio = korva::GeraRomaneioSafeTrace(1, 1);
-        const std::string xml = korva::MontaXMLSafeTrace(romaneio->pedidos.at(0));
-        const double t1 = bench::CpuSeconds();
-        gravador.Stop();
-        rows = bench::RunQueries(db, gravador.Statements(), preparados);
-        const double t2 = bench::CpuSeconds();
-        documento += t1 - t0;
-        bare += t2 - t1;
+        return korva::MontaXMLSafeTrace(romaneio->pedidos.at(0));
+    };
+    for (auto _ : state) {
+        const double t0 = bench::CpuSeconds();
+        const std::string xml = documentoDoPedido();
+        documento += bench::CpuSeconds() - t0;
         tamanho = xml.size();
+        // The same document once more, its statements caught and run bare.
+        auto outraVez = [&] { benchmark::DoNotOptimize(documentoDoPedido()); };
+        if (!bench::ReplayBare(state, *loja.conn, preparados, outraVez, bare, rows)) break;
     }
     state.counters["documento_s"] = documento;
     state.counters["bare_s"] = bare;

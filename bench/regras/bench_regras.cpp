@@ -112,7 +112,7 @@ std::string Plan(int tax) {
     sqlite3* db = bench::SqliteOf(*TheStore().conn);
     std::vector<bench::Recorded> ran;
     {
-        bench::StatementRecorder rec(db);
+        bench::StatementRecorder rec(*TheStore().conn);
         korva::TRetornaRegra r;
         switch (tax) {
             case 0: r = korva::BuscaRegraICMSEntrada(7, "SC", "PR", 1, 2, 5, kDia); break;

@@ -129,29 +129,30 @@ inline bool ReadBoundValues(Recorded& r) {
 // The SQLite connection behind a session of the stand-in.
 inline sqlite3* SqliteOf(ora::OracleConnection& c) { return dynamic_cast<ora::Conn&>(c.GetSession()).Db(); }
 
-// Records while it lives the text of every statement stepped (triggers' own
-// statements left out).
+// Records while it lives the text of every statement stepped for the
+// session, on its own connection and on the read-only companion its lists
+// read on outside a transaction (triggers' own statements, and the plans
+// the engine reads to choose the connection, left out).
 class StatementRecorder {
 public:
-    explicit StatementRecorder(sqlite3* db) : db_(db) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementRecorder::Trace, this);
+    explicit StatementRecorder(ora::OracleConnection& c) : session_(&dynamic_cast<ora::Conn&>(c.GetSession())) {
+        session_->TraceStatements([this](sqlite3_stmt* st, const char* text) { Record(st, text); });
     }
     ~StatementRecorder() { Stop(); }
     StatementRecorder(const StatementRecorder&) = delete;
     StatementRecorder& operator=(const StatementRecorder&) = delete;
 
     void Stop() {
-        if (!db_) return;
-        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
-        db_ = nullptr;
+        if (!session_) return;
+        session_->TraceStatements(nullptr);
+        session_ = nullptr;
     }
     const std::vector<Recorded>& Statements() const { return statements_; }
 
 private:
-    static int Trace(unsigned, void* self, void* stmt, void* text) {
-        const char* t = static_cast<const char*>(text);
-        if (t && t[0] == '-' && t[1] == '-') return 0;  // a trigger's statement
-        auto* st = static_cast<sqlite3_stmt*>(stmt);
+    void Record(sqlite3_stmt* st, const char* t) {
+        if (t && t[0] == '-' && t[1] == '-') return;  // a trigger's statement
+        if (sqlite3_strnicmp(sqlite3_sql(st), "EXPLAIN", 7) == 0) return;
         if (char* e = sqlite3_expanded_sql(st)) {
             Recorded r;
             r.text = sqlite3_sql(st);
@@ -176,12 +177,11 @@ private:
                 r.bound = false;
             }
             if (!r.bound) r.values.clear();
-            static_cast<StatementRecorder*>(self)->statements_.push_back(std::move(r));
+            statements_.push_back(std::move(r));
         }
-        return 0;
     }
 
-    sqlite3* db_;
+    ora::Conn* session_;
     std::vector<Recorded> statements_;
 };
 
@@ -273,6 +273,30 @@ inline int64_t RunQueries(sqlite3* db, const std::vector<Recorded>& statements, 
         benchmark::DoNotOptimize(chars);
     }
     return rows;
+}
+
+// `work` run once more under a recorder, untimed (catching its statements
+// is the benchmark's work, not the library's), and the queries it ran then
+// run bare, timed: their seconds added to `bare`, the rows read in `rows`.
+// False, the benchmark marked, when nothing was caught: a bare side of
+// nothing would make any work look slow.
+template <class Work>
+bool ReplayBare(benchmark::State& state, ora::OracleConnection& c, Prepared& prepared, Work&& work, double& bare,
+                int64_t& rows) {
+    std::vector<Recorded> statements;
+    {
+        StatementRecorder recorder(c);
+        work();
+        statements = recorder.Statements();
+    }
+    if (statements.empty()) {
+        state.SkipWithError("the recorder caught no statement of the work");
+        return false;
+    }
+    const double t0 = CpuSeconds();
+    rows = RunQueries(SqliteOf(c), statements, prepared);
+    bare += CpuSeconds() - t0;
+    return true;
 }
 
 // The rows of one recorded query, run from its text as written (values in

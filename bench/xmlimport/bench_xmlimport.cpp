@@ -217,7 +217,7 @@ double Mapeia(int itens, Tela*& t, std::vector<bench::Recorded>* comandos = null
     t->DefineDatas(rtl::EncodeDate(2026, 11, 18), rtl::EncodeDate(2026, 11, 19));
     t->DefineCategoria("30");
     std::unique_ptr<bench::StatementRecorder> gravador;
-    if (comandos) gravador = std::make_unique<bench::StatementRecorder>(bench::SqliteOf(*Env().conn));
+    if (comandos) gravador = std::make_unique<bench::StatementRecorder>(*Env().conn);
     const double t0 = bench::CpuSeconds();
     t->edt_CategoriaEntradaExit(t);
     const double tempo = bench::CpuSeconds() - t0;
@@ -246,6 +246,11 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         std::vector<bench::Recorded> comandos;
         Mapeia(990, t, &comandos);
         t->Free();
+        // A bare side of nothing would make any build look slow.
+        if (comandos.empty()) {
+            state.SkipWithError("the recorder caught no statement of the build");
+            return;
+        }
         try {
             bench::CheckSameRows(bench::SqliteOf(*Env().conn), comandos, preparados);
         } catch (const std::exception& e) {
@@ -343,7 +348,7 @@ void BM_CaminhoCompleto(benchmark::State& state) {
                 // An error of the save is reported, not shown.
                 ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { erro = e.what(); });
                 std::unique_ptr<bench::StatementRecorder> gravador;
-                if (comandos) gravador = std::make_unique<bench::StatementRecorder>(loja);
+                if (comandos) gravador = std::make_unique<bench::StatementRecorder>(*Env().conn);
                 ui::Application->UserClick(t->B_Grava);
                 if (gravador) *comandos = gravador->Statements();
             }

@@ -828,6 +828,28 @@ void Conn::OpenCompanion() {
     companion_->cacheLimit_ = cacheLimit_;
     // A routine a query calls writes nothing, as on the server (ORA-14551).
     companion_->Exec("PRAGMA query_only=1");
+    companion_->ApplyTrace();
+}
+
+void Conn::TraceStatements(StatementTrace trace) {
+    trace_ = std::move(trace);
+    ApplyTrace();
+    if (companion_) companion_->ApplyTrace();
+}
+
+void Conn::ApplyTrace() {
+    const Conn& session = owner_ ? *owner_ : *this;
+    if (session.trace_)
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Conn::Traced, this);
+    else
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+int Conn::Traced(unsigned, void* conn, void* stmt, void* text) {
+    const Conn* c = static_cast<Conn*>(conn);
+    const Conn& session = c->owner_ ? *c->owner_ : *c;
+    if (session.trace_) session.trace_(static_cast<sqlite3_stmt*>(stmt), static_cast<const char*>(text));
+    return 0;
 }
 
 std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql) {

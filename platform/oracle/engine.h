@@ -182,6 +182,13 @@ public:
     // Opens the companion (outside a transaction, once). Before a statement
     // is translated: a new connection may read the catalogue again.
     void OpenCompanion();
+    // Told each SQLite statement a step starts on the session's own
+    // connection and on its companion's (open now or later), with the text
+    // SQLite traces it with (a trigger's statements as "--" comments): a
+    // tool recording what a screen runs sees it all. Empty: nobody, and no
+    // statement pays for the trace.
+    using StatementTrace = std::function<void(sqlite3_stmt*, const char* text)>;
+    void TraceStatements(StatementTrace trace);
     // Whether a cursor may stay open: with a rollback journal an open reader
     // would keep every other session from writing.
     bool ReadersLeaveWritersFree();
@@ -254,6 +261,9 @@ private:
     bool ReadsAlone(const std::string& sql);
     std::shared_ptr<Conn> companion_;
     bool noCompanion_ = false;  // the store keeps a rollback journal
+    StatementTrace trace_;  // the session's; its companion's goes to it
+    void ApplyTrace();
+    static int Traced(unsigned, void* conn, void* stmt, void* text);
     std::unordered_map<std::string, bool> alone_;
     int aloneGeneration_ = -1, aloneRegistry_ = -1;
     std::string ResolveSequence(const std::string& name);
