@@ -363,8 +363,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaCampos() {
 
     // FGTS.
     for (const Grupo& g : kCaixasFGTS) {
-        ui::DBCheckBox* c =
-            desenho::Marca(this, this->*g.aba, g.nome, "Pagamento de FGTS", ds, "PAGAMENTO_FGTS", 440, 8, 150);
+        // On a slip sub-tab the layout choice holds the top row: the box goes
+        // beside the bar-code type.
+        const bool boleto =
+            std::any_of(Boletos.begin(), Boletos.end(), [&](const Boleto& b) { return b.aba == this->*g.aba; });
+        ui::DBCheckBox* c = desenho::Marca(this, this->*g.aba, g.nome, "Pagamento de FGTS", ds, "PAGAMENTO_FGTS", 440,
+                                           boleto ? 114 : 8, 150);
         c->OnClick = [this](ui::Component* s) { PagamentoFGTSChange(s); };
     }
 

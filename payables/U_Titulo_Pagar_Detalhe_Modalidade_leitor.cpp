@@ -44,6 +44,8 @@ constexpr DefLuz kLuzes[] = {
     {"ComLedCtoSicredi", &TF::TbSContasTributosComCodigoBarrasSicredi, "LblCodBarCtoSicredi"},
 };
 
+constexpr const char* kLeitorDesativado = "Leitor CodBar desativado";
+
 // Where a text read goes: bank, the edit for payment form "11", the edit
 // for any other (237 by its layout: `cnab240` 1 "CNAB 240", 0 any other).
 struct Rota {
@@ -88,12 +90,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MontaLeitor() {
         luz->Name = d.luz;
         luz->SetPorta(ComPortLeitor);
         ui::TabSheet* aba = this->*d.aba;
-        ui::Label* rotulo = desenho::Rotulo(
-            this, aba, d.rotulo, std::string(d.rotulo) == "lblCodBarBrd" ? "Leitor CodBar desativado" : "Leitor CodBar",
-            560, 8);
-        rotulo->Width = 200;
+        // Under the sub-tab's fields, clear of the layout choice and the
+        // coded groups of the right column, and as wide as its longest text.
+        ui::Label* rotulo = desenho::Rotulo(this, aba, d.rotulo, kLeitorDesativado, 8, 300);
+        if (std::string(d.rotulo) != "lblCodBarBrd") rotulo->Caption = "Leitor CodBar";
         luz->OnChange = [rotulo](ui::Component*, bool ligada) {
-            rotulo->Caption = ligada ? "Leitor CodBar ativado" : "Leitor CodBar desativado";
+            rotulo->Caption = ligada ? "Leitor CodBar ativado" : kLeitorDesativado;
         };
         Luzes.push_back({luz, rotulo});
     }

@@ -393,6 +393,14 @@ void NotasImportadas(db::Connection& conn, Certificados& certificados, std::vect
     }
 }
 
+// The calendar day an XML date or moment ("AAAA-MM-DD...") names, as it is written.
+bool DataXml(const std::string& texto, rtl::TDateTime& dia) {
+    if (texto.size() < 10 || texto[4] != '-' || texto[7] != '-') return false;
+    const std::string a = texto.substr(0, 4), m = texto.substr(5, 2), d = texto.substr(8, 2);
+    if (!rtl::IsDigits(a) || !rtl::IsDigits(m) || !rtl::IsDigits(d)) return false;
+    return rtl::TryEncodeDate(std::stoi(a), std::stoi(m), std::stoi(d), dia);
+}
+
 // ---- a queued document, brought to its queue row: key, issue moment and
 // issuer as the queue knows them.
 void DocumentosDaFila(db::Connection& conn, Certificados& certificados, std::vector<Feito>& feitos) {
@@ -434,6 +442,17 @@ void DocumentosDaFila(db::Connection& conn, Certificados& certificados, std::vec
         rtl::TDateTime emissao = f.Emissao;
         if (rtl::FormatDateTime("yymm", f.Emissao) == f.Chave.substr(2, 4)) {
             const std::string dhEmi = rtl::DateToISO8601(f.Emissao, offset);
+            // The instalments keep their distance from the issue day.
+            rtl::TDateTime dia, antes;
+            if (DataXml(dhEmi, dia) && DataXml(ide.ChildText("dhEmi"), antes)) {
+                const int dias = static_cast<int>(std::lround(dia - antes));
+                xml::Node cobr = cte ? inf.Child("infCTeNorm").Child("cobr") : inf.Child("cobr");
+                for (xml::Node dup : cobr ? cobr.Children("dup") : std::vector<xml::Node>{}) {
+                    rtl::TDateTime vencimento;
+                    if (xml::Node v = dup.Child("dVenc"); v && DataXml(v.Text(), vencimento))
+                        v.SetText(rtl::FormatDateTime("yyyy-mm-dd", rtl::IncDay(vencimento, dias)));
+                }
+            }
             ide.Child("dhEmi").SetText(dhEmi);
             if (xml::Node saida = ide.Child("dhSaiEnt")) saida.SetText(dhEmi);
         } else if (!rtl::TryISO8601ToDate(ide.ChildText("dhEmi"), emissao)) {

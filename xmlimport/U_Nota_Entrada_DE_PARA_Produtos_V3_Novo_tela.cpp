@@ -191,7 +191,10 @@ const Coluna kColunasDocumentos[] = {{"Mod", "Modelo", 45, false},        {"Nota
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaPainelDados() {
     Panel_Dados = Painel(this, this, "Panel_Dados", ui::Align::alTop, 128);
-    pnTopoDireito = Painel(this, Panel_Dados, "pnTopoDireito", ui::Align::alRight, 620);
+    // The category shows one of its four groups at a time: the right part is
+    // as wide as the widest of them, so the header's own fields and the
+    // DANFE button keep their place on a narrow screen.
+    pnTopoDireito = Painel(this, Panel_Dados, "pnTopoDireito", ui::Align::alRight, 320);
     ui::Panel* p = Panel_Dados;
     Rotulo(this, p, "Label1", "Nota Entrada", 8, 8)->Font.Style = ui::fsBold;
     L_Documento = Rotulo(this, p, "L_Documento", "", 100, 8, 120);
@@ -239,7 +242,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaPainelDados() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGruposOpcionais() {
-    gbOrdemCompra = Grupo(this, pnTopoDireito, "gbOrdemCompra", "Ordem Compra", ui::Align::alLeft, 300);
+    gbOrdemCompra = Grupo(this, pnTopoDireito, "gbOrdemCompra", "Ordem Compra", ui::Align::alClient, 0);
     gbOrdemCompra->Visible = false;
     ui::Panel* botoesOC = Painel(this, gbOrdemCompra, "pnlBotoesOC", ui::Align::alRight, 28);
     b_add_ordem = Botao(this, botoesOC, "b_add_ordem", "Adiciona registro ", 2, 4);
@@ -254,7 +257,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGruposOpcionais() {
     Memo_OrdemCompra->Enabled = false;
     Memo_OrdemCompra->Visible = false;
 
-    gbContratoDespesas = Grupo(this, pnTopoDireito, "gbContratoDespesas", "Contrato Despesas", ui::Align::alLeft, 300);
+    gbContratoDespesas = Grupo(this, pnTopoDireito, "gbContratoDespesas", "Contrato Despesas", ui::Align::alClient, 0);
     gbContratoDespesas->Visible = false;
     ui::GroupBox* g = gbContratoDespesas;
     Rotulo(this, g, "lblContrato", "Contrato", 8, 18);
@@ -284,7 +287,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGruposOpcionais() {
     edtDataVencimento->Name = "edtDataVencimento";
     edtDataVencimento->SetBounds(120, 76, 90, 21);
 
-    gbBoletimOcorrencia = Grupo(this, pnTopoDireito, "gbBoletimOcorrencia", "Boletim Ocorrência", ui::Align::alLeft, 320);
+    gbBoletimOcorrencia = Grupo(this, pnTopoDireito, "gbBoletimOcorrencia", "Boletim Ocorrência", ui::Align::alClient, 0);
     gbBoletimOcorrencia->Visible = false;
     ui::Panel* botoesBO = Painel(this, gbBoletimOcorrencia, "pnlBotoesBO", ui::Align::alRight, 28);
     btnAdicionaBO = Botao(this, botoesBO, "btnAdicionaBO", "Adiciona registro ", 2, 4);
@@ -304,7 +307,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGruposOpcionais() {
                                    "view_BoletimOcorrencia", DS_RxMemoryBO.get(), kColunasBO);
 
     gbOrdemCompraAnimais =
-        Grupo(this, pnTopoDireito, "gbOrdemCompraAnimais", "Ordem Compra Animais", ui::Align::alLeft, 320);
+        Grupo(this, pnTopoDireito, "gbOrdemCompraAnimais", "Ordem Compra Animais", ui::Align::alClient, 0);
     gbOrdemCompraAnimais->Visible = false;
     ui::Panel* botoesOA = Painel(this, gbOrdemCompraAnimais, "pnlBotoesOcAnimais", ui::Align::alRight, 28);
     btnAdicionaOcAnimais = Botao(this, botoesOA, "btnAdicionaOcAnimais", "Adiciona registro ", 2, 4);

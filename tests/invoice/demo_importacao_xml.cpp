@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,8 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Tela = korva::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
 
-const char* const kNFe = "42261145987321000106550030000266631762885492";
-const char* const kCTe = "41261107654123000155570010000000041000000043";
 
 class ImportacaoDemo : public ::testing::Test {
 protected:
@@ -78,6 +77,12 @@ protected:
             [this](ui::Component*, const std::exception& e) { falhas.push_back(e.what()); });
         registro = static_cast<korva::TF_Nota_Entrada_Novo*>(ui::Application->FindForm("F_Nota_Entrada_Novo"));
         ASSERT_NE(registro, nullptr);
+        // The queued NF-e 26663 and CT-e 4 carry the month of their issue,
+        // which follows the day the store is made.
+        chaveNFe = Valor("SELECT CHAVE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE NNF = 26663 AND SERIE = '3'");
+        chaveCTe = Valor("SELECT CHAVE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE NNF = 4 AND TIPO_CONSULTA = 'CTE'");
+        ASSERT_EQ(chaveNFe.size(), 44u);
+        ASSERT_EQ(chaveCTe.size(), 44u);
     }
     void TearDown() override {
         if (HasFailure())
@@ -205,6 +210,7 @@ protected:
     std::unique_ptr<sandbox::AutoridadeDemo> autoridade;
     std::unique_ptr<ora::OracleConnection> conn;
     korva::TF_Nota_Entrada_Novo* registro = nullptr;
+    std::string chaveNFe, chaveCTe;
 };
 
 // The queue lists the highest id first: the demo's documents of the last
@@ -223,26 +229,65 @@ TEST_F(ImportacaoDemo, TheDemoQueueReadsFromTheNewestDocumentDown) {
     EXPECT_EQ(static_cast<int>(datas.front()), static_cast<int>(hoje));
     EXPECT_EQ(static_cast<int>(datas.back()), static_cast<int>(hoje) - 2);
     EXPECT_TRUE(falhas.empty()) << falhas.front();
+
+    // Each queued document is issued when its row says: the NSU numbers rise
+    // in that order, and a document kept in full carries that day in its XML
+    // and that month in its key (the instalments as far from it as issued).
+    auto st = conn->Prepare(
+        "SELECT R.NSU, R.CHAVE, TO_CHAR(R.DHEMI, 'YYYY-MM-DD'), TO_CHAR(R.DHEMI, 'YYMM'), X.ARQUIVO_XML"
+        "  FROM KORVA_FIS.MDE_CONSULTARETORNO R"
+        "  LEFT JOIN KORVA_FIS.MDE_XMLNFE X ON X.ID_MDECONSULTARETORNO = R.ID_MDECONSULTARETORNO"
+        " WHERE R.CODIGO_EMPRESA = 1 ORDER BY R.DHEMI");
+    st->Execute();
+    long nsu = 0;
+    std::vector<std::string> conferidos;
+    while (st->Fetch()) {
+        const std::string chave = st->Value(1).AsString();
+        SCOPED_TRACE(chave);
+        EXPECT_GT(std::stol(st->Value(0).AsString()), nsu);
+        nsu = std::stol(st->Value(0).AsString());
+        const rtl::Variant texto = st->Value(4);
+        // The published sample keeps the day it was issued on.
+        if (texto.IsNullOrEmpty() || chave == "26180875335849000115550010000016871192213331") continue;
+        xml::Document doc = xml::Document::Parse(texto.AsString());
+        const bool cte = doc.Root().Name() == "cteProc";
+        xml::Node inf = doc.Root().Child(cte ? "CTe" : "NFe").Child(cte ? "infCte" : "infNFe");
+        const std::string dia = inf.Child("ide").ChildText("dhEmi").substr(0, 10);
+        EXPECT_EQ(dia, st->Value(2).AsString());
+        EXPECT_EQ(chave.substr(2, 4), st->Value(3).AsString());
+        EXPECT_EQ(inf.Attribute("Id"), (cte ? "CTe" : "NFe") + chave);
+        if (chave == chaveNFe) {
+            const std::vector<xml::Node> parcelas = inf.Child("cobr").Children("dup");
+            ASSERT_FALSE(parcelas.empty());
+            rtl::TDateTime emitida = 0, vence = 0;
+            ASSERT_TRUE(rtl::TryISO8601ToDate(dia, emitida));
+            ASSERT_TRUE(rtl::TryISO8601ToDate(parcelas[0].ChildText("dVenc"), vence));
+            EXPECT_EQ(std::lround(vence - emitida), 30);
+        }
+        conferidos.push_back(chave);
+    }
+    for (const std::string& c : {chaveNFe, chaveCTe})
+        EXPECT_NE(std::find(conferidos.begin(), conferidos.end(), c), conferidos.end()) << c;
 }
 
 TEST_F(ImportacaoDemo, TheQueuedNFeOfSupplier310BecomesAnInvoiceWithItsItemsAndPayables) {
-    EXPECT_NE(Gera(kNFe, "30"), "");
-    EXPECT_EQ(Nota(kNFe), "26663|NFe|310|3|2");
+    EXPECT_NE(Gera(chaveNFe, "30"), "");
+    EXPECT_EQ(Nota(chaveNFe), "26663|NFe|310|3|2");
     EXPECT_TRUE(Mostrou("Dados Importados com sucesso"));
     // The standing was asked by the key over the real exchange, and the
     // recipient's confirmation that follows the save reached the authority
     // valid by its schema and signed.
     const std::vector<std::string> perguntas = Perguntas("NFeDistribuicaoDFe");
     ASSERT_FALSE(perguntas.empty());
-    for (const std::string& p : perguntas) EXPECT_EQ(p, kNFe);
+    for (const std::string& p : perguntas) EXPECT_EQ(p, chaveNFe);
     const auto eventos = autoridade->Sefaz().Eventos();
     ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(eventos[0].Chave, kNFe);
+    EXPECT_EQ(eventos[0].Chave, chaveNFe);
     EXPECT_EQ(eventos[0].TipoEvento, "210200");
     EXPECT_TRUE(eventos[0].ErrosEsquema.empty()) << eventos[0].ErrosEsquema.front();
     EXPECT_TRUE(eventos[0].AssinaturaValida) << eventos[0].ErroAssinatura;
     EXPECT_TRUE(Erros().empty()) << Erros().front();
-    const std::string xml = Valor(std::string("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE = '") + kNFe + "'");
+    const std::string xml = Valor(std::string("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE = '") + chaveNFe + "'");
     EXPECT_NE(xml.find("<SignatureValue>"), std::string::npos);
     // The editor opened on the checking tab with the warning the close found.
     EXPECT_EQ(abaAoAbrir, "Conferência");
@@ -285,7 +330,7 @@ TEST_F(ImportacaoDemo, TheImportingClerkChangesAnImportedPayablesDueDateAndSeesT
         Aba(e, e.TabSheetImpostos);
         aba = Impostos(e);
     };
-    EXPECT_NE(Gera(kNFe, "30"), "");
+    EXPECT_NE(Gera(chaveNFe, "30"), "");
     ASSERT_FALSE(titulo.empty());
     EXPECT_FALSE(Mostrou("Usuário não possui direitos para alterar este vencimento"));
     EXPECT_EQ(estado, "editando");
@@ -296,7 +341,7 @@ TEST_F(ImportacaoDemo, TheImportingClerkChangesAnImportedPayablesDueDateAndSeesT
                     " WHERE SEQUENCIAL_TITULO_PAGAR = " + titulo),
               vencimento);
     const std::string nota =
-        Valor(std::string("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '") + kNFe + "'");
+        Valor(std::string("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '") + chaveNFe + "'");
     // Every payable of the import is the importing clerk's.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota +
                     " AND NVL(USUARIO_CRIACAO, ' ') <> 'DEMO'"),
@@ -341,26 +386,28 @@ TEST_F(ImportacaoDemo, ClosingThe1234GivesItsTaxRowsTheItemsBasesAndRates) {
 }
 
 TEST_F(ImportacaoDemo, TheQueuedCTeBecomesAnInvoice) {
-    EXPECT_NE(Gera(kCTe, "31"), "");
-    const std::string nota = Nota(kCTe);
+    EXPECT_NE(Gera(chaveCTe, "31"), "");
+    const std::string nota = Nota(chaveCTe);
     ASSERT_FALSE(nota.empty()) << "no invoice of the CT-e";
     EXPECT_EQ(nota.substr(0, nota.find('|')), "4");
     EXPECT_TRUE(Mostrou("Dados Importados com sucesso"));
     const std::vector<std::string> perguntas = Perguntas("CTeConsultaV4");
     ASSERT_FALSE(perguntas.empty());
-    for (const std::string& p : perguntas) EXPECT_EQ(p, kCTe);
+    for (const std::string& p : perguntas) EXPECT_EQ(p, chaveCTe);
     EXPECT_TRUE(Erros().empty()) << Erros().front();
 }
 
 // A key the authority does not vouch for is never handed over, whatever the
 // queue says of it.
 TEST_F(ImportacaoDemo, AKeyTheAuthorityDoesNotKnowStopsBeforeTheMappingScreen) {
-    conn->Prepare(std::string("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET CHAVE = '42261145987321000106550030000266631762885493'"
-                              " WHERE CHAVE = '") + kNFe + "'")->Execute();
-    conn->Prepare(std::string("UPDATE KORVA_FIS.MDE_XMLNFE SET CHAVE = '42261145987321000106550030000266631762885493'"
-                              " WHERE CHAVE = '") + kNFe + "'")->Execute();
-    EXPECT_EQ(Gera("42261145987321000106550030000266631762885493", "30"), "");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE LIKE '4226114598732100010655003%'"),
+    // The queued key with another check digit.
+    const std::string desconhecida = chaveNFe.substr(0, 43) + (chaveNFe[43] == '3' ? "4" : "3");
+    conn->Prepare("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET CHAVE = '" + desconhecida + "' WHERE CHAVE = '" + chaveNFe + "'")
+        ->Execute();
+    conn->Prepare("UPDATE KORVA_FIS.MDE_XMLNFE SET CHAVE = '" + desconhecida + "' WHERE CHAVE = '" + chaveNFe + "'")->Execute();
+    EXPECT_EQ(Gera(desconhecida, "30"), "");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SUBSTR(CHAVE_ACESSO_NFE, 7, 28) = '" +
+                    chaveNFe.substr(6, 28) + "'"),
               "0");
 }
 

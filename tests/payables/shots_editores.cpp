@@ -39,6 +39,30 @@ std::vector<std::string> RadiosCortados(ui::Form& janela) {
     return out;
 }
 
+// Every sub-tab that reads bar codes, in front as its payment form puts it:
+// the reader's label, the FGTS box and the fields and groups beside them
+// each stand clear of the others.
+TEST_F(Tela, TheBarCodeSubTabsShowTheirReaderLabelAndFieldsApart) {
+    korva::TF_Titulo_Pagar_Detalhe_Modalidade* m = Modalidade();
+    m->MainTable = modalidade.get();
+    modalidade->Edit();
+    m->Show();
+    for (const korva::TF_Titulo_Pagar_Detalhe_Modalidade::Luz& l : m->Luzes) {
+        auto* aba = dynamic_cast<ui::TabSheet*>(l.rotulo->Parent());
+        ASSERT_NE(aba, nullptr) << l.rotulo->Name();
+        SCOPED_TRACE(aba->Name());
+        for (ui::Control* c = aba; c; c = c->Parent())
+            if (auto* a = dynamic_cast<ui::TabSheet*>(c)) MostraSubAba(a);
+        ui::qt::ProcessEvents();
+        ASSERT_TRUE(teste::WidgetDe(l.rotulo)->isVisible());
+        for (const std::string& c : teste::ControlesQueSeCobrem(aba)) ADD_FAILURE() << c;
+        if (aba == m->TabDupBancariaBB || aba == m->TabDupBancariaItau)
+            teste::SalvaTela(*m, "modalidade_leitor_" + aba->Name() + ".png");
+    }
+    m->Hide();
+    modalidade->Cancel();
+}
+
 TEST_F(Tela, TheModalityEditorOnABancoDoBrasilRowAndTheCostEditorOnItsCostRow) {
     korva::TF_Titulo_Pagar_Detalhe_Modalidade* m = Modalidade();
     // The editor as the detail's "Modifica" leaves it, without its modal run.

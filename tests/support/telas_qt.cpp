@@ -276,4 +276,25 @@ std::vector<std::string> RotulosQueSeTocam(QWidget* janela) {
     return tocam;
 }
 
+std::vector<std::string> ControlesQueSeCobrem(ui::Control* pai) {
+    struct Mostrado {
+        QRect area;
+        std::string nome;
+    };
+    std::vector<Mostrado> mostrados;
+    QWidget* janela = WidgetDe(pai);
+    if (!janela) return {};
+    for (ui::Control* c : pai->ControlList()) {
+        QWidget* w = ui::qt::WidgetOf(c);
+        if (!w || !w->isVisibleTo(janela->window())) continue;
+        mostrados.push_back({QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()), c->Name()});
+    }
+    std::vector<std::string> cobrem;
+    for (size_t i = 0; i < mostrados.size(); ++i)
+        for (size_t j = i + 1; j < mostrados.size(); ++j)
+            if (mostrados[i].area.intersects(mostrados[j].area))
+                cobrem.push_back(mostrados[i].nome + " | " + mostrados[j].nome);
+    return cobrem;
+}
+
 }  // namespace teste

@@ -110,6 +110,9 @@ bool HabilitadoMostrado(ui::Component* c);
 // The captions shown in `janela` that run into each other: pairs of labels of
 // one parent whose drawn texts come closer than a blank's width, "a | b".
 std::vector<std::string> RotulosQueSeTocam(QWidget* janela);
+// The controls placed on `pai` that cover one another where they are shown:
+// pairs of its visible children whose widgets overlap, "a | b" by name.
+std::vector<std::string> ControlesQueSeCobrem(ui::Control* pai);
 
 // Message boxes and modal dialogs opened by the next actions: `acao` runs
 // from the event loop on the next modal widget that comes up (once).

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -108,6 +109,37 @@ TEST_F(TelaImportacaoXml, TheDemosNFeWithItsPurchaseOrder) {
     EXPECT_TRUE(tela->GBDistribuicao->Visible());
     teste::SalvaTela(*tela, "importacao_xml_nfe_ordem.png");
     tela->Free();
+}
+
+// The header on the screens the clerks have, the purchase-order group the
+// category shows among them: the order group, the DANFE button and the
+// document's own fields each keep a place of their own.
+TEST_F(TelaImportacaoXml, TheHeaderKeepsItsControlsApartOnANarrowScreen) {
+    for (const int largura : {1024, 1366}) {
+        SCOPED_TRACE(largura);
+        auto* tela = Tela(4401, "NFE", 310);
+        ASSERT_NE(tela, nullptr);
+        // The window as a screen of that width leaves it.
+        tela->Width = std::min(largura, tela->Width());
+        tela->Show();
+        ui::qt::ProcessEvents();
+        teste::Clica(tela->edt_Data);
+        teste::Tecla(tela->edt_Data, Qt::Key_Home);
+        teste::Digita(tela->edt_Data, rtl::FormatDateTime("ddmmyyyy", rtl::Date()));
+        teste::Preenche(tela->edt_CategoriaEntrada, "30");
+        teste::Tecla(tela->edt_CategoriaEntrada, Qt::Key_Tab);
+        ASSERT_TRUE(tela->gbOrdemCompra->Visible());
+        EXPECT_TRUE(teste::WidgetDe(tela->btnPreview)->isVisible());
+        teste::SalvaTela(*tela, "importacao_xml_nfe_cabecalho_" + std::to_string(largura) + ".png");
+        for (const std::string& c : teste::ControlesQueSeCobrem(tela->Panel_Dados)) ADD_FAILURE() << c;
+        for (const std::string& r : teste::RotulosQueSeTocam(teste::WidgetDe(tela->Panel_Dados))) ADD_FAILURE() << r;
+        // The whole group is on the window.
+        QWidget* grupo = teste::WidgetDe(tela->gbOrdemCompra);
+        const QRect naJanela(grupo->mapTo(grupo->window(), QPoint(0, 0)), grupo->size());
+        EXPECT_TRUE(grupo->window()->rect().contains(naJanela));
+        tela->Free();
+        ui::qt::ProcessEvents();
+    }
 }
 
 // "&Importar" on the demo NF-e: after the save the editor opens on the new
