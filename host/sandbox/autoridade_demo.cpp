@@ -1,8 +1,10 @@
 // The demo's tax authority (see autoridade_demo.h).
 #include "host/sandbox/autoridade_demo.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -12,6 +14,7 @@
 #include "platform/fiscal/fiscal.h"
 #include "platform/fiscal/servicos.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/timezone.h"
 #include "platform/xml/signature.h"
 #include "platform/xml/xml.h"
 
@@ -121,6 +124,57 @@ void ConheceNota(peers::SefazTeste& sefaz, const db::Statement& st, const std::s
     if (Texto(st, 16) == "C" && !Texto(st, 17).empty())
         sefaz.ConheceCancelamento(chave, Texto(st, 17),
                                   st.Value(18).IsNullOrEmpty() ? nota.DataHora : DataHora(st.Value(18)));
+}
+
+
+// The text between <tag> and </tag> at each place it stands, changed by `muda`.
+void MudaElementos(std::string& texto, const std::string& tag, const std::function<std::string(const std::string&)>& muda) {
+    const std::string abre = "<" + tag + ">", fecha = "</" + tag + ">";
+    for (size_t i = texto.find(abre); i != std::string::npos; i = texto.find(abre, i)) {
+        i += abre.size();
+        const size_t f = texto.find(fecha, i);
+        if (f == std::string::npos) return;
+        const std::string novo = muda(texto.substr(i, f - i));
+        texto.replace(i, f - i, novo);
+        i += novo.size();
+    }
+}
+
+std::chrono::sys_days Dia(const std::string& aaaammdd) {
+    using namespace std::chrono;
+    return sys_days(year(std::stoi(aaaammdd.substr(0, 4))) / month(std::stoul(aaaammdd.substr(5, 2))) /
+                    day(std::stoul(aaaammdd.substr(8, 2))));
+}
+
+std::string Texto(std::chrono::sys_days d) {
+    const std::chrono::year_month_day ymd(d);
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return b;
+}
+
+// A published sample keeps the day it was issued, which the queue's period
+// leaves behind within weeks: it is issued again yesterday, at this moment
+// of the day in Brasília's zone, its exit, due dates and key moving with it
+// (year and month of the key, its check digit and cDV), so that it always
+// stands in the queue as a recent document. Returns the key.
+std::string EmiteOntem(std::string& texto) {
+    const size_t id = texto.find("Id=\"NFe");
+    const size_t emissao = texto.find("<dhEmi>");
+    if (id == std::string::npos || emissao == std::string::npos) return std::string();
+    const std::string antiga = texto.substr(id + 7, 44);
+    const std::string agora = rtl::ISO8601InZone(rtl::NowUTC() - 1.0, "America/Sao_Paulo");
+    const auto desvio = Dia(agora) - Dia(texto.substr(emissao + 7, 10));
+    MudaElementos(texto, "dhEmi", [&](const std::string&) { return agora; });
+    MudaElementos(texto, "dhSaiEnt", [&](const std::string&) { return agora; });
+    MudaElementos(texto, "dVenc", [&](const std::string& v) { return Texto(Dia(v) + desvio); });
+    std::string nova = antiga.substr(0, 2) + agora.substr(2, 2) + agora.substr(5, 2) + antiga.substr(6, 37);
+    nova += std::to_string(peers::DigitoDaChave(nova));
+    MudaElementos(texto, "cDV", [&](const std::string&) { return nova.substr(43); });
+    for (size_t i = texto.find(antiga); i != std::string::npos; i = texto.find(antiga, i + nova.size()))
+        texto.replace(i, antiga.size(), nova);
+    return nova;
 }
 
 }  // namespace
@@ -381,12 +435,14 @@ void AutoridadeDemo::CarregaAmostras() {
     fs::create_directories(destino);
     for (const fs::directory_entry& e : fs::directory_iterator(origem)) {
         if (e.path().extension() != ".xml") continue;
-        const std::string texto = Assina(LeTexto(e.path()), pki_);
+        std::string original = LeTexto(e.path());
+        const std::string chave = EmiteOntem(original);
+        const std::string texto = Assina(original, pki_);
         peers::SefazTeste::Documento d;
         d.Chave = ChaveDe(texto, d.Especie);
         if (d.Chave.empty()) continue;
         d.Xml = texto;
-        const fs::path copia = destino / e.path().filename();
+        const fs::path copia = destino / (chave.empty() ? e.path().filename().string() : "NFe" + chave + ".xml");
         EscreveTexto(copia, texto);
         amostras_.push_back(copia);
         sefaz_->Documentos.push_back(d);
