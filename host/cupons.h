@@ -10,17 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/db/fwd.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/fwd.h"
 
-namespace db {
-class DataSource;
-class Query;
-}  // namespace db
-namespace ui {
-class Button;
-class ColorLog;
-class DBGrid;
-}  // namespace ui
 
 namespace korva_host {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/forms/U_Desenho.h"
+#include "platform/fiscal/servicos.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 
@@ -95,7 +96,7 @@ void TF_Notas_Destinadas_Mde::SpeedButton2Click(ui::Component* Sender) {
     const int posicao = ComboBox1->ItemIndex();
     bool pedeJustificativa = false;
     for (int p : kComJustificativa) pedeJustificativa = pedeJustificativa || p == posicao;
-    const int tamanho = rtl::Length(rtl::Trim(Memo2->Text()));
+    const int tamanho = fiscal::TamanhoJustificativa(Memo2->Text());
     if (pedeJustificativa && tamanho < kMinimoJustificativa)
         Recusa("A justificativa do evento \"" + ComboBox1->Text() + "\" deve ter no mínimo " +
                    std::to_string(kMinimoJustificativa) + " caracteres (informados: " + std::to_string(tamanho) + ").",

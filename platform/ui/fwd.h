@@ -3,6 +3,7 @@
 #pragma once
 
 namespace ui {
+class Button;
 class ColorLog;
 class ComboBox;
 class Component;
