@@ -114,7 +114,7 @@ private:
 Field& Dataset::NewField(const std::string& name, FieldType type, int size, FieldKind kind) {
     if (FindField(name)) throw EDatabaseError("Duplicate field name '" + name + "'");
     fields_.emplace_back(new Field(this, name, type, size, kind));
-    byName_.clear();  // it may hold the new name as absent
+    byName_.Clear();  // it may hold the new name as absent
     return *fields_.back();
 }
 
@@ -150,7 +150,7 @@ Field& Dataset::Fields(int index) const {
 }
 
 Field* Dataset::FindField(std::string_view name) const {
-    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    if (Field* const* known = byName_.Find(name)) return *known;
     const std::string asked(name);
     Field* found = nullptr;
     for (const auto& f : fields_)
@@ -170,8 +170,66 @@ Field* Dataset::FindField(std::string_view name) const {
     }
     // A name that is absent stays absent until the fields change: a screen
     // asking whether a dataset has a field does not search again each time.
-    byName_.emplace(asked, found);
+    byName_.Add(asked, found);
     return found;
+}
+
+uint64_t Dataset::NameCache::Hash(std::string_view name) {
+    // Eight characters at a time: names are short.
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        h = (h ^ w) * 0x100000001B3ULL;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, name.data() + i, name.size() - i);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+Field* const* Dataset::NameCache::Find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = Hash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = h & mask; slots_[at].used; at = (at + 1) & mask)
+        if (slots_[at].hash == h && slots_[at].name == name) return &slots_[at].field;
+    return nullptr;
+}
+
+void Dataset::NameCache::Add(std::string_view name, Field* field) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.resize(old.empty() ? 16 : 2 * old.size());
+        const size_t mask = slots_.size() - 1;
+        for (Slot& s : old) {
+            if (!s.used) continue;
+            size_t at = s.hash & mask;
+            while (slots_[at].used) at = (at + 1) & mask;
+            slots_[at] = std::move(s);
+        }
+    }
+    const uint64_t h = Hash(name);
+    const size_t mask = slots_.size() - 1;
+    size_t at = h & mask;
+    for (; slots_[at].used; at = (at + 1) & mask)
+        if (slots_[at].hash == h && slots_[at].name == name) {
+            slots_[at].field = field;
+            return;
+        }
+    slots_[at].hash = h;
+    slots_[at].name.assign(name);
+    slots_[at].field = field;
+    slots_[at].used = true;
+    ++used_;
+}
+
+void Dataset::NameCache::Clear() {
+    slots_.clear();
+    used_ = 0;
 }
 
 Field& Dataset::FieldByName(std::string_view name) const {
@@ -203,7 +261,7 @@ void Dataset::FieldDrop::operator()(Field* f) const {
 }
 
 void Dataset::DropFields() {
-    byName_.clear();
+    byName_.Clear();
     fields_.clear();
     fieldBlock_.reset();
 }

@@ -657,13 +657,27 @@ private:
     std::vector<std::unique_ptr<Field, FieldDrop>> fields_;
     void DropFields();
     // FindField's answers (nullptr too) by the name as it was asked: a screen
-    // asks the same few names of a wide row over and over. Looked up without
-    // a copy of the name; forgotten whenever the fields change.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    // asks the same few names of a wide row over and over. An open table
+    // looked up without a copy of the name; forgotten whenever the fields change.
+    class NameCache {
+    public:
+        // The answer kept for the name, nullptr when it was never asked.
+        Field* const* Find(std::string_view name) const;
+        void Add(std::string_view name, Field* field);
+        void Clear();
+
+    private:
+        struct Slot {
+            uint64_t hash = 0;
+            std::string name;
+            Field* field = nullptr;
+            bool used = false;
+        };
+        static uint64_t Hash(std::string_view name);
+        std::vector<Slot> slots_;  // a power of two, at most half used
+        size_t used_ = 0;
     };
-    mutable std::unordered_map<std::string, Field*, NameHash, std::equal_to<>> byName_;
+    mutable NameCache byName_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
     // The arena is declared before every holder of rows so it goes last.

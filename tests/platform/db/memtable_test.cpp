@@ -420,6 +420,19 @@ TEST_F(MemTableTest, OldValueIsWhatTheRowHeldBeforeItsEditThroughPostAndCancel) 
         m.Edit();
         EXPECT_EQ(m.FieldByName("Fornecedor").AsInteger(), 1);
         EXPECT_DOUBLE_EQ(valor.AsFloat(), 10);
+        // A refused value leaves what the field showed: the row's value
+        // before any write, the accepted one after it.
+        valor.OnValidate = [](db::Field& f) {
+            if (f.AsFloat() < 0) rtl::Abort();
+        };
+        EXPECT_THROW(valor.SetAsFloat(-1), rtl::EAbort);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 10);
+        valor.SetAsFloat(11);
+        EXPECT_THROW(valor.SetAsFloat(-2), rtl::EAbort);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 11);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), 10);
+        valor.OnValidate = nullptr;
+        valor.SetAsFloat(10);
         nome.Clear();
         EXPECT_TRUE(nome.IsNull());
         EXPECT_EQ(nome.OldValue().AsString(), "Alfa");
@@ -472,6 +485,19 @@ TEST(MemTableFields, ANameAskedBeforeItsFieldExistedFindsTheFieldOnceItDoes) {
     d.Open();
     ASSERT_NE(d.FindField("Valor"), nullptr);
     EXPECT_EQ(d.FindField("valor")->DataType(), db::FieldType::Float);
+
+    // A wide row asked for every name in two spellings and for as many
+    // absent ones, twice: the answers stay the same however many are kept.
+    db::MemTable w;
+    for (int i = 1; i <= 300; ++i) w.FieldDefs.Add("Campo_" + std::to_string(i), db::FieldType::Integer);
+    w.Open();
+    for (int vez = 0; vez < 2; ++vez)
+        for (int i = 1; i <= 300; ++i) {
+            const std::string n = std::to_string(i);
+            ASSERT_EQ(w.FindField("CAMPO_" + n), &w.Fields(i - 1)) << n;
+            ASSERT_EQ(&w.FieldByName("campo_" + n), &w.Fields(i - 1)) << n;
+            ASSERT_EQ(w.FindField("Campo_" + n + "_"), nullptr) << n;
+        }
 }
 
 // A control that leaves while the data source tells its siblings is not told
