@@ -456,8 +456,17 @@ const rtl::Variant& Dataset::ReadSlot(const Field& f) const {
     Row* row = ActiveRowData();
     if (row) Materialize(*row);
     if (!row || f.slot_ >= static_cast<int>(row->values.size())) return NullValue();
-    if (f.kind_ != FieldKind::Data && !row->calcValid) CalcRow(*row);
+    if (f.kind_ != FieldKind::Data) {
+        if (!row->calcValid) CalcRow(*row);
+    } else if (row == edit_.get() && editOf_ && !written_[f.slot_]) {
+        return editOf_->values[f.slot_];
+    }
     return row->values[f.slot_];
+}
+
+const rtl::Variant& Dataset::EditValue(int slot) const {
+    if (editOf_ && !written_[slot]) return editOf_->values[slot];
+    return edit_->values[slot];
 }
 
 rtl::Variant Dataset::ReadOldSlot(const Field& f) const {
@@ -534,15 +543,24 @@ void Dataset::WriteSlot(Field& f, rtl::Variant value) {
         std::string kept = rtl::Copy(s, 1, f.Size);
         if (kept.size() < s.size()) v = rtl::Variant(std::move(kept));
     }
+    // Editing a row, the buffer holds the value from now on.
+    const bool own = !editOf_ || written_[f.slot_];
     if (f.OnValidate) {
         // A refused value gives the old one back.
-        rtl::Variant previous = std::move(row->values[f.slot_]);
+        rtl::Variant previous = own ? std::move(row->values[f.slot_]) : rtl::Variant();
         row->values[f.slot_] = std::move(v);
-        rtl::ScopeExit refused([&] { row->values[f.slot_] = std::move(previous); });
+        if (!own) written_[f.slot_] = 1;
+        rtl::ScopeExit refused([&] {
+            if (own)
+                row->values[f.slot_] = std::move(previous);
+            else if (editOf_)
+                written_[f.slot_] = 0;
+        });
         f.OnValidate(f);
         refused.Release();
     } else {
         row->values[f.slot_] = std::move(v);
+        if (!own) written_[f.slot_] = 1;
     }
     if (f.IsBlob()) {
         if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
@@ -558,6 +576,7 @@ void Dataset::ClearFields() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
     for (int i = 0; i < dataSlots_; ++i) edit_->values[i] = rtl::Null();
+    if (editOf_) written_.assign(static_cast<size_t>(dataSlots_), 1);
     edit_->calcValid = false;
     modified_ = true;
     DataEvent(DataSource::Event::Record, nullptr);
@@ -1338,12 +1357,15 @@ void Dataset::Edit() {
     if (BeforeEdit) BeforeEdit(*this);
     const RowPtr& of = rows_[view_[cur_]];
     Materialize(*of);
-    // The buffer copies what the row shows; what it had before (OldValue,
-    // the update's keys) is read from the row itself, which stays as it is
-    // until the post. A buffer let go before lends its storage to the copy.
+    // The buffer takes the data values as they are written; until then they,
+    // and what the row had before (OldValue, the update's keys), are read
+    // from the row itself. Its calculated values are the row's. A buffer let
+    // go before lends its storage.
     RowPtr buffer = spare_ ? std::move(spare_) : NewRow();
     buffer->id = of->id;
-    buffer->values = of->values;
+    buffer->values.resize(of->values.size());
+    std::copy(of->values.begin() + dataSlots_, of->values.end(), buffer->values.begin() + dataSlots_);
+    written_.assign(static_cast<size_t>(dataSlots_), 0);
     buffer->old.clear();
     buffer->blobModified.clear();
     buffer->nextId = of->nextId;
@@ -1373,7 +1395,7 @@ void Dataset::Post() {
     if (BeforePost) BeforePost(*this);
     for (auto& f : fields_) {
         if (f->kind_ != FieldKind::Data || !f->Required) continue;
-        if (edit_->values[f->slot_].IsNullOrEmpty())
+        if (EditValue(f->slot_).IsNullOrEmpty())
             throw EDatabaseError("O campo '" + f->DisplayName() + "' deve ser informado");
     }
     uint64_t keepId;
@@ -1399,19 +1421,24 @@ void Dataset::Post() {
     } else {
         RowPtr target = rows_[view_[cur_]];
         Materialize(*target);
-        // The buffer goes: its values change places with the row's, whose
-        // storage the next Edit reuses.
+        // The values written go into the row, changing places with the ones
+        // they replace (storage for the next Edit); its calculated values are
+        // worked out again.
+        auto take = [&] {
+            for (int s = 0; s < dataSlots_; ++s)
+                if (written_[s]) std::swap(target->values[s], edit_->values[s]);
+        };
         if (!CachedUpdates && !StoresInClient()) {
             WriteNow(*edit_, UpdateKind::Modify);
-            target->values.swap(edit_->values);
+            take();
             target->old.clear();
         } else if (CachedUpdates) {
             if (target->status == UpdateStatus::Unmodified)
                 target->old.assign(target->values.begin(), target->values.begin() + dataSlots_);
-            target->values.swap(edit_->values);
+            take();
             if (modified_) LogChange(target, UpdateStatus::Modified);
         } else {
-            target->values.swap(edit_->values);
+            take();
         }
         target->blobModified.clear();
         target->calcValid = false;

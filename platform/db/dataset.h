@@ -624,6 +624,8 @@ private:
 
     Row* ActiveRowData() const;
     const rtl::Variant& ReadSlot(const Field& f) const;
+    // A data value of the row being edited or inserted, as the edit has it.
+    const rtl::Variant& EditValue(int slot) const;
     rtl::Variant ReadOldSlot(const Field& f) const;
     bool SlotModified(const Field& f) const;
     void WriteSlot(Field& f, rtl::Variant v);
@@ -700,7 +702,11 @@ private:
     int cur_ = -1;                  // index into view_
     bool eof_ = true, bof_ = true;
     RowPtr edit_;                   // the row being edited or inserted
-    RowPtr editOf_;                 // in Edit: the row edit_ is a copy of (its old values)
+    // In Edit: the row being edited. The buffer holds only the data values
+    // written since (written_), and reads the others from the row, which
+    // stays as it is until the post (and gives the old values).
+    RowPtr editOf_;
+    std::vector<uint8_t> written_;  // per data slot
     RowPtr spare_;                  // an edit buffer let go, reused by the next Edit
     int insertAt_ = -1;             // position in rows_ of an inserted row
     bool modified_ = false;
