@@ -648,6 +648,8 @@ private:
     // FindField's answers by the name as it was asked: a screen asks the same
     // few names of a wide row over and over.
     mutable std::unordered_map<std::string, Field*> byName_;
+    // The value last read of each data field of a packed row, by slot.
+    mutable std::vector<rtl::Variant> read_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
     // The arena is declared before every holder of rows so it goes last.
