@@ -159,11 +159,11 @@ std::string Comando(const Regra& r) {
         } else {
             std::string uniao;
             for (const std::string& f : faixas)
-                uniao += (uniao.empty() ? "" : "\n union all ") + std::string("select ") + chave +
+                uniao += (uniao.empty() ? "" : " union all ") + std::string("select ") + chave +
                          ", data_inicial, data_final from " + tabela + " where " + f;
             n = "(select min(" + chave + ") from (" + uniao + ") where " + valida + ")";
         }
-        niveis += (niveis.empty() ? "\n" : ",\n") + n;
+        niveis += (niveis.empty() ? "" : ", ") + n;
     }
     return "select " + lista + "\nfrom " + tabela + "\nwhere " + chave + " = coalesce(" + niveis + ")";
 }
