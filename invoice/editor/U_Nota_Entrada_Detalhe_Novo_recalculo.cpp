@@ -172,6 +172,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
         ComandoPreparado distribui(
             "BEGIN\n KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA,"
             " :OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS);\nEND;");
+        const rtl::Variant paisEmpresa = BuscaConfiguracao("codigo_pais_empresa");
         for (i.First(); !i.Eof(); i.Next()) {
             double aliquota = Numero(i.FieldByName("ICMS"));
             double reducao = Numero(i.FieldByName("REDUCAO_ICMS"));
@@ -185,7 +186,8 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
             CalculaICMSItem(aliquota, reducao, base, descontoNota, Numero(i.FieldByName("VALOR_MERCADORIA")), totalNota,
                             despesasNota, Numero(i.FieldByName("VALOR_FRETE")), ipiBase,
                             Numero(i.FieldByName("CODIGO_TIPO_TRIBUTACAO")), 0, descontoItem, despesasItem, valorIcms, 1,
-                            1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
+                            1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0,
+                            &paisEmpresa);
             grava.Executa({{"despesas", rtl::Variant(despesasItem)},
                            {"icms", rtl::Variant(aliquota)},
                            {"reducao", rtl::Variant(reducao)},
