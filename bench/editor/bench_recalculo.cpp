@@ -1,7 +1,7 @@
 // The invoice editor's recomputation of its items after the note discount
 // changed, on an invoice of 500 items (each with a cost line), as the clerk
 // sets it off by leaving "Descontos"; against 500 bare updates of the same
-// items through the db layer (one prepared UPDATE per item, one
+// items through the db layer (one UPDATE prepared once, run per item, one
 // transaction), in the same run. Times are process CPU time; the ratio is
 // recomputation / bare updates of the same iteration.
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kItens = 500;
 constexpr double kNota = 990001;
+constexpr double kMaterial = 990001;  // clear of the demo's materials
 
 void Executa(db::Connection& c, const std::string& sql) { c.Prepare(sql)->Execute(); }
 
@@ -43,6 +44,10 @@ struct Base {
                     std::to_string(kItens * 100) + ", " + std::to_string(kItens * 100) +
                     ", 0, 1, 'A', 'M', 1)");
         conn->StartTransaction();
+        // Each item its own material: the editor lists only items whose material exists.
+        auto material = conn->Prepare(
+            "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL)"
+            " VALUES (:M, 'MATERIAL ' || :M, 'MATERIAL ' || :M, 'UN', 'M')");
         auto item = conn->Prepare(
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
             " CODIGO_ALMOXARIFADO, QUANTIDADE, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL, VALOR_UNITARIO, ICMS,"
@@ -51,9 +56,11 @@ struct Base {
             "INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_ITEM_ENTRADA,"
             " SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR) VALUES (:S, :S, 990001, :M, 1, 100)");
         for (int i = 0; i < kItens; ++i) {
+            material->Bind("M", rtl::Variant(kMaterial + i), db::FieldType::Float);
+            material->Execute();
             for (auto* st : {item.get(), custo.get()}) {
                 st->Bind("S", rtl::Variant(9900000.0 + i), db::FieldType::Float);
-                st->Bind("M", rtl::Variant(static_cast<double>(1 + i)), db::FieldType::Float);
+                st->Bind("M", rtl::Variant(kMaterial + i), db::FieldType::Float);
                 st->Execute();
             }
         }
@@ -84,6 +91,7 @@ double AtualizacoesSimples(double desconto) {
         "UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = 0, ACRESCIMO_NOTA = 0, DESCONTO_NOTA = :desconto,"
         " BASE_CALCULO_ICMS = 100 - :desconto, VALOR_ICMS_NFE = 0, TRIBUTACAO_ALTERADA_MANUAL = 0"
         " WHERE SEQUENCIAL_ITEM_ENTRADA = :item");
+    q.Prepare();
     for (int i = 0; i < kItens; ++i) {
         q.ParamByName("desconto").SetAsFloat(desconto);
         q.ParamByName("item").SetAsFloat(9900000.0 + i);
@@ -116,6 +124,16 @@ void BM_DescontoSobreItens(benchmark::State& state) {
             const double t0 = bench::CpuSeconds();
             e.RecalculaImpostoItens();
             recalculo += bench::CpuSeconds() - t0;
+            // Every item took its share: a recomputation that walked no item measures nothing.
+            db::Query partes("Data_Base");
+            partes.SQL.SetText(
+                "SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :k AND DESCONTO_NOTA > 0");
+            partes.ParamByName("k").SetAsFloat(kNota);
+            partes.Open();
+            if (partes.Fields(0).AsInteger() != kItens) {
+                state.SkipWithError("the recomputation did not share the discount over every item");
+                break;
+            }
             simples += AtualizacoesSimples(desconto / kItens);
         }
         e.MainTable->Cancel();
