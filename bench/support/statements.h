@@ -15,6 +15,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/support/measure.h"
@@ -37,6 +38,7 @@ struct Recorded {
     };
     std::vector<Value> values;  // one per bind number, from 1
     bool bound = false;
+    int64_t rows = 0;  // the rows the library's steps returned
 };
 
 // Reads the bound values of `text` back out of `expanded` (SQLite writes
@@ -136,7 +138,11 @@ inline sqlite3* SqliteOf(ora::OracleConnection& c) { return dynamic_cast<ora::Co
 class StatementRecorder {
 public:
     explicit StatementRecorder(ora::OracleConnection& c) : session_(&dynamic_cast<ora::Conn&>(c.GetSession())) {
-        session_->TraceStatements([this](sqlite3_stmt* st, const char* text) { Record(st, text); });
+        session_->TraceStatements([this](sqlite3_stmt* st, const char* text) { Record(st, text); },
+                                  [this](sqlite3_stmt* st) {
+                                      auto it = last_.find(st);
+                                      if (it != last_.end()) ++statements_[it->second].rows;
+                                  });
     }
     ~StatementRecorder() { Stop(); }
     StatementRecorder(const StatementRecorder&) = delete;
@@ -177,12 +183,14 @@ private:
                 r.bound = false;
             }
             if (!r.bound) r.values.clear();
+            last_[st] = statements_.size();
             statements_.push_back(std::move(r));
         }
     }
 
     ora::Conn* session_;
     std::vector<Recorded> statements_;
+    std::unordered_map<sqlite3_stmt*, size_t> last_;  // each statement's latest run
 };
 
 // The bare program's statements, each text prepared once; finalized with it.
@@ -235,15 +243,17 @@ inline void Check(sqlite3* db, int rc, const std::string& sql) {
         throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in: " + sql.substr(0, 200));
 }
 
-// Steps `st` through every row reading every column, as a program using
-// the rows would; the rows read.
-inline int64_t ReadRows(sqlite3* db, sqlite3_stmt* st, const std::string& sql) {
+// Steps `st` through the rows the library read of it (and one step more,
+// which ends a list read to its end) reading every column, as a program
+// using the rows would; the rows read.
+inline int64_t ReadRows(sqlite3* db, sqlite3_stmt* st, const Recorded& r) {
+    const std::string& sql = r.expanded;
     const int n = sqlite3_column_count(st);
     int64_t rows = 0;
     double sum = 0;
     size_t chars = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    while (rows <= r.rows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
                 case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
@@ -277,7 +287,7 @@ inline int64_t RunQueries(sqlite3* db, const std::vector<Recorded>& statements, 
         Check(db, prc, r.expanded);
         if (!st) continue;
         if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) continue;
-        rows += ReadRows(db, st, r.expanded);
+        rows += ReadRows(db, st, r);
     }
     return rows;
 }
@@ -321,7 +331,7 @@ inline Replayed RunAll(sqlite3* db, const std::vector<Recorded>& statements, Pre
             continue;
         }
         if (sqlite3_column_count(st) > 0) {
-            out.read += ReadRows(db, st, sql);
+            out.read += ReadRows(db, st, r);
             continue;
         }
         rc = sqlite3_step(st);

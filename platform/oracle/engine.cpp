@@ -831,8 +831,9 @@ void Conn::OpenCompanion() {
     companion_->ApplyTrace();
 }
 
-void Conn::TraceStatements(StatementTrace trace) {
+void Conn::TraceStatements(StatementTrace trace, RowTrace rows) {
     trace_ = std::move(trace);
+    rowTrace_ = trace_ ? std::move(rows) : nullptr;
     ApplyTrace();
     if (companion_) companion_->ApplyTrace();
 }
@@ -840,15 +841,19 @@ void Conn::TraceStatements(StatementTrace trace) {
 void Conn::ApplyTrace() {
     const Conn& session = owner_ ? *owner_ : *this;
     if (session.trace_)
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Conn::Traced, this);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | (session.rowTrace_ ? SQLITE_TRACE_ROW : 0), &Conn::Traced, this);
     else
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
 }
 
-int Conn::Traced(unsigned, void* conn, void* stmt, void* text) {
+int Conn::Traced(unsigned what, void* conn, void* stmt, void* text) {
     const Conn* c = static_cast<Conn*>(conn);
     const Conn& session = c->owner_ ? *c->owner_ : *c;
-    if (session.trace_) session.trace_(static_cast<sqlite3_stmt*>(stmt), static_cast<const char*>(text));
+    if (what == SQLITE_TRACE_ROW) {
+        if (session.rowTrace_) session.rowTrace_(static_cast<sqlite3_stmt*>(stmt));
+    } else if (session.trace_) {
+        session.trace_(static_cast<sqlite3_stmt*>(stmt), static_cast<const char*>(text));
+    }
     return 0;
 }
 

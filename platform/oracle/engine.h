@@ -186,9 +186,11 @@ public:
     // connection and on its companion's (open now or later), with the text
     // SQLite traces it with (a trigger's statements as "--" comments): a
     // tool recording what a screen runs sees it all. Empty: nobody, and no
-    // statement pays for the trace.
+    // statement pays for the trace. With `rows`, also told each row a step
+    // returns (what was read of a list, not only that it ran).
     using StatementTrace = std::function<void(sqlite3_stmt*, const char* text)>;
-    void TraceStatements(StatementTrace trace);
+    using RowTrace = std::function<void(sqlite3_stmt*)>;
+    void TraceStatements(StatementTrace trace, RowTrace rows = nullptr);
     // Whether a cursor may stay open: with a rollback journal an open reader
     // would keep every other session from writing.
     bool ReadersLeaveWritersFree();
@@ -262,6 +264,7 @@ private:
     std::shared_ptr<Conn> companion_;
     bool noCompanion_ = false;  // the store keeps a rollback journal
     StatementTrace trace_;  // the session's; its companion's goes to it
+    RowTrace rowTrace_;
     void ApplyTrace();
     static int Traced(unsigned, void* conn, void* stmt, void* text);
     std::unordered_map<std::string, bool> alone_;
