@@ -403,6 +403,20 @@ struct ListFigures {
         return true;
     }
 
+    // The clerk's click on `search` (its time kept as the screen's), then the
+    // statement of the list whose text holds `mark` measured.
+    bool Search(benchmark::State& state, ui::Control* search, const char* mark) {
+        const double t0 = bench::CpuSeconds();
+        ui::Application->UserClick(search);
+        screen += bench::CpuSeconds() - t0;
+        db::Query* q = ScreenQuery(mark);
+        if (!q) {
+            state.SkipWithError("the search opened no list");
+            return false;
+        }
+        return Measure(state, *q);
+    }
+
     void Report(benchmark::State& state) const {
         const double n = static_cast<double>(state.iterations());
         state.counters["shown_at_once"] = shownAtOnce ? 1 : 0;
@@ -471,14 +485,11 @@ void BM_RegisterSearch(benchmark::State& state) {
         field->ItemIndex = 4;  // "Nome Emitente"
         op->SelectText("Contendo");
         text->Text = name;
-        double t0 = bench::CpuSeconds();
-        ui::Application->UserClick(search);
-        f.screen += bench::CpuSeconds() - t0;
+        if (!f.Search(state, search, kRegisterMark)) break;
         if (q->SQL.Text().find(":PESQUISA_VALOR") == std::string::npos) {
             state.SkipWithError("the search wrote no condition");
             break;
         }
-        if (!f.Measure(state, *q)) break;
         form->Free();
     }
     f.Report(state);
@@ -507,15 +518,7 @@ void BM_QueueOpen(benchmark::State& state) {
         ui::Application->UserAct(pages, [&] { pages->SelectPage(tab); });
         from->Date = rtl::Date() - 29;
         to->Date = rtl::Date();
-        double t0 = bench::CpuSeconds();
-        ui::Application->UserClick(search);
-        f.screen += bench::CpuSeconds() - t0;
-        db::Query* q = ScreenQuery(kQueueMark);
-        if (!q) {
-            state.SkipWithError("the queue did not open its list");
-            break;
-        }
-        if (!f.Measure(state, *q)) break;
+        if (!f.Search(state, search, kQueueMark)) break;
         form->Free();
     }
     f.Report(state);
