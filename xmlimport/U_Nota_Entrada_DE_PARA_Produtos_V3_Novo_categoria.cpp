@@ -2,6 +2,7 @@
 // mapping rows once (one per NF-e det, or the CT-e's freight row) from the
 // supplier's mapping memory or the entry-tax rules, and loads the category's
 // flags; the entry date's and the category field's small handlers.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -402,20 +403,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string& cProd) {
     db::MemTable& d = *RxMemoryData;
-    const leituras_montagem::Lida* lida = leituras_ ? leituras_->Acha(leituras_montagem::ChaveProduto(cProd)) : nullptr;
-    if (lida ? !lida->has_value() : !mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
-        if (lida) mapeamento_xml::SemMaterialFornecedor(d);
+    const std::optional<leituras_montagem::Produto>* lido = leituras_ ? leituras_->ProdutoLido(cProd) : nullptr;
+    if (lido ? !lido->has_value() : !mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
+        if (lido) mapeamento_xml::SemMaterialFornecedor(d);
         IdClassificacaoFiscal = 0;
         return 0;
     }
     double fornecedor = 0;
     std::string material;
-    if (lida) {
-        const rtl::Variant classificacao = leituras_montagem::Valor(**lida, "ID_CLASSIFICACAO_FISCAL");
-        IdClassificacaoFiscal = classificacao.IsNullOrEmpty() ? 0 : static_cast<int>(classificacao.AsInteger());
-        fornecedor = leituras_montagem::Valor(**lida, "CODIGO_FORNECEDOR").AsFloat();
-        const rtl::Variant m = leituras_montagem::Valor(**lida, "CODIGO_MATERIAL");
-        material = m.IsNullOrEmpty() ? std::string() : m.AsString();
+    if (lido) {
+        const leituras_montagem::Produto& p = **lido;
+        IdClassificacaoFiscal = p.classificacao.IsNullOrEmpty() ? 0 : static_cast<int>(p.classificacao.AsInteger());
+        fornecedor = p.fornecedor;
+        material = p.material;
     } else {
         IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
         fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();

@@ -664,5 +664,32 @@ TEST_F(Mapeamento, EveryFieldOfAMultiItemBuildFromTheMemory) {
     });
 }
 
+// A document unit the material does not convert stops the build at its row
+// with the material and the unit named; the row stays, stored with what its
+// material handling wrote (the factor of the material's own unit).
+TEST_F(Mapeamento, AUnitWithoutFactorStopsTheBuildAtItsRowWithTheMaterialsValues) {
+    Memoria();
+    const std::string prod = "          <qCom>3</qCom>\n          <vUnCom>10.00</vUnCom>\n          <vProd>30.00</vProd>\n";
+    std::string det = Det(1, "P-1", prod, "");
+    det.replace(det.find("<uCom>PC</uCom>"), 15, "<uCom>CX</uCom>");
+    Mapeia(ComItens(det), "", [](Tela& s) {
+        s.edt_CategoriaEntrada->Text = "30";
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+            ADD_FAILURE() << "built";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Não existe \"Fator de conversão\" cadastrado para o material \"1101\" e unidade de medida \"CX\".");
+        }
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_EQ(d.RecordCount(), 1);
+        const std::vector<std::string> campos = {"ProdutoPara", "UnidadeMedida", "UnidadeMaterial", "FatorConversao",
+                                                 "QuantidadeConvertida", "CodigoAlmoxarifado", "AplicacaoDireta"};
+        EXPECT_EQ(Linhas(d, campos), (std::vector<std::string>{"1101|CX|PC||3,000|1|0"}));
+        d.Cancel();
+        EXPECT_EQ(Linhas(d, campos), (std::vector<std::string>{"1101|CX|PC|1,00000|3,000|1|0"}));
+    });
+}
+
 }  // namespace
 }  // namespace tela_teste
