@@ -30,6 +30,10 @@ const char* const kSqlUnidadeMaterial =
 
 namespace {
 
+// Every category exit reads its document's products again: lots of 100
+// keys keep each statement's preparation short.
+constexpr size_t kLote = 100;
+
 void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
         chave += '0';
@@ -148,7 +152,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             vinculos.push_back({codigo.AsString(),
                                 {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
                                  fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
-    });
+    }, kLote);
     std::stable_sort(vinculos.begin(), vinculos.end(),
                      [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
     // The first binding of each code, in that order.
@@ -213,7 +217,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             if (novo) c->second.fator = fator.Value();
             c->second.unidadeRegistrada = registrada.Value();
         }
-    });
+    }, kLote);
     // A material of the document the store does not hold: every answer
     // about it is "no row", as its statements would give.
     for (const auto& [m, u] : unidades) materiais_.try_emplace(m);
