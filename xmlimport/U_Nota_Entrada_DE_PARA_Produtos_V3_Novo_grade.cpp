@@ -365,10 +365,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     d.FieldByName("UnidadeEstoque").SetAsString(m->unidadePrincipal.AsString());
     d.FieldByName("UnidadeMaterial").SetAsString(m->unidade.AsString());
     const std::string unidade = Texto(d, "UnidadeMaterial");
-    // A row the build appends is stored once its material is handled
-    // (below), with the same values and checks: its unit's factor does not
-    // store it first.
+    // A row the build appends is stored once its material is handled, with
+    // the values and checks its steps would store: the factor of its unit
+    // does not store it first, nor the warehouse when the factor of the
+    // document's unit, known beforehand, follows; and the document's unit
+    // is not looked up again when it is the unit just written.
     const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
+    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
+    bool fatorSegue = false;
+    if (const leituras_montagem::Material* lido = montando ? leituras_->MaterialLido(codigo) : nullptr;
+        lido && !unidade.empty() && !mesmaUnidade) {
+        const leituras_montagem::Material::Conversao* c = lido->Converte(unidadeDoc);
+        fatorSegue = c && !c->fator.IsNullOrEmpty();
+    }
     if (!unidade.empty()) AtualizaFatorConversao(material, unidade, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
@@ -380,12 +389,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
         d.FieldByName("CodigoAlmoxarifado").SetValue(destino.almoxarifado);
     d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
-    GravaLinha(d);
-    // The document's unit: while the grid is built the row already holds
-    // its factor when it is the material's unit just written.
-    const std::string documento = Texto(d, "UnidadeMedida");
-    if (!leituras_ || unidade.empty() || rtl::UpperCase(rtl::Trim(documento)) != rtl::UpperCase(unidade))
-        AtualizaFatorConversao(material, documento);
+    if (!fatorSegue) GravaLinha(d);
+    if (!mesmaUnidade) AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
