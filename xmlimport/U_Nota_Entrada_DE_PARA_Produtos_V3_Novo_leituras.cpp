@@ -3,6 +3,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <unordered_set>
 
@@ -41,8 +42,14 @@ void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
         chave += 'S';
         chave += v.AsString();
     } else {
+        // A number by its bits: two numbers apart only past the digits a
+        // text would show are two keys, each read from the store.
+        double n = v.AsFloat();
+        if (n == 0) n = 0;  // -0 is 0
+        char bits[sizeof n];
+        std::memcpy(bits, &n, sizeof n);
         chave += 'N';
-        chave += rtl::FloatToStr(v.AsFloat());
+        chave.append(bits, sizeof bits);
     }
 }
 
