@@ -10,6 +10,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/xml/xml.h"
 #include "tests/xmlimport/tela_apoio.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace tela_teste {
 namespace {
@@ -54,6 +55,23 @@ std::string Det(int n, const std::string& cProd, const std::string& prod, const 
 }
 
 const std::string kQtde = "          <qCom>2.5000</qCom>\n          <vUnCom>40.00</vUnCom>\n          <vProd>100.00</vProd>\n";
+
+// An amount as the layout writes it and in the forms the document may
+// still bring: each read as the clerk's own number would be.
+TEST(ValorXml, AmountsAsTheLayoutWritesThemAndOtherForms) {
+    struct Caso {
+        const char* texto;
+        double valor;
+    };
+    for (const Caso& c : {Caso{"1110.00", 1110}, Caso{"  -0.50 ", -0.5}, Caso{"0.1", 0.1}, Caso{"821.37", 821.37},
+                          Caso{"41.275", 41.275}, Caso{"007", 7}, Caso{"5.", 5}, Caso{"+5", 5}, Caso{"1e2", 100},
+                          Caso{"", 0}, Caso{"   ", 0}}) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(korva::leitura_xml::ValorXmlEstrito(c.texto), c.valor);
+    }
+    for (const char* texto : {"1.234.5", "12a", "-", ".", "1..2"})
+        EXPECT_THROW(korva::leitura_xml::ValorXmlEstrito(texto), rtl::Exception) << texto;
+}
 
 TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest) {
     const std::string dets =
