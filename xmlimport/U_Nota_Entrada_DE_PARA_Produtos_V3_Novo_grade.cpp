@@ -368,17 +368,23 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     // A row the build appends is stored once its material is handled, with
     // the values and checks its steps would store: the factor of its unit
     // does not store it first, nor the warehouse when the factor of the
-    // document's unit, known beforehand, follows; and the document's unit
-    // is not looked up again when it is the unit just written.
+    // document's unit, known beforehand, follows (and then the factor of
+    // its unit, known too, is not written only to be replaced); and the
+    // document's unit is not looked up again when it is the unit just
+    // written.
     const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
     const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
-    bool fatorSegue = false;
+    bool fatorSegue = false, fatorSubstituido = false;
     if (const leituras_montagem::Material* lido = montando ? leituras_->MaterialLido(codigo) : nullptr;
         lido && !unidade.empty() && !mesmaUnidade) {
-        const leituras_montagem::Material::Conversao* c = lido->Converte(unidadeDoc);
-        fatorSegue = c && !c->fator.IsNullOrEmpty();
+        auto conhecido = [&](const std::string& u) {
+            const leituras_montagem::Material::Conversao* c = lido->Converte(u);
+            return c && !c->fator.IsNullOrEmpty();
+        };
+        fatorSegue = conhecido(unidadeDoc);
+        fatorSubstituido = fatorSegue && conhecido(rtl::UpperCase(unidade));
     }
-    if (!unidade.empty()) AtualizaFatorConversao(material, unidade, !montando);
+    if (!unidade.empty() && !fatorSubstituido) AtualizaFatorConversao(material, unidade, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
     const DestinoMaterial destino = DestinoDoMaterial(codigo, m->aplicacao, m->almoxarifado);
