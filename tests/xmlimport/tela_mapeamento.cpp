@@ -37,6 +37,18 @@ protected:
         });
     }
 
+    // The category typed and left on a build that stops: the error's text.
+    static std::string FalhaAoSair(Tela& s, const std::string& categoria) {
+        s.edt_CategoriaEntrada->Text = categoria;
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+        } catch (const rtl::Exception& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "built";
+        return {};
+    }
+
     // The supplier's memory for the test supplier under category 30.
     void Memoria() {
         Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
@@ -468,17 +480,11 @@ TEST_F(Mapeamento, AMissingIcmsRuleStopsTheBuildWithItsFullText) {
     Executa("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS");
     Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "", [](Tela& s) {
         EXPECT_TRUE(s.vImpostoEntradaAutomatico);
-        s.edt_CategoriaEntrada->Text = "30";
-        try {
-            s.edt_CategoriaEntradaExit(&s);
-            ADD_FAILURE() << "built";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
-                      "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
-                      " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
-                      " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
-        }
+        EXPECT_EQ(FalhaAoSair(s, "30"),
+                  "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
+                  "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
+                  " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
+                  " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
         // The row as far as it was built stays, and the grid is not built again.
         EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
         EXPECT_EQ(s.old_Categoria, 30);
@@ -691,14 +697,8 @@ TEST_F(Mapeamento, AUnitWithoutFactorStopsTheBuildAtItsRowWithTheMaterialsValues
     std::string det = Det(1, "P-1", prod, "");
     det.replace(det.find("<uCom>PC</uCom>"), 15, "<uCom>CX</uCom>");
     Mapeia(ComItens(det), "", [](Tela& s) {
-        s.edt_CategoriaEntrada->Text = "30";
-        try {
-            s.edt_CategoriaEntradaExit(&s);
-            ADD_FAILURE() << "built";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Não existe \"Fator de conversão\" cadastrado para o material \"1101\" e unidade de medida \"CX\".");
-        }
+        EXPECT_EQ(FalhaAoSair(s, "30"),
+                  "Não existe \"Fator de conversão\" cadastrado para o material \"1101\" e unidade de medida \"CX\".");
         db::MemTable& d = *s.RxMemoryData;
         ASSERT_EQ(d.RecordCount(), 1);
         const std::vector<std::string> campos = {"ProdutoPara", "UnidadeMedida", "UnidadeMaterial", "FatorConversao",
