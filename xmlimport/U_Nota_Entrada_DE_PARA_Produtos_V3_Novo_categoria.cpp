@@ -455,7 +455,7 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaLido(db::Query& Cons
     const double categoria = SeqCategoriaEntrada.AsFloat();
     if (!leituras_) return mapeamento_xml::DePara(Consulta, De, categoria);
     const leituras_montagem::Lida& l =
-        leituras_->Le(leituras_montagem::Chave(Consulta.SQL.Text(), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
+        leituras_->Le(leituras_montagem::Chave(leituras_->Sql(Consulta), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
                       [&] { return leituras_montagem::Lida({{"PARA", rtl::Variant(mapeamento_xml::DePara(Consulta, De, categoria))}}); });
     return leituras_montagem::Valor(*l, "PARA").AsString();
 }
@@ -488,7 +488,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
         return leituras_montagem::Lida(std::move(l));
     };
     const leituras_montagem::Lida lida =
-        leituras_ ? leituras_->Le(leituras_montagem::Chave(Q_PISCofinsPara->SQL.Text(),
+        leituras_ ? leituras_->Le(leituras_montagem::Chave(leituras_->Sql(*Q_PISCofinsPara),
                                                            {{"DE", rtl::Variant(Cst)},
                                                             {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),

@@ -111,6 +111,12 @@ const Material* Leituras::MaterialLido(double material) const {
     return it == materiais_.end() ? nullptr : &it->second;
 }
 
+const std::string& Leituras::Sql(const db::Query& q) {
+    auto [it, novo] = sqls_.try_emplace(&q);
+    if (novo) it->second = q.SQL.Text();
+    return it->second;
+}
+
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
     if (unidade.empty()) return nullptr;
     auto it = conversoes.find(unidade);

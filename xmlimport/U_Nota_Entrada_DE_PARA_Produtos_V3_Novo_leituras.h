@@ -19,6 +19,7 @@
 
 namespace db {
 class Dataset;
+class Query;
 }
 
 namespace korva::leituras_montagem {
@@ -92,10 +93,15 @@ public:
     // A material read beforehand; nullptr when it was not.
     const Material* MaterialLido(double material) const;
 
+    // The text of a statement the rows' handlers run, joined once: the
+    // build does not change them.
+    const std::string& Sql(const db::Query& q);
+
 private:
     std::unordered_map<std::string, Lida> linhas_;
     std::unordered_map<std::string, std::optional<Produto>> produtos_;
     std::unordered_map<double, Material> materiais_;
+    std::unordered_map<const db::Query*, std::string> sqls_;
 };
 
 }  // namespace korva::leituras_montagem
