@@ -1,5 +1,7 @@
 #include "frame/U_Consultas.h"
 
+#include <algorithm>
+
 #include "platform/db/query.h"
 
 namespace korva {
@@ -106,12 +108,12 @@ void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaV
 }
 
 void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
-              const std::function<void(const std::string& lista, const Binds& binds)>& consulta) {
-    constexpr size_t kLote = 500;
-    for (size_t inicio = 0; inicio < valores.size(); inicio += kLote) {
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta, size_t lote) {
+    lote = std::clamp<size_t>(lote, 1, 500);
+    for (size_t inicio = 0; inicio < valores.size(); inicio += lote) {
         std::string lista;
         Binds binds;
-        for (size_t i = inicio; i < valores.size() && i < inicio + kLote; ++i) {
+        for (size_t i = inicio; i < valores.size() && i < inicio + lote; ++i) {
             const std::string nome = prefixo + std::to_string(i - inicio);
             lista += (lista.empty() ? ":" : ", :") + nome;
             binds.emplace_back(nome, valores[i]);

@@ -56,10 +56,12 @@ void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colu
 class InsercaoLinhas;
 
 // A statement over many keys in lots: `consulta` runs once per lot of at
-// most 500 of `valores` (the server takes 1000 expressions in a list) with
-// the lot's list text (":P0, :P1, ...", `prefixo` for P) and its binds.
+// most `lote` (500 unless given) of `valores` (the server takes 1000
+// expressions in a list) with the lot's list text (":P0, :P1, ...",
+// `prefixo` for P) and its binds. A statement of many binds costs its
+// preparation more than their number: a reader run often takes smaller lots.
 void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
-              const std::function<void(const std::string& lista, const Binds& binds)>& consulta);
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta, size_t lote = 500);
 
 class InsercaoLinhas {
 public:
