@@ -665,6 +665,19 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
     return tr;
 }
 
+std::shared_ptr<Translation> Conn::Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
+                                             TranslationStamp& stamp) {
+    if (known && linkScope_.empty()) {
+        RefreshReadSnapshot();
+        Sync();
+        if (stamp.generation == syncedGeneration_ && stamp.registry == registryGeneration_) return known;
+    }
+    auto tr = Translate(sql);
+    // Taken after the translation's own Sync; behind a link never reused.
+    stamp = {linkScope_.empty() ? syncedGeneration_ : -1, registryGeneration_};
+    return tr;
+}
+
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
     if (verdictSt_) {

@@ -105,6 +105,15 @@ public:
     // Translation through the store's cache; brings temporary tables and
     // SQL functions up to date first.
     std::shared_ptr<Translation> Translate(const std::string& sql);
+    // For a statement run many times: its translation `known` while the
+    // catalogue and the routines stand as they stood when `stamp` was taken
+    // (and no link scopes the text), without looking the text up again;
+    // Translate's otherwise, `stamp` then taken anew.
+    struct TranslationStamp {
+        int generation = -1, registry = -1;
+    };
+    std::shared_ptr<Translation> Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
+                                           TranslationStamp& stamp);
     const Catalog& Cat() const { return store_->catalog; }
     void Sync();
 
