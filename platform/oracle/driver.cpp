@@ -463,10 +463,14 @@ private:
         // Reset on every way out: the statement holds no lock and no row.
         rtl::ScopeExit reset([st] { sqlite3_reset(st); });
         const int n = std::min(sqlite3_bind_parameter_count(st), static_cast<int>(tr.binds.size()));
+        // The values stay as they are until the next run binds again (a Bind
+        // comes only between runs), so SQLite reads them where they stand.
         for (int i = 0; i < n; ++i) {
             const int at = dmlPlaces_[static_cast<size_t>(i)];
-            BindValue(st, i + 1, at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
-                                                                              : BoundValue(tr.binds[static_cast<size_t>(i)]));
+            BindValue(st, i + 1,
+                      at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
+                                                                 : BoundValue(tr.binds[static_cast<size_t>(i)]),
+                      true);
         }
         for (;;) {
             const int rc = sqlite3_step(st);

@@ -190,7 +190,7 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& sql) {
 
 // ---- values --------------------------------------------------------------
 
-void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v) {
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v, bool keep) {
     switch (v.Type()) {
         case rtl::VarType::Empty:
         case rtl::VarType::Null: sqlite3_bind_null(st, idx); break;
@@ -205,15 +205,15 @@ void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v) {
             break;
         }
         case rtl::VarType::String: {
-            std::string s = v.AsString();
+            const std::string& s = v.TextRef();
             if (s.empty()) sqlite3_bind_null(st, idx);  // Oracle: the empty string is NULL
-            else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         }
         case rtl::VarType::Blob: {
             const rtl::Bytes& b = v.AsBytes();
             if (b.empty()) sqlite3_bind_null(st, idx);
-            else sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         }
     }

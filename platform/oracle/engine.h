@@ -75,8 +75,10 @@ void CopyTemplateFile(const std::string& from, const std::string& to);
 class Conn;
 void FollowTemplateClock(Conn& conn);
 
-// A value converted for SQLite and back.
-void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v);
+// A value converted for SQLite and back. With `keep`, a text or blob is
+// bound where it stands, uncopied: the caller keeps `v` as it is until the
+// statement is bound again or reset and cleared.
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v, bool keep = false);
 rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type);
 
 // The running of one SQLite statement with Oracle's error texts.
