@@ -5,10 +5,13 @@
 // next document, the item rows with their taxes settled, and the CT-e's
 // freight parameters. All of it inside the save's transaction.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -27,10 +30,38 @@ using namespace gravacao;
 
 namespace {
 
-bool Agrupa(db::Dataset& d) {
-    db::Field& f = d.FieldByName("AgruparMaterial");
-    return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean();
-}
+bool AgrupaDe(db::Field& f);
+
+bool Agrupa(db::Dataset& d) { return AgrupaDe(d.FieldByName("AgruparMaterial")); }
+
+
+// The fields of a dataset a step reads row after row, by the names it
+// gives, each found once (a field lasts while its dataset is open).
+class CamposDe {
+public:
+    explicit CamposDe(db::Dataset& d) : d_(d) {}
+    // Null when the dataset has no such field.
+    db::Field* operator()(const char* nome) {
+        auto [it, novo] = campos_.try_emplace(nome, nullptr);
+        if (novo) it->second = d_.FindField(nome);
+        return it->second;
+    }
+    // Raises the dataset's own error when there is none.
+    db::Field& Campo(const char* nome) {
+        db::Field* f = (*this)(nome);
+        return f ? *f : d_.FieldByName(nome);
+    }
+
+private:
+    db::Dataset& d_;
+    std::unordered_map<const char*, db::Field*> campos_;
+};
+
+// Texto, Numero and Valor of a field found so.
+std::string TextoDe(db::Field* f) { return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string(); }
+double NumeroDe(db::Field* f) { return f && !f->IsNull() ? f->AsFloat() : 0; }
+rtl::Variant ValorDe(db::Field* f) { return f ? f->Value() : rtl::Null(); }
+bool AgrupaDe(db::Field& f) { return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean(); }
 
 double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
 
@@ -195,6 +226,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
     db::MemTable& d = *RxMemoryData;
     db::MemTable& a = *RxMemoryDataAux;
     a.EmptyTable();
+    // Every row reads and writes the same fields: each found once.
+    CamposDe cd(d), ca(a);
     const bool exigeQuantidade = Numero(*q_CategoriaEntrada, "DEVOLUCAO") == 0 &&
                                  Numero(*q_CategoriaEntrada, "NOTA_COMPLEMENTO") == 0;
     const bool cte = TipoDocumentoXML == "CTe";
@@ -202,74 +235,79 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
     btnVisualizaRegrasImpostos->Visible = vImpostoEntradaAutomatico;
     d.First();
     while (!d.Eof()) {
-        const double material = ConverteTextoValor(Texto(d, "ProdutoPara"), 0);
-        const double remessa = Numero(d, "SequencialNotaSaida");
-        if (exigeQuantidade && Numero(d, "QuantidadeConvertida") == 0 && !Agrupa(d))
+        const double material = ConverteTextoValor(TextoDe(cd("ProdutoPara")), 0);
+        const double remessa = NumeroDe(cd("SequencialNotaSaida"));
+        if (exigeQuantidade && NumeroDe(cd("QuantidadeConvertida")) == 0 && !AgrupaDe(cd.Campo("AgruparMaterial")))
             throw rtl::Exception("Atenção! Existem itens sem quantidade informada!\r\n"
                                  "Para gravar o item é necessário que a quantidade esteja preenchida! Por Favor "
                                  "Verifique os itens!");
         a.Append();
         for (const char* c : {"id_item", "ProdutoPara", "DescricaoProdutoPara", "FatorConversao", "QuantidadeCompra",
                               "AplicacaoDireta", "QtdeCxPc"})
-            a.FieldByName(c).SetValue(Valor(d, c));
+            ca.Campo(c).SetValue(ValorDe(cd(c)));
         if (vImpostoEntradaAutomatico)
             for (const char* c : {"id_parametro_imp_ent_ICMS", "id_parametro_imp_ent_IPI", "id_parametro_imp_ent_PISCOFINS"})
-                a.FieldByName(c).SetValue(Valor(d, c));
-        if (vRealizaApontamentoRetornoNotaRemessa == 1) a.FieldByName("SequencialNotaSaida").SetValue(Valor(d, "SequencialNotaSaida"));
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
+        if (vRealizaApontamentoRetornoNotaRemessa == 1) ca.Campo("SequencialNotaSaida").SetValue(ValorDe(cd("SequencialNotaSaida")));
         if (cte)
             for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-                a.FieldByName(c).SetValue(Valor(d, c));
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
         double valor = 0, qtde = 0, convertida = 0;
-        std::map<std::string, double> somas;
+        double somas[std::size(kSomados)] = {};
+        auto soma = [&](const char* c) -> double& {
+            size_t i = 0;
+            while (std::strcmp(kSomados[i], c) != 0) ++i;
+            return somas[i];
+        };
         rtl::Variant formatoUltimo;
-        while (!d.Eof() && ConverteTextoValor(Texto(d, "ProdutoPara"), 0) == material &&
-               Numero(d, "SequencialNotaSaida") == remessa) {
-            valor += Numero(d, "ProdutoValor");
-            if (Agrupa(d)) {
-                qtde = Numero(d, "ProdutoQtde");
-                convertida = Numero(d, "QuantidadeConvertida");
-                if (Numero(d, "CodigoAlmoxarifado") > 0) {
-                    a.FieldByName("CodigoAlmoxarifado").SetValue(Valor(d, "CodigoAlmoxarifado"));
-                    UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+        while (!d.Eof() && ConverteTextoValor(TextoDe(cd("ProdutoPara")), 0) == material &&
+               NumeroDe(cd("SequencialNotaSaida")) == remessa) {
+            valor += NumeroDe(cd("ProdutoValor"));
+            if (AgrupaDe(cd.Campo("AgruparMaterial"))) {
+                qtde = NumeroDe(cd("ProdutoQtde"));
+                convertida = NumeroDe(cd("QuantidadeConvertida"));
+                if (NumeroDe(cd("CodigoAlmoxarifado")) > 0) {
+                    ca.Campo("CodigoAlmoxarifado").SetValue(ValorDe(cd("CodigoAlmoxarifado")));
+                    UltimoAlmoxarifado = NumeroDe(cd("CodigoAlmoxarifado"));
                 }
                 for (const char* c : {"UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque"})
-                    if (!Texto(d, c).empty()) a.FieldByName(c).SetValue(Valor(d, c));
+                    if (!TextoDe(cd(c)).empty()) ca.Campo(c).SetValue(ValorDe(cd(c)));
             } else {
-                qtde += Numero(d, "ProdutoQtde");
-                convertida += Numero(d, "QuantidadeConvertida");
+                qtde += NumeroDe(cd("ProdutoQtde"));
+                convertida += NumeroDe(cd("QuantidadeConvertida"));
                 for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque",
                                       "ValorFrete", "CfopPara", "IcmsPara", "CofinsPara", "IpiPara"})
-                    a.FieldByName(c).SetValue(Valor(d, c));
-                UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+                    ca.Campo(c).SetValue(ValorDe(cd(c)));
+                UltimoAlmoxarifado = NumeroDe(cd("CodigoAlmoxarifado"));
             }
             if (!cte)
                 for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-                    a.FieldByName(c).SetValue(Valor(d, c));
+                    ca.Campo(c).SetValue(ValorDe(cd(c)));
             for (const char* c : {"ReducaoIcms", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
                                   "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
-                a.FieldByName(c).SetValue(Valor(d, c));
-            for (const char* c : kSomados) somas[c] += Numero(d, c);
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
+            for (size_t i = 0; i < std::size(kSomados); ++i) somas[i] += NumeroDe(cd(kSomados[i]));
             if (TributacaoIBSCBS(servidor)) {
-                for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) a.FieldByName(c).SetValue(Valor(d, c));
+                for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) ca.Campo(c).SetValue(ValorDe(cd(c)));
                 for (const char* c : kCamposIBSCBS)
-                    if (!d.FieldByName(c).IsNull()) a.FieldByName(c).SetValue(Valor(d, c));
-                for (const char* c : kCamposIBSCBSGoverno) Define(a, c, 0);
+                    if (!cd.Campo(c).IsNull()) ca.Campo(c).SetValue(ValorDe(cd(c)));
+                for (const char* c : kCamposIBSCBSGoverno) ca.Campo(c).SetAsFloat(0);
             }
-            formatoUltimo = Valor(d, "FORMATO_ICMS_ST_RETIDO");
+            formatoUltimo = ValorDe(cd("FORMATO_ICMS_ST_RETIDO"));
             d.Next();
         }
-        Define(a, "ProdutoValor", valor);
-        Define(a, "ProdutoQtde", qtde);
-        Define(a, "QuantidadeConvertida", convertida);
-        for (const char* c : kSomados) Define(a, c, somas[c]);
-        Define(a, "ProdutoUnitario", qtde > 0 ? valor / qtde : 0);
-        if (vImpostoEntradaAutomatico) a.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(formatoUltimo);
-        else if (somas["ValorIcmsST"] > 0) Define(a, "FORMATO_ICMS_ST_RETIDO", 1);
-        else a.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
-        if (somas["ValorPIS"] == 0 && Numero(a, "AliquotaPis") > 0)
-            Define(a, "ValorPIS", R2(somas["BaseCalculoPIS"] * Numero(a, "AliquotaPis") / 100));
-        if (somas["ValorCofins"] == 0 && Numero(a, "AliquotaCofins") > 0)
-            Define(a, "ValorCofins", R2(somas["BaseCalculoCofins"] * Numero(a, "AliquotaCofins") / 100));
+        ca.Campo("ProdutoValor").SetAsFloat(valor);
+        ca.Campo("ProdutoQtde").SetAsFloat(qtde);
+        ca.Campo("QuantidadeConvertida").SetAsFloat(convertida);
+        for (size_t i = 0; i < std::size(kSomados); ++i) ca.Campo(kSomados[i]).SetAsFloat(somas[i]);
+        ca.Campo("ProdutoUnitario").SetAsFloat(qtde > 0 ? valor / qtde : 0);
+        if (vImpostoEntradaAutomatico) ca.Campo("FORMATO_ICMS_ST_RETIDO").SetValue(formatoUltimo);
+        else if (soma("ValorIcmsST") > 0) ca.Campo("FORMATO_ICMS_ST_RETIDO").SetAsFloat(1);
+        else ca.Campo("FORMATO_ICMS_ST_RETIDO").Clear();
+        if (soma("ValorPIS") == 0 && NumeroDe(ca("AliquotaPis")) > 0)
+            ca.Campo("ValorPIS").SetAsFloat(R2(soma("BaseCalculoPIS") * NumeroDe(ca("AliquotaPis")) / 100));
+        if (soma("ValorCofins") == 0 && NumeroDe(ca("AliquotaCofins")) > 0)
+            ca.Campo("ValorCofins").SetAsFloat(R2(soma("BaseCalculoCofins") * NumeroDe(ca("AliquotaCofins")) / 100));
         a.Post();
     }
 }
