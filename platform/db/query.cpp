@@ -132,6 +132,7 @@ Statement& Query::PrepareStatement() {
     stmt_.reset();
     bindNames_.clear();
     bindPlaces_.clear();
+    placedAs_.clear();
     stmt_ = c.Prepare(Text());
     stmtConn_ = &c;
     return *stmt_;
@@ -165,6 +166,7 @@ void Query::UnPrepare() {
     stmt_.reset();
     bindNames_.clear();
     bindPlaces_.clear();
+    placedAs_.clear();
     stmtConn_ = nullptr;
     userPrepared_ = false;
 }
@@ -175,25 +177,22 @@ void Query::BindAll() {
     // Each parameter's place among the statement's binds, found once for the
     // statement (again when the list changed): a long INSERT run row after
     // row binds by place, without a search by name.
+    // The names they were placed under stand for them: a parameter renamed
+    // since is placed again.
     bool places = static_cast<int>(bindPlaces_.size()) == Params.Count();
-    for (int i = 0; places && i < Params.Count(); ++i) {
-        const int at = bindPlaces_[static_cast<size_t>(i)];
-        if (at >= 0) {
-            places = rtl::AsciiSameText(Params[i].Name, bindNames_[static_cast<size_t>(at)]);
-            continue;
-        }
-        // Renamed since into one of the statement's names: placed again.
-        for (const std::string& n : bindNames_) places = places && !rtl::AsciiSameText(Params[i].Name, n);
-    }
+    for (int i = 0; places && i < Params.Count(); ++i) places = Params[i].Name == placedAs_[static_cast<size_t>(i)];
     if (!places) {
         bindNames_ = stmt_->BindNames();
         bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
-        for (int i = 0; i < Params.Count(); ++i)
+        placedAs_.clear();
+        for (int i = 0; i < Params.Count(); ++i) {
+            placedAs_.push_back(Params[i].Name);
             for (size_t k = 0; k < bindNames_.size(); ++k)
                 if (rtl::AsciiSameText(Params[i].Name, bindNames_[k])) {
                     bindPlaces_[static_cast<size_t>(i)] = static_cast<int>(k);
                     break;
                 }
+        }
     }
     static const rtl::Variant kNull = rtl::Null();
     for (int i = 0; i < Params.Count(); ++i) {

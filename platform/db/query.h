@@ -77,6 +77,7 @@ private:
     // bound by name), found once for stmt_ (BindAll).
     std::vector<std::string> bindNames_;
     std::vector<int> bindPlaces_;
+    std::vector<std::string> placedAs_;  // each parameter's name when it was placed
     int64_t rowsAffected_ = -1;
     bool userPrepared_ = false;
     bool reopening_ = false;

@@ -1055,9 +1055,13 @@ double Conn::NextVal(const std::string& nameIn) {
     std::string name = ResolveSequence(nameIn);
     // A linked store's sequence counts in that store.
     const auto [base, link] = SplitLink(name);
-    const std::string sql = "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
-                            "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                            "RETURNING NEXT_VALUE - INCREMENT_BY";
+    // The text is made only to prepare the step or to name it in an error:
+    // a save draws one value per row from a kept step.
+    auto texto = [&] {
+        return "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
+               "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+               "RETURNING NEXT_VALUE - INCREMENT_BY";
+    };
     // A linked store's statement is not kept: it would hold that store attached.
     const bool keep = link.empty();
     sqlite3_stmt* st = nullptr;
@@ -1070,6 +1074,7 @@ double Conn::NextVal(const std::string& nameIn) {
         else sqlite3_finalize(st);
     };
     if (!st) {
+        const std::string sql = texto();
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
@@ -1081,7 +1086,7 @@ double Conn::NextVal(const std::string& nameIn) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         done();
-        ThrowSqlite(db_, rc, sql);
+        ThrowSqlite(db_, rc, texto());
     }
     double v = sqlite3_column_double(st, 0);
     while (sqlite3_step(st) == SQLITE_ROW) {
