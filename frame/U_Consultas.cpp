@@ -19,14 +19,26 @@ void LigaValor(db::Param& p, const rtl::Variant& valor) {
     p.Value = valor.IsEmpty() ? rtl::Null() : valor;
 }
 
+void LigaValor(db::Param& p, rtl::Variant&& valor) {
+    p.DataType = TipoBind(valor);
+    if (valor.IsEmpty()) p.Value = rtl::Null();
+    else p.Value = std::move(valor);
+}
+
+// The parameter of the name, created when the text did not declare it.
+db::Param& ParametroDe(db::ParamList& params, const std::string& nome, const rtl::Variant& valor) {
+    db::Param* p = params.FindParam(nome);
+    return p ? *p : params.CreateParam(TipoBind(valor), nome);
+}
+
 }  // namespace
 
 void LigaBinds(db::ParamList& params, const Binds& binds) {
-    for (const auto& [nome, valor] : binds) {
-        db::Param* p = params.FindParam(nome);
-        if (!p) p = &params.CreateParam(TipoBind(valor), nome);
-        LigaValor(*p, valor);
-    }
+    for (const auto& [nome, valor] : binds) LigaValor(ParametroDe(params, nome, valor), valor);
+}
+
+void LigaBinds(db::ParamList& params, Binds&& binds) {
+    for (auto& [nome, valor] : binds) LigaValor(ParametroDe(params, nome, valor), std::move(valor));
 }
 
 rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds) {
@@ -47,13 +59,22 @@ std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& b
     return q;
 }
 
-int64_t ExecutaComando(const std::string& sql, const Binds& binds) {
+namespace {
+
+template <class B>
+int64_t ExecutaComandoCom(const std::string& sql, B&& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
-    LigaBinds(q.Params, binds);
+    LigaBinds(q.Params, std::forward<B>(binds));
     q.ExecSQL();
     return q.RowsAffected();
 }
+
+}  // namespace
+
+int64_t ExecutaComando(const std::string& sql, const Binds& binds) { return ExecutaComandoCom(sql, binds); }
+
+int64_t ExecutaComando(const std::string& sql, Binds&& binds) { return ExecutaComandoCom(sql, std::move(binds)); }
 
 void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
                  const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {

@@ -27,6 +27,9 @@ using Binds = std::vector<std::pair<std::string, rtl::Variant>>;
 // Binds each value by name into `params`, creating the parameter when the
 // statement's text did not declare it.
 void LigaBinds(db::ParamList& params, const Binds& binds);
+// The same, the values moved into the parameters (a document's whole text
+// is not copied for its bind).
+void LigaBinds(db::ParamList& params, Binds&& binds);
 
 // The first column of the first row; Null when the statement returns no row.
 rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds = {});
@@ -37,6 +40,7 @@ std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& b
 
 // Runs a statement that returns no rows; the rows it touched.
 int64_t ExecutaComando(const std::string& sql, const Binds& binds = {});
+int64_t ExecutaComando(const std::string& sql, Binds&& binds);
 
 // A column of an insert and the value it stores (Null: stored null).
 struct ColunaValor {

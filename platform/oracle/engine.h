@@ -75,8 +75,10 @@ void CopyTemplateFile(const std::string& from, const std::string& to);
 class Conn;
 void FollowTemplateClock(Conn& conn);
 
-// A value converted for SQLite and back.
-void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v);
+// A value converted for SQLite and back. With `keep`, a text or blob is
+// bound where it stands, uncopied: the caller keeps `v` as it is until the
+// statement is bound again or reset and cleared.
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v, bool keep = false);
 rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type);
 
 // The running of one SQLite statement with Oracle's error texts.
@@ -105,6 +107,15 @@ public:
     // Translation through the store's cache; brings temporary tables and
     // SQL functions up to date first.
     std::shared_ptr<Translation> Translate(const std::string& sql);
+    // For a statement run many times: its translation `known` while the
+    // catalogue and the routines stand as they stood when `stamp` was taken
+    // (and no link scopes the text), without looking the text up again;
+    // Translate's otherwise, `stamp` then taken anew.
+    struct TranslationStamp {
+        int generation = -1, registry = -1;
+    };
+    std::shared_ptr<Translation> Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
+                                           TranslationStamp& stamp);
     const Catalog& Cat() const { return store_->catalog; }
     void Sync();
 
