@@ -1,5 +1,7 @@
 #include "frame/U_Consultas.h"
 
+#include <algorithm>
+
 #include "platform/db/query.h"
 
 namespace korva {
@@ -17,14 +19,26 @@ void LigaValor(db::Param& p, const rtl::Variant& valor) {
     p.Value = valor.IsEmpty() ? rtl::Null() : valor;
 }
 
+void LigaValor(db::Param& p, rtl::Variant&& valor) {
+    p.DataType = TipoBind(valor);
+    if (valor.IsEmpty()) p.Value = rtl::Null();
+    else p.Value = std::move(valor);
+}
+
+// The parameter of the name, created when the text did not declare it.
+db::Param& ParametroDe(db::ParamList& params, const std::string& nome, const rtl::Variant& valor) {
+    db::Param* p = params.FindParam(nome);
+    return p ? *p : params.CreateParam(TipoBind(valor), nome);
+}
+
 }  // namespace
 
 void LigaBinds(db::ParamList& params, const Binds& binds) {
-    for (const auto& [nome, valor] : binds) {
-        db::Param* p = params.FindParam(nome);
-        if (!p) p = &params.CreateParam(TipoBind(valor), nome);
-        LigaValor(*p, valor);
-    }
+    for (const auto& [nome, valor] : binds) LigaValor(ParametroDe(params, nome, valor), valor);
+}
+
+void LigaBinds(db::ParamList& params, Binds&& binds) {
+    for (auto& [nome, valor] : binds) LigaValor(ParametroDe(params, nome, valor), std::move(valor));
 }
 
 rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds) {
@@ -45,13 +59,22 @@ std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& b
     return q;
 }
 
-int64_t ExecutaComando(const std::string& sql, const Binds& binds) {
+namespace {
+
+template <class B>
+int64_t ExecutaComandoCom(const std::string& sql, B&& binds) {
     db::Query q("Data_Base");
     q.SQL.SetText(sql);
-    LigaBinds(q.Params, binds);
+    LigaBinds(q.Params, std::forward<B>(binds));
     q.ExecSQL();
     return q.RowsAffected();
 }
+
+}  // namespace
+
+int64_t ExecutaComando(const std::string& sql, const Binds& binds) { return ExecutaComandoCom(sql, binds); }
+
+int64_t ExecutaComando(const std::string& sql, Binds&& binds) { return ExecutaComandoCom(sql, std::move(binds)); }
 
 void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colunas,
                  const std::vector<std::pair<std::string, std::string>>& calculadas, const Binds& extras) {
@@ -106,12 +129,12 @@ void InsercaoLinhas::Insere(const std::string& tabela, const std::vector<ColunaV
 }
 
 void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
-              const std::function<void(const std::string& lista, const Binds& binds)>& consulta) {
-    constexpr size_t kLote = 500;
-    for (size_t inicio = 0; inicio < valores.size(); inicio += kLote) {
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta, size_t lote) {
+    lote = std::clamp<size_t>(lote, 1, 500);
+    for (size_t inicio = 0; inicio < valores.size(); inicio += lote) {
         std::string lista;
         Binds binds;
-        for (size_t i = inicio; i < valores.size() && i < inicio + kLote; ++i) {
+        for (size_t i = inicio; i < valores.size() && i < inicio + lote; ++i) {
             const std::string nome = prefixo + std::to_string(i - inicio);
             lista += (lista.empty() ? ":" : ", :") + nome;
             binds.emplace_back(nome, valores[i]);

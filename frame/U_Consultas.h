@@ -27,6 +27,9 @@ using Binds = std::vector<std::pair<std::string, rtl::Variant>>;
 // Binds each value by name into `params`, creating the parameter when the
 // statement's text did not declare it.
 void LigaBinds(db::ParamList& params, const Binds& binds);
+// The same, the values moved into the parameters (a document's whole text
+// is not copied for its bind).
+void LigaBinds(db::ParamList& params, Binds&& binds);
 
 // The first column of the first row; Null when the statement returns no row.
 rtl::Variant ValorConsulta(const std::string& sql, const Binds& binds = {});
@@ -37,6 +40,7 @@ std::unique_ptr<db::Query> ConsultaAberta(const std::string& sql, const Binds& b
 
 // Runs a statement that returns no rows; the rows it touched.
 int64_t ExecutaComando(const std::string& sql, const Binds& binds = {});
+int64_t ExecutaComando(const std::string& sql, Binds&& binds);
 
 // A column of an insert and the value it stores (Null: stored null).
 struct ColunaValor {
@@ -56,10 +60,12 @@ void InsereLinha(const std::string& tabela, const std::vector<ColunaValor>& colu
 class InsercaoLinhas;
 
 // A statement over many keys in lots: `consulta` runs once per lot of at
-// most 500 of `valores` (the server takes 1000 expressions in a list) with
-// the lot's list text (":P0, :P1, ...", `prefixo` for P) and its binds.
+// most `lote` (500 unless given) of `valores` (the server takes 1000
+// expressions in a list) with the lot's list text (":P0, :P1, ...",
+// `prefixo` for P) and its binds. A statement of many binds costs its
+// preparation more than their number: a reader run often takes smaller lots.
 void PorLotes(const std::vector<rtl::Variant>& valores, const std::string& prefixo,
-              const std::function<void(const std::string& lista, const Binds& binds)>& consulta);
+              const std::function<void(const std::string& lista, const Binds& binds)>& consulta, size_t lote = 500);
 
 class InsercaoLinhas {
 public:

@@ -61,14 +61,16 @@ public:
 
 // One item's share of the header discount and expenses, its ICMS base and
 // value. Flags are 0 or 1 as the screens keep them (Double). On an error
-// none of the var arguments is changed.
+// none of the var arguments is changed. `pPaisEmpresa`: the company's
+// country (CODIGO_PAIS_EMPRESA of KORVA.CONFIG_KORVA) a caller working out
+// many items read once; without it each call reads it.
 void CalculaICMSItem(double& pAliquota, double& pReducao, double& pBaseCalculo, double pDescontoNota,
                      double pValorMercadoria, double pTotalNota, double pDespesasNota, double pValorFrete,
                      double pValorIPIBase, double pTipoTributacao, double pAjustaDiferenca, double& pDescontoItem,
                      double& pDespesasItem, double& pValorICMS, double pRecalculaBase, double pCalculaValor,
                      double pSequencialNota, double pSequencialItem, double pIgnoraDesconto,
                      double pSomenteDiferimento, double pPercentualDiferido, double pValorDescontoItem,
-                     double pModalidadeICMS, double pValorPauta);
+                     double pModalidadeICMS, double pValorPauta, const rtl::Variant* pPaisEmpresa = nullptr);
 
 // Puts the rounding residue of the apportionment on the invoice's largest
 // item, reading the other items' saved shares from the database.

@@ -68,7 +68,7 @@ void CalculaICMSItem(double& pAliquota, double& pReducao, double& pBaseCalculo, 
                      double& pDespesasItem, double& pValorICMS, double pRecalculaBase, double pCalculaValor,
                      double pSequencialNota, double pSequencialItem, double pIgnoraDesconto,
                      double pSomenteDiferimento, double pPercentualDiferido, double pValorDescontoItem,
-                     double pModalidadeICMS, double pValorPauta) {
+                     double pModalidadeICMS, double pValorPauta, const rtl::Variant* pPaisEmpresa) {
     // Worked on copies: a failure leaves the caller's item as it was.
     double aliquota = pAliquota, reducao = pReducao, base = pBaseCalculo, valorICMS = pValorICMS;
     double desconto = 0, despesas = 0;
@@ -86,7 +86,7 @@ void CalculaICMSItem(double& pAliquota, double& pReducao, double& pBaseCalculo, 
                                pModalidadeICMS, pValorPauta);
         if (pCalculaValor != 1) {
             diferimento = false;
-        } else if (IgualNumero(BuscaConfiguracao("codigo_pais_empresa"), 5860)) {
+        } else if (IgualNumero(pPaisEmpresa ? *pPaisEmpresa : BuscaConfiguracao("codigo_pais_empresa"), 5860)) {
             // Abroad the tax is included in the price: take it out of the base.
             int casas = CasasMoeda(pSequencialNota);
             base = Arredonda(base, casas);

@@ -1,13 +1,14 @@
-// The entry-tax rule lookups: one statement per tax that gives each rule of
-// the caller's category (and states) the first precedence tier it meets and
-// takes the lowest tier, then the lowest key, so that equal rules of one
-// tier always give the same answer.
+// The entry-tax rule lookups: one statement per tax that tries the
+// precedence tiers in order and takes, from the first tier any valid rule
+// meets, its lowest key, so that equal rules of one tier always give the
+// same answer.
 #include "invoice/U_RegraImpostoEntrada.h"
 
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "frame/U_Consultas.h"
 #include "platform/db/query.h"
@@ -25,16 +26,23 @@ enum class Teste {
     ColunaNvl,    // nvl(column, 0) = key
 };
 
+// A column the lookup tests and the bind that carries the caller's value
+// (short: the statement names each bind once per tier).
+struct Coluna {
+    const char* nome;
+    const char* bind;
+};
+
 struct Regra {
     const char* tabela;
     const char* chave;                          // the rule table's key column
-    std::vector<const char*> fixos;             // selectors every tier requires equal
-    std::vector<const char*> seletores;         // the selectors the tiers vary
+    std::vector<Coluna> fixos;                  // selectors every tier requires equal
+    std::vector<Coluna> seletores;              // the selectors the tiers vary
     std::vector<std::vector<Teste>> niveis;     // one row per tier, one cell per selector
     std::vector<const char*> colunas;           // the result's select list, in order
-    // The selector next to the fixed ones in the table's index when every
-    // tier asks it equal to the key or not informed: only those rules are
-    // read, by the index (null when the fixed ones narrow enough).
+    // The selector next to the fixed ones in the table's index: a tier that
+    // asks it not informed reads the rules with 0 and those with null as two
+    // ranges of the index, not the whole range of the fixed ones.
     const char* indexado = nullptr;
 };
 
@@ -43,8 +51,8 @@ using T = Teste;
 const Regra kICMS{
     "korva_fis.parametro_imp_ent_icms",
     "id_parametro_imp_ent_icms",
-    {"sequencial_categoria_entrada", "uf_origem", "uf_destino"},
-    {"natureza_estabelecimento", "enquadramento_estabelecimento", "id_classificacao_fiscal"},
+    {{"sequencial_categoria_entrada", "cat"}, {"uf_origem", "uo"}, {"uf_destino", "ud"}},
+    {{"natureza_estabelecimento", "nat"}, {"enquadramento_estabelecimento", "enq"}, {"id_classificacao_fiscal", "cls"}},
     {{T::Chave, T::Chave, T::Chave},
      {T::Chave, T::Chave, T::NaoInformado},
      {T::Chave, T::NaoInformado, T::Chave},
@@ -66,8 +74,8 @@ const Regra kICMS{
 
 const Regra kIPI{"korva_fis.parametro_imp_ent_ipi",
                  "id_parametro_imp_ent_ipi",
-                 {"sequencial_categoria_entrada"},
-                 {"id_classificacao_fiscal", "id_entidade"},
+                 {{"sequencial_categoria_entrada", "cat"}},
+                 {{"id_classificacao_fiscal", "cls"}, {"id_entidade", "ent"}},
                  {{T::Chave, T::Chave}, {T::Chave, T::Qualquer}, {T::NaoInformado, T::Qualquer}},
                  {"id_parametro_imp_ent_ipi", "sequencial_categoria_entrada", "id_entidade", "data_inicial",
                   "data_final", "codigo_situacao_tributaria", "aliquota", "usuario_criacao", "data_criacao",
@@ -77,8 +85,8 @@ const Regra kIPI{"korva_fis.parametro_imp_ent_ipi",
 const Regra kPISCOFINS{
     "korva_fis.parametro_imp_ent_piscofins",
     "id_parametro_imp_ent_piscofins",
-    {"sequencial_categoria_entrada"},
-    {"id_classificacao_fiscal", "enquadramento_estabelecimento", "id_entidade"},
+    {{"sequencial_categoria_entrada", "cat"}},
+    {{"id_classificacao_fiscal", "cls"}, {"enquadramento_estabelecimento", "enq"}, {"id_entidade", "ent"}},
     {{T::Chave, T::ChaveNvl, T::ColunaNvl},
      {T::Chave, T::ChaveNvl, T::NaoInformado},
      {T::Chave, T::NaoInformado, T::Chave},
@@ -91,57 +99,74 @@ const Regra kPISCOFINS{
      "credita_cofins"},
     "id_classificacao_fiscal"};
 
-std::string Condicao(Teste t, const std::string& c) {
+// The bind of the entry day.
+constexpr const char* kDia = "dia";
+
+std::string Condicao(Teste t, const Coluna& c) {
+    const std::string n = c.nome, b = c.bind;
     switch (t) {
-        case T::Chave: return c + " = :" + c;
-        case T::NaoInformado: return "nvl(" + c + ", 0) = 0";
-        case T::ChaveNvl: return "nvl(" + c + ", 0) = nvl(:" + c + ", 0)";
-        case T::ColunaNvl: return "nvl(" + c + ", 0) = :" + c;
+        case T::Chave: return n + " = :" + b;
+        case T::NaoInformado: return "nvl(" + n + ", 0) = 0";
+        case T::ChaveNvl: return "nvl(" + n + ", 0) = nvl(:" + b + ", 0)";
+        case T::ColunaNvl: return "nvl(" + n + ", 0) = :" + b;
         case T::Qualquer: break;
     }
     return {};
 }
 
-// One pass over the rules of the caller's fixed selectors (the range of the
-// table's index on them): each valid rule gets the first tier it meets, in
-// precedence order, and the lowest tier wins, then the lowest key. That is
-// the answer of one branch per tier, without reading the range once per
-// tier nor sorting every tier's copies.
+// The conditions of one tier, each a range of the index: the indexed
+// selector not informed is two of them (0 and null), any other test one.
+std::vector<std::string> Faixas(const Regra& r, const std::vector<Teste>& nivel) {
+    std::string comuns;
+    auto junta = [](std::string& a, const std::string& c) { a += (a.empty() ? "" : " and ") + c; };
+    for (const Coluna& f : r.fixos) junta(comuns, Condicao(T::Chave, f));
+    std::vector<std::string> indexado;
+    for (size_t s = 0; s < r.seletores.size(); ++s) {
+        const Coluna& c = r.seletores[s];
+        if (nivel[s] == T::Qualquer) continue;
+        if (r.indexado && std::string(c.nome) == r.indexado && nivel[s] == T::NaoInformado)
+            indexado = {c.nome + std::string(" = 0"), c.nome + std::string(" is null")};
+        else
+            junta(comuns, Condicao(nivel[s], c));
+    }
+    if (indexado.empty()) return {comuns};
+    for (std::string& i : indexado) {
+        std::string f = comuns;
+        junta(f, i);
+        i = f;
+    }
+    return indexado;
+}
+
+// The tiers in precedence order, each the lowest key of its valid rules
+// (null when none): the first that has one wins, and the later ones are
+// not read. Each tier reads only the index ranges of its own tests.
 std::string Comando(const Regra& r) {
     std::string lista;
     for (const char* c : r.colunas) lista += std::string(lista.empty() ? "" : ", ") + c;
-    // The candidates carry only their key and tier through the sort; the
-    // winner's row is read once, by its key.
-    const std::string chave = r.chave;
-    std::string sql = "select " + lista + "\nfrom " + std::string(r.tabela) + "\nwhere " + chave + " = (\n" +
-                      "select " + chave + " from ( select " + chave + " from (\nselect i." + chave + ", case\n";
-    for (size_t n = 0; n < r.niveis.size(); ++n) {
-        std::string nivel;
-        for (size_t s = 0; s < r.seletores.size(); ++s)
-            if (r.niveis[n][s] != T::Qualquer)
-                nivel += (nivel.empty() ? "" : " and ") + Condicao(r.niveis[n][s], r.seletores[s]);
-        sql += " when " + (nivel.empty() ? std::string("1 = 1") : nivel) + " then " + std::to_string(n + 1) + "\n";
-    }
-    sql += " end prioridade from " + std::string(r.tabela) + " i\n";
-    std::string fixos;
-    for (const char* f : r.fixos) fixos += (fixos.empty() ? "" : " and ") + Condicao(T::Chave, f);
-    std::string onde = " where ";
-    if (r.indexado) {
-        // One index range per value the tiers accept, each with the fixed selectors.
-        const std::string c = r.indexado;
-        onde += "((" + fixos + " and " + c + " = :" + c + ") or (" + fixos + " and " + c + " = 0) or (" + fixos +
-                " and " + c + " is null))";
-    } else {
-        onde += fixos;
-    }
+    const std::string chave = r.chave, tabela = r.tabela;
     // Valid on the entry day at any hour: begun by its end, not ended before
     // its start (the stored dates compared as they are: no function per rule).
-    onde += "\n and (data_inicial is null or data_inicial < trunc(:Data_entrada) + 1)";
-    onde += "\n and (data_final is null or data_final >= trunc(:Data_entrada))";
-    sql += onde + "\n) candidata where prioridade is not null\n";
-    return sql + " order by prioridade, " + chave + " ) regra where rownum <= 1 )";
+    const std::string dia = std::string("trunc(:") + kDia + ")";
+    const std::string valida =
+        "(data_inicial is null or data_inicial < " + dia + " + 1) and (data_final is null or data_final >= " + dia + ")";
+    std::string niveis;
+    for (const std::vector<Teste>& nivel : r.niveis) {
+        const std::vector<std::string> faixas = Faixas(r, nivel);
+        std::string n;
+        if (faixas.size() == 1) {
+            n = "(select min(" + chave + ") from " + tabela + " where " + faixas[0] + " and " + valida + ")";
+        } else {
+            std::string uniao;
+            for (const std::string& f : faixas)
+                uniao += (uniao.empty() ? "" : " union all ") + std::string("select ") + chave +
+                         ", data_inicial, data_final from " + tabela + " where " + f;
+            n = "(select min(" + chave + ") from (" + uniao + ") where " + valida + ")";
+        }
+        niveis += (niveis.empty() ? "" : ", ") + n;
+    }
+    return "select " + lista + "\nfrom " + tabela + "\nwhere " + chave + " = coalesce(" + niveis + ")";
 }
-
 // The statement of a tax, written once for the process.
 void MontaComando(db::Query& q, const Regra& r) {
     static const std::map<const Regra*, std::string> textos = {
@@ -155,14 +180,15 @@ TRetornaRegra SemRegra() { return TRetornaRegra{rtl::Variant(0)}; }
 std::map<std::string, TRetornaRegra>* memoria = nullptr;
 
 // The lookup's answer from the memory when one lives and holds it; read and
-// kept otherwise.
-template <typename Le>
-TRetornaRegra Lembra(const std::string& chave, Le&& le) {
+// kept otherwise. The key is written only when a memory lives.
+template <typename Chave, typename Le>
+TRetornaRegra Lembra(Chave&& chave, Le&& le) {
     if (!memoria) return le();
-    auto it = memoria->find(chave);
+    const std::string k = chave();
+    auto it = memoria->find(k);
     if (it != memoria->end()) return it->second;
     TRetornaRegra r = le();
-    memoria->emplace(chave, r);
+    memoria->emplace(k, r);
     return r;
 }
 
@@ -175,31 +201,43 @@ TRetornaRegra Executa(db::Query& q) {
     return regra;
 }
 
-// One bind of a rule's lookup: a whole number or a text.
+// One bind of a rule's lookup, by the column it is compared with: a whole
+// number or a text.
 struct BindRegra {
-    const char* nome;
+    const char* coluna;
     std::variant<int, std::string> valor;
 };
+
+// The statement's bind of a fixed or tier selector column.
+const char* BindDe(const Regra& r, const char* coluna) {
+    for (const std::vector<Coluna>* cs : {&r.fixos, &r.seletores})
+        for (const Coluna& c : *cs)
+            if (std::string(c.nome) == coluna) return c.bind;
+    return coluna;
+}
 
 // A tax's rule for the binds and the entry date (bound as a date), read once
 // while a memory lives: the key is the tax, the binds' values and the day.
 TRetornaRegra BuscaRegra(const char* imposto, const Regra& regra, std::initializer_list<BindRegra> binds,
                          rtl::TDateTime dia) {
-    std::string chave = imposto;
-    for (const BindRegra& b : binds)
-        chave += '|' + (std::holds_alternative<int>(b.valor) ? std::to_string(std::get<int>(b.valor))
+    auto chave = [&] {
+        std::string k = imposto;
+        for (const BindRegra& b : binds)
+            k += '|' + (std::holds_alternative<int>(b.valor) ? std::to_string(std::get<int>(b.valor))
                                                              : std::get<std::string>(b.valor));
-    chave += '|' + std::to_string(dia);
+        return k + '|' + std::to_string(dia);
+    };
     return Lembra(chave, [&] {
         db::Query q("Data_Base");
         MontaComando(q, regra);
         for (const BindRegra& b : binds) {
+            db::Param& p = q.ParamByName(BindDe(regra, b.coluna));
             if (std::holds_alternative<int>(b.valor))
-                q.ParamByName(b.nome).SetAsInteger(std::get<int>(b.valor));
+                p.SetAsInteger(std::get<int>(b.valor));
             else
-                q.ParamByName(b.nome).SetAsString(std::get<std::string>(b.valor));
+                p.SetAsString(std::get<std::string>(b.valor));
         }
-        q.ParamByName("Data_entrada").SetAsDate(dia);
+        q.ParamByName(kDia).SetAsDate(dia);
         return Executa(q);
     });
 }

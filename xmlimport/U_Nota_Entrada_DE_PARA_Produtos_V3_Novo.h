@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/forms/C_DetailGrid5.h"
@@ -269,7 +270,9 @@ public:
     void rxmDataProdutoChange();
     // The material handling of every row with a material.
     void AtualizaMateriaisGrid();
-    void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade);
+    // Writes the factor of the material's unit into the row and stores the
+    // row, unless `Grava` is false.
+    void AtualizaFatorConversao(const std::string& Material, const std::string& Unidade, bool Grava = true);
     void VerificaEscopoCFOPPara(const std::string& CfopPara = "");
     bool VerificaAlmoxarifadoEstoque(double Almoxarifado, double Material);
     // The clerk told the warehouse does not stock the material (an import
@@ -531,6 +534,9 @@ private:
     bool atualizandoMateriais_ = false;
     // While the grid is built: what its handlers read of the store, read once.
     std::unique_ptr<leituras_montagem::Leituras> leituras_;
+    // The mapping grid's columns by field name (made once with the screen),
+    // which every row's handlers ask for.
+    mutable std::unordered_map<std::string, ui::GridColumn*> colunasMapeamento_;
     // Set while the contract's exit check runs: moving the focus to the
     // instalment leaves the contract field again.
     bool saindoContrato_ = false;

@@ -2,7 +2,9 @@
 // mapping rows once (one per NF-e det, or the CT-e's freight row) from the
 // supplier's mapping memory or the entry-tax rules, and loads the category's
 // flags; the entry date's and the category field's small handlers.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,28 @@ void Valor(db::Dataset& d, const char* campo, const std::string& texto) {
 }
 
 std::string SemMenosUm(const std::string& cst) { return rtl::StringReplace(cst, "-1", "", true); }
+
+// The texts of an item's prod that the build reads, found in one walk: the
+// first child of each name in prod's namespace, as Texto finds it.
+struct Prod {
+    enum { cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP, kCampos };
+    std::string texto[kCampos];
+    explicit Prod(xml::Node prod) {
+        static constexpr std::string_view kNomes[kCampos] = {"cProd", "xProd",  "qCom",  "uCom",   "vUnCom",
+                                                             "vProd", "vFrete", "vDesc", "vOutro", "CFOP"};
+        bool lido[kCampos] = {};
+        for (xml::Node c = prod ? prod.FirstChild() : xml::Node(); c; c = c.Next()) {
+            const std::string_view nome = c.Name();
+            for (int i = 0; i < kCampos; ++i)
+                if (!lido[i] && nome == kNomes[i] && c.SameNamespace(prod)) {
+                    lido[i] = true;
+                    texto[i] = c.Text();
+                    break;
+                }
+        }
+    }
+    const std::string& operator[](int campo) const { return texto[campo]; }
+};
 
 }  // namespace
 
@@ -191,8 +215,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         std::vector<std::pair<std::string, std::string>> produtos;
         for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
             if (det.Name() == "det") {
-                xml::Node prod = Filho(det, "prod");
-                produtos.emplace_back(Texto(prod, "cProd"), rtl::UpperCase(rtl::Trim(Texto(prod, "uCom"))));
+                const Prod p(Filho(det, "prod"));
+                produtos.emplace_back(p[Prod::cProd], rtl::UpperCase(rtl::Trim(p[Prod::uCom])));
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
     }
@@ -200,24 +224,25 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     for (xml::Node det = Filho(inf, "det"); det; det = det.Next()) {
         if (det.Name() != "det") continue;
         ++i;
-        xml::Node prod = Filho(det, "prod"), imposto = Filho(det, "imposto");
+        const Prod prod(Filho(det, "prod"));
+        xml::Node imposto = Filho(det, "imposto");
         d.Append();
-        d.FieldByName("ProdutoDe").SetAsString(Texto(prod, "cProd"));
-        d.FieldByName("ProdutoDescricao").SetAsString(rtl::LeftStr(Texto(prod, "xProd"), 40));
+        d.FieldByName("ProdutoDe").SetAsString(prod[Prod::cProd]);
+        d.FieldByName("ProdutoDescricao").SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
         int item = i;
         if (det.HasAttribute("nItem")) item = rtl::StrToIntDef(det.Attribute("nItem"), i);
         d.FieldByName("id_item").SetAsInteger(item);
-        Valor(d, "ProdutoQtde", Texto(prod, "qCom"));
-        d.FieldByName("UnidadeMedida").SetAsString(Texto(prod, "uCom"));
-        Valor(d, "ProdutoUnitario", Texto(prod, "vUnCom"));
-        Valor(d, "ProdutoValor", Texto(prod, "vProd"));
-        Valor(d, "ValorFrete", Texto(prod, "vFrete"));
-        Valor(d, "DescontoItem", Texto(prod, "vDesc"));
-        Valor(d, "DespesasAcessorias", Texto(prod, "vOutro"));
+        Valor(d, "ProdutoQtde", prod[Prod::qCom]);
+        d.FieldByName("UnidadeMedida").SetAsString(prod[Prod::uCom]);
+        Valor(d, "ProdutoUnitario", prod[Prod::vUnCom]);
+        Valor(d, "ProdutoValor", prod[Prod::vProd]);
+        Valor(d, "ValorFrete", prod[Prod::vFrete]);
+        Valor(d, "DescontoItem", prod[Prod::vDesc]);
+        Valor(d, "DespesasAcessorias", prod[Prod::vOutro]);
         mapeamento_xml::ValorLiquidoItem(d);
-        d.FieldByName("CfopDe").SetAsString(Texto(prod, "CFOP"));
+        d.FieldByName("CfopDe").SetAsString(prod[Prod::CFOP]);
 
-        const double fornecedorMaterial = MapeiaProduto(Texto(prod, "cProd"));
+        const double fornecedorMaterial = MapeiaProduto(prod[Prod::cProd]);
         const std::string cfopPara = DeParaCfop(Campo(d, "CfopDe"));
 
         leGrupoICMS(Filho(imposto, "ICMS"), CstICMS);
@@ -402,20 +427,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
 
 double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string& cProd) {
     db::MemTable& d = *RxMemoryData;
-    const leituras_montagem::Lida* lida = leituras_ ? leituras_->Acha(leituras_montagem::ChaveProduto(cProd)) : nullptr;
-    if (lida ? !lida->has_value() : !mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
-        if (lida) mapeamento_xml::SemMaterialFornecedor(d);
+    const std::optional<leituras_montagem::Produto>* lido = leituras_ ? leituras_->ProdutoLido(cProd) : nullptr;
+    if (lido ? !lido->has_value() : !mapeamento_xml::AbreMaterialFornecedor(*Q_MaterialFornecedor, d, cProd, CNPJEmitente)) {
+        if (lido) mapeamento_xml::SemMaterialFornecedor(d);
         IdClassificacaoFiscal = 0;
         return 0;
     }
     double fornecedor = 0;
     std::string material;
-    if (lida) {
-        const rtl::Variant classificacao = leituras_montagem::Valor(**lida, "ID_CLASSIFICACAO_FISCAL");
-        IdClassificacaoFiscal = classificacao.IsNullOrEmpty() ? 0 : static_cast<int>(classificacao.AsInteger());
-        fornecedor = leituras_montagem::Valor(**lida, "CODIGO_FORNECEDOR").AsFloat();
-        const rtl::Variant m = leituras_montagem::Valor(**lida, "CODIGO_MATERIAL");
-        material = m.IsNullOrEmpty() ? std::string() : m.AsString();
+    if (lido) {
+        const leituras_montagem::Produto& p = **lido;
+        IdClassificacaoFiscal = p.classificacao.IsNullOrEmpty() ? 0 : static_cast<int>(p.classificacao.AsInteger());
+        fornecedor = p.fornecedor;
+        material = p.material;
     } else {
         IdClassificacaoFiscal = Inteiro(*Q_MaterialFornecedor, "ID_CLASSIFICACAO_FISCAL");
         fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
@@ -431,7 +455,7 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaLido(db::Query& Cons
     const double categoria = SeqCategoriaEntrada.AsFloat();
     if (!leituras_) return mapeamento_xml::DePara(Consulta, De, categoria);
     const leituras_montagem::Lida& l =
-        leituras_->Le(leituras_montagem::Chave(Consulta.SQL.Text(), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
+        leituras_->Le(leituras_montagem::Chave(leituras_->Sql(Consulta), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
                       [&] { return leituras_montagem::Lida({{"PARA", rtl::Variant(mapeamento_xml::DePara(Consulta, De, categoria))}}); });
     return leituras_montagem::Valor(*l, "PARA").AsString();
 }
@@ -464,7 +488,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
         return leituras_montagem::Lida(std::move(l));
     };
     const leituras_montagem::Lida lida =
-        leituras_ ? leituras_->Le(leituras_montagem::Chave(Q_PISCofinsPara->SQL.Text(),
+        leituras_ ? leituras_->Le(leituras_montagem::Chave(leituras_->Sql(*Q_PISCofinsPara),
                                                            {{"DE", rtl::Variant(Cst)},
                                                             {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),

@@ -132,8 +132,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaVinculosPosteriores() {
             {{"N", nota}});
 
     // The document itself, whole, with the invoice and in its transaction.
+    // Its text copied once into its bind (a list written out would copy it twice).
+    Binds documento;
+    documento.emplace_back("ARQUIVO", rtl::Variant(TextoXML));
+    documento.emplace_back("N", nota);
     ExecutaComando("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO WHERE SEQUENCIAL_NOTA_ENTRADA = :N",
-            {{"ARQUIVO", rtl::Variant(TextoXML)}, {"N", nota}});
+                   std::move(documento));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::GravaDistribuicaoNota() {

@@ -4,6 +4,7 @@
 // material handling (description, units, factor, quantities, warehouse,
 // direct application), the remittance note, the lookup buttons, and the
 // checks the save calls per row.
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -268,9 +269,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta,
-               {{"M", rtl::Variant(ConverteTextoValor(v, 0))}});
-    const int direta = c.Vazia() ? 0 : static_cast<int>(c["APLICACAO_DIRETA"].AsInteger());
+    const double material = ConverteTextoValor(v, 0);
+    int direta = 0;
+    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+        direta = m->naTabela ? static_cast<int>(m->aplicacaoTabela.AsInteger()) : 0;
+    } else {
+        Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta, {{"M", rtl::Variant(material)}});
+        direta = c.Vazia() ? 0 : static_cast<int>(c["APLICACAO_DIRETA"].AsInteger());
+    }
     RxMemoryData->FieldByName("AplicacaoDireta").SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     MostraDistribuicaoMaterial(v, direta == 1);
@@ -336,9 +342,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const std::string material = Texto(d, "ProdutoPara");
     if (material.empty()) return;
     const std::string unidadeDoc = rtl::UpperCase(Texto(d, "UnidadeMedida"));
-    Consulta m(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
-               {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(ConverteTextoValor(material, 0))}});
-    if (m.Vazia()) {
+    const double codigo = ConverteTextoValor(material, 0);
+    std::optional<leituras_montagem::MaterialLinha> m;
+    if (const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr) {
+        m = lido->Linha(unidadeDoc);
+    } else {
+        Consulta c(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
+                   {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(codigo)}});
+        if (!c.Vazia())
+            m = leituras_montagem::MaterialLinha{c["NOME"], c["UNIDADE_MEDIDA_PRINCIPAL"], c["CODIGO_UNIDADE_MEDIDA"],
+                                                 c["APLICACAO_DIRETA"], c["CODIGO_ALMOXARIFADO"]};
+    }
+    if (!m) {
         Edita(d);
         d.FieldByName("ProdutoPara").Clear();
         d.FieldByName("DescricaoProdutoPara").Clear();
@@ -346,15 +361,33 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
         return;
     }
     Edita(d);
-    d.FieldByName("DescricaoProdutoPara").SetAsString(rtl::LeftStr(m["NOME"].AsString(), 60));
-    d.FieldByName("UnidadeEstoque").SetAsString(m["UNIDADE_MEDIDA_PRINCIPAL"].AsString());
-    d.FieldByName("UnidadeMaterial").SetAsString(m["CODIGO_UNIDADE_MEDIDA"].AsString());
+    d.FieldByName("DescricaoProdutoPara").SetAsString(rtl::LeftStr(m->nome.AsString(), 60));
+    d.FieldByName("UnidadeEstoque").SetAsString(m->unidadePrincipal.AsString());
+    d.FieldByName("UnidadeMaterial").SetAsString(m->unidade.AsString());
     const std::string unidade = Texto(d, "UnidadeMaterial");
-    if (!unidade.empty()) AtualizaFatorConversao(material, unidade);
+    // A row the build appends is stored once its material is handled, with
+    // the values and checks its steps would store: the factor of its unit
+    // does not store it first, nor the warehouse when the factor of the
+    // document's unit, known beforehand, follows (and then the factor of
+    // its unit, known too, is not written only to be replaced); and the
+    // document's unit is not looked up again when it is the unit just
+    // written.
+    const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
+    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
+    bool fatorSegue = false, fatorSubstituido = false;
+    if (const leituras_montagem::Material* lido = montando ? leituras_->MaterialLido(codigo) : nullptr;
+        lido && !unidade.empty() && !mesmaUnidade) {
+        auto conhecido = [&](const std::string& u) {
+            const leituras_montagem::Material::Conversao* c = lido->Converte(u);
+            return c && !c->fator.IsNullOrEmpty();
+        };
+        fatorSegue = conhecido(unidadeDoc);
+        fatorSubstituido = fatorSegue && conhecido(rtl::UpperCase(unidade));
+    }
+    if (!unidade.empty() && !fatorSubstituido) AtualizaFatorConversao(material, unidade, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
-    const DestinoMaterial destino = DestinoDoMaterial(ConverteTextoValor(material, 0), m["APLICACAO_DIRETA"],
-                                                      m["CODIGO_ALMOXARIFADO"]);
+    const DestinoMaterial destino = DestinoDoMaterial(codigo, m->aplicacao, m->almoxarifado);
     const int direta = destino.direta;
     // A warehouse of another company is never written; without linked
     // orders the row's own handling still falls back to the material's.
@@ -362,8 +395,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
         d.FieldByName("CodigoAlmoxarifado").SetValue(destino.almoxarifado);
     d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
-    GravaLinha(d);
-    AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
+    if (!fatorSegue) GravaLinha(d);
+    if (!mesmaUnidade) AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
@@ -414,13 +447,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std::string& Material,
-                                                                     const std::string& Unidade) {
+                                                                     const std::string& Unidade, bool Grava) {
     if (rtl::Trim(Material).empty()) return;
     db::MemTable& d = *RxMemoryData;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
     const double material = ConverteTextoValor(Material, 0);
     rtl::Variant fator;
-    if (leituras_) {
+    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+        if (const leituras_montagem::Material::Conversao* c = m->Converte(und)) fator = c->fator;
+    } else if (leituras_) {
         const leituras_montagem::Lida& l = leituras_->Le(leituras_montagem::ChaveFator(material, und), [&] {
             const rtl::Variant f = mapeamento_xml::FatorConversaoMaterial(material, und);
             return f.IsNullOrEmpty() ? leituras_montagem::Lida() : leituras_montagem::Lida({{"FATOR_CONVERSAO", f}});
@@ -437,7 +472,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     }
     Edita(d);
     d.FieldByName("FatorConversao").SetValue(fator);
-    GravaLinha(d);
+    if (Grava) GravaLinha(d);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange() {
@@ -453,10 +488,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange(
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    Consulta c(leituras_.get(), leituras_montagem::kSqlUnidadeMaterial,
-               {{"M", rtl::Variant(ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0))},
-                {"U", rtl::Variant(v)}});
-    if (c.Vazia()) {
+    const double material = ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0);
+    bool cadastrada = false;
+    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+        cadastrada = m->Converte(v) != nullptr;
+    } else {
+        Consulta c(leituras_.get(), leituras_montagem::kSqlUnidadeMaterial,
+                   {{"M", rtl::Variant(material)}, {"U", rtl::Variant(v)}});
+        cadastrada = !c.Vazia();
+    }
+    if (!cadastrada) {
         Recusa("Unidade de Medida não cadastrada para este material!", "Atenção");
     }
 }

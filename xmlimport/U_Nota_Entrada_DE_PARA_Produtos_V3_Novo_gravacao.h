@@ -91,9 +91,31 @@ struct SituacaoTributaria {
 // The first row `sql` gives with `binds`.
 SituacaoTributaria LeSituacaoTributaria(const std::string& sql, const Binds& binds);
 
+// The columns of a row of a repeated insert (a save's items), written over
+// the row before in place: while the rows name the same columns, a row
+// builds no name and no list of its own.
+class LinhaColunas {
+public:
+    struct Coluna {
+        const char* nome;
+        rtl::Variant valor;
+    };
+    void Inicia() { k_ = 0; }
+    void Poe(Coluna c);
+    const Colunas& Linha() {
+        c_.resize(k_);
+        return c_;
+    }
+
+private:
+    Colunas c_;
+    size_t k_ = 0;
+};
+
 // The item's entry-tax rule ids from its grid row when the rules decided
 // its codes (`automatico`), null otherwise.
 void ColunasRegrasItem(Colunas& c, db::Dataset& linha, bool automatico);
+void ColunasRegrasItem(LinhaColunas& c, db::Dataset& linha, bool automatico);
 // The item's credit type and base, computed by the insert from its CFOP
 // (bound as :CODIGO_NATUREZA_OPERACAO).
 std::vector<std::pair<std::string, std::string>> CalculadasCreditoCfop();

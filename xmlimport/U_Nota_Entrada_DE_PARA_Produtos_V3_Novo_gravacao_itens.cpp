@@ -5,10 +5,13 @@
 // next document, the item rows with their taxes settled, and the CT-e's
 // freight parameters. All of it inside the save's transaction.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -27,10 +30,38 @@ using namespace gravacao;
 
 namespace {
 
-bool Agrupa(db::Dataset& d) {
-    db::Field& f = d.FieldByName("AgruparMaterial");
-    return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean();
-}
+bool AgrupaDe(db::Field& f);
+
+bool Agrupa(db::Dataset& d) { return AgrupaDe(d.FieldByName("AgruparMaterial")); }
+
+
+// The fields of a dataset a step reads row after row, by the names it
+// gives, each found once (a field lasts while its dataset is open).
+class CamposDe {
+public:
+    explicit CamposDe(db::Dataset& d) : d_(d) {}
+    // Null when the dataset has no such field.
+    db::Field* operator()(const char* nome) {
+        auto [it, novo] = campos_.try_emplace(nome, nullptr);
+        if (novo) it->second = d_.FindField(nome);
+        return it->second;
+    }
+    // Raises the dataset's own error when there is none.
+    db::Field& Campo(const char* nome) {
+        db::Field* f = (*this)(nome);
+        return f ? *f : d_.FieldByName(nome);
+    }
+
+private:
+    db::Dataset& d_;
+    std::unordered_map<const char*, db::Field*> campos_;
+};
+
+// Texto, Numero and Valor of a field found so.
+std::string TextoDe(db::Field* f) { return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string(); }
+double NumeroDe(db::Field* f) { return f && !f->IsNull() ? f->AsFloat() : 0; }
+rtl::Variant ValorDe(db::Field* f) { return f ? f->Value() : rtl::Null(); }
+bool AgrupaDe(db::Field& f) { return !f.IsNull() && !rtl::Trim(f.AsString()).empty() && f.AsBoolean(); }
 
 double Centavos(double v) { return rtl::BankersRoundTo(v, -2); }
 
@@ -64,12 +95,32 @@ std::string Preenche3(const std::string& c) { return c.empty() ? c : rtl::PadLef
 
 }  // namespace
 
+namespace {
+
+const std::pair<const char*, const char*> kRegrasItem[] = {
+    {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
+    {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
+    {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}};
+
+}  // namespace
+
 void gravacao::ColunasRegrasItem(Colunas& c, db::Dataset& a, bool automatico) {
-    for (const auto& [coluna, campo] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"ID_PARAMETRO_IMP_ENT_ICMS", "id_parametro_imp_ent_ICMS"},
-             {"ID_PARAMETRO_IMP_ENT_IPI", "id_parametro_imp_ent_IPI"},
-             {"ID_PARAMETRO_IMP_ENT_PISCOFINS", "id_parametro_imp_ent_PISCOFINS"}})
-        c.push_back({coluna, automatico ? Valor(a, campo) : rtl::Null()});
+    for (const auto& [coluna, campo] : kRegrasItem) c.push_back({coluna, automatico ? Valor(a, campo) : rtl::Null()});
+}
+
+void gravacao::ColunasRegrasItem(LinhaColunas& c, db::Dataset& a, bool automatico) {
+    for (const auto& [coluna, campo] : kRegrasItem) c.Poe({coluna, automatico ? Valor(a, campo) : rtl::Null()});
+}
+
+void gravacao::LinhaColunas::Poe(Coluna c) {
+    if (k_ < c_.size()) {
+        ColunaValor& at = c_[k_];
+        if (at.nome != c.nome) at.nome = c.nome;
+        at.valor = std::move(c.valor);
+    } else {
+        c_.push_back({c.nome, std::move(c.valor)});
+    }
+    ++k_;
 }
 
 std::vector<std::pair<std::string, std::string>> gravacao::CalculadasCreditoCfop() {
@@ -175,6 +226,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
     db::MemTable& d = *RxMemoryData;
     db::MemTable& a = *RxMemoryDataAux;
     a.EmptyTable();
+    // Every row reads and writes the same fields: each found once.
+    CamposDe cd(d), ca(a);
     const bool exigeQuantidade = Numero(*q_CategoriaEntrada, "DEVOLUCAO") == 0 &&
                                  Numero(*q_CategoriaEntrada, "NOTA_COMPLEMENTO") == 0;
     const bool cte = TipoDocumentoXML == "CTe";
@@ -182,74 +235,79 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AgrupaItens() {
     btnVisualizaRegrasImpostos->Visible = vImpostoEntradaAutomatico;
     d.First();
     while (!d.Eof()) {
-        const double material = ConverteTextoValor(Texto(d, "ProdutoPara"), 0);
-        const double remessa = Numero(d, "SequencialNotaSaida");
-        if (exigeQuantidade && Numero(d, "QuantidadeConvertida") == 0 && !Agrupa(d))
+        const double material = ConverteTextoValor(TextoDe(cd("ProdutoPara")), 0);
+        const double remessa = NumeroDe(cd("SequencialNotaSaida"));
+        if (exigeQuantidade && NumeroDe(cd("QuantidadeConvertida")) == 0 && !AgrupaDe(cd.Campo("AgruparMaterial")))
             throw rtl::Exception("Atenção! Existem itens sem quantidade informada!\r\n"
                                  "Para gravar o item é necessário que a quantidade esteja preenchida! Por Favor "
                                  "Verifique os itens!");
         a.Append();
         for (const char* c : {"id_item", "ProdutoPara", "DescricaoProdutoPara", "FatorConversao", "QuantidadeCompra",
                               "AplicacaoDireta", "QtdeCxPc"})
-            a.FieldByName(c).SetValue(Valor(d, c));
+            ca.Campo(c).SetValue(ValorDe(cd(c)));
         if (vImpostoEntradaAutomatico)
             for (const char* c : {"id_parametro_imp_ent_ICMS", "id_parametro_imp_ent_IPI", "id_parametro_imp_ent_PISCOFINS"})
-                a.FieldByName(c).SetValue(Valor(d, c));
-        if (vRealizaApontamentoRetornoNotaRemessa == 1) a.FieldByName("SequencialNotaSaida").SetValue(Valor(d, "SequencialNotaSaida"));
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
+        if (vRealizaApontamentoRetornoNotaRemessa == 1) ca.Campo("SequencialNotaSaida").SetValue(ValorDe(cd("SequencialNotaSaida")));
         if (cte)
             for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-                a.FieldByName(c).SetValue(Valor(d, c));
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
         double valor = 0, qtde = 0, convertida = 0;
-        std::map<std::string, double> somas;
+        double somas[std::size(kSomados)] = {};
+        auto soma = [&](const char* c) -> double& {
+            size_t i = 0;
+            while (std::strcmp(kSomados[i], c) != 0) ++i;
+            return somas[i];
+        };
         rtl::Variant formatoUltimo;
-        while (!d.Eof() && ConverteTextoValor(Texto(d, "ProdutoPara"), 0) == material &&
-               Numero(d, "SequencialNotaSaida") == remessa) {
-            valor += Numero(d, "ProdutoValor");
-            if (Agrupa(d)) {
-                qtde = Numero(d, "ProdutoQtde");
-                convertida = Numero(d, "QuantidadeConvertida");
-                if (Numero(d, "CodigoAlmoxarifado") > 0) {
-                    a.FieldByName("CodigoAlmoxarifado").SetValue(Valor(d, "CodigoAlmoxarifado"));
-                    UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+        while (!d.Eof() && ConverteTextoValor(TextoDe(cd("ProdutoPara")), 0) == material &&
+               NumeroDe(cd("SequencialNotaSaida")) == remessa) {
+            valor += NumeroDe(cd("ProdutoValor"));
+            if (AgrupaDe(cd.Campo("AgruparMaterial"))) {
+                qtde = NumeroDe(cd("ProdutoQtde"));
+                convertida = NumeroDe(cd("QuantidadeConvertida"));
+                if (NumeroDe(cd("CodigoAlmoxarifado")) > 0) {
+                    ca.Campo("CodigoAlmoxarifado").SetValue(ValorDe(cd("CodigoAlmoxarifado")));
+                    UltimoAlmoxarifado = NumeroDe(cd("CodigoAlmoxarifado"));
                 }
                 for (const char* c : {"UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque"})
-                    if (!Texto(d, c).empty()) a.FieldByName(c).SetValue(Valor(d, c));
+                    if (!TextoDe(cd(c)).empty()) ca.Campo(c).SetValue(ValorDe(cd(c)));
             } else {
-                qtde += Numero(d, "ProdutoQtde");
-                convertida += Numero(d, "QuantidadeConvertida");
+                qtde += NumeroDe(cd("ProdutoQtde"));
+                convertida += NumeroDe(cd("QuantidadeConvertida"));
                 for (const char* c : {"CodigoAlmoxarifado", "UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque",
                                       "ValorFrete", "CfopPara", "IcmsPara", "CofinsPara", "IpiPara"})
-                    a.FieldByName(c).SetValue(Valor(d, c));
-                UltimoAlmoxarifado = Numero(d, "CodigoAlmoxarifado");
+                    ca.Campo(c).SetValue(ValorDe(cd(c)));
+                UltimoAlmoxarifado = NumeroDe(cd("CodigoAlmoxarifado"));
             }
             if (!cte)
                 for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-                    a.FieldByName(c).SetValue(Valor(d, c));
+                    ca.Campo(c).SetValue(ValorDe(cd(c)));
             for (const char* c : {"ReducaoIcms", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO",
                                   "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
-                a.FieldByName(c).SetValue(Valor(d, c));
-            for (const char* c : kSomados) somas[c] += Numero(d, c);
+                ca.Campo(c).SetValue(ValorDe(cd(c)));
+            for (size_t i = 0; i < std::size(kSomados); ++i) somas[i] += NumeroDe(cd(kSomados[i]));
             if (TributacaoIBSCBS(servidor)) {
-                for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) a.FieldByName(c).SetValue(Valor(d, c));
+                for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) ca.Campo(c).SetValue(ValorDe(cd(c)));
                 for (const char* c : kCamposIBSCBS)
-                    if (!d.FieldByName(c).IsNull()) a.FieldByName(c).SetValue(Valor(d, c));
-                for (const char* c : kCamposIBSCBSGoverno) Define(a, c, 0);
+                    if (!cd.Campo(c).IsNull()) ca.Campo(c).SetValue(ValorDe(cd(c)));
+                for (const char* c : kCamposIBSCBSGoverno) ca.Campo(c).SetAsFloat(0);
             }
-            formatoUltimo = Valor(d, "FORMATO_ICMS_ST_RETIDO");
+            formatoUltimo = ValorDe(cd("FORMATO_ICMS_ST_RETIDO"));
             d.Next();
         }
-        Define(a, "ProdutoValor", valor);
-        Define(a, "ProdutoQtde", qtde);
-        Define(a, "QuantidadeConvertida", convertida);
-        for (const char* c : kSomados) Define(a, c, somas[c]);
-        Define(a, "ProdutoUnitario", qtde > 0 ? valor / qtde : 0);
-        if (vImpostoEntradaAutomatico) a.FieldByName("FORMATO_ICMS_ST_RETIDO").SetValue(formatoUltimo);
-        else if (somas["ValorIcmsST"] > 0) Define(a, "FORMATO_ICMS_ST_RETIDO", 1);
-        else a.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
-        if (somas["ValorPIS"] == 0 && Numero(a, "AliquotaPis") > 0)
-            Define(a, "ValorPIS", R2(somas["BaseCalculoPIS"] * Numero(a, "AliquotaPis") / 100));
-        if (somas["ValorCofins"] == 0 && Numero(a, "AliquotaCofins") > 0)
-            Define(a, "ValorCofins", R2(somas["BaseCalculoCofins"] * Numero(a, "AliquotaCofins") / 100));
+        ca.Campo("ProdutoValor").SetAsFloat(valor);
+        ca.Campo("ProdutoQtde").SetAsFloat(qtde);
+        ca.Campo("QuantidadeConvertida").SetAsFloat(convertida);
+        for (size_t i = 0; i < std::size(kSomados); ++i) ca.Campo(kSomados[i]).SetAsFloat(somas[i]);
+        ca.Campo("ProdutoUnitario").SetAsFloat(qtde > 0 ? valor / qtde : 0);
+        if (vImpostoEntradaAutomatico) ca.Campo("FORMATO_ICMS_ST_RETIDO").SetValue(formatoUltimo);
+        else if (soma("ValorIcmsST") > 0) ca.Campo("FORMATO_ICMS_ST_RETIDO").SetAsFloat(1);
+        else ca.Campo("FORMATO_ICMS_ST_RETIDO").Clear();
+        if (soma("ValorPIS") == 0 && NumeroDe(ca("AliquotaPis")) > 0)
+            ca.Campo("ValorPIS").SetAsFloat(R2(soma("BaseCalculoPIS") * NumeroDe(ca("AliquotaPis")) / 100));
+        if (soma("ValorCofins") == 0 && NumeroDe(ca("AliquotaCofins")) > 0)
+            ca.Campo("ValorCofins").SetAsFloat(R2(soma("BaseCalculoCofins") * NumeroDe(ca("AliquotaCofins")) / 100));
         a.Post();
     }
 }
@@ -443,10 +501,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         return it->second;
     };
     InsercaoLinhas itens;
+    LinhaColunas c;
+    auto calculadas = CalculadasCreditoCfop();
+    calculadas.emplace_back(
+        "DESTACA_IPI_BASE_CALCULO_ICMS",
+        "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL ="
+        " :CODIGO_MATERIAL)");
+    // The item's number is drawn by its insert, in the same order, unless
+    // the entry-tax rules' computation takes it before.
     Sequencia sequencia("KORVA_MAT.SQ_ITEM_ENTRADA");
+    const bool numeroAntes = vImpostoEntradaAutomatico && !cte;
+    if (!numeroAntes) calculadas.insert(calculadas.begin(), {"SEQUENCIAL_ITEM_ENTRADA", "KORVA_MAT.SQ_ITEM_ENTRADA.NEXTVAL"});
     for (a.First(); !a.Eof(); a.Next()) {
         const double material = ConverteTextoValor(Texto(a, "ProdutoPara"), 0);
-        const double sequencial = sequencia.Proximo();
+        const double sequencial = numeroAntes ? sequencia.Proximo() : 0;
         const double almoxarifado = Numero(a, "CodigoAlmoxarifado");
         auto estoque = estocados.find(almoxarifado);
         if (estoque == estocados.end())
@@ -469,24 +537,23 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             return Numero(a, campo);
         };
 
-        Colunas c = {
-            {"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(sequencial)},
-            {"SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(SequencialNotaImportada)},
-            {"CODIGO_MATERIAL", rtl::Variant(material)},
-            {"SEQUENCIAL_NOTA_SAIDA", NumeroOuNulo(Numero(a, "SequencialNotaSaida"),
+        c.Inicia();
+        if (numeroAntes) c.Poe({"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(sequencial)});
+        c.Poe({"SEQUENCIAL_NOTA_ENTRADA", rtl::Variant(SequencialNotaImportada)});
+        c.Poe({"CODIGO_MATERIAL", rtl::Variant(material)});
+        c.Poe({"SEQUENCIAL_NOTA_SAIDA", NumeroOuNulo(Numero(a, "SequencialNotaSaida"),
                                                    vRealizaApontamentoRetornoNotaRemessa != 1 ||
-                                                       Numero(a, "SequencialNotaSaida") == 0)},
-            {"CODIGO_ALMOXARIFADO", Valor(a, "CodigoAlmoxarifado")},
-            {"APLICACAO_DIRETA", Valor(a, "AplicacaoDireta")},
-            {"CODIGO_UNIDADE_MEDIDA", rtl::Variant(Texto(a, "UnidadeMaterial"))},
-            {"UNIDADE_ENTRADA", rtl::Variant(Texto(a, "UnidadeEstoque"))},
-            {"VALOR_MERCADORIA", rtl::Variant(produtoValor - desconto)},
-            {"QUANTIDADE", rtl::Variant(convertida > 0 ? convertida : 0)},
-            {"QUANTIDADE_CONVERSAO", rtl::Variant(convertida > 0 ? Numero(a, "ProdutoQtde") : 0)},
-            {"QUANTIDADE_UND", rtl::Variant(convertida > 0 ? convertida : 0)},
-            {"VALOR_UNITARIO", rtl::Variant(convertida > 0 ? produtoValor / convertida : Numero(a, "ProdutoUnitario"))},
-            {"VALOR_UNITARIO_ITEM", Valor(a, "ProdutoUnitario")},
-        };
+                                                       Numero(a, "SequencialNotaSaida") == 0)});
+        c.Poe({"CODIGO_ALMOXARIFADO", Valor(a, "CodigoAlmoxarifado")});
+        c.Poe({"APLICACAO_DIRETA", Valor(a, "AplicacaoDireta")});
+        c.Poe({"CODIGO_UNIDADE_MEDIDA", rtl::Variant(Texto(a, "UnidadeMaterial"))});
+        c.Poe({"UNIDADE_ENTRADA", rtl::Variant(Texto(a, "UnidadeEstoque"))});
+        c.Poe({"VALOR_MERCADORIA", rtl::Variant(produtoValor - desconto)});
+        c.Poe({"QUANTIDADE", rtl::Variant(convertida > 0 ? convertida : 0)});
+        c.Poe({"QUANTIDADE_CONVERSAO", rtl::Variant(convertida > 0 ? Numero(a, "ProdutoQtde") : 0)});
+        c.Poe({"QUANTIDADE_UND", rtl::Variant(convertida > 0 ? convertida : 0)});
+        c.Poe({"VALOR_UNITARIO", rtl::Variant(convertida > 0 ? produtoValor / convertida : Numero(a, "ProdutoUnitario"))});
+        c.Poe({"VALOR_UNITARIO_ITEM", Valor(a, "ProdutoUnitario")});
 
         // IPI: the value before the recomputation goes into the total.
         const std::string ipiPara = CodigoDe(TipoCodigo::Ipi, Texto(a, "IpiPara"));
@@ -501,13 +568,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             baseIpi = base("BaseCalculoIPI");
         }
         if (aliquotaIpiNfe > 0) Define(a, "ValorIPI", R2(baseIpi * aliquotaIpiNfe / 100));
-        c.push_back({"VALOR_IPI", rtl::Variant(valorIpi)});
-        c.push_back({"ALIQUOTA_IPI_NFE", rtl::Variant(aliquotaIpiNfe)});
-        c.push_back({"BASE_CALCULO_IPI", rtl::Variant(baseIpi)});
-        c.push_back({"CREDITA_IPI", rtl::Variant(V_Categoria_CreditaIPI)});
-        c.push_back({"IPI", Valor(a, "AliquotaIPI")});
-        c.push_back({"VALOR_IPI_NFE", rtl::Variant(Numero(a, "ValorIPI"))});
-        c.push_back({"VALOR_TOTAL", rtl::Variant(produtoValor - desconto + (valorIpi > 0 ? valorIpi : 0))});
+        c.Poe({"VALOR_IPI", rtl::Variant(valorIpi)});
+        c.Poe({"ALIQUOTA_IPI_NFE", rtl::Variant(aliquotaIpiNfe)});
+        c.Poe({"BASE_CALCULO_IPI", rtl::Variant(baseIpi)});
+        c.Poe({"CREDITA_IPI", rtl::Variant(V_Categoria_CreditaIPI)});
+        c.Poe({"IPI", Valor(a, "AliquotaIPI")});
+        c.Poe({"VALOR_IPI_NFE", rtl::Variant(Numero(a, "ValorIPI"))});
+        c.Poe({"VALOR_TOTAL", rtl::Variant(produtoValor - desconto + (valorIpi > 0 ? valorIpi : 0))});
 
         // ICMS.
         const std::string icmsPara = Preenche3(Texto(a, "IcmsPara"));
@@ -529,33 +596,33 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
             Define(a, "BaseCalculoIcms", b);
             Define(a, "ValorIcms", v);
         }
-        c.push_back({"ICMS", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
-        c.push_back({"ALIQUOTA_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
-        c.push_back({"VALOR_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : valorIcms)});
-        c.push_back({"CREDITA_ICMS", rtl::Variant(V_Categoria_CreditaICMS)});
-        c.push_back({"CREDITA_ICMS_ST", rtl::Variant(icms.substituicao == 1 ? 1 : 0)});
-        c.push_back({"BASE_CALCULO_ICMS", rtl::Variant(baseIcms)});
-        c.push_back({"QUANTIDADE_CAIXA", Valor(a, "QtdeCxPc")});
-        c.push_back({"REDUCAO_ICMS", Valor(a, "ReducaoIcms")});
-        c.push_back({"ALIQUOTA_REDUCAO_ICMS_ST", Valor(a, "ReducaoIcms")});
-        c.push_back({"CODIGO_NATUREZA_OPERACAO", rtl::Variant(ConverteTextoValor(Texto(a, "CfopPara"), 0))});
-        c.push_back({"CODIGO_SITUACAO_TRIBUTARIA", rtl::Variant(Texto(a, "IcmsPara"))});
-        c.push_back({"SITUACAO_TRIBUTARIA_ICMS", rtl::Null()});
+        c.Poe({"ICMS", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
+        c.Poe({"ALIQUOTA_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : Numero(a, "AliquotaIcms"))});
+        c.Poe({"VALOR_ICMS_NFE", rtl::Variant(icmsIsento ? 0 : valorIcms)});
+        c.Poe({"CREDITA_ICMS", rtl::Variant(V_Categoria_CreditaICMS)});
+        c.Poe({"CREDITA_ICMS_ST", rtl::Variant(icms.substituicao == 1 ? 1 : 0)});
+        c.Poe({"BASE_CALCULO_ICMS", rtl::Variant(baseIcms)});
+        c.Poe({"QUANTIDADE_CAIXA", Valor(a, "QtdeCxPc")});
+        c.Poe({"REDUCAO_ICMS", Valor(a, "ReducaoIcms")});
+        c.Poe({"ALIQUOTA_REDUCAO_ICMS_ST", Valor(a, "ReducaoIcms")});
+        c.Poe({"CODIGO_NATUREZA_OPERACAO", rtl::Variant(ConverteTextoValor(Texto(a, "CfopPara"), 0))});
+        c.Poe({"CODIGO_SITUACAO_TRIBUTARIA", rtl::Variant(Texto(a, "IcmsPara"))});
+        c.Poe({"SITUACAO_TRIBUTARIA_ICMS", rtl::Null()});
         for (const auto& [coluna, campo] :
              std::initializer_list<std::pair<const char*, const char*>>{{"BASE_CALCULO_ICMS_ST", "BaseCalculoIcmsST"},
                                                                          {"ALIQUOTA_ICMS_ST", "AliquotaIcmsST"},
                                                                          {"VALOR_ICMS_ST", "ValorIcmsST"}})
-            c.push_back({coluna, Valor(a, campo)});
-        c.push_back({"SITUACAO_TRIBUTARIA_IPI", rtl::Variant(ipiPara)});
+            c.Poe({coluna, Valor(a, campo)});
+        c.Poe({"SITUACAO_TRIBUTARIA_IPI", rtl::Variant(ipiPara)});
         const std::string cofinsPara = Texto(a, "CofinsPara");
         const rtl::Variant cstPisCofins = cofinsPara.empty() ? rtl::Null() : rtl::Variant(ConverteTextoValor(cofinsPara, 0));
-        c.push_back({"SITUACAO_TRIBUTARIA_PIS", cstPisCofins});
-        c.push_back({"SITUACAO_TRIBUTARIA_COFINS", cstPisCofins});
+        c.Poe({"SITUACAO_TRIBUTARIA_PIS", cstPisCofins});
+        c.Poe({"SITUACAO_TRIBUTARIA_COFINS", cstPisCofins});
         for (const char* campo : {"FORMATO_ICMS_ST_RETIDO", "BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO",
                                   "ALIQUOTA_RED_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO", "BASE_CALCULO_FCP_ST",
                                   "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET",
                                   "ALIQUOTA_CALCULO_FCP_ST_RET", "VALOR_FCP_ST_RET"})
-            c.push_back({campo, Valor(a, campo)});
+            c.Poe({campo, Valor(a, campo)});
 
         // PIS/COFINS.
         const SituacaoTributaria pis = situacao(
@@ -574,32 +641,32 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
         if (aliqPis > 0) Define(a, "ValorPIS", R2(basePis * aliqPis / 100));
         if (aliqCofins > 0) Define(a, "ValorCofins", R2(baseCofins * aliqCofins / 100));
         const bool pisIsento = pis.Isenta();
-        c.push_back({"ALIQUOTA_PIS", rtl::Variant(aliqPis)});
-        c.push_back({"ALIQUOTA_PERCENTUAL_PIS", rtl::Variant(aliqPis)});
-        c.push_back({"ALIQUOTA_COFINS", rtl::Variant(aliqCofins)});
-        c.push_back({"ALIQUOTA_PERCENTUAL_COFINS", rtl::Variant(aliqCofins)});
-        c.push_back({"VALOR_PIS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorPIS"))});
-        c.push_back({"VALOR_COFINS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorCofins"))});
-        c.push_back({"CREDITA_PIS", rtl::Variant(credita)});
-        c.push_back({"CREDITA_COFINS", rtl::Variant(credita)});
-        c.push_back({"BASE_CALCULO_PIS", rtl::Variant(cte ? Numero(a, "BaseCalculoPIS") : basePis)});
-        c.push_back({"BASE_CALCULO_COFINS", rtl::Variant(cte ? Numero(a, "BaseCalculoCofins") : baseCofins)});
+        c.Poe({"ALIQUOTA_PIS", rtl::Variant(aliqPis)});
+        c.Poe({"ALIQUOTA_PERCENTUAL_PIS", rtl::Variant(aliqPis)});
+        c.Poe({"ALIQUOTA_COFINS", rtl::Variant(aliqCofins)});
+        c.Poe({"ALIQUOTA_PERCENTUAL_COFINS", rtl::Variant(aliqCofins)});
+        c.Poe({"VALOR_PIS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorPIS"))});
+        c.Poe({"VALOR_COFINS_NFE", rtl::Variant(pisIsento ? 0 : Numero(a, "ValorCofins"))});
+        c.Poe({"CREDITA_PIS", rtl::Variant(credita)});
+        c.Poe({"CREDITA_COFINS", rtl::Variant(credita)});
+        c.Poe({"BASE_CALCULO_PIS", rtl::Variant(cte ? Numero(a, "BaseCalculoPIS") : basePis)});
+        c.Poe({"BASE_CALCULO_COFINS", rtl::Variant(cte ? Numero(a, "BaseCalculoCofins") : baseCofins)});
 
-        c.push_back({"DESCONTO_NOTA", rtl::Variant(0)});
-        c.push_back({"VALOR_DESCONTO_ITEM", rtl::Variant(desconto)});
-        c.push_back({"DESPESAS_ACESSORIAS", rtl::Variant(despesas)});
-        c.push_back({"VALOR_FRETE", rtl::Variant(frete)});
+        c.Poe({"DESCONTO_NOTA", rtl::Variant(0)});
+        c.Poe({"VALOR_DESCONTO_ITEM", rtl::Variant(desconto)});
+        c.Poe({"DESPESAS_ACESSORIAS", rtl::Variant(despesas)});
+        c.Poe({"VALOR_FRETE", rtl::Variant(frete)});
         const int automatico = vImpostoEntradaAutomatico ? 0 : 1;
         for (const char* f : {"LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_ISS"})
-            c.push_back({f, rtl::Variant(automatico)});
+            c.Poe({f, rtl::Variant(automatico)});
         ColunasRegrasItem(c, a, vImpostoEntradaAutomatico);
 
         // IBS/CBS.
         if (ibs) {
-            c.push_back({"CST_IBS_CBS", rtl::Variant(Texto(a, "CST_IBS_CBS"))});
-            c.push_back({"ID_CCLASSTRIB_IBS_CBS", Valor(a, "ID_CCLASSTRIB_IBS_CBS")});
-            for (const char* campo : kCamposIBSCBS) c.push_back({campo, rtl::Variant(Numero(a, campo))});
-            for (const char* campo : kCamposIBSCBSGoverno) c.push_back({campo, rtl::Variant(Numero(a, campo))});
+            c.Poe({"CST_IBS_CBS", rtl::Variant(Texto(a, "CST_IBS_CBS"))});
+            c.Poe({"ID_CCLASSTRIB_IBS_CBS", Valor(a, "ID_CCLASSTRIB_IBS_CBS")});
+            for (const char* campo : kCamposIBSCBS) c.Poe({campo, rtl::Variant(Numero(a, campo))});
+            for (const char* campo : kCamposIBSCBSGoverno) c.Poe({campo, rtl::Variant(Numero(a, campo))});
         }
         for (const char* zero : {"PERCENTUAL_DESCONTO", "PERCENTUAL_ACRESCIMO", "VALOR_DESCONTO", "VALOR_ACRESCIMO",
                                  "PERCENTUAL_DESCONTO_ITEM", "ACRESCIMO_NOTA", "CREDITO_PRESUMIDO_PIS_COFINS",
@@ -607,15 +674,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::InsereItens() {
                                  "NUMERO_PARCELA_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "DESPESAS_ADUANEIRAS",
                                  "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "IOF", "LIBERADO_VALOR_PIS_NFE",
                                  "LIBERADO_VALOR_COFINS_NFE"})
-            c.push_back({zero, rtl::Variant(0)});
+            c.Poe({zero, rtl::Variant(0)});
         a.Post();
 
-        auto calculadas = CalculadasCreditoCfop();
-        calculadas.emplace_back(
-            "DESTACA_IPI_BASE_CALCULO_ICMS",
-            "(SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL ="
-            " :CODIGO_MATERIAL)");
-        itens.Insere("KORVA_MAT.ITEM_ENTRADA", c, calculadas);
+        itens.Insere("KORVA_MAT.ITEM_ENTRADA", c.Linha(), calculadas);
         if (cte) gravaParametrosCte();
     }
 }

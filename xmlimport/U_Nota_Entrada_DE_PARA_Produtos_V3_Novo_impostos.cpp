@@ -4,6 +4,9 @@
 // Each reader clears what it fills first, so an item never keeps a value of
 // the item read before it.
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -12,6 +15,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "xmlimport/U_Mapeamento_XML.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace korva {
@@ -148,11 +152,36 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
     const std::string classe = Texto(IBSCBS, "cClassTrib");
     d.FieldByName("CCLASS_TRIB").SetAsString(classe);
     if (!classe.empty()) {
-        const rtl::Variant id = BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "", rtl::Variant(classe));
+        auto busca = [&] {
+            return BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "", rtl::Variant(classe));
+        };
+        rtl::Variant id;
+        if (leituras_) {
+            // The items of a document share a few classes: each read once for the build.
+            const leituras_montagem::Lida& l =
+                leituras_->Le(leituras_montagem::Chave("CCLASSTRIB", {{"C", rtl::Variant(classe)}}),
+                              [&] { return leituras_montagem::Lida({{"ID_CCLASSTRIB", busca()}}); });
+            id = leituras_montagem::Valor(*l, "ID_CCLASSTRIB");
+        } else {
+            id = busca();
+        }
         d.FieldByName("ID_CCLASSTRIB_IBS_CBS").SetValue(id);
     }
-    for (const CampoIBSCBS& c : kCamposIBSCBS)
-        if (!cte || c.cte) d.FieldByName(c.campo).SetAsFloat(ValorXmlEstrito(Texto(IBSCBS, c.caminho)));
+    // The fields' groups (gIBSCBS/gIBSUF/gDif...) are found once for all their values.
+    std::vector<std::pair<std::string_view, xml::Node>> grupos;
+    auto grupo = [&](std::string_view caminho) {
+        for (const auto& [g, no] : grupos)
+            if (g == caminho) return no;
+        return grupos.emplace_back(caminho, No(IBSCBS, std::string(caminho))).second;
+    };
+    for (const CampoIBSCBS& c : kCamposIBSCBS) {
+        if (cte && !c.cte) continue;
+        const std::string_view caminho = c.caminho;
+        const size_t barra = caminho.rfind('/');
+        const xml::Node g = barra == std::string_view::npos ? IBSCBS : grupo(caminho.substr(0, barra));
+        const xml::Node valor = Filho(g, barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+        d.FieldByName(c.campo).SetAsFloat(ValorXmlEstrito(valor ? valor.Text() : std::string()));
+    }
     d.FieldByName("VALOR_IBS").SetAsFloat(
         rtl::SimpleRoundTo(d.FieldByName("VALOR_IBS_UF").AsFloat() + d.FieldByName("VALOR_IBS_MUN").AsFloat(), -2));
 }

@@ -3,7 +3,9 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+#include <unordered_set>
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -29,6 +31,10 @@ const char* const kSqlUnidadeMaterial =
 
 namespace {
 
+// Every category exit reads its document's products again: lots of 100
+// keys keep each statement's preparation short.
+constexpr size_t kLote = 100;
+
 void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
         chave += '0';
@@ -36,8 +42,14 @@ void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
         chave += 'S';
         chave += v.AsString();
     } else {
+        // A number by its bits: two numbers apart only past the digits a
+        // text would show are two keys, each read from the store.
+        double n = v.AsFloat();
+        if (n == 0) n = 0;  // -0 is 0
+        char bits[sizeof n];
+        std::memcpy(bits, &n, sizeof n);
         chave += 'N';
-        chave += rtl::FloatToStr(v.AsFloat());
+        chave.append(bits, sizeof bits);
     }
 }
 
@@ -66,8 +78,6 @@ std::string ChaveFator(double material, const std::string& unidade) {
     return Chave("FATOR", {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}});
 }
 
-std::string ChaveProduto(const std::string& codigo) { return Chave("PRODUTO", {{"C", rtl::Variant(codigo)}}); }
-
 rtl::Variant Valor(const Linha& l, const std::string& coluna) {
     auto it = l.find(rtl::UpperCase(coluna));
     return it == l.end() ? rtl::Null() : it->second;
@@ -91,19 +101,49 @@ const Lida& Leituras::Le(const std::string& chave, const std::function<Lida()>& 
     return Guarda(chave, le());
 }
 
+const std::optional<Produto>* Leituras::ProdutoLido(const std::string& codigo) const {
+    auto it = produtos_.find(codigo);
+    return it == produtos_.end() ? nullptr : &it->second;
+}
+
+const Material* Leituras::MaterialLido(double material) const {
+    auto it = materiais_.find(material);
+    return it == materiais_.end() ? nullptr : &it->second;
+}
+
+const std::string& Leituras::Sql(const db::Query& q) {
+    auto [it, novo] = sqls_.try_emplace(&q);
+    if (novo) it->second = q.SQL.Text();
+    return it->second;
+}
+
+const Material::Conversao* Material::Converte(const std::string& unidade) const {
+    if (unidade.empty()) return nullptr;
+    auto it = conversoes.find(unidade);
+    return it == conversoes.end() ? nullptr : &it->second;
+}
+
+std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
+    if (!disponivel) return std::nullopt;
+    MaterialLinha l{nome, unidadePrincipal, unidadePrincipal, aplicacao, almoxarifado};
+    if (const Conversao* c = Converte(unidade); c && !c->unidadeRegistrada.IsNullOrEmpty())
+        l.unidade = c->unidadeRegistrada;
+    return l;
+}
+
 void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj) {
     // The supplier's products: a code matches as written or by its digits
     // (the save records the digits), the supplier of lowest code first.
     std::vector<rtl::Variant> codigos;
     {
-        std::set<std::string> vistos;
+        std::unordered_set<std::string> vistos;
         for (const auto& [codigo, unidade] : produtos)
             for (const std::string& c : {codigo, SomenteDigitos(codigo)})
                 if (!c.empty() && vistos.insert(c).second) codigos.emplace_back(c);
     }
     struct Vinculo {
         std::string codigo;
-        Linha linha;
+        Produto produto;
     };
     std::vector<Vinculo> vinculos;
     PorLotes(codigos, "C", [&](const std::string& lista, const Binds& binds) {
@@ -117,93 +157,83 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
             "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
             b);
-        for (; !q->Eof(); q->Next()) {
-            Linha l = LinhaAtual(*q);
-            db::Field& material = q->FieldByName("CODIGO_MATERIAL");
-            l["CODIGO_MATERIAL"] = material.IsNull() ? rtl::Null() : rtl::Variant(rtl::Trim(material.AsString()));
-            vinculos.push_back({q->FieldByName("CODIGO_MATERIAL_FORNECEDOR").AsString(), std::move(l)});
-        }
-    });
-    std::stable_sort(vinculos.begin(), vinculos.end(), [](const Vinculo& a, const Vinculo& b) {
-        return Valor(a.linha, "CODIGO_FORNECEDOR").AsFloat() < Valor(b.linha, "CODIGO_FORNECEDOR").AsFloat();
-    });
+        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL_FORNECEDOR");
+        db::Field& material = q->FieldByName("CODIGO_MATERIAL");
+        db::Field& fornecedor = q->FieldByName("CODIGO_FORNECEDOR");
+        db::Field& classificacao = q->FieldByName("ID_CLASSIFICACAO_FISCAL");
+        for (; !q->Eof(); q->Next())
+            vinculos.push_back({codigo.AsString(),
+                                {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
+                                 fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
+    }, kLote);
+    std::stable_sort(vinculos.begin(), vinculos.end(),
+                     [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
+    // The first binding of each code, in that order.
+    std::unordered_map<std::string, size_t> primeiro;
+    for (size_t i = 0; i < vinculos.size(); ++i) primeiro.try_emplace(vinculos[i].codigo, i);
     // The units each material is asked for: the document's and its own.
     std::map<double, std::set<std::string>> unidades;
     for (const auto& [codigo, unidade] : produtos) {
-        const std::string digitos = SomenteDigitos(codigo);
-        Lida achado;
-        for (const Vinculo& v : vinculos)
-            if (v.codigo == codigo || (!digitos.empty() && v.codigo == digitos)) {
-                achado = v.linha;
-                break;
-            }
-        Guarda(ChaveProduto(codigo), achado);
-        if (achado) unidades[ConverteTextoValor(Valor(*achado, "CODIGO_MATERIAL").AsString(), 0)].insert(unidade);
+        size_t achado = vinculos.size();
+        if (auto it = primeiro.find(codigo); it != primeiro.end()) achado = it->second;
+        if (const std::string digitos = SomenteDigitos(codigo); !digitos.empty())
+            if (auto it = primeiro.find(digitos); it != primeiro.end()) achado = std::min(achado, it->second);
+        std::optional<Produto>& p = produtos_[codigo];
+        if (achado == vinculos.size()) continue;
+        p = vinculos[achado].produto;
+        unidades[ConverteTextoValor(p->material, 0)].insert(unidade);
     }
     if (unidades.empty()) return;
-    std::vector<rtl::Variant> materiais;
-    for (const auto& [m, u] : unidades) materiais.emplace_back(m);
+    std::vector<rtl::Variant> lista;
+    for (const auto& [m, u] : unidades) lista.emplace_back(m);
 
     // Each material: where the grid's direct application and its row's
     // description, units and warehouse come from (the views show the
     // tables' rows as they stand: one reading serves both).
-    std::map<double, Linha> daTabela, daVisao;
-    std::map<double, std::map<std::string, Linha>> conversoes, fatores;
-    PorLotes(materiais, "M", [&](const std::string& lista, const Binds& binds) {
+    PorLotes(lista, "M", [&](const std::string& lote, const Binds& binds) {
         auto q = ConsultaAberta("SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
                                 " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (" +
-                                    lista + ")",
+                                    lote + ")",
                                 binds);
-        for (; !q->Eof(); q->Next()) {
-            const double m = q->FieldByName("CODIGO_MATERIAL").AsFloat();
-            daTabela[m] = {{"APLICACAO_DIRETA", q->FieldByName("APLICACAO_DIRETA").Value()}};
-            if (rtl::Trim(q->FieldByName("SITUACAO").AsString()) == "D") daVisao[m] = LinhaAtual(*q);
+        {
+            db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
+            db::Field& nome = q->FieldByName("NOME");
+            db::Field& unidade = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
+            db::Field& aplicacao = q->FieldByName("APLICACAO_DIRETA");
+            db::Field& almoxarifado = q->FieldByName("CODIGO_ALMOXARIFADO");
+            db::Field& situacao = q->FieldByName("SITUACAO");
+            for (; !q->Eof(); q->Next()) {
+                Material& m = materiais_[codigo.AsFloat()];
+                m.naTabela = true;
+                m.aplicacaoTabela = aplicacao.Value();
+                if (rtl::Trim(situacao.AsString()) != "D") continue;
+                m.disponivel = true;
+                m.nome = nome.Value();
+                m.unidadePrincipal = unidade.Value();
+                m.aplicacao = m.aplicacaoTabela;
+                m.almoxarifado = almoxarifado.Value();
+            }
         }
         q = ConsultaAberta("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
                            "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
                            "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
-                           " WHERE C.CODIGO_MATERIAL IN (" + lista + ")",
+                           " WHERE C.CODIGO_MATERIAL IN (" + lote + ")",
                            binds);
+        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
+        db::Field& unidade = q->FieldByName("UNIDADE_MEDIDA_CONVERSAO");
+        db::Field& fator = q->FieldByName("FATOR_CONVERSAO");
+        db::Field& registrada = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
         for (; !q->Eof(); q->Next()) {
-            const double m = q->FieldByName("CODIGO_MATERIAL").AsFloat();
-            const std::string u = q->FieldByName("UNIDADE_MEDIDA_CONVERSAO").AsString();
-            conversoes[m][u] = {{"CODIGO_UNIDADE_MEDIDA", q->FieldByName("CODIGO_UNIDADE_MEDIDA").Value()}};
-            // The first row of a unit, as the single look-up takes it.
-            fatores[m].try_emplace(u, Linha{{"FATOR_CONVERSAO", q->FieldByName("FATOR_CONVERSAO").Value()}});
+            Material& m = materiais_[codigo.AsFloat()];
+            // The first row of a unit gives its factor, as the single look-up takes it.
+            auto [c, novo] = m.conversoes.try_emplace(unidade.AsString());
+            if (novo) c->second.fator = fator.Value();
+            c->second.unidadeRegistrada = registrada.Value();
         }
-    });
-    for (auto& [m, pedidas] : unidades) {
-        const rtl::Variant material(m);
-        auto tabela = daTabela.find(m);
-        Guarda(Chave(kSqlAplicacaoDireta, {{"M", material}}), tabela == daTabela.end() ? Lida() : Lida(tabela->second));
-        auto visao = daVisao.find(m);
-        std::set<std::string> todas = pedidas;
-        if (visao != daVisao.end()) todas.insert(rtl::Trim(Valor(visao->second, "CODIGO_UNIDADE_MEDIDA").AsString()));
-        for (const auto& [u, l] : conversoes[m]) todas.insert(u);
-        for (const auto& [u, l] : fatores[m]) todas.insert(u);
-        for (const std::string& u : todas) {
-            const std::map<std::string, Linha>& c = conversoes[m];
-            auto conversao = u.empty() ? c.end() : c.find(u);
-            Guarda(Chave(kSqlUnidadeMaterial, {{"M", material}, {"U", rtl::Variant(u)}}),
-                   conversao == c.end() ? Lida() : Lida(Linha{{"1", rtl::Variant(1)}}));
-            const std::map<std::string, Linha>& f = fatores[m];
-            auto fator = u.empty() ? f.end() : f.find(u);
-            Guarda(ChaveFator(m, u), fator == f.end() ? Lida() : Lida(fator->second));
-            if (visao == daVisao.end()) {
-                Guarda(Chave(kSqlMaterialLinha, {{"UNIDADE", rtl::Variant(u)}, {"MATERIAL", material}}), Lida());
-                continue;
-            }
-            // The document's unit when the material converts it and it is a unit of the register.
-            Linha l = {{"NOME", Valor(visao->second, "NOME")},
-                       {"UNIDADE_MEDIDA_PRINCIPAL", Valor(visao->second, "CODIGO_UNIDADE_MEDIDA")},
-                       {"APLICACAO_DIRETA", Valor(visao->second, "APLICACAO_DIRETA")},
-                       {"CODIGO_ALMOXARIFADO", Valor(visao->second, "CODIGO_ALMOXARIFADO")}};
-            const rtl::Variant registrada =
-                conversao == c.end() ? rtl::Null() : Valor(conversao->second, "CODIGO_UNIDADE_MEDIDA");
-            l["CODIGO_UNIDADE_MEDIDA"] = registrada.IsNullOrEmpty() ? l["UNIDADE_MEDIDA_PRINCIPAL"] : registrada;
-            Guarda(Chave(kSqlMaterialLinha, {{"UNIDADE", rtl::Variant(u)}, {"MATERIAL", material}}), Lida(std::move(l)));
-        }
-    }
+    }, kLote);
+    // A material of the document the store does not hold: every answer
+    // about it is "no row", as its statements would give.
+    for (const auto& [m, u] : unidades) materiais_.try_emplace(m);
 }
 
 }  // namespace korva::leituras_montagem

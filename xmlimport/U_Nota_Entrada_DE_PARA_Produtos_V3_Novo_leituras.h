@@ -19,6 +19,7 @@
 
 namespace db {
 class Dataset;
+class Query;
 }
 
 namespace korva::leituras_montagem {
@@ -34,12 +35,40 @@ extern const char* const kSqlMaterialLinha;    // :UNIDADE, :MATERIAL
 extern const char* const kSqlUnidadeMaterial;  // :M, :U
 // The factor of a material's unit (mapeamento_xml::FatorConversaoMaterial).
 std::string ChaveFator(double material, const std::string& unidade);
-// The supplier's product of a code of the document (Q_MaterialFornecedor):
-// CODIGO_MATERIAL (as the grid writes it), CODIGO_FORNECEDOR,
-// ID_CLASSIFICACAO_FISCAL.
-std::string ChaveProduto(const std::string& codigo);
 
 std::string Chave(const std::string& sql, const Binds& binds);
+
+// The supplier's product of a code of the document, as Q_MaterialFornecedor
+// gives it.
+struct Produto {
+    std::string material;  // CODIGO_MATERIAL as the grid writes it; empty when null
+    double fornecedor = 0;
+    rtl::Variant classificacao;  // ID_CLASSIFICACAO_FISCAL
+};
+
+// kSqlMaterialLinha's row for a unit.
+struct MaterialLinha {
+    rtl::Variant nome, unidadePrincipal, unidade, aplicacao, almoxarifado;
+};
+
+// What the rows' handlers ask of a material read beforehand.
+struct Material {
+    bool naTabela = false;         // a row of KORVA_MAT.MATERIAL (kSqlAplicacaoDireta)
+    rtl::Variant aplicacaoTabela;  // its NVL(APLICACAO_DIRETA, 0)
+    bool disponivel = false;       // a row of the view with SITUACAO 'D' (kSqlMaterialLinha)
+    rtl::Variant nome, unidadePrincipal, aplicacao, almoxarifado;
+    struct Conversao {
+        rtl::Variant unidadeRegistrada;  // the unit of the register it names, Null when none
+        rtl::Variant fator;              // the factor of the unit's first row
+    };
+    // By the unit of conversion as stored.
+    std::unordered_map<std::string, Conversao> conversoes;
+    // The unit's conversion (kSqlUnidadeMaterial, the factor); nullptr when none.
+    const Conversao* Converte(const std::string& unidade) const;
+    // kSqlMaterialLinha's row: the document's unit when the material
+    // converts it and the register knows it, else the material's own.
+    std::optional<MaterialLinha> Linha(const std::string& unidade) const;
+};
 
 // A column's value, Null when the row lacks it.
 rtl::Variant Valor(const Linha& l, const std::string& coluna);
@@ -58,8 +87,21 @@ public:
     // grid takes them) what the handlers would ask of it row by row.
     void LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj);
 
+    // A code of the document read beforehand: nullptr when it was not, an
+    // empty optional when the supplier has no product of that code.
+    const std::optional<Produto>* ProdutoLido(const std::string& codigo) const;
+    // A material read beforehand; nullptr when it was not.
+    const Material* MaterialLido(double material) const;
+
+    // The text of a statement the rows' handlers run, joined once: the
+    // build does not change them.
+    const std::string& Sql(const db::Query& q);
+
 private:
     std::unordered_map<std::string, Lida> linhas_;
+    std::unordered_map<std::string, std::optional<Produto>> produtos_;
+    std::unordered_map<double, Material> materiais_;
+    std::unordered_map<const db::Query*, std::string> sqls_;
 };
 
 }  // namespace korva::leituras_montagem

@@ -4,8 +4,11 @@
 // with "." as the decimal separator.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "frame/U_Funcoes.h"
 #include "platform/rtl/exception.h"
@@ -45,10 +48,28 @@ inline double ValorXmlDef(const std::string& t, double padrao) {
     return ConverteTextoValor(rtl::StringReplace(rtl::Trim(t), ".", ",", true), padrao);
 }
 
+// An amount written as the layout writes it (a sign, digits, a "." and
+// digits) read as it stands; false for any other text.
+inline bool DecimalXml(const std::string& s, double& v) {
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const size_t inicio = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == inicio) return false;
+    if (i < s.size() && s[i] == '.') {
+        const size_t fracao = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == fracao) return false;
+    }
+    if (i != s.size()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
 // An amount of the XML; empty is 0, text that is no number raises.
 inline double ValorXmlEstrito(const std::string& t) {
     const std::string s = rtl::Trim(t);
     if (s.empty()) return 0;
+    if (double v = 0; DecimalXml(s, v)) return v;
     return rtl::StrToFloat(rtl::StringReplace(s, ".", ",", true));
 }
 

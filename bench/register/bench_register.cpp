@@ -1,13 +1,14 @@
 // The real screens over a big store, as the host opens them: the register
-// ("Notas Entrada") through the library's exports over 100,000 invoices, and
-// the item query of the invoice editor over an invoice of 990 items, each
-// against the bare SQLite C API running the same SQL (the stand-in's own
-// translation, on the same connection, so the server's functions are there)
-// for the same rows.
+// ("Notas Entrada") through the library's exports over 100,000 invoices,
+// its search by the supplier's name, its XML queue over 30 days of 10,000
+// queued documents, and the item query of the invoice editor over an
+// invoice of 990 items, each against the bare SQLite C API running the same
+// SQL (the stand-in's own translation, on the same connection, so the
+// server's functions are there) for the same rows.
 //
 // The store is generated here (a temporary file, never shipped): the demo
 // data, then copies of the demo invoices the register lists, entered over
-// the last 50 days. Times are process CPU time (a busy machine disturbs it
+// the last 50 days, and the queued documents. Times are process CPU time (a busy machine disturbs it
 // less than the wall clock); each ratio is layer time / bare time of the
 // same iteration.
 //
@@ -34,7 +35,11 @@
 #include "platform/db/query.h"
 #include "platform/oracle/driver.h"
 #include "platform/oracle/engine.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/application.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless.h"
 #include "tests/support/relay.h"
@@ -50,8 +55,12 @@ int Invoices() {
 }
 const int kInvoices = Invoices();
 constexpr int kItems = 990;
+// The queue: a month of a mid-sized company's supplier documents.
+constexpr int kQueued = 10000;
 // The register's statement, told apart from the screen's other queries.
 const char* const kRegisterMark = "PRG# 1753 */ N.*";
+// The queue's statement.
+const char* const kQueueMark = "ORDER BY MDE.ID_MDECONSULTARETORNO DESC";
 
 const char* const kItemsSql =
     "SELECT I.*, M.DESCRICAO DESCRICAO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA"
@@ -117,6 +126,7 @@ struct Store {
         const bool fresh = !std::filesystem::exists(path);
         session = korva_host::OpenHostSession(path, 1);
         Generate(*session.connection, fresh);
+        GenerateQueue(*session.connection);
         lib = dlopen(KORVA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             std::fprintf(stderr, "bench_register: %s\n", dlerror());
@@ -198,6 +208,55 @@ struct Store {
         }
         c.Commit();
     }
+
+    // kQueued documents addressed to company 1 over the last 30 days, none
+    // of them entered yet, each from one of the store's suppliers; a third
+    // of them with a manifestation of the recipient.
+    void GenerateQueue(db::Connection& c) {
+        auto count = c.Prepare("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE HANDLE = 'BENCH'");
+        count->Execute();
+        count->Fetch();
+        if (count->Value(0).AsInt() >= kQueued) return;
+        c.ExecuteDirect("DELETE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE HANDLE = 'BENCH'");
+        std::vector<std::pair<std::string, std::string>> suppliers;
+        auto f = c.Prepare("SELECT CGC, RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC IS NOT NULL ORDER BY 1");
+        f->Execute();
+        while (f->Fetch()) suppliers.emplace_back(f->Value(0).AsString(), f->Value(1).AsString());
+        if (suppliers.empty()) {
+            std::fprintf(stderr, "bench_register: the demo data has no supplier\n");
+            std::exit(1);
+        }
+        auto ins = c.Prepare(
+            "INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, CHAVE, NNF, SERIE,"
+            " DHEMI, TIPO_CONSULTA, SITUACAO_NFE, CNPJ_EMITENTE, NOME_EMITENTE, VALOR_TOTAL, NSU, HANDLE,"
+            " IGNORAR_IMPORTACAO, XML_DOWNLOAD) VALUES (:ID, 1, :CHAVE, :NNF, '1', TRUNC(SYSDATE) - :DIAS + 0.5,"
+            " 'NFE', 'AUTORIZADA', :CNPJ, :NOME, :VALOR, :NSU, 'BENCH', 0, 'S')");
+        auto event = c.Prepare(
+            "INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO)"
+            " VALUES (:ID, :CHAVE, SYSDATE, '2')");
+        c.StartTransaction();
+        for (int i = 0; i < kQueued; ++i) {
+            const auto& [cnpj, name] = suppliers[static_cast<size_t>(i) % suppliers.size()];
+            char key[64];
+            std::snprintf(key, sizeof key, "422612%014d55001%09d1%08d0", 45987321, 800000 + i, 700000 + i);
+            const std::string chave = key;
+            ins->Bind("ID", rtl::Variant(9000000 + i), db::FieldType::Integer);
+            ins->Bind("CHAVE", rtl::Variant(chave), db::FieldType::String);
+            ins->Bind("NNF", rtl::Variant(800000 + i), db::FieldType::Integer);
+            ins->Bind("DIAS", rtl::Variant(i % 30), db::FieldType::Integer);
+            ins->Bind("CNPJ", rtl::Variant(cnpj), db::FieldType::String);
+            ins->Bind("NOME", rtl::Variant(name), db::FieldType::String);
+            ins->Bind("VALOR", rtl::Variant(100.0 + i), db::FieldType::Float);
+            ins->Bind("NSU", rtl::Variant(std::to_string(500000 + i)), db::FieldType::String);
+            ins->Execute();
+            if (i % 3 == 0) {
+                event->Bind("ID", rtl::Variant(9000000 + i), db::FieldType::Integer);
+                event->Bind("CHAVE", rtl::Variant(chave), db::FieldType::String);
+                event->Execute();
+            }
+        }
+        c.Commit();
+    }
 };
 
 Store& S() {
@@ -273,90 +332,198 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
     return b;
 }
 
-db::Query* RegisterQuery() {
+// The screen's dataset whose statement holds `mark`.
+db::Query* ScreenQuery(const char* mark) {
     db::Database* d = db::Database::Find("Data_Base");
     for (int i = 0; d && i < d->DataSetCount(); ++i)
         if (auto* q = dynamic_cast<db::Query*>(d->DataSets(i)))
-            if (q->SQL.Text().find(kRegisterMark) != std::string::npos) return q;
+            if (q->SQL.Text().find(mark) != std::string::npos) return q;
     return nullptr;
 }
 
-// The register's list: the screen opened through the export (its time
-// reported), then its own statement through the dataset layer against the
-// bare query of the same rows, with the screen's packet setting: the first
-// rows (the layer's open, which reads the row its cursor shows and leaves
-// the rest of its first packet to whatever looks past it, against the bare
-// first row) and every row (the
-// open and the rest read, against the bare last row). Memory: the bytes the screen's
-// dataset holds per row, every row read, against the rows' raw bytes.
-void BM_RegisterOpen(benchmark::State& state) {
-    Store& s = S();
-    ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
+db::Query* RegisterQuery() { return ScreenQuery(kRegisterMark); }
+
+// A list's figures over the iterations: the statement of a screen's dataset
+// through the dataset layer against the bare query of the same rows, with
+// the screen's packet setting: the first rows (the layer's open, which reads
+// the row its cursor shows and leaves the rest of its first packet to
+// whatever looks past it, against the bare first row) and every row (the
+// open and the rest read, against the bare last row). Memory: the bytes the
+// screen's dataset holds per row, every row read, against the rows' raw bytes.
+struct ListFigures {
     double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0, rawRow = 0;
     int64_t rows = 0;
-    for (auto _ : state) {
-        double t0 = bench::CpuSeconds();
-        s.open(nullptr, false);
-        screen += bench::CpuSeconds() - t0;
-        db::Query* q = RegisterQuery();
-        if (!q) {
-            state.SkipWithError("the register did not open its list");
-            break;
-        }
-        const bool shownAtOnce = !q->AllRowsFetched();
-        rows = q->RecordCount();
+    bool shownAtOnce = false;
+
+    // False, the benchmark marked, when the layer and the screen or the bare
+    // query disagree.
+    bool Measure(benchmark::State& state, db::Query& q) {
+        shownAtOnce = !q.AllRowsFetched();
+        rows = q.RecordCount();
         {
             db::Query first("Data_Base");
-            first.LazyFirstPacket = q->LazyFirstPacket;
-            first.SQL.SetText(q->SQL.Text());
-            first.Params.AssignValues(q->Params);
+            first.LazyFirstPacket = q.LazyFirstPacket;
+            first.SQL.SetText(q.SQL.Text());
+            first.Params.AssignValues(q.Params);
             double t = bench::CpuSeconds();
             first.Open();
             layerFirst += bench::CpuSeconds() - t;
-            if (first.FetchedRecordCount() < 1) {
+            if (rows > 0 && first.FetchedRecordCount() < 1) {
                 state.SkipWithError("the layer's open showed no row");
-                break;
+                return false;
             }
         }
         {
             db::Query all("Data_Base");
-            all.LazyFirstPacket = q->LazyFirstPacket;
-            all.SQL.SetText(q->SQL.Text());
-            all.Params.AssignValues(q->Params);
+            all.LazyFirstPacket = q.LazyFirstPacket;
+            all.SQL.SetText(q.SQL.Text());
+            all.Params.AssignValues(q.Params);
             double t = bench::CpuSeconds();
             all.Open();
             all.FetchAll();
             layerAll += bench::CpuSeconds() - t;
             if (all.RecordCount() != rows) {
                 state.SkipWithError("the layer and the screen disagree on the rows");
-                break;
+                return false;
             }
         }
-        Bare b = RunBare(q->SQL.Text(), q->Params);
+        Bare b = RunBare(q.SQL.Text(), q.Params);
         if (b.rows != rows) {
-            state.SkipWithError("the register and the bare query disagree on the rows");
-            break;
+            state.SkipWithError("the screen and the bare query disagree on the rows");
+            return false;
         }
-        memory = static_cast<double>(q->RowMemory()) / static_cast<double>(b.raw);
+        if (rows == 0) {
+            state.SkipWithError("the list is empty: nothing measured");
+            return false;
+        }
+        memory = static_cast<double>(q.RowMemory()) / static_cast<double>(b.raw);
         rawRow = static_cast<double>(b.raw) / static_cast<double>(b.rows);
         bareFirst += b.first;
         bareAll += b.all;
-        state.counters["shown_at_once"] = shownAtOnce ? 1 : 0;
-        if (ui::Form* f = ui::Application->FindForm("F_Nota_Entrada_Novo")) f->Free();
+        return true;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["screen_ms"] = screen * 1000 / n;
-    state.counters["first_ms"] = layerFirst * 1000 / n;
-    state.counters["all_ms"] = layerAll * 1000 / n;
-    state.counters["bare_first_ms"] = bareFirst * 1000 / n;
-    state.counters["bare_ms"] = bareAll * 1000 / n;
-    state.counters["first_ratio"] = layerFirst / bareFirst;
-    state.counters["all_ratio"] = layerAll / bareAll;
-    state.counters["memory"] = memory;
-    state.counters["raw_row"] = rawRow;
+
+    // The clerk's click on `search` (its time kept as the screen's), then the
+    // statement of the list whose text holds `mark` measured.
+    bool Search(benchmark::State& state, ui::Control* search, const char* mark) {
+        const double t0 = bench::CpuSeconds();
+        ui::Application->UserClick(search);
+        screen += bench::CpuSeconds() - t0;
+        db::Query* q = ScreenQuery(mark);
+        if (!q) {
+            state.SkipWithError("the search opened no list");
+            return false;
+        }
+        return Measure(state, *q);
+    }
+
+    void Report(benchmark::State& state) const {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["shown_at_once"] = shownAtOnce ? 1 : 0;
+        state.counters["rows"] = static_cast<double>(rows);
+        state.counters["screen_ms"] = screen * 1000 / n;
+        state.counters["first_ms"] = layerFirst * 1000 / n;
+        state.counters["all_ms"] = layerAll * 1000 / n;
+        state.counters["bare_first_ms"] = bareFirst * 1000 / n;
+        state.counters["bare_ms"] = bareAll * 1000 / n;
+        state.counters["first_ratio"] = layerFirst / bareFirst;
+        state.counters["all_ratio"] = layerAll / bareAll;
+        state.counters["memory"] = memory;
+        state.counters["raw_row"] = rawRow;
+    }
+};
+
+ui::Form* RegisterForm() { return ui::Application->FindForm("F_Nota_Entrada_Novo"); }
+
+// The register's list: the screen opened through the export (its time
+// reported), then its own statement measured.
+void BM_RegisterOpen(benchmark::State& state) {
+    Store& s = S();
+    ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
+    ListFigures f;
+    for (auto _ : state) {
+        double t0 = bench::CpuSeconds();
+        s.open(nullptr, false);
+        f.screen += bench::CpuSeconds() - t0;
+        db::Query* q = RegisterQuery();
+        if (!q) {
+            state.SkipWithError("the register did not open its list");
+            break;
+        }
+        if (!f.Measure(state, *q)) break;
+        if (ui::Form* form = RegisterForm()) form->Free();
+    }
+    f.Report(state);
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register's search by the supplier's name ("Nome Emitente" containing
+// the name of the supplier of the first listed invoice), typed and searched
+// with "&Localiza" as a clerk does (the search's time reported), then its
+// statement measured.
+void BM_RegisterSearch(benchmark::State& state) {
+    Store& s = S();
+    ui::HeadlessRunner runner;
+    ListFigures f;
+    for (auto _ : state) {
+        s.open(nullptr, false);
+        ui::Form* form = RegisterForm();
+        db::Query* q = RegisterQuery();
+        if (!form || !q || q->IsEmpty()) {
+            state.SkipWithError("the register did not open its list");
+            break;
+        }
+        const std::string name = q->FieldByName("NOME_CLIENTE_FORNECEDOR").AsString();
+        auto* field = form->Find<ui::ComboBox>("ComboCampo");
+        auto* op = form->Find<ui::ComboBox>("ComboOperador");
+        auto* text = form->Find<ui::Edit>("Word_Search");
+        auto* search = form->Find<ui::Control>("btnLocaliza");
+        if (!field || !op || !text || !search || name.empty()) {
+            state.SkipWithError("the register's search bar is not there");
+            break;
+        }
+        field->ItemIndex = 4;  // "Nome Emitente"
+        op->SelectText("Contendo");
+        text->Text = name;
+        if (!f.Search(state, search, kRegisterMark)) break;
+        if (q->SQL.Text().find(":PESQUISA_VALOR") == std::string::npos) {
+            state.SkipWithError("the search wrote no condition");
+            break;
+        }
+        form->Free();
+    }
+    f.Report(state);
+}
+BENCHMARK(BM_RegisterSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The XML queue tab over the last 30 days (kQueued documents), as a clerk
+// opens it and searches ("&Localiza"; the search's time reported), then its
+// statement measured.
+void BM_QueueOpen(benchmark::State& state) {
+    Store& s = S();
+    ui::HeadlessRunner runner;
+    ListFigures f;
+    for (auto _ : state) {
+        s.open(nullptr, false);
+        ui::Form* form = RegisterForm();
+        auto* pages = form ? form->Find<ui::PageControl>("pgPrincipal") : nullptr;
+        auto* tab = form ? form->Find<ui::TabSheet>("tsImportacaoXML") : nullptr;
+        auto* from = form ? form->Find<ui::DateEdit>("cxDataInicial") : nullptr;
+        auto* to = form ? form->Find<ui::DateEdit>("cxDataFinal") : nullptr;
+        auto* search = form ? form->Find<ui::Control>("btnLocaliza") : nullptr;
+        if (!pages || !tab || !from || !to || !search) {
+            state.SkipWithError("the register's queue tab is not there");
+            break;
+        }
+        ui::Application->UserAct(pages, [&] { pages->SelectPage(tab); });
+        from->Date = rtl::Date() - 29;
+        to->Date = rtl::Date();
+        if (!f.Search(state, search, kQueueMark)) break;
+        form->Free();
+    }
+    f.Report(state);
+}
+BENCHMARK(BM_QueueOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The editor's item query over 990 items, every field read as its type.
 void BM_EditorItems(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/support/measure.h"
@@ -37,6 +38,7 @@ struct Recorded {
     };
     std::vector<Value> values;  // one per bind number, from 1
     bool bound = false;
+    int64_t rows = 0;  // the rows the library's steps returned
 };
 
 // Reads the bound values of `text` back out of `expanded` (SQLite writes
@@ -136,7 +138,11 @@ inline sqlite3* SqliteOf(ora::OracleConnection& c) { return dynamic_cast<ora::Co
 class StatementRecorder {
 public:
     explicit StatementRecorder(ora::OracleConnection& c) : session_(&dynamic_cast<ora::Conn&>(c.GetSession())) {
-        session_->TraceStatements([this](sqlite3_stmt* st, const char* text) { Record(st, text); });
+        session_->TraceStatements([this](sqlite3_stmt* st, const char* text) { Record(st, text); },
+                                  [this](sqlite3_stmt* st) {
+                                      auto it = last_.find(st);
+                                      if (it != last_.end()) ++statements_[it->second].rows;
+                                  });
     }
     ~StatementRecorder() { Stop(); }
     StatementRecorder(const StatementRecorder&) = delete;
@@ -177,12 +183,14 @@ private:
                 r.bound = false;
             }
             if (!r.bound) r.values.clear();
+            last_[st] = statements_.size();
             statements_.push_back(std::move(r));
         }
     }
 
     ora::Conn* session_;
     std::vector<Recorded> statements_;
+    std::unordered_map<sqlite3_stmt*, size_t> last_;  // each statement's latest run
 };
 
 // The bare program's statements, each text prepared once; finalized with it.
@@ -235,44 +243,107 @@ inline void Check(sqlite3* db, int rc, const std::string& sql) {
         throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in: " + sql.substr(0, 200));
 }
 
+// Steps `st` through the rows the library read of it (and one step more,
+// which ends a list read to its end) reading every column, as a program
+// using the rows would; the rows read.
+inline int64_t ReadRows(sqlite3* db, sqlite3_stmt* st, const Recorded& r) {
+    const std::string& sql = r.expanded;
+    const int n = sqlite3_column_count(st);
+    int64_t rows = 0;
+    double sum = 0;
+    size_t chars = 0;
+    int rc = SQLITE_DONE;
+    while (rows <= r.rows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    std::string s(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
+                                  static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    chars += s.size();
+                    break;
+                }
+                default: break;
+            }
+        }
+        ++rows;
+    }
+    Check(db, rc, sql);
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+    return rows;
+}
+
 // Every recorded statement that reads and returns rows, run bare; the rows
 // read. Statements that write or return nothing are not run.
 inline int64_t RunQueries(sqlite3* db, const std::vector<Recorded>& statements, Prepared& prepared) {
     int64_t rows = 0;
     for (const Recorded& r : statements) {
-        const std::string& sql = r.expanded;
         int prc = SQLITE_OK;
         sqlite3_stmt* st = prepared.Get(r, prc);
-        Check(db, prc, sql);
+        Check(db, prc, r.expanded);
         if (!st) continue;
         if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) continue;
-        const int n = sqlite3_column_count(st);
-        double sum = 0;
-        size_t chars = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
-                    case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); break;
-                    case SQLITE_TEXT:
-                    case SQLITE_BLOB: {
-                        std::string s(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
-                                      static_cast<size_t>(sqlite3_column_bytes(st, i)));
-                        chars += s.size();
-                        break;
-                    }
-                    default: break;
-                }
-            }
-            ++rows;
-        }
-        Check(db, rc, sql);
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        rows += ReadRows(db, st, r);
     }
     return rows;
+}
+
+// What a run of every statement did.
+struct Replayed {
+    int64_t read = 0;     // rows the queries returned
+    int64_t written = 0;  // rows the writes changed
+    int64_t failed = 0;   // statements SQLite refused (the library ran them too)
+};
+
+// Every recorded statement run bare in the order the library ran it, in
+// one transaction on `db` (the transaction and savepoint statements the
+// library ran are what that one transaction stands for): queries read
+// through every row and column, writes stepped. A rollback of writes in the
+// record has no bare form here and raises.
+inline Replayed RunAll(sqlite3* db, const std::vector<Recorded>& statements, Prepared& prepared) {
+    Replayed out;
+    auto starts = [](const std::string& sql, const char* word) {
+        const size_t i = sql.find_first_not_of(" \t\r\n");
+        const size_t n = std::char_traits<char>::length(word);
+        return i != std::string::npos && sqlite3_strnicmp(sql.c_str() + i, word, static_cast<int>(n)) == 0;
+    };
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+    int64_t escritas = 0;  // since the last transaction or savepoint began
+    for (const Recorded& r : statements) {
+        const std::string& sql = r.expanded;
+        if (starts(sql, "ROLLBACK")) {
+            // A read-only stretch ended by a rollback undoes nothing.
+            if (escritas > 0) throw std::runtime_error("the work rolled back its writes: " + sql.substr(0, 200));
+            continue;
+        }
+        if (starts(sql, "BEGIN") || starts(sql, "SAVEPOINT")) escritas = 0;
+        if (starts(sql, "BEGIN") || starts(sql, "COMMIT") || starts(sql, "END") || starts(sql, "SAVEPOINT") ||
+            starts(sql, "RELEASE"))
+            continue;
+        int rc = SQLITE_OK;
+        sqlite3_stmt* st = prepared.Get(r, rc);
+        if (!st) {
+            ++out.failed;
+            continue;
+        }
+        if (sqlite3_column_count(st) > 0) {
+            out.read += ReadRows(db, st, r);
+            continue;
+        }
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            out.written += sqlite3_changes(db);
+            escritas += sqlite3_changes(db);
+        } else
+            ++out.failed;
+        sqlite3_reset(st);
+    }
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    return out;
 }
 
 // `work` run once more under a recorder, untimed (catching its statements

@@ -3,14 +3,16 @@
 // 990, checked against procNFe_v4.00.xsd) read by ExecutaWS and the tax-group
 // readers of every item and the totals, beside a bare libxml2 parse of the
 // same bytes; the category exit building 990 rows from a seeded mapping
-// memory beside 99 (the time per row should stay flat); one "Para" change
-// on the 990-row grid; and the whole path of reading, mapping and saving
-// the document beside the bare inserts of the rows it saved. Times are
+// memory beside the same build bare, and beside 99 rows (the time per row
+// should stay flat); one "Para" change on the 990-row grid; and the whole
+// path of reading, mapping and saving the document beside the same work
+// bare. Each product of the document is a material of its own. Times are
 // process CPU time.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libxml/parser.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +65,43 @@ std::string Documento(int itens) {
         dets += d + "\n      ";
     }
     return amostra.substr(0, ini) + dets + amostra.substr(fim);
+}
+
+// Every element's text under `raiz` taken once, as the best plain program
+// reading its values would; a checksum of what was read.
+size_t LeValores(xmlNodePtr raiz) {
+    size_t soma = 0;
+    std::vector<xmlNodePtr> pilha{raiz};
+    while (!pilha.empty()) {
+        xmlNodePtr n = pilha.back();
+        pilha.pop_back();
+        bool folha = true;
+        for (xmlNodePtr c = n->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE) {
+                folha = false;
+                pilha.push_back(c);
+            }
+        if (folha)  // the text read where it stands, as a reader taking it would
+            for (xmlNodePtr c = n->children; c; c = c->next)
+                if (c->type == XML_TEXT_NODE && c->content) soma += std::strlen(reinterpret_cast<const char*>(c->content));
+    }
+    return soma;
+}
+
+// A value of a plain program's row: a number, a text or nothing.
+struct Celula {
+    double numero = 0;
+    std::string texto;
+    bool nulo = false;
+};
+
+// The bare reading of a document: libxml2 parses the bytes and every value
+// is taken once.
+size_t LeituraBare(const std::string& xml) {
+    xmlDocPtr d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    const size_t soma = LeValores(xmlDocGetRootElement(d));
+    xmlFreeDoc(d);
+    return soma;
 }
 
 // One demo store for the whole run, the library synchronised with it.
@@ -225,15 +264,38 @@ double Mapeia(int itens, Tela*& t, std::vector<bench::Recorded>* comandos = null
     return tempo;
 }
 
-// The 990 rows built from the memory against the queries that build ran,
-// made again on the bare library (SQLite prepares, steps every row and
-// reads every column of each); the milliseconds beside for information.
+// The 990 rows built from the memory against the same build done bare, as
+// the best plain program would: the queries the build ran, made again on the
+// bare library (SQLite prepares each text once, steps every row and reads
+// every column), every value of the parsed document's items taken once, and the
+// rows the screen built (the same values, column by column) written into a
+// plain table. The milliseconds beside for information.
 void BM_MapeamentoCategoria(benchmark::State& state) {
     Env();
-    double grande = 0, pequeno = 0, bare = 0;
-    int linhas = 0;
+    double grande = 0, pequeno = 0, bare = 0, consultasBare = 0, documentoBare = 0;
+    int linhas = 0, colunas = 0;
     int64_t consultas = 0, lidas = 0;
     bench::Prepared preparados(bench::SqliteOf(*Env().conn));
+    const std::string xml = Documento(990);
+    xmlDocPtr documento = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    struct Libera {
+        xmlDocPtr d;
+        ~Libera() { xmlFreeDoc(d); }
+    } libera{documento};
+    std::vector<xmlNodePtr> itens;
+    {
+        std::vector<xmlNodePtr> pilha{xmlDocGetRootElement(documento)};
+        while (!pilha.empty()) {
+            xmlNodePtr n = pilha.back();
+            pilha.pop_back();
+            if (xmlStrEqual(n->name, BAD_CAST "det")) {
+                itens.push_back(n);
+                continue;
+            }
+            for (xmlNodePtr c = n->children; c; c = c->next)
+                if (c->type == XML_ELEMENT_NODE) pilha.push_back(c);
+        }
+    }
     for (auto _ : state) {
         Tela* t = nullptr;
         grande += Mapeia(990, t);
@@ -241,11 +303,34 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         t->Free();
         pequeno += Mapeia(99, t);
         t->Free();
-        // The same build once more, recorded (its time is not counted), and
-        // its queries bare.
+        // The same build once more, recorded (its time is not counted), its
+        // rows kept, and its work bare.
         std::vector<bench::Recorded> comandos;
         Mapeia(990, t, &comandos);
+        std::vector<std::vector<Celula>> construidas;
+        {
+            db::Dataset& d = *t->RxMemoryData;
+            const std::vector<db::Field*> campos = d.FieldList();
+            for (d.First(); !d.Eof(); d.Next()) {
+                std::vector<Celula> linha;
+                linha.reserve(campos.size());
+                for (db::Field* f : campos) {
+                    const rtl::Variant v = f->Value();
+                    Celula c;
+                    if (v.IsNullOrEmpty()) {
+                        c.nulo = true;
+                    } else if (v.Type() == rtl::VarType::String) {
+                        c.texto = v.AsString();
+                    } else {
+                        c.numero = v.AsFloat();
+                    }
+                    linha.push_back(std::move(c));
+                }
+                construidas.push_back(std::move(linha));
+            }
+        }
         t->Free();
+        colunas = construidas.empty() ? 0 : static_cast<int>(construidas.front().size());
         // A bare side of nothing would make any build look slow.
         if (comandos.empty()) {
             state.SkipWithError("the recorder caught no statement of the build");
@@ -259,14 +344,30 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         }
         const double t0 = bench::CpuSeconds();
         lidas = bench::RunQueries(bench::SqliteOf(*Env().conn), comandos, preparados);
-        bare += bench::CpuSeconds() - t0;
+        const double t1 = bench::CpuSeconds();
+        // The items' values: what the build reads of the document.
+        size_t valores = 0;
+        for (xmlNodePtr det : itens) valores += LeValores(det);
+        benchmark::DoNotOptimize(valores);
+        const double t1b = bench::CpuSeconds();
+        std::vector<std::vector<Celula>> tabela;
+        tabela.reserve(construidas.size());
+        for (const std::vector<Celula>& linha : construidas) tabela.push_back(linha);
+        benchmark::DoNotOptimize(tabela.data());
+        const double t2 = bench::CpuSeconds();
+        consultasBare += t1 - t0;
+        documentoBare += t1b - t1;
+        bare += t2 - t0;
         consultas = static_cast<int64_t>(comandos.size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = linhas;
+    state.counters["columns"] = colunas;
     state.counters["rows990_ms"] = grande * 1000 / n;
     state.counters["rows99_ms"] = pequeno * 1000 / n;
     state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["bare_queries_ms"] = consultasBare * 1000 / n;
+    state.counters["bare_document_ms"] = documentoBare * 1000 / n;
     state.counters["statements"] = static_cast<double>(consultas);
     state.counters["bare_rows"] = static_cast<double>(lidas);
     state.counters["ratio"] = grande / bare;
@@ -297,12 +398,14 @@ void BM_AlteracaoPara(benchmark::State& state) {
 BENCHMARK(BM_AlteracaoPara)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The whole path a clerk takes on the 990-item document: the screen reads
-// it, maps it under category 30 and saves it ("Gravar"), against the bare
-// inserts of the same rows: every INSERT the save ran, caught from SQLite
-// on a second run of the same path from the same store (untimed: catching
-// the statements is the benchmark's work), run again in one transaction on
-// the store put back as it was before the save. The milliseconds beside for
-// information.
+// it, maps it under category 30 and saves it ("Gravar"), against the same
+// work done bare, as the best plain program would: libxml2 parsing the
+// bytes and reading every value once, then every statement the path ran
+// (caught from SQLite on a second run of the same path from the same store,
+// untimed: catching them is the benchmark's work) run again in the same
+// order, each text prepared once, on the store put back as it was, in one
+// transaction. The bare inserts of the saved rows alone are timed too, for
+// information. The milliseconds beside.
 void BM_CaminhoCompleto(benchmark::State& state) {
     // The category's own CFOP and tax codes for the document's, which the
     // save asks for.
@@ -317,8 +420,9 @@ void BM_CaminhoCompleto(benchmark::State& state) {
     dePara("DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "'051'", "'000'");
     dePara("DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "'01'", "'50'");
     const std::string xml = Documento(990);
-    double camada = 0, bare = 0;
-    int64_t ignoradas = 0, inseridas = 0, itens = 0, semValores = 0;
+    double camada = 0, bare = 0, insercoes = 0;
+    int64_t ignoradas = 0, inseridas = 0, itens = 0, semValores = 0, comandosCaminho = 0;
+    bench::Replayed refeito;
     bench::Prepared preparados(bench::SqliteOf(*Env().conn));
     for (auto _ : state) {
         sqlite3* loja = bench::SqliteOf(*Env().conn);
@@ -330,13 +434,15 @@ void BM_CaminhoCompleto(benchmark::State& state) {
             sqlite3_backup_finish(b);
             return ok;
         };
-        if (!copiaLoja(loja, copia)) {
+        auto falha = [&](const std::string& motivo) {
             sqlite3_close(copia);
-            state.SkipWithError("the store could not be copied");
-            return;
-        }
-        // The clerk's whole path; with a recorder, the statements its save ran.
+            state.SkipWithError(motivo.c_str());
+        };
+        if (!copiaLoja(loja, copia)) return falha("the store could not be copied");
+        // The clerk's whole path; with a recorder, every statement it ran.
         auto caminho = [&](std::vector<bench::Recorded>* comandos, std::string& erro) {
+            std::unique_ptr<bench::StatementRecorder> gravador;
+            if (comandos) gravador = std::make_unique<bench::StatementRecorder>(*Env().conn);
             Tela* t = NovaTela(xml);
             t->ExecutaWS("NFE");
             t->HabilitaDesabilitaImpostoEntradaAutomatico();
@@ -347,13 +453,11 @@ void BM_CaminhoCompleto(benchmark::State& state) {
             {
                 // An error of the save is reported, not shown.
                 ui::ExceptionHandlerScope erros([&](ui::Component*, const std::exception& e) { erro = e.what(); });
-                std::unique_ptr<bench::StatementRecorder> gravador;
-                if (comandos) gravador = std::make_unique<bench::StatementRecorder>(*Env().conn);
                 ui::Application->UserClick(t->B_Grava);
-                if (gravador) *comandos = gravador->Statements();
             }
             const bool gravou = t->NotaImportadaGravada;
             t->Free();
+            if (gravador) *comandos = gravador->Statements();
             return gravou && erro.empty();
         };
         std::string erro;
@@ -363,21 +467,8 @@ void BM_CaminhoCompleto(benchmark::State& state) {
         // The same path once more on the store as it was, recorded (the
         // recorder's work is not the library's, and is not counted).
         std::vector<bench::Recorded> comandos;
-        if (!gravou || !copiaLoja(copia, loja) || !caminho(&comandos, erro)) {
-            sqlite3_close(copia);
-            state.SkipWithError(("the screen did not save the document: " + erro).c_str());
-            return;
-        }
-        // The store back as it was before the save, and the same rows
-        // inserted bare (on the store's own connection, whose SQL
-        // functions the recorded statements call).
-        if (!copiaLoja(copia, loja)) {
-            sqlite3_close(copia);
-            state.SkipWithError("the store could not be put back");
-            return;
-        }
-        sqlite3_close(copia);
-        const double t1 = bench::CpuSeconds();
+        if (!gravou || !copiaLoja(copia, loja) || !caminho(&comandos, erro))
+            return falha("the screen did not save the document: " + erro);
         itens = 0;
         semValores = 0;
         for (const bench::Recorded& r : comandos) semValores += r.bound ? 0 : 1;
@@ -385,22 +476,43 @@ void BM_CaminhoCompleto(benchmark::State& state) {
             if (r.expanded.rfind("INSERT", 0) == 0 && r.expanded.find("ITEM_ENTRADA\"") != std::string::npos &&
                 r.expanded.find("ITEM_ENTRADA\"") < r.expanded.find('('))
                 ++itens;
-        if (itens < kProdutos) {
-            state.SkipWithError(("the save wrote " + std::to_string(itens) + " item rows, not one per product").c_str());
-            return;
+        if (itens < kProdutos)
+            return falha("the save wrote " + std::to_string(itens) + " item rows, not one per product");
+        // The store back as it was before the save, and the same work done
+        // bare (on the store's own connection, whose SQL functions the
+        // recorded statements call).
+        if (!copiaLoja(copia, loja)) return falha("the store could not be put back");
+        try {
+            const double t1 = bench::CpuSeconds();
+            benchmark::DoNotOptimize(LeituraBare(xml));
+            refeito = bench::RunAll(loja, comandos, preparados);
+            bare += bench::CpuSeconds() - t1;
+            // The inserts alone, on the store put back once more.
+            if (!copiaLoja(copia, loja)) return falha("the store could not be put back");
+            const double t2 = bench::CpuSeconds();
+            inseridas = bench::RunInserts(loja, comandos, preparados, ignoradas);
+            insercoes += bench::CpuSeconds() - t2;
+        } catch (const std::exception& e) {
+            return falha(e.what());
         }
-        inseridas = bench::RunInserts(loja, comandos, preparados, ignoradas);
-        bare += bench::CpuSeconds() - t1;
+        sqlite3_close(copia);
+        comandosCaminho = static_cast<int64_t>(comandos.size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["path_ms"] = camada * 1000 / n;
     state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["inserts_ms"] = insercoes * 1000 / n;
+    state.counters["statements"] = static_cast<double>(comandosCaminho);
+    state.counters["bare_read_rows"] = static_cast<double>(refeito.read);
+    state.counters["bare_written_rows"] = static_cast<double>(refeito.written);
+    state.counters["bare_failed"] = static_cast<double>(refeito.failed);
     state.counters["inserts"] = static_cast<double>(inseridas);
     state.counters["item_rows"] = static_cast<double>(itens);
     // Statements whose values could not be read back, run bare as written.
     state.counters["bare_literal"] = static_cast<double>(semValores);
     state.counters["inserts_skipped"] = static_cast<double>(ignoradas);
     state.counters["ratio"] = camada / bare;
+    state.counters["inserts_ratio"] = camada / insercoes;
 }
 BENCHMARK(BM_CaminhoCompleto)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,6 +20,7 @@
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "invoice/U_ImpostoItem.h"
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_editor_item.h"
+#include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/register/U_Nota_Entrada_Novo.h"
 #include "platform/db/database.h"
 #include "platform/rtl/exception.h"
@@ -312,32 +313,9 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultasItens() {
              "       NVL(PC.BASE_PIS_MI + PC.BASE_PIS_NT + PC.BASE_PIS_EX, 0) BASE_CREDITO_PIS,",
              "       NVL(PC.VALOR_PIS_MI + PC.VALOR_PIS_NT + PC.VALOR_PIS_EX, 0) VALOR_CREDITO_PIS,",
              "       NVL(PC.BASE_COFINS_MI + PC.BASE_COFINS_NT + PC.BASE_COFINS_EX, 0) BASE_CREDITO_COFINS,",
-             "       NVL(PC.VALOR_COFINS_MI + PC.VALOR_COFINS_NT + PC.VALOR_COFINS_EX, 0) VALOR_CREDITO_COFINS",
-             "  FROM KORVA_MAT.ITEM_ENTRADA I",
-             " INNER JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA",
-             " INNER JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-             " INNER JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO",
-             "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST",
-             "         ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA",
-             "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI",
-             "         ON SI.CODIGO_SITUACAO_TRIBUTARIA = I.SITUACAO_TRIBUTARIA_IPI",
-             "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP",
-             "         ON SP.CODIGO_SITUACAO_TRIBUTARIA = I.SITUACAO_TRIBUTARIA_PIS",
-             "  LEFT JOIN KORVA_FIS.BEM AG ON AG.CODIGO_BEM = I.CODIGO_AGREGADO",
-             "        AND NVL(AG.CODIGO_EMPRESA, N.CODIGO_EMPRESA) = N.CODIGO_EMPRESA",
-             "  LEFT JOIN KORVA_FIS.BEM BI ON BI.ID_BEM = I.ID_BEM",
-             "  LEFT JOIN KORVA_FIS.CATEGORIA CB ON CB.ID_CATEGORIA = I.ID_CATEGORIA_BEM",
-             "  LEFT JOIN KORVA_FIS.MARCA_BEM MB ON MB.ID_MARCA_BEM = I.ID_MARCA_BEM",
-             "  LEFT JOIN KORVA_FIS.MODELO_BEM MOB ON MOB.ID_MODELO_BEM = I.ID_MODELO_BEM",
-             "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OCB ON OCB.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO_BEM",
-             "  LEFT JOIN KORVA_FIS.LOCAL LB ON LB.ID_LOCAL = I.ID_LOCAL_BEM",
-             // the fiscal views hold every item of a header and key it by its own
-             // sequence; joined inner, each is read through that key for each item
-             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS PC ON PC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
-             " INNER JOIN KORVA_FIS.V_NOTA_ENTRADA_ICMS IC ON IC.SEQUENCIAL_ITEM_ENTRADA = I.SEQUENCIAL_ITEM_ENTRADA",
-             " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada",
-             "   AND I.CODIGO_ALMOXARIFADO > 0 AND I.CODIGO_MATERIAL > 0 AND I.SEQUENCIAL_NOTA_ENTRADA > 0"})
+             "       NVL(PC.VALOR_COFINS_MI + PC.VALOR_COFINS_NT + PC.VALOR_COFINS_EX, 0) VALOR_CREDITO_COFINS"})
         Q_Item_Entrada->SQL.Add(l);
+    Q_Item_Entrada->SQL.Add(sql_editor::kOrigemItens);
     Upd_Item_Entrada = std::make_unique<db::UpdateSql>();
     Upd_Item_Entrada->Name = "Upd_Item_Entrada";
     std::string lista = "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_MATERIAL";

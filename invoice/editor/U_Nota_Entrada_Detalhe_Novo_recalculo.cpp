@@ -17,6 +17,7 @@
 #include "invoice/editor/U_Nota_Entrada_Detalhe_Novo_sql.h"
 #include "invoice/U_Transacao.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope.h"
@@ -30,6 +31,30 @@ using namespace campos_editor;
 
 namespace {
 
+// What the shares of an item are worked from; the taxation type as the items
+// list gives it (its situation's, else the item's own).
+constexpr const char* kColunasRecalculo =
+    "SELECT /*PRG #1754*/ NVL(ST.CODIGO_TIPO_TRIBUTACAO, I.CODIGO_TIPO_TRIBUTACAO) CODIGO_TIPO_TRIBUTACAO,\n"
+    "       I.SEQUENCIAL_ITEM_ENTRADA, I.ICMS, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS, I.VALOR_ICMS_NFE,\n"
+    "       I.DESTACA_IPI_BASE_CALCULO_ICMS, I.VALOR_IPI, I.VALOR_MERCADORIA, I.VALOR_FRETE,\n"
+    "       I.NAO_CONSIDERA_DESCONTO, I.DESCONTO_NOTA, I.DESPESAS_ACESSORIAS\n";
+
+// A command run once per item: its text parsed and prepared once, only its
+// values bound again.
+class ComandoPreparado {
+public:
+    explicit ComandoPreparado(const std::string& sql) : q_("Data_Base") {
+        q_.SQL.SetText(sql);
+        q_.Prepare();
+    }
+    void Executa(const Binds& binds) {
+        LigaBinds(q_.Params, binds);
+        q_.ExecSQL();
+    }
+
+private:
+    db::Query q_;
+};
 
 }  // namespace
 
@@ -133,8 +158,21 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
         const double descontoNota = itensComDesconto ? 0.0 : Numero(n.FieldByName("DESCONTOS"));
         const double totalNota = Numero(n.FieldByName("TOTAL_PRODUTOS")) + Numero(n.FieldByName("VALOR_SERVICO"));
         const double despesasNota = Numero(n.FieldByName("DESPESAS_ACESSORIAS"));
-        ReabreComChave(Q_Item_Entrada);
-        db::Dataset& i = *Q_Item_Entrada;
+        // The rows the items list shows, read with only what the shares need:
+        // the list itself is opened again once, after the last write.
+        auto itens = ConsultaAberta(std::string(kColunasRecalculo) + sql_editor::kOrigemItens,
+                                    {{"sequencial_nota_entrada", rtl::Variant(chave)}});
+        db::Dataset& i = *itens;
+        ComandoPreparado grava(
+            "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :despesas, ACRESCIMO_NOTA ="
+            " :despesas, ICMS = :icms, REDUCAO_ICMS = :reducao, BASE_CALCULO_ICMS = :base, VALOR_ICMS_NFE ="
+            " :valor_icms, TRIBUTACAO_ALTERADA_MANUAL = 0, DESCONTO_NOTA = :desconto, LIBERADO_VALOR_ICMS_NFE = 0,"
+            " LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0,"
+            " LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada");
+        ComandoPreparado distribui(
+            "BEGIN\n KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA,"
+            " :OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS);\nEND;");
+        const rtl::Variant paisEmpresa = BuscaConfiguracao("codigo_pais_empresa");
         for (i.First(); !i.Eof(); i.Next()) {
             double aliquota = Numero(i.FieldByName("ICMS"));
             double reducao = Numero(i.FieldByName("REDUCAO_ICMS"));
@@ -148,28 +186,20 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
             CalculaICMSItem(aliquota, reducao, base, descontoNota, Numero(i.FieldByName("VALOR_MERCADORIA")), totalNota,
                             despesasNota, Numero(i.FieldByName("VALOR_FRETE")), ipiBase,
                             Numero(i.FieldByName("CODIGO_TIPO_TRIBUTACAO")), 0, descontoItem, despesasItem, valorIcms, 1,
-                            1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0);
-            korva::ExecutaComando(
-                "UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :despesas, ACRESCIMO_NOTA ="
-                " :despesas, ICMS = :icms, REDUCAO_ICMS = :reducao, BASE_CALCULO_ICMS = :base, VALOR_ICMS_NFE ="
-                " :valor_icms, TRIBUTACAO_ALTERADA_MANUAL = 0, DESCONTO_NOTA = :desconto, LIBERADO_VALOR_ICMS_NFE = 0,"
-                " LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0,"
-                " LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada",
-                {{"despesas", rtl::Variant(despesasItem)},
-                 {"icms", rtl::Variant(aliquota)},
-                 {"reducao", rtl::Variant(reducao)},
-                 {"base", rtl::Variant(base)},
-                 {"valor_icms", rtl::Variant(valorIcms)},
-                 {"desconto", rtl::Variant(descontoItem)},
-                 {"sequencial_item_entrada", rtl::Variant(item)}});
-            korva::ExecutaComando(
-                "BEGIN\n KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC(:SEQUENCIAL_ITEM_ENTRADA,"
-                " :OLD_DESCONTO_NOTA, :OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS);\nEND;",
-                {{"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(item)},
-                 {"OLD_DESCONTO_NOTA", rtl::Variant(Numero(i.FieldByName("DESCONTO_NOTA")))},
-                 {"OLD_DESPESAS_ACESSORIAS", rtl::Variant(Numero(i.FieldByName("DESPESAS_ACESSORIAS")))},
-                 {"NEW_DESCONTO_NOTA", rtl::Variant(descontoItem)},
-                 {"NEW_DESPESAS_ACESSORIAS", rtl::Variant(despesasItem)}});
+                            1, chave, item, Numero(i.FieldByName("NAO_CONSIDERA_DESCONTO")), 0, 0, 0, 0, 0,
+                            &paisEmpresa);
+            grava.Executa({{"despesas", rtl::Variant(despesasItem)},
+                           {"icms", rtl::Variant(aliquota)},
+                           {"reducao", rtl::Variant(reducao)},
+                           {"base", rtl::Variant(base)},
+                           {"valor_icms", rtl::Variant(valorIcms)},
+                           {"desconto", rtl::Variant(descontoItem)},
+                           {"sequencial_item_entrada", rtl::Variant(item)}});
+            distribui.Executa({{"SEQUENCIAL_ITEM_ENTRADA", rtl::Variant(item)},
+                               {"OLD_DESCONTO_NOTA", rtl::Variant(Numero(i.FieldByName("DESCONTO_NOTA")))},
+                               {"OLD_DESPESAS_ACESSORIAS", rtl::Variant(Numero(i.FieldByName("DESPESAS_ACESSORIAS")))},
+                               {"NEW_DESCONTO_NOTA", rtl::Variant(descontoItem)},
+                               {"NEW_DESPESAS_ACESSORIAS", rtl::Variant(despesasItem)}});
         }
         AjustaDiferencaRateioNota(chave, despesasNota, Numero(n.FieldByName("DESCONTOS")));
         // The tax rows follow the new shares in the same unit: a failure

@@ -139,6 +139,9 @@ void TF_Nota_Entrada_Novo::CriaConsultasFila() {
     DefineTexto(Q_ImportaXML, kSQLImportaXML);
     // The marks live only in the client: the queue's updates are never applied.
     Q_ImportaXML->CachedUpdates = true;
+    // A month of a company's documents: the grid shows the first as soon as
+    // the query finds it.
+    Q_ImportaXML->LazyFirstPacket = true;
     Q_ImportaXML->BeforeOpen = [this](db::Dataset& d) { Q_ImportaXMLBeforeOpen(d); };
     // The amount as the invoice tab shows it; the issuer's document with its
     // punctuation, CNPJ or CPF by its length.

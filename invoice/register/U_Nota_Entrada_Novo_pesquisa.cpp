@@ -127,11 +127,14 @@ void ParametroReal(db::Query& q, const std::string& nome, double valor) {
 
 // Column widths fitted to their titles and texts, in one update of the
 // view; the access key keeps room for its 44 digits even in an empty list.
+// A long list is fitted to the rows it has read (its first packet): fitting
+// never makes it read every row before the clerk sees the first ones.
 void AjustaLarguras(ui::GridTableView* view, ui::GridColumn* chave = nullptr, int larguraChave = 0) {
     if (!view) return;
     view->BeginUpdate();
     rtl::ScopeExit fim([view] { view->EndUpdate(); });
-    const int registros = view->RecordCount();
+    db::Dataset* dados = view->DataSet();
+    const int registros = dados ? dados->FetchedRecordCount() : 0;
     for (ui::GridColumn* coluna : view->VisibleColumns()) {
         int maior = rtl::Length(coluna->Caption());
         for (int r = 0; r < registros; ++r) {

@@ -454,6 +454,17 @@ void Dataset::Materialize(Row& row) const {
 const rtl::Variant& Dataset::ReadSlot(const Field& f) const {
     if (f.dataset_ != this || f.slot_ < 0) return NullValue();
     Row* row = ActiveRowData();
+    if (row && row->packed && f.kind_ == FieldKind::Data) {
+        // A read leaves a fetched row as it was fetched: a pass over every
+        // row (a Locate, a sum, a grid fitting its columns) would otherwise
+        // hold each one as a row of variants. A large object is kept once read.
+        if (f.column_ < 0) return NullValue();
+        const Cell c = ReadCell(*row, f.slot_);
+        if (static_cast<uint8_t>(c.type) != rows::kLobCell) {
+            if (read_.size() < fields_.size()) read_.resize(fields_.size());
+            return read_[static_cast<size_t>(f.slot_)] = CellVariant(c);
+        }
+    }
     if (row) Materialize(*row);
     if (!row || f.slot_ >= static_cast<int>(row->values.size())) return NullValue();
     if (f.kind_ != FieldKind::Data) {

@@ -680,6 +680,8 @@ private:
         size_t used_ = 0;
     };
     mutable NameCache byName_;
+    // The value last read of each data field of a packed row, by slot.
+    mutable std::vector<rtl::Variant> read_;
     bool persistentFields_ = false;
     int dataSlots_ = 0;
     // The arena is declared before every holder of rows so it goes last.

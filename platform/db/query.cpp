@@ -130,6 +130,9 @@ Statement& Query::PrepareStatement() {
     Connection& c = CheckDatabase().CheckConnection();
     if (stmt_ && stmtConn_ == &c) return *stmt_;
     stmt_.reset();
+    bindNames_.clear();
+    bindPlaces_.clear();
+    placedAs_.clear();
     stmt_ = c.Prepare(Text());
     stmtConn_ = &c;
     return *stmt_;
@@ -161,6 +164,9 @@ void Query::Prepare() {
 void Query::UnPrepare() {
     FetchAll();
     stmt_.reset();
+    bindNames_.clear();
+    bindPlaces_.clear();
+    placedAs_.clear();
     stmtConn_ = nullptr;
     userPrepared_ = false;
 }
@@ -168,18 +174,48 @@ void Query::UnPrepare() {
 void Query::BindAll() {
     // Through the link: it forgets a data source that is freed first.
     Dataset* master = masterLink_ ? masterLink_->DataSet() : nullptr;
+    // Each parameter's place among the statement's binds, found once for the
+    // statement (again when the list changed): a long INSERT run row after
+    // row binds by place, without a search by name.
+    // The names they were placed under stand for them: a parameter renamed
+    // since is placed again.
+    bool places = static_cast<int>(bindPlaces_.size()) == Params.Count();
+    for (int i = 0; places && i < Params.Count(); ++i) places = Params[i].Name == placedAs_[static_cast<size_t>(i)];
+    if (!places) {
+        bindNames_ = stmt_->BindNames();
+        bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
+        placedAs_.clear();
+        for (int i = 0; i < Params.Count(); ++i) {
+            placedAs_.push_back(Params[i].Name);
+            for (size_t k = 0; k < bindNames_.size(); ++k)
+                if (rtl::AsciiSameText(Params[i].Name, bindNames_[k])) {
+                    bindPlaces_[static_cast<size_t>(i)] = static_cast<int>(k);
+                    break;
+                }
+        }
+    }
+    static const rtl::Variant kNull = rtl::Null();
     for (int i = 0; i < Params.Count(); ++i) {
         Param& p = Params[i];
+        const int at = bindPlaces_[static_cast<size_t>(i)];
+        auto bind = [&](const rtl::Variant& v, FieldType t) {
+            if (at >= 0) stmt_->Bind(at, v, t, p.ParamType);
+            else stmt_->Bind(p.Name, v, t, p.ParamType);
+        };
         if (!p.File.empty() && p.Value.IsNull()) {
             if (!stmt_->BindFile(p.Name, p.File)) {
                 const std::string bytes = rtl::ReadFileBytes(p.File);
-                stmt_->Bind(p.Name, rtl::Variant(rtl::Bytes(bytes.begin(), bytes.end())), TypeOf(p), p.ParamType);
+                bind(rtl::Variant(rtl::Bytes(bytes.begin(), bytes.end())), TypeOf(p));
             }
             continue;
         }
-        rtl::Variant v = p.Value;
         FieldType t = TypeOf(p);
-        if (v.IsEmpty() && master) {
+        if (!p.Value.IsEmpty()) {
+            bind(p.Value, t);  // the parameter's own value, uncopied
+            continue;
+        }
+        rtl::Variant v;
+        if (master) {
             if (Field* f = master->Active() ? master->FindField(p.Name) : nullptr) {
                 v = f->Value();
                 if (p.DataType == FieldType::Unknown) t = f->DataType();
@@ -189,7 +225,7 @@ void Query::BindAll() {
         }
         if (v.IsEmpty() && p.ParamType != ParamDir::Output && p.ParamType != ParamDir::Result)
             throw EDatabaseError("No value for parameter '" + p.Name + "'");
-        stmt_->Bind(p.Name, BindValue(v), t, p.ParamType);
+        bind(v.IsEmpty() ? kNull : v, t);
     }
 }
 
@@ -229,7 +265,6 @@ void Query::DoClose() {
 }
 
 void Query::ExecSQL() {
-    const std::string sql = Text();
     CheckDatabase();
     // A statement the user did not prepare lives for this run only.
     rtl::ScopeExit done([this] {
@@ -243,7 +278,8 @@ void Query::ExecSQL() {
             if (p.ParamType != ParamDir::Input) p.Value = st.OutValue(p.Name);
         }
     } catch (EDatabaseError& e) {
-        RaiseStatementError(e.Message, e.Code, sql);
+        // The text joined only for the error: a run joins none.
+        RaiseStatementError(e.Message, e.Code, Text());
     }
 }
 

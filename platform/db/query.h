@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -72,6 +73,11 @@ private:
     std::unique_ptr<MasterLink> masterLink_;
     std::unique_ptr<Statement> stmt_;
     Connection* stmtConn_ = nullptr;
+    // The statement's bind names, and each parameter's place among them (-1:
+    // bound by name), found once for stmt_ (BindAll).
+    std::vector<std::string> bindNames_;
+    std::vector<int> bindPlaces_;
+    std::vector<std::string> placedAs_;  // each parameter's name when it was placed
     int64_t rowsAffected_ = -1;
     bool userPrepared_ = false;
     bool reopening_ = false;

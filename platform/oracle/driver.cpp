@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/db/bind_names.h"
 #include "platform/oracle/engine.h"
@@ -218,45 +220,66 @@ namespace {
 class OraStatement : public db::Statement {
 public:
     OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
-        : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError) {
+        : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError), block_(IsBlockText(sql_)) {
         const auto all = db::BindNamesOf(sql_);
         for (const std::string& name : *all) {
             bool seen = false;
             for (const std::string& n : names_) seen = seen || rtl::AsciiSameText(n, name);
             if (!seen) names_.push_back(name);
         }
+        for (size_t i = 0; i < names_.size(); ++i) {
+            upper_.push_back(rtl::AsciiUpperCase(names_[i]));
+            place_.try_emplace(upper_.back(), static_cast<int>(i));
+        }
+        values_.resize(names_.size());
+        bound_.assign(names_.size(), false);
     }
-    ~OraStatement() override { Close(); }
+    ~OraStatement() override {
+        Close();
+        ReleaseDml();
+    }
 
     std::vector<std::string> BindNames() const override { return names_; }
 
     void Bind(const std::string& name, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
-        rtl::Variant v = value;
-        if (dir == db::ParamDir::Output) v = rtl::Null();
-        if ((type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
-            v.Type() == rtl::VarType::String && !v.AsString().empty()) {
-            try {
-                v = rtl::Variant::FromDateTime(v.AsDateTime());
-            } catch (const rtl::Exception&) {
-            }
+        std::string up = rtl::AsciiUpperCase(name);
+        auto at = place_.find(up);
+        if (at != place_.end()) {
+            Bind(at->second, value, type, dir);
+            return;
         }
-        if (v.IsEmpty()) v = rtl::Null();
-        const std::string up = rtl::AsciiUpperCase(name);
+        // A name the text does not hold: kept by name, as the blocks read them.
         files_.erase(up);
-        binds_[up] = std::move(v);
+        extras_[std::move(up)] = BindFrom(value, type, dir);
     }
 
     bool BindFile(const std::string& name, const std::string& path) override {
-        const std::string up = rtl::AsciiUpperCase(name);
+        std::string up = rtl::AsciiUpperCase(name);
         files_[up] = path;
-        binds_[up] = rtl::Null();
+        auto at = place_.find(up);
+        if (at == place_.end()) {
+            extras_[std::move(up)] = rtl::Null();
+        } else {
+            values_[at->second] = rtl::Null();
+            bound_[at->second] = true;
+        }
         return true;
     }
 
     void Bind(int position, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
         if (position < 0 || position >= static_cast<int>(names_.size()))
             throw db::EDatabaseError("ORA-01036: illegal variable name/number", 1036);
-        Bind(names_[position], value, type, dir);
+        if (!files_.empty()) files_.erase(upper_[position]);
+        rtl::Variant& v = values_[position];
+        if (dir == db::ParamDir::Output || value.IsEmpty()) {
+            v = rtl::Null();
+        } else if ((type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
+                   value.Type() == rtl::VarType::String && !value.AsString().empty()) {
+            v = BindFrom(value, type, dir);
+        } else {
+            v = value;
+        }
+        bound_[position] = true;
     }
 
     void Execute() override {
@@ -266,21 +289,24 @@ public:
         try {
             conn_->FinishHeld();
             if (!files_.empty()) {
-                rows_ = conn_->RunWithFiles(sql_, binds_, files_);
+                rows_ = conn_->RunWithFiles(sql_, BindMap(), files_);
                 return;
             }
-            if (IsBlockText(sql_)) {
-                out_ = binds_;
+            if (block_) {
+                out_ = BindMap();
                 RunBlock(*conn_, sql_, out_);
                 return;
             }
             conn_->OpenCompanion();
-            auto tr = conn_->Translate(sql_);
+            auto tr = conn_->Translate(sql_, known_, stamp_);
+            known_ = tr;
+            if (tr->kind == TK::Dml && tr->sql.size() == 1) {
+                rows_ = RunDml(*tr);
+                return;
+            }
             if (tr->kind != TK::Query) {
-                // Only a block writes its binds back, and blocks ran above: the
-                // statement's own binds serve, uncopied (an item's hundred
-                // columns, a document's text).
-                rows_ = conn_->RunText(sql_, binds_, nullptr);
+                // Only a block writes its binds back, and blocks ran above.
+                rows_ = conn_->RunText(sql_, BindMap(), nullptr);
                 return;
             }
             if (tr->forUpdate) conn_->TakeWriteLock(tr->lockWait < 0 ? Conn::kLockWaitMs : tr->lockWait * 1000);
@@ -292,11 +318,8 @@ public:
             st_ = run_->CheckoutQuery(sql);
             stSql_ = sql;
             int n = sqlite3_bind_parameter_count(st_);
-            for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i) {
-                auto it = binds_.find(tr->binds[i - 1]);
-                if (it == binds_.end()) throw db::EDatabaseError("ORA-01008: not all variables bound", 1008);
-                BindValue(st_, i, it->second);
-            }
+            for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i)
+                BindValue(st_, i, BoundValue(tr->binds[i - 1]));
             Step();
             Describe();
         } catch (const db::EDatabaseError& e) {
@@ -381,6 +404,88 @@ public:
     }
 
 private:
+    // A value as the statement keeps it: an output's or an empty one as null,
+    // a date given as text read as a date.
+    static rtl::Variant BindFrom(const rtl::Variant& value, db::FieldType type, db::ParamDir dir) {
+        rtl::Variant v = value;
+        if (dir == db::ParamDir::Output) v = rtl::Null();
+        if ((type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
+            v.Type() == rtl::VarType::String && !v.AsString().empty()) {
+            try {
+                v = rtl::Variant::FromDateTime(v.AsDateTime());
+            } catch (const rtl::Exception&) {
+            }
+        }
+        if (v.IsEmpty()) v = rtl::Null();
+        return v;
+    }
+
+    // The value bound under an upper-case name; ORA-01008 when none is.
+    const rtl::Variant& BoundValue(const std::string& up) const {
+        auto at = place_.find(up);
+        if (at != place_.end() && bound_[at->second]) return values_[at->second];
+        auto it = extras_.find(up);
+        if (it == extras_.end()) throw db::EDatabaseError("ORA-01008: not all variables bound", 1008);
+        return it->second;
+    }
+
+    // Every bind by upper-case name, for the runs that read them so (blocks,
+    // files, statements of several steps).
+    std::map<std::string, rtl::Variant>& BindMap() {
+        binds_ = extras_;
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (bound_[i]) binds_[upper_[i]] = values_[i];
+        return binds_;
+    }
+
+    // A single-step INSERT, UPDATE or DELETE: its SQLite statement is kept
+    // checked out between runs, and each run binds the values where the
+    // translation places them, found once for the translation.
+    int64_t RunDml(const Translation& tr) {
+        const std::string& text = tr.sql.front();
+        if (dmlSt_ && dmlText_ != text) ReleaseDml();
+        if (!dmlSt_) {
+            dmlSt_ = conn_->CheckoutQuery(text);
+            dmlText_ = text;
+            dmlFor_ = nullptr;
+        } else if (const auto& watch = conn_->GetStore().watch) {
+            watch(text);
+        }
+        if (dmlFor_ != &tr) {
+            dmlPlaces_.clear();
+            for (const std::string& up : tr.binds) {
+                auto at = place_.find(up);
+                dmlPlaces_.push_back(at == place_.end() ? -1 : at->second);
+            }
+            dmlFor_ = &tr;
+        }
+        sqlite3_stmt* st = dmlSt_;
+        // Reset on every way out: the statement holds no lock and no row.
+        rtl::ScopeExit reset([st] { sqlite3_reset(st); });
+        const int n = std::min(sqlite3_bind_parameter_count(st), static_cast<int>(tr.binds.size()));
+        // The values stay as they are until the next run binds again (a Bind
+        // comes only between runs), so SQLite reads them where they stand.
+        for (int i = 0; i < n; ++i) {
+            const int at = dmlPlaces_[static_cast<size_t>(i)];
+            BindValue(st, i + 1,
+                      at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
+                                                                 : BoundValue(tr.binds[static_cast<size_t>(i)]),
+                      true);
+        }
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) continue;
+            if (rc == SQLITE_DONE) return sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(conn_->Db());
+            ThrowSqlite(conn_->Db(), rc, text);
+        }
+    }
+
+    void ReleaseDml() {
+        if (!dmlSt_) return;
+        conn_->ReturnQuery(dmlText_, std::exchange(dmlSt_, nullptr));
+        dmlFor_ = nullptr;
+    }
+
     bool ReadRaw(int column, db::RawValue& out) const {
         const VT type = desc_->types[column];
         out.byReference = false;
@@ -535,9 +640,23 @@ private:
     std::shared_ptr<Conn> run_;  // the connection the cursor st_ runs on (the session's or its companion)
     std::string sql_;
     std::shared_ptr<std::string> lastError_;
+    bool block_;  // an anonymous block
     std::vector<std::string> names_;
-    std::map<std::string, rtl::Variant> binds_;
+    std::vector<std::string> upper_;                 // names_ in upper case
+    std::unordered_map<std::string, int> place_;     // each upper-case name's place in names_
+    std::vector<rtl::Variant> values_;               // the value bound to each of names_
+    std::vector<bool> bound_;                        // whether one was
+    std::map<std::string, rtl::Variant> extras_;     // binds of names the text does not hold
+    std::map<std::string, rtl::Variant> binds_;      // all of them by name (BindMap)
     std::map<std::string, std::string> files_;  // binds whose bytes come from a file, by upper-case name
+    // The translation last run and the catalogue it was made under.
+    std::shared_ptr<Translation> known_;
+    Conn::TranslationStamp stamp_;
+    // A single-step write's statement, held between runs (RunDml).
+    sqlite3_stmt* dmlSt_ = nullptr;
+    std::string dmlText_;
+    const Translation* dmlFor_ = nullptr;  // the translation dmlPlaces_ were found for
+    std::vector<int> dmlPlaces_;           // each SQLite bind's place in names_, -1 for an extra
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;

@@ -190,7 +190,7 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& sql) {
 
 // ---- values --------------------------------------------------------------
 
-void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v) {
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v, bool keep) {
     switch (v.Type()) {
         case rtl::VarType::Empty:
         case rtl::VarType::Null: sqlite3_bind_null(st, idx); break;
@@ -205,15 +205,15 @@ void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v) {
             break;
         }
         case rtl::VarType::String: {
-            std::string s = v.AsString();
+            const std::string& s = v.TextRef();
             if (s.empty()) sqlite3_bind_null(st, idx);  // Oracle: the empty string is NULL
-            else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         }
         case rtl::VarType::Blob: {
             const rtl::Bytes& b = v.AsBytes();
             if (b.empty()) sqlite3_bind_null(st, idx);
-            else sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
             break;
         }
     }
@@ -665,6 +665,19 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql) {
     return tr;
 }
 
+std::shared_ptr<Translation> Conn::Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
+                                             TranslationStamp& stamp) {
+    if (known && linkScope_.empty()) {
+        RefreshReadSnapshot();
+        Sync();
+        if (stamp.generation == syncedGeneration_ && stamp.registry == registryGeneration_) return known;
+    }
+    auto tr = Translate(sql);
+    // Taken after the translation's own Sync; behind a link never reused.
+    stamp = {linkScope_.empty() ? syncedGeneration_ : -1, registryGeneration_};
+    return tr;
+}
+
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
     if (verdictSt_) {
@@ -831,8 +844,9 @@ void Conn::OpenCompanion() {
     companion_->ApplyTrace();
 }
 
-void Conn::TraceStatements(StatementTrace trace) {
+void Conn::TraceStatements(StatementTrace trace, RowTrace rows) {
     trace_ = std::move(trace);
+    rowTrace_ = trace_ ? std::move(rows) : nullptr;
     ApplyTrace();
     if (companion_) companion_->ApplyTrace();
 }
@@ -840,15 +854,19 @@ void Conn::TraceStatements(StatementTrace trace) {
 void Conn::ApplyTrace() {
     const Conn& session = owner_ ? *owner_ : *this;
     if (session.trace_)
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Conn::Traced, this);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | (session.rowTrace_ ? SQLITE_TRACE_ROW : 0), &Conn::Traced, this);
     else
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
 }
 
-int Conn::Traced(unsigned, void* conn, void* stmt, void* text) {
+int Conn::Traced(unsigned what, void* conn, void* stmt, void* text) {
     const Conn* c = static_cast<Conn*>(conn);
     const Conn& session = c->owner_ ? *c->owner_ : *c;
-    if (session.trace_) session.trace_(static_cast<sqlite3_stmt*>(stmt), static_cast<const char*>(text));
+    if (what == SQLITE_TRACE_ROW) {
+        if (session.rowTrace_) session.rowTrace_(static_cast<sqlite3_stmt*>(stmt));
+    } else if (session.trace_) {
+        session.trace_(static_cast<sqlite3_stmt*>(stmt), static_cast<const char*>(text));
+    }
     return 0;
 }
 
@@ -1042,9 +1060,13 @@ double Conn::NextVal(const std::string& nameIn) {
     std::string name = ResolveSequence(nameIn);
     // A linked store's sequence counts in that store.
     const auto [base, link] = SplitLink(name);
-    const std::string sql = "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
-                            "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                            "RETURNING NEXT_VALUE - INCREMENT_BY";
+    // The text is made only to prepare the step or to name it in an error:
+    // a save draws one value per row from a kept step.
+    auto texto = [&] {
+        return "UPDATE " + (link.empty() ? std::string() : "\"" + std::string(link) + "\".") +
+               "\"ORA$SEQUENCES\" SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+               "RETURNING NEXT_VALUE - INCREMENT_BY";
+    };
     // A linked store's statement is not kept: it would hold that store attached.
     const bool keep = link.empty();
     sqlite3_stmt* st = nullptr;
@@ -1057,6 +1079,7 @@ double Conn::NextVal(const std::string& nameIn) {
         else sqlite3_finalize(st);
     };
     if (!st) {
+        const std::string sql = texto();
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(st);
@@ -1068,7 +1091,7 @@ double Conn::NextVal(const std::string& nameIn) {
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         done();
-        ThrowSqlite(db_, rc, sql);
+        ThrowSqlite(db_, rc, texto());
     }
     double v = sqlite3_column_double(st, 0);
     while (sqlite3_step(st) == SQLITE_ROW) {

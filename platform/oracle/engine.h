@@ -75,8 +75,10 @@ void CopyTemplateFile(const std::string& from, const std::string& to);
 class Conn;
 void FollowTemplateClock(Conn& conn);
 
-// A value converted for SQLite and back.
-void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v);
+// A value converted for SQLite and back. With `keep`, a text or blob is
+// bound where it stands, uncopied: the caller keeps `v` as it is until the
+// statement is bound again or reset and cleared.
+void BindValue(sqlite3_stmt* st, int idx, const rtl::Variant& v, bool keep = false);
 rtl::Variant ReadValue(sqlite3_stmt* st, int col, VT type);
 
 // The running of one SQLite statement with Oracle's error texts.
@@ -105,6 +107,15 @@ public:
     // Translation through the store's cache; brings temporary tables and
     // SQL functions up to date first.
     std::shared_ptr<Translation> Translate(const std::string& sql);
+    // For a statement run many times: its translation `known` while the
+    // catalogue and the routines stand as they stood when `stamp` was taken
+    // (and no link scopes the text), without looking the text up again;
+    // Translate's otherwise, `stamp` then taken anew.
+    struct TranslationStamp {
+        int generation = -1, registry = -1;
+    };
+    std::shared_ptr<Translation> Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
+                                           TranslationStamp& stamp);
     const Catalog& Cat() const { return store_->catalog; }
     void Sync();
 
@@ -186,9 +197,11 @@ public:
     // connection and on its companion's (open now or later), with the text
     // SQLite traces it with (a trigger's statements as "--" comments): a
     // tool recording what a screen runs sees it all. Empty: nobody, and no
-    // statement pays for the trace.
+    // statement pays for the trace. With `rows`, also told each row a step
+    // returns (what was read of a list, not only that it ran).
     using StatementTrace = std::function<void(sqlite3_stmt*, const char* text)>;
-    void TraceStatements(StatementTrace trace);
+    using RowTrace = std::function<void(sqlite3_stmt*)>;
+    void TraceStatements(StatementTrace trace, RowTrace rows = nullptr);
     // Whether a cursor may stay open: with a rollback journal an open reader
     // would keep every other session from writing.
     bool ReadersLeaveWritersFree();
@@ -262,6 +275,7 @@ private:
     std::shared_ptr<Conn> companion_;
     bool noCompanion_ = false;  // the store keeps a rollback journal
     StatementTrace trace_;  // the session's; its companion's goes to it
+    RowTrace rowTrace_;
     void ApplyTrace();
     static int Traced(unsigned, void* conn, void* stmt, void* text);
     std::unordered_map<std::string, bool> alone_;

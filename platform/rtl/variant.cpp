@@ -53,6 +53,11 @@ std::string Variant::TypeName() const {
     return "Unknown";
 }
 
+const std::string& Variant::EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
 std::string Variant::AsString() const {
     switch (type_) {
         case VarType::Empty:

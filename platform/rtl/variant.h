@@ -60,6 +60,9 @@ public:
     bool AsBoolean() const;
     Currency AsCurrency() const;
     const Bytes& AsBytes() const;   // Blob only; a string gives its bytes
+    // A String's own text, uncopied (a driver binding a document's text);
+    // "" for any other type.
+    const std::string& TextRef() const { return type_ == VarType::String ? str_ : EmptyText(); }
     std::string TypeName() const;
 
     // Exact equality of type and value; numbers of different kinds compare by value.
@@ -67,6 +70,7 @@ public:
     bool operator!=(const Variant& other) const { return !(*this == other); }
 
 private:
+    static const std::string& EmptyText();
     VarType type_ = VarType::Empty;
     int64_t int_ = 0;
     double dbl_ = 0;

@@ -751,6 +751,10 @@ CREATE TABLE KORVA_MAT.ITEM_ENTRADA (
 -- reads of an invoice's items by the invoice alone keep their order.
 CREATE INDEX KORVA_MAT.IX_ITEM_ENTRADA_MATERIAL ON KORVA_MAT.ITEM_ENTRADA
   (CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA);
+-- An invoice's items: read by the invoice for every list, print, file and
+-- total of it. Its equal keys lie in the table's own order, so a read by the
+-- invoice alone keeps the order it had without the index.
+CREATE INDEX KORVA_MAT.IX_ITEM_ENTRADA_NOTA ON KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_NOTA_ENTRADA);
 
 -- Amounts of an item's social-security retention not retained because of
 -- a suspension process: "P" principal, "A" additional.
@@ -1529,6 +1533,8 @@ CREATE TABLE KORVA_MAT.TRIBUTACAO_ENTRADA (
   REDUCAO_BASE_ICMS              NUMBER(7,4),
   CONSTRAINT PK_TRIBUTACAO_ENTRADA PRIMARY KEY (SEQUENCIAL_TRIBUTACAO_ENTRADA)
 );
+-- An invoice's tax rows, summed and rewritten by the invoice.
+CREATE INDEX KORVA_MAT.IX_TRIBUTACAO_ENTRADA_NOTA ON KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_NOTA_ENTRADA);
 
 -- Units of measure.
 CREATE TABLE KORVA_MAT.UNIDADE_MEDIDA (

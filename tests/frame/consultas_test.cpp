@@ -103,6 +103,21 @@ TEST_F(Consultas, ManyKeysRunInLotsTheServerAccepts) {
     });
     EXPECT_EQ(lotes, (std::vector<int64_t>{500, 500, 201}));
     EXPECT_DOUBLE_EQ(soma, 1201.0 * 1202 / 2);
+    // A lot size given: smaller lots, never above the server's limit.
+    for (const auto& [lote, esperados] : {std::pair{size_t{400}, std::vector<int64_t>{400, 400, 400, 1}},
+                                          std::pair{size_t{900}, std::vector<int64_t>{500, 500, 201}}}) {
+        lotes.clear();
+        soma = 0;
+        PorLotes(
+            chaves, "K",
+            [&](const std::string& lista, const Binds& binds) {
+                lotes.push_back(static_cast<int64_t>(binds.size()));
+                soma += ValorConsulta("SELECT SUM(VALOR) FROM T_BINDS WHERE ID IN (" + lista + ")", binds).AsFloat();
+            },
+            lote);
+        EXPECT_EQ(lotes, esperados) << lote;
+        EXPECT_DOUBLE_EQ(soma, 1201.0 * 1202 / 2);
+    }
     // No keys: nothing runs.
     PorLotes({}, "K", [&](const std::string&, const Binds&) { ADD_FAILURE() << "a lot without keys"; });
 }

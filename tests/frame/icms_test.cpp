@@ -28,11 +28,12 @@ struct Item {
     double descontoItem = -1, despesasItem = -1, valorICMS = 0;
     double recalcula = 1, calculaValor = 1, nota = 1, item = 1, ignoraDesconto = 0, somenteDiferimento = 0;
     double diferido = 0, valorDescontoItem = 0, modalidade = 0, pauta = 0;
+    const rtl::Variant* pais = nullptr;  // the company's country given by the caller
 
     void Calcula() {
         CalculaICMSItem(aliquota, reducao, base, descontoNota, valor, totalNota, despesasNota, frete, ipiBase,
                         tipoTributacao, ajusta, descontoItem, despesasItem, valorICMS, recalcula, calculaValor, nota,
-                        item, ignoraDesconto, somenteDiferimento, diferido, valorDescontoItem, modalidade, pauta);
+                        item, ignoraDesconto, somenteDiferimento, diferido, valorDescontoItem, modalidade, pauta, pais);
     }
 };
 
@@ -190,11 +191,18 @@ TEST_F(IcmsItem, AbroadTheTaxIsTakenOutOfTheBaseInTheInvoicesCurrency) {
     struct Caso {
         const char* nome;
         double nota, aliquota, base, valorICMS;
-    } casos[] = {
-        {"national currency rounds to whole units", 1, 10, 909, 91},
-        {"a foreign currency keeps cents", 2, 10, 909.45, 90.95},
-        {"an invoice that is not there rounds as a foreign currency", 99, 10, 909.45, 90.95},
-        {"rate 0 leaves the rounded base whole", 1, 0, 1000, 0},
+        const rtl::Variant* pais;  // none: read from the configuration
+    };
+    // The country a caller read once stands for the configuration's.
+    const rtl::Variant exterior(5860), brasil(1058);
+    const Caso casos[] = {
+        {"national currency rounds to whole units", 1, 10, 909, 91, nullptr},
+        {"a foreign currency keeps cents", 2, 10, 909.45, 90.95, nullptr},
+        {"an invoice that is not there rounds as a foreign currency", 99, 10, 909.45, 90.95, nullptr},
+        {"rate 0 leaves the rounded base whole", 1, 0, 1000, 0, nullptr},
+        {"the country given abroad, national currency", 1, 10, 909, 91, &exterior},
+        {"the country given abroad, foreign currency", 2, 10, 909.45, 90.95, &exterior},
+        {"a country given at home adds the tax to the base", 1, 10, 1000.40, 100.04, &brasil},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -203,6 +211,7 @@ TEST_F(IcmsItem, AbroadTheTaxIsTakenOutOfTheBaseInTheInvoicesCurrency) {
         it.totalNota = 1000.40;
         it.nota = c.nota;
         it.aliquota = c.aliquota;
+        it.pais = c.pais;
         it.Calcula();
         EXPECT_NEAR(it.base, c.base, 1e-9);
         EXPECT_NEAR(it.valorICMS, c.valorICMS, 1e-9);

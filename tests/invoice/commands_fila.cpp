@@ -175,5 +175,26 @@ TEST_F(Fila, TheHistoryEllipsisOfAnInvoiceOpensItsKeysHistoryWithSynchronising) 
     EXPECT_EQ(chave, kChaveNova);
 }
 
+// A month of documents: the search shows the first rows without reading the
+// rest, and the list still holds every one.
+TEST_F(Fila, ALongQueueShowsItsFirstRowsBeforeTheRestIsRead) {
+    const int documentos = 3 * db::Dataset::kPacketRows;
+    for (int i = 0; i < documentos; ++i)
+        Executa("INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, CHAVE, NNF,"
+                " SERIE, DHEMI, TIPO_CONSULTA, SITUACAO_NFE, CNPJ_EMITENTE, NOME_EMITENTE, IGNORAR_IMPORTACAO,"
+                " XML_DOWNLOAD) VALUES (:id, 1, :chave, :id, '1', TRUNC(SYSDATE), 'NFE', 'AUTORIZADA',"
+                " '45987321000106', 'FORNECEDOR DO MES', 0, 'N')",
+                {{"id", rtl::Variant(100 + i)},
+                 {"chave", rtl::Variant("4226114598732100010655001" + std::to_string(100000000 + i) + "1000001000")}});
+    ui::Application->UserClick(registro->btnLocaliza);
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    db::Query* q = registro->Q_ImportaXML;
+    EXPECT_FALSE(q->AllRowsFetched()) << "the search read every row before showing the first";
+    EXPECT_GE(registro->view_ImportacaoXml->ColumnByFieldName("CHAVE")->Width, 270);
+    const std::vector<int> ids = Listados();
+    ASSERT_EQ(ids.size(), static_cast<size_t>(documentos + 2));
+    EXPECT_EQ(ids.front(), 100 + documentos - 1);  // newest first
+}
+
 }  // namespace
 }  // namespace comandos_teste

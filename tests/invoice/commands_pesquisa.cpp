@@ -206,5 +206,20 @@ TEST_F(Pesquisa, QueueAndMultiCteTabsRefuseAllCompaniesAndKeepTheirLists) {
     EXPECT_EQ(NumerosListados(), (std::vector<int>{501, 504}));
 }
 
+// A search that finds more rows than a packet shows the first ones without
+// reading the rest (the columns are fitted to the rows read), and what reads
+// the list afterwards still sees every row.
+TEST_F(Pesquisa, ALongResultShowsItsFirstRowsBeforeTheRestIsRead) {
+    const int extras = 3 * db::Dataset::kPacketRows;
+    for (int i = 0; i < extras; ++i) NovaNota(Nota(9100 + i, 600 + i));
+    Localiza(4, "CAMPO VERDE", "Contendo");
+    ASSERT_TRUE(falhas.empty()) << falhas.front();
+    db::Query* q = registro->Q_Nota_Entrada;
+    EXPECT_FALSE(q->AllRowsFetched()) << "the search read every row before showing the first";
+    EXPECT_GT(registro->view_NotasEntrada->ColumnByFieldName("NOTA_ENTRADA")->Width, 0);
+    EXPECT_EQ(NumerosListados().size(), static_cast<size_t>(extras + 1));
+    EXPECT_TRUE(q->AllRowsFetched());
+}
+
 }  // namespace
 }  // namespace comandos_teste

@@ -254,6 +254,40 @@ TEST_F(EditorRecalculo, ADiscountIsSharedOverTheItemsWithTheRemainderAndTheCostL
     EXPECT_TRUE(falhas.empty()) << falhas[0];
 }
 
+// The recomputation works over the rows the items list shows, each with the
+// taxation type the list gives it, and the list shows the new shares after it.
+TEST_F(EditorRecalculo, TheSharesFollowTheItemsTheListShowsWithTheirSituationsTaxation) {
+    // The second item exempt by its situation though marked taxed itself; a
+    // fourth whose material is unknown (the list leaves it out) adds no value.
+    Executa("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '040' WHERE SEQUENCIAL_ITEM_ENTRADA = 94102");
+    Executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO, QUANTIDADE, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL, VALOR_UNITARIO, ICMS,"
+            " CODIGO_TIPO_TRIBUTACAO) VALUES (94104, 9410, 8849, 1, 4, 4, 100, 0, 25, 12, 1)");
+    Altera([&](Editor& e) {
+        Digita(e.DBEdtDescontos, "100,00", e.DBEdit2);
+        EXPECT_TRUE(runner->Messages().empty()) << runner->Messages()[0].Text;
+        EXPECT_EQ(Descontos(), (std::vector<std::string>{"33.34", "33.33", "33.33"}));
+        const std::string sql = "SELECT NVL(TO_CHAR(DESCONTO_NOTA, 'FM990.00'), '-') || ' ' || TO_CHAR(ICMS, 'FM990.00')"
+                                " || ' ' || TO_CHAR(VALOR_ICMS_NFE, 'FM990.00') FROM KORVA_MAT.ITEM_ENTRADA"
+                                " WHERE SEQUENCIAL_ITEM_ENTRADA = ";
+        struct Caso {
+            int item;
+            const char* gravado;  // discount share, rate, ICMS value
+        };
+        for (const Caso& c : {Caso{94101, "33.34 12.00 8.00"}, Caso{94102, "33.33 0.00 0.00"},
+                              Caso{94103, "33.33 12.00 8.00"}, Caso{94104, "- 12.00 "}})
+            EXPECT_EQ(Valor(sql + std::to_string(c.item)), c.gravado) << c.item;
+        // The list read again: its rows carry the shares just stored.
+        db::Dataset& itens = *e.Q_Item_Entrada;
+        ASSERT_EQ(itens.RecordCount(), 3);
+        double soma = 0;
+        for (itens.First(); !itens.Eof(); itens.Next()) soma += itens.FieldByName("DESCONTO_NOTA").AsFloat();
+        EXPECT_NEAR(soma, 100.0, 1e-9);
+        e.MainTable->Cancel();
+    });
+    EXPECT_TRUE(falhas.empty()) << falhas[0];
+}
+
 class EditorRecalculoManual : public EditorRecalculo {
 protected:
     rtl::Variant manual(int i) const override { return i == 2 ? rtl::Variant(1) : rtl::Null(); }

@@ -239,6 +239,46 @@ TEST_F(RegrasImposto, EveryMixOfSelectorsGetsTheRuleThePrecedenceTableNames) {
     }
 }
 
+// Rules outside their days at the caller's classification, at 0 and at null
+// (the two ranges of a tier without classification): none of them holds
+// its tier, and the valid ones of a lower tier win by their lowest key on
+// either range, down to no rule.
+TEST_F(RegrasImposto, RulesOutsideTheirDaysLeaveTheirTierToTheNextValidRule) {
+    struct Imposto {
+        const char* tabela;
+        std::string colunas, valores;  // what the ICMS rules also carry
+        std::function<TRetornaRegra()> busca;
+    };
+    const Imposto impostos[] = {
+        {"ICMS", "UF_ORIGEM, UF_DESTINO, ", "'SC', 'SC', ",
+         [] { return korva::BuscaRegraICMSEntrada(1, "SC", "SC", 1, 2, 31, Dia(23, 59)); }},
+        {"IPI", "", "", [] { return korva::BuscaRegraIPIEntrada(1, 31, 510, Dia(23, 59)); }},
+        {"PISCOFINS", "", "", [] { return korva::BuscaRegraPISCOFINSEntrada(1, 31, 2, 510, Dia(23, 59)); }},
+    };
+    const std::string ontem = "TO_DATE('09/11/2026 23:59', 'DD/MM/YYYY HH24:MI')";
+    const std::string amanha = "TO_DATE('11/11/2026', 'DD/MM/YYYY')";
+    const std::string hoje = "TO_DATE('10/11/2026 08:00', 'DD/MM/YYYY HH24:MI')";
+    for (const Imposto& imp : impostos) {
+        SCOPED_TRACE(imp.tabela);
+        auto regra = [&](int id, const char* classificacao, const std::string& inicio, const std::string& fim) {
+            Regra(imp.tabela, id, imp.colunas + "ID_CLASSIFICACAO_FISCAL, DATA_INICIAL, DATA_FINAL",
+                  imp.valores + classificacao + ", " + inicio + ", " + fim);
+        };
+        regra(10, "31", "NULL", ontem);
+        regra(11, "NULL", amanha, "NULL");
+        regra(12, "0", "NULL", ontem);
+        regra(14, "0", hoje, hoje);
+        regra(13, "NULL", "NULL", hoje);
+        for (double esperado : {13, 14, 0}) {
+            const TRetornaRegra r = imp.busca();
+            ASSERT_EQ(Id(r), esperado);
+            if (esperado == 0) break;
+            Executa(std::string("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_") + imp.tabela + " WHERE ID_PARAMETRO_IMP_ENT_" +
+                    imp.tabela + " = " + std::to_string(static_cast<int>(esperado)));
+        }
+    }
+}
+
 TEST_F(RegrasImposto, WhileAMemoryLivesALookupIsReadOncePerTaxAndArguments) {
     ICMS(10, "NULL", "NULL", "NULL");
     Regra("IPI", 20, "", "");

@@ -8,6 +8,8 @@
 // factor the clerk changes; CFOPs and CSTs mapped, unmapped (the clerk types
 // them) and one "De" code mapped two ways on one document; two rows of one
 // material merged into one item.
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +65,26 @@ std::vector<std::string> Registros(ora::OracleConnection& c, const std::string& 
     return r;
 }
 
+
+// Every row of every table of the store, "TABLE COLUMN=value ..." (nulls
+// left out, the document's own text left to its own comparison), and the
+// next value of every sequence: what a save may change.
+std::multiset<std::string> Loja(ora::OracleConnection& c) {
+    std::multiset<std::string> linhas;
+    auto tabelas = c.Prepare("SELECT OWNER, TABLE_NAME FROM ALL_TABLES WHERE TEMPORARY = 'N' AND OWNER IS NOT NULL");
+    tabelas->Execute();
+    std::vector<std::string> nomes;
+    while (tabelas->Fetch()) nomes.push_back(tabelas->Value(0).AsString() + "." + tabelas->Value(1).AsString());
+    for (const std::string& t : nomes)
+        for (std::string& l : Registros(c, t, "")) linhas.insert(std::move(l));
+    auto sequencias = c.Prepare("SELECT SEQUENCE_OWNER, SEQUENCE_NAME, LAST_NUMBER FROM ALL_SEQUENCES");
+    sequencias->Execute();
+    while (sequencias->Fetch())
+        linhas.insert("SEQUENCE " + sequencias->Value(0).AsString() + "." + sequencias->Value(1).AsString() + " " +
+                      sequencias->Value(2).AsString());
+    return linhas;
+}
+
 }  // namespace muitos_itens
 
 using namespace muitos_itens;
@@ -108,57 +130,63 @@ protected:
         Executa("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE,"
                 " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_PARA) VALUES (6101, 30, 2101)");
     }
+
+    // The nine-row document, mapped and changed by the clerk as described
+    // above, and saved; the screen is left. The document's text.
+    std::string ImportaNoveLinhas() {
+        const std::string ipiTrib =
+            "<IPI><cEnq>999</cEnq><IPITrib><CST>00</CST><vBC>108.00</vBC><pIPI>10</pIPI><vIPI>10.80</vIPI></IPITrib></IPI>";
+        const std::string ipiNT = "<IPI><cEnq>999</cEnq><IPINT><CST>04</CST></IPINT></IPI>";
+        const std::vector<Produto> produtos = {
+            {"AB-123", "PC", "2.0000", "10.00", "5101", kIcms00Simples, "", kCofins02, ""},
+            {"AB-124", "CX", "3.0000", "108.00", "5102",
+             Icms("20", "20", "<modBC>3</modBC><pRedBC>10</pRedBC><vBC>97.20</vBC><pICMS>12</pICMS><vICMS>11.66</vICMS>"),
+             ipiTrib, Cofins("01", "108.00", "7.6", "8.21"), ""},
+            {"AB-125", "kg", "10.0000", "50.00", "6101", kIcms00Simples, ipiNT, kCofins02, ""},
+            {"XY-126", "PC", "1.0000", "7.50", "5101", kIcms00Simples, "", kCofins02, ""},
+            {"CD-127", "KG", "4.0000", "40.00", "5101",
+             Icms("10", "10",
+                  "<modBC>3</modBC><vBC>40.00</vBC><pICMS>17</pICMS><vICMS>6.80</vICMS><modBCST>4</modBCST>"
+                  "<vBCST>48.00</vBCST><pICMSST>17</pICMSST><vICMSST>1.36</vICMSST>"),
+             "", kCofins02, ""},
+            {"EF-128", "PC", "5.0000", "25.00", "5101", kIcms00Simples, "", kCofins02, ""},
+            {"GH-129", "PC", "6.0000", "36.00", "5101", kIcms00Simples, "", kCofins02, ""},
+            {"AB-123", "PC", "3.0000", "18.00", "5101", kIcms00Simples, "", kCofins02, ""},
+            {"IJ-130", "PC", "8.0000", "80.00", "5101", kIcms00Simples, "", kCofins02,
+             "          <vFrete>2.50</vFrete>\n          <vDesc>1.25</vDesc>\n          <vOutro>0.75</vOutro>\n"},
+        };
+        std::string dets;
+        for (size_t i = 0; i < produtos.size(); ++i) dets += DetProduto(static_cast<int>(i) + 1, produtos[i]);
+        std::string xml = NFe("2026-11-18T10:00:00-03:00", "385.31");
+        xml.replace(xml.find("NFe4224"), 47, std::string("NFe") + kChave);
+        xml.insert(xml.find("      <total>"), dets);
+        xml.insert(xml.find("<transp>") + 9, "        <modFrete>0</modFrete>\n");
+
+        Importa(xml, [&](Tela& s) {
+            db::MemTable& d = *s.RxMemoryData;
+            ASSERT_EQ(d.RecordCount(), 9);
+            // The clerk maps the two products the memory cannot, types the codes
+            // the category does not know yet, weighs the kilos of 1103 anew and
+            // takes the second row of 1101 as of other taxation.
+            Muda(d, 6, "ProdutoPara", "1203");
+            Muda(d, 7, "ProdutoPara", "1204");
+            Muda(d, 2, "CfopPara", "1102");
+            Muda(d, 2, "IcmsPara", "020");
+            Muda(d, 2, "CofinsPara", "50");
+            Muda(d, 3, "IpiPara", "004");
+            Muda(d, 3, "FatorConversao", "0,25");
+            Muda(d, 5, "IcmsPara", "060");
+            Muda(d, 8, "IcmsPara", "090");
+            EXPECT_EQ(Grava(s), "") << (runner->MessageTexts().empty() ? "" : runner->MessageTexts().back());
+        });
+        tela->Free();
+        tela = nullptr;
+        return xml;
+    }
 };
 
 TEST_F(GravacaoItens, ManyProductsStoreTheItemsCodesFactorsAndMemoryAsSuchAnImportStoresThem) {
-    const std::string ipiTrib =
-        "<IPI><cEnq>999</cEnq><IPITrib><CST>00</CST><vBC>108.00</vBC><pIPI>10</pIPI><vIPI>10.80</vIPI></IPITrib></IPI>";
-    const std::string ipiNT = "<IPI><cEnq>999</cEnq><IPINT><CST>04</CST></IPINT></IPI>";
-    const std::vector<Produto> produtos = {
-        {"AB-123", "PC", "2.0000", "10.00", "5101", kIcms00Simples, "", kCofins02, ""},
-        {"AB-124", "CX", "3.0000", "108.00", "5102",
-         Icms("20", "20", "<modBC>3</modBC><pRedBC>10</pRedBC><vBC>97.20</vBC><pICMS>12</pICMS><vICMS>11.66</vICMS>"),
-         ipiTrib, Cofins("01", "108.00", "7.6", "8.21"), ""},
-        {"AB-125", "kg", "10.0000", "50.00", "6101", kIcms00Simples, ipiNT, kCofins02, ""},
-        {"XY-126", "PC", "1.0000", "7.50", "5101", kIcms00Simples, "", kCofins02, ""},
-        {"CD-127", "KG", "4.0000", "40.00", "5101",
-         Icms("10", "10",
-              "<modBC>3</modBC><vBC>40.00</vBC><pICMS>17</pICMS><vICMS>6.80</vICMS><modBCST>4</modBCST>"
-              "<vBCST>48.00</vBCST><pICMSST>17</pICMSST><vICMSST>1.36</vICMSST>"),
-         "", kCofins02, ""},
-        {"EF-128", "PC", "5.0000", "25.00", "5101", kIcms00Simples, "", kCofins02, ""},
-        {"GH-129", "PC", "6.0000", "36.00", "5101", kIcms00Simples, "", kCofins02, ""},
-        {"AB-123", "PC", "3.0000", "18.00", "5101", kIcms00Simples, "", kCofins02, ""},
-        {"IJ-130", "PC", "8.0000", "80.00", "5101", kIcms00Simples, "", kCofins02,
-         "          <vFrete>2.50</vFrete>\n          <vDesc>1.25</vDesc>\n          <vOutro>0.75</vOutro>\n"},
-    };
-    std::string dets;
-    for (size_t i = 0; i < produtos.size(); ++i) dets += DetProduto(static_cast<int>(i) + 1, produtos[i]);
-    std::string xml = NFe("2026-11-18T10:00:00-03:00", "385.31");
-    xml.replace(xml.find("NFe4224"), 47, std::string("NFe") + kChave);
-    xml.insert(xml.find("      <total>"), dets);
-    xml.insert(xml.find("<transp>") + 9, "        <modFrete>0</modFrete>\n");
-
-    Importa(xml, [&](Tela& s) {
-        db::MemTable& d = *s.RxMemoryData;
-        ASSERT_EQ(d.RecordCount(), 9);
-        // The clerk maps the two products the memory cannot, types the codes
-        // the category does not know yet, weighs the kilos of 1103 anew and
-        // takes the second row of 1101 as of other taxation.
-        Muda(d, 6, "ProdutoPara", "1203");
-        Muda(d, 7, "ProdutoPara", "1204");
-        Muda(d, 2, "CfopPara", "1102");
-        Muda(d, 2, "IcmsPara", "020");
-        Muda(d, 2, "CofinsPara", "50");
-        Muda(d, 3, "IpiPara", "004");
-        Muda(d, 3, "FatorConversao", "0,25");
-        Muda(d, 5, "IcmsPara", "060");
-        Muda(d, 8, "IcmsPara", "090");
-        EXPECT_EQ(Grava(s), "") << (runner->MessageTexts().empty() ? "" : runner->MessageTexts().back());
-    });
-    tela->Free();
-    tela = nullptr;
-
+    const std::string xml = ImportaNoveLinhas();
     EXPECT_EQ(Valor("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA"), xml);
     std::vector<std::string> guardado;
     auto junta = [&](const std::vector<std::string>& linhas) { guardado.insert(guardado.end(), linhas.begin(), linhas.end()); };
@@ -185,6 +213,29 @@ TEST_F(GravacaoItens, ManyProductsStoreTheItemsCodesFactorsAndMemoryAsSuchAnImpo
             if (!l.empty() && l[0] != '#') esperado.push_back(l);
     }
     EXPECT_EQ(guardado, esperado);
+}
+
+// The whole store before and after the same import: the rows the save (and
+// the editor's close after it) added, changed ("-" the row before, "+" the
+// row after) and the sequences it drew, and nothing else
+// (tests/data/xmlimport/gravacao_muitos_itens_loja.txt).
+TEST_F(GravacaoItens, TheImportChangesNoRowOfTheStoreButThoseSuchAnImportChanges) {
+    const std::multiset<std::string> antes = Loja(*conn);
+    ImportaNoveLinhas();
+    const std::multiset<std::string> depois = Loja(*conn);
+    std::vector<std::string> mudou;
+    std::set_difference(antes.begin(), antes.end(), depois.begin(), depois.end(), std::back_inserter(mudou));
+    for (std::string& l : mudou) l = "- " + l;
+    std::vector<std::string> novas;
+    std::set_difference(depois.begin(), depois.end(), antes.begin(), antes.end(), std::back_inserter(novas));
+    for (const std::string& l : novas) mudou.push_back("+ " + l);
+    std::vector<std::string> esperado;
+    {
+        std::istringstream f(LeArquivo("xmlimport/gravacao_muitos_itens_loja.txt"));
+        for (std::string l; std::getline(f, l);)
+            if (!l.empty() && l[0] != '#') esperado.push_back(l);
+    }
+    EXPECT_EQ(mudou, esperado);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/rtl/exception.h"
 #include "platform/xml/xml.h"
 #include "tests/xmlimport/tela_apoio.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_xml.h"
 
 namespace tela_teste {
 namespace {
@@ -36,6 +37,18 @@ protected:
         });
     }
 
+    // The category typed and left on a build that stops: the error's text.
+    static std::string FalhaAoSair(Tela& s, const std::string& categoria) {
+        s.edt_CategoriaEntrada->Text = categoria;
+        try {
+            s.edt_CategoriaEntradaExit(&s);
+        } catch (const rtl::Exception& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "built";
+        return {};
+    }
+
     // The supplier's memory for the test supplier under category 30.
     void Memoria() {
         Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
@@ -54,6 +67,23 @@ std::string Det(int n, const std::string& cProd, const std::string& prod, const 
 }
 
 const std::string kQtde = "          <qCom>2.5000</qCom>\n          <vUnCom>40.00</vUnCom>\n          <vProd>100.00</vProd>\n";
+
+// An amount as the layout writes it and in the forms the document may
+// still bring: each read as the clerk's own number would be.
+TEST(ValorXml, AmountsAsTheLayoutWritesThemAndOtherForms) {
+    struct Caso {
+        const char* texto;
+        double valor;
+    };
+    for (const Caso& c : {Caso{"1110.00", 1110}, Caso{"  -0.50 ", -0.5}, Caso{"0.1", 0.1}, Caso{"821.37", 821.37},
+                          Caso{"41.275", 41.275}, Caso{"007", 7}, Caso{"5.", 5}, Caso{"+5", 5}, Caso{"1e2", 100},
+                          Caso{"", 0}, Caso{"   ", 0}}) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(korva::leitura_xml::ValorXmlEstrito(c.texto), c.valor);
+    }
+    for (const char* texto : {"1.234.5", "12a", "-", ".", "1..2"})
+        EXPECT_THROW(korva::leitura_xml::ValorXmlEstrito(texto), rtl::Exception) << texto;
+}
 
 TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest) {
     const std::string dets =
@@ -450,17 +480,11 @@ TEST_F(Mapeamento, AMissingIcmsRuleStopsTheBuildWithItsFullText) {
     Executa("DELETE FROM KORVA_FIS.PARAMETRO_IMP_ENT_ICMS");
     Mapeia(ComItens(Det(1, "P-1", kQtde, "")), "", [](Tela& s) {
         EXPECT_TRUE(s.vImpostoEntradaAutomatico);
-        s.edt_CategoriaEntrada->Text = "30";
-        try {
-            s.edt_CategoriaEntradaExit(&s);
-            ADD_FAILURE() << "built";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
-                      "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
-                      " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
-                      " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
-        }
+        EXPECT_EQ(FalhaAoSair(s, "30"),
+                  "Ocorreu um erro ao buscar as Regras de Impostos de ICMS: \r"
+                  "Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r"
+                  " Produto: 1101 - ITEM 1\r Categoria: 30 - COMPRA PARA INDUSTRIALIZAÇÃO\r UF Origem: SC\r"
+                  " UF Destino: SC\r Natureza: 0\r Enquadramento: Nulo\r Data Entrada: 19/11/2026");
         // The row as far as it was built stays, and the grid is not built again.
         EXPECT_EQ(s.RxMemoryData->RecordCount(), 1);
         EXPECT_EQ(s.old_Categoria, 30);
@@ -489,6 +513,199 @@ TEST_F(Mapeamento, RefreshingTheMaterialsClearsOneThatWasBlocked) {
         EXPECT_EQ(runner->Messages()[0].Caption, "Material");
         EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "DescricaoProdutoPara"}),
                   (std::vector<std::string>{"|", "1102|RESISTENCIA FOGAO 1200 W"}));
+    });
+}
+
+// Every field of every row the build writes, for items of distinct products,
+// units, memories and tax groups: a product found by its code as written and
+// one by its digits, one product twice in two units (one typed in lower case),
+// a product without memory, a unit the material converts but the register
+// does not know (the row keeps the material's own unit and takes the
+// document unit's factor), a mapped and an unmapped CFOP, and a PIS/COFINS
+// mapping with default rates; and the rate and application columns the rows'
+// handlers leave locked or open.
+TEST_F(Mapeamento, EveryFieldOfAMultiItemBuildFromTheMemory) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) SELECT 'KG', 'QUILOGRAMA' FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = 'KG')");
+    Executa("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) SELECT 'CX', 'CAIXA' FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = 'CX')");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+            " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+            " VALUES (1201, 'COXA E SOBRECOXA DE FRANGO CONGELADA', 'COXA', 'KG', 'M', 31, 'D', 0, 2)");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+            " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+            " VALUES (1202, 'SACO PLASTICO VACUO 30X40', 'SACO', 'PC', 'M', 31, 'D', 1, NULL)");
+    Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO)"
+            " VALUES (1, 1201, 2, 1)");
+    Executa("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_EMPRESA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO)"
+            " VALUES (1, 1202, 1, 1)");
+    for (const char* c : {"1201, 'KG', 1", "1201, 'CX', 18.5", "1201, 'BD', 25", "1202, 'PC', 1",
+                          "1202, 'UN', 1"})
+        Executa(std::string("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO,"
+                            " FATOR_CONVERSAO) VALUES (") + c + ")");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9810, 'FR-10', 1201)");
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9810, '0042', 1202)");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_ST_PIS_COFINS (CODIGO_ST_PIS_COFINS_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_ST_PIS_COFINS_PARA) VALUES ('01', 30, '50')");
+    Executa("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET ALIQ_PIS_NAO_CUMULATIVO = 1.65,"
+            " ALIQ_COFINS_NAO_CUMULATIVO = 7.6 WHERE CODIGO_SITUACAO_TRIBUTARIA = 50");
+    struct Item {
+        const char *codigo, *unidade, *cfop, *prod, *imposto;
+    };
+    const Item itens[] = {
+        {"FR-10", "cx", "5102",
+         "<qCom>3.0000</qCom><vUnCom>370.00</vUnCom><vProd>1110.00</vProd><vFrete>12.40</vFrete>",
+         "<ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>1122.40</vBC><pICMS>12</pICMS><vICMS>134.69</vICMS></ICMS00>"
+         "</ICMS><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>1110</vBC><pIPI>5</pIPI><vIPI>55.50</vIPI></IPITrib>"
+         "</IPI><PIS><PISAliq><CST>01</CST><vBC>1122.40</vBC><pPIS>1.65</pPIS><vPIS>18.52</vPIS></PISAliq></PIS>"
+         "<COFINS><COFINSAliq><CST>01</CST><vBC>1122.40</vBC><pCOFINS>7.6</pCOFINS><vCOFINS>85.30</vCOFINS>"
+         "</COFINSAliq></COFINS>"},
+        {"EMB-0042", "UN", "6102",
+         "<qCom>250</qCom><vUnCom>0.84</vUnCom><vProd>210.00</vProd><vDesc>10.00</vDesc><vOutro>3.15</vOutro>",
+         "<ICMS><ICMS20><orig>0</orig><CST>20</CST><vBC>160.00</vBC><pICMS>7</pICMS><vICMS>11.20</vICMS>"
+         "<pRedBC>20</pRedBC></ICMS20></ICMS><IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"
+         "<PIS><PISAliq><CST>02</CST><vBC>203.15</vBC><pPIS>1.65</pPIS><vPIS>3.35</vPIS></PISAliq></PIS>"
+         "<COFINS><COFINSAliq><CST>02</CST><vBC>203.15</vBC><pCOFINS>7.6</pCOFINS><vCOFINS>15.44</vCOFINS>"
+         "</COFINSAliq></COFINS>"},
+        {"FR-10", "KG", "5102", "<qCom>41.275</qCom><vUnCom>19.90</vUnCom><vProd>821.37</vProd>",
+         "<ICMS><ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>900.00</vBCSTRet><pST>17</pST>"
+         "<vICMSSTRet>25.10</vICMSSTRet></ICMS60></ICMS>"},
+        {"SEM-MEMORIA", "PC", "5102", "<qCom>1</qCom><vUnCom>45.00</vUnCom><vProd>45.00</vProd>", ""},
+        {"P-1", "PC", "5101", "<qCom>2</qCom><vUnCom>60.00</vUnCom><vProd>120.00</vProd>",
+         "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"
+         "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"},
+        {"FR-10", "BD", "5102", "<qCom>4</qCom><vUnCom>500.00</vUnCom><vProd>2000.00</vProd>", ""},
+    };
+    std::string dets;
+    int n = 0;
+    for (const Item& i : itens) {
+        const std::string numero = std::to_string(++n);
+        dets += "<det nItem=\"" + numero + "\"><prod><cProd>" + i.codigo + "</cProd><xProd>ITEM " + numero + " " +
+                i.codigo + "</xProd><CFOP>" + i.cfop + "</CFOP><uCom>" + i.unidade +
+                "</uCom>" + i.prod + "</prod><imposto>" + i.imposto + "</imposto></det>\n";
+    }
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_EQ(d.RecordCount(), 6);
+        std::vector<std::string> campos;
+        for (db::Field* f : d.FieldList()) campos.push_back(f->FieldName());
+        std::vector<std::string> linhas = Linhas(d, campos);
+        for (std::string& l : linhas) {
+            // "Field=value" for the fields that hold one, so that a value
+            // moved to another column shows by its name.
+            std::string nomeado;
+            size_t ini = 0;
+            for (const std::string& c : campos) {
+                const size_t fim = l.find('|', ini);
+                const std::string v = l.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+                if (!v.empty()) nomeado += (nomeado.empty() ? "" : " ") + c + "=" + v;
+                ini = fim == std::string::npos ? l.size() : fim + 1;
+            }
+            l = nomeado;
+        }
+        // Without the reform every IBS/CBS value is 0.
+        const std::string ibs =
+            "BASE_CALCULO_IBS_CBS=00,00 ALIQUOTA_IBS_UF=00,00 PERC_DIFERIMENTO_IBS_UF=00,00 "
+            "VALOR_DIFERIMENTO_IBS_UF=00,00 VALOR_IBS_UF_DEVOLVIDO=00,00 ALIQUOTA_REDUCAO_IBS_UF=00,00 "
+            "ALIQUOTA_EFETIVA_IBS_UF=00,00 VALOR_IBS_UF=00,00 ALIQUOTA_IBS_MUN=00,00 PERC_DIFERIMENTO_IBS_MUN=00,00 "
+            "VALOR_DIFERIMENTO_IBS_MUN=00,00 VALOR_IBS_MUN_DEVOLVIDO=00,00 ALIQUOTA_REDUCAO_IBS_MUN=00,00 "
+            "ALIQUOTA_EFETIVA_IBS_MUN=00,00 VALOR_IBS_MUN=00,00 VALOR_IBS=00,00 ALIQUOTA_CBS=00,00 "
+            "PERC_DIFERIMENTO_CBS=00,00 VALOR_DIFERIMENTO_CBS=00,00 ALIQUOTA_REDUCAO_CBS=00,00 "
+            "ALIQUOTA_EFETIVA_CBS=00,00 VALOR_CBS=00,00 ALIQUOTA_IBS_UF_GOV=00,00 VALOR_IBS_UF_GOV=00,00 "
+            "ALIQUOTA_IBS_MUN_GOV=00,00 VALOR_IBS_MUN_GOV=00,00 ALIQUOTA_CBS_GOV=00,00 VALOR_CBS_GOV=00,00";
+        EXPECT_EQ(linhas, (std::vector<std::string>{
+                              "ProdutoDe=FR-10 ProdutoPara=1201 ProdutoDescricao=ITEM 1 FR-10 ProdutoQtde=3,00 "
+                              "ProdutoUnitario=370,00 ProdutoValor=1.110,00 CfopDe=5102 CfopPara=1102 IcmsDe=000 "
+                              "IcmsPara=000 IpiDe=50 CofinsDe=01 CofinsPara=50 AliquotaIPI=05,00 AliquotaIcms=12,00 "
+                              "AliquotaPis=01,6500 AliquotaCofins=07,6000 BaseCalculoIcms=1122,4 ValorIcms=134,69 "
+                              "AliquotaIcmsST=0 BaseCalculoIPI=1110 ValorIPI=55,5 BaseCalculoPIS=1177,9 "
+                              "ValorPIS=18,52 BaseCalculoCofins=1177,9 ValorCofins=85,3 ValorFrete=12,4 "
+                              "UnidadeMedida=cx DescricaoProdutoPara=COXA E SOBRECOXA DE FRANGO CONGELADA "
+                              "UnidadeMaterial=CX FatorConversao=18,50000 QuantidadeConvertida=55,500 "
+                              "CodigoAlmoxarifado=2 AplicacaoDireta=0 id_item=1 ProdutoValorLiquido=1.165,50 "
+                              "QuantidadeCompra=3,000 UnidadeEstoque=KG BASE_CALCULO_FCP_ST=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 BASE_CALCULO_FCP_ST_RET=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs,
+                              "ProdutoDe=EMB-0042 ProdutoPara=1202 ProdutoDescricao=ITEM 2 EMB-0042 "
+                              "ProdutoQtde=250,00 ProdutoUnitario=0,84 ProdutoValor=210,00 CfopDe=6102 IcmsDe=020 "
+                              "IpiDe=53 CofinsDe=02 CofinsPara=50 AliquotaIPI=00,00 AliquotaIcms=07,00 "
+                              "ReducaoIcms=20 AliquotaPis=01,6500 AliquotaCofins=07,6000 BaseCalculoIcms=160 "
+                              "ValorIcms=11,2 AliquotaIcmsST=0 BaseCalculoPIS=203,15 ValorPIS=3,35 "
+                              "BaseCalculoCofins=203,15 ValorCofins=15,44 DescontoItem=10 DespesasAcessorias=3,15 "
+                              "UnidadeMedida=UN DescricaoProdutoPara=SACO PLASTICO VACUO 30X40 UnidadeMaterial=UN "
+                              "FatorConversao=1,00000 QuantidadeConvertida=250,000 CodigoAlmoxarifado=1 "
+                              "AplicacaoDireta=1 id_item=2 ProdutoValorLiquido=203,15 QuantidadeCompra=250,000 "
+                              "UnidadeEstoque=PC BASE_CALCULO_FCP_ST=0 ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 "
+                              "BASE_CALCULO_FCP_ST_RET=0 ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs,
+                              "ProdutoDe=FR-10 ProdutoPara=1201 ProdutoDescricao=ITEM 3 FR-10 ProdutoQtde=41,28 "
+                              "ProdutoUnitario=19,90 ProdutoValor=821,37 CfopDe=5102 CfopPara=1102 IcmsDe=060 "
+                              "AliquotaIPI=00,00 AliquotaIcms=00,00 AliquotaPis=00,0000 AliquotaCofins=00,0000 "
+                              "AliquotaIcmsST=0 UnidadeMedida=KG DescricaoProdutoPara=COXA E SOBRECOXA DE FRANGO "
+                              "CONGELADA UnidadeMaterial=KG FatorConversao=1,00000 QuantidadeConvertida=41,275 "
+                              "CodigoAlmoxarifado=2 AplicacaoDireta=0 id_item=3 ProdutoValorLiquido=821,37 "
+                              "QuantidadeCompra=41,275 UnidadeEstoque=KG BASE_CALCULO_FCP_ST=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 BASE_CALCULO_FCP_ST_RET=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs,
+                              "ProdutoDe=SEM-MEMORIA ProdutoDescricao=ITEM 4 SEM-MEMORIA ProdutoQtde=1,00 "
+                              "ProdutoUnitario=45,00 ProdutoValor=45,00 CfopDe=5102 CfopPara=1102 AliquotaIPI=00,00 "
+                              "AliquotaIcms=00,00 AliquotaPis=00,0000 AliquotaCofins=00,0000 AliquotaIcmsST=0 "
+                              "UnidadeMedida=PC id_item=4 ProdutoValorLiquido=45,00 BASE_CALCULO_FCP_ST=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 BASE_CALCULO_FCP_ST_RET=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs,
+                              "ProdutoDe=P-1 ProdutoPara=1101 ProdutoDescricao=ITEM 5 P-1 ProdutoQtde=2,00 "
+                              "ProdutoUnitario=60,00 ProdutoValor=120,00 CfopDe=5101 CfopPara=1101 IcmsDe=102 "
+                              "CofinsDe=07 AliquotaIPI=00,00 AliquotaIcms=00,00 AliquotaPis=00,0000 "
+                              "AliquotaCofins=00,0000 AliquotaIcmsST=0 UnidadeMedida=PC "
+                              "DescricaoProdutoPara=RESISTENCIA FOGAO 1800 W UnidadeMaterial=PC "
+                              "FatorConversao=1,00000 QuantidadeConvertida=2,000 CodigoAlmoxarifado=1 "
+                              "AplicacaoDireta=0 id_item=5 ProdutoValorLiquido=120,00 QuantidadeCompra=2,000 "
+                              "UnidadeEstoque=PC BASE_CALCULO_FCP_ST=0 ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 "
+                              "BASE_CALCULO_FCP_ST_RET=0 ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs,
+                              "ProdutoDe=FR-10 ProdutoPara=1201 ProdutoDescricao=ITEM 6 FR-10 ProdutoQtde=4,00 "
+                              "ProdutoUnitario=500,00 ProdutoValor=2.000,00 CfopDe=5102 CfopPara=1102 "
+                              "AliquotaIPI=00,00 AliquotaIcms=00,00 AliquotaPis=00,0000 AliquotaCofins=00,0000 "
+                              "AliquotaIcmsST=0 UnidadeMedida=BD DescricaoProdutoPara=COXA E SOBRECOXA DE FRANGO "
+                              "CONGELADA UnidadeMaterial=KG FatorConversao=25,00000 QuantidadeConvertida=100,000 "
+                              "CodigoAlmoxarifado=2 AplicacaoDireta=0 id_item=6 ProdutoValorLiquido=2.000,00 "
+                              "QuantidadeCompra=4,000 UnidadeEstoque=KG BASE_CALCULO_FCP_ST=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST=00,00 VALOR_FCP_ST=0 BASE_CALCULO_FCP_ST_RET=0 "
+                              "ALIQUOTA_CALCULO_FCP_ST_RET=00,00 VALOR_FCP_ST_RET=0 " +
+                                  ibs}));
+        std::string colunas;
+        for (const char* c : {"AplicacaoDireta", "AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins",
+                              "QuantidadeConvertida", "QuantidadeCompra"})
+            colunas += std::string(colunas.empty() ? "" : " ") + c + (s.ColunaEditavel(c) ? "=sim" : "=nao");
+        EXPECT_EQ(colunas, "AplicacaoDireta=sim AliquotaIcms=sim AliquotaIPI=sim AliquotaPis=sim AliquotaCofins=sim "
+                           "QuantidadeConvertida=nao QuantidadeCompra=nao");
+    });
+}
+
+// A document unit the material does not convert stops the build at its row
+// with the material and the unit named; the row stays, stored with what its
+// material handling wrote (the factor of the material's own unit).
+TEST_F(Mapeamento, AUnitWithoutFactorStopsTheBuildAtItsRowWithTheMaterialsValues) {
+    Memoria();
+    const std::string prod = "          <qCom>3</qCom>\n          <vUnCom>10.00</vUnCom>\n          <vProd>30.00</vProd>\n";
+    std::string det = Det(1, "P-1", prod, "");
+    det.replace(det.find("<uCom>PC</uCom>"), 15, "<uCom>CX</uCom>");
+    Mapeia(ComItens(det), "", [](Tela& s) {
+        EXPECT_EQ(FalhaAoSair(s, "30"),
+                  "Não existe \"Fator de conversão\" cadastrado para o material \"1101\" e unidade de medida \"CX\".");
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_EQ(d.RecordCount(), 1);
+        const std::vector<std::string> campos = {"ProdutoPara", "UnidadeMedida", "UnidadeMaterial", "FatorConversao",
+                                                 "QuantidadeConvertida", "CodigoAlmoxarifado", "AplicacaoDireta"};
+        EXPECT_EQ(Linhas(d, campos), (std::vector<std::string>{"1101|CX|PC||3,000|1|0"}));
+        d.Cancel();
+        EXPECT_EQ(Linhas(d, campos), (std::vector<std::string>{"1101|CX|PC|1,00000|3,000|1|0"}));
     });
 }
 

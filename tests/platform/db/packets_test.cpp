@@ -425,3 +425,39 @@ TEST_F(PacketsTest, ALazyListReadsItsFirstRowAndTheRestOfThePacketWhenLookedFor)
 }
 
 }  // namespace
+
+// Reading every row (a loop, a Locate to the last row, a grid's values by
+// position) holds no row in more memory than it was fetched in, and a row
+// edited afterwards still starts from its fetched values.
+TEST_F(PacketsTest, ReadingEveryRowKeepsThemAsFetched) {
+    db::Query q("Data_Base");
+    db::UpdateSql upd;
+    upd.ModifySQL.Add("UPDATE LISTA SET VALOR = :VALOR WHERE ID = :OLD_ID");
+    q.UpdateObject = &upd;
+    Abre(q);
+    q.FetchAll();
+    const size_t fetched = q.RowMemory();
+    EXPECT_EQ(Percorre(q), std::make_pair(kRows, SomaInicial()));
+    ASSERT_TRUE(q.Locate("NOME", rtl::Variant("Nota " + std::to_string(kRows))));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), kRows);
+    double soma = 0;
+    for (int i = 0; i < q.RecordCount(); ++i) soma += q.ValueAt(i, q.FieldByName("VALOR")).AsFloat();
+    EXPECT_DOUBLE_EQ(soma, SomaInicial());
+    // Values read from two rows in turn are each row's own.
+    db::Field& nome = q.FieldByName("NOME");
+    EXPECT_EQ(q.ValueAt(0, nome).AsString(), "Nota 1");
+    EXPECT_EQ(q.ValueAt(1, nome).AsString(), "Nota 2");
+    EXPECT_LT(q.RowMemory(), fetched + fetched / 10) << "the reads held the rows again as variants";
+
+    q.First();
+    q.Edit();
+    q.FieldByName("VALOR").SetAsFloat(7);
+    q.Post();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Nota 1");
+    EXPECT_EQ(q.FieldByName("VALOR").AsFloat(), 7);
+    db::Query relido("Data_Base");
+    relido.SQL.SetText("SELECT NOME, VALOR FROM LISTA WHERE ID = 1");
+    relido.Open();
+    EXPECT_EQ(relido.FieldByName("VALOR").AsFloat(), 7);
+    EXPECT_EQ(relido.FieldByName("NOME").AsString(), "Nota 1");
+}

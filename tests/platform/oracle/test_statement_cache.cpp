@@ -70,5 +70,37 @@ TEST_F(StatementCache, ACursorKeepsItsStatementWhileOthersFillTheCacheAndTheBoun
     EXPECT_EQ(session().StatementCacheStats().held, 0u);
 }
 
+// A write run row after row keeps its statement between runs: each run
+// stores its own values (long and short texts bound in turn, by name and by
+// place), the statement follows a change of its table, and goes back to the
+// cache when the caller lets it go.
+TEST_F(StatementCache, AWriteRunRowAfterRowKeepsItsStatementAndStoresEachRowsValues) {
+    session().SetStatementCacheLimit(100);
+    Exec("CREATE TABLE W (N NUMBER(5), S VARCHAR2(4000))");
+    auto insert = conn->Prepare("INSERT INTO W (N, S) VALUES (:n, :s)");
+    const uint64_t before = Prepared();
+    const std::string textos[] = {std::string(3000, 'x'), "b", std::string(300, 'y')};
+    Rows esperado;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string s = textos[i % 3] + std::to_string(i);
+        insert->Bind("n", rtl::Variant(i), db::FieldType::Integer);
+        if (i % 2) insert->Bind("s", rtl::Variant(s), db::FieldType::String);
+        else insert->Bind(1, rtl::Variant(s), db::FieldType::String);
+        insert->Execute();
+        EXPECT_EQ(insert->RowsAffected(), 1);
+        esperado.push_back({std::to_string(i), s});
+    }
+    EXPECT_EQ(Prepared(), before + 1);
+    Exec("ALTER TABLE W ADD (M NUMBER(5))");
+    insert->Bind("n", rtl::Variant(7), db::FieldType::Integer);
+    insert->Bind("s", rtl::Variant("sete"), db::FieldType::String);
+    insert->Execute();
+    esperado.push_back({"7", "sete"});
+    EXPECT_EQ(Query("SELECT N, S FROM W ORDER BY N"), esperado);
+    const size_t held = session().StatementCacheStats().held;
+    insert.reset();
+    EXPECT_EQ(session().StatementCacheStats().held, held + 1);
+}
+
 }  // namespace
 }  // namespace oratest
