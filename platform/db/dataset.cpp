@@ -114,6 +114,7 @@ private:
 Field& Dataset::NewField(const std::string& name, FieldType type, int size, FieldKind kind) {
     if (FindField(name)) throw EDatabaseError("Duplicate field name '" + name + "'");
     fields_.emplace_back(new Field(this, name, type, size, kind));
+    byName_.Clear();  // it may hold the new name as absent
     return *fields_.back();
 }
 
@@ -148,33 +149,94 @@ Field& Dataset::Fields(int index) const {
     return *fields_[index];
 }
 
-Field* Dataset::FindField(const std::string& name) const {
-    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+Field* Dataset::FindField(std::string_view name) const {
+    if (Field* const* known = byName_.Find(name)) return *known;
+    const std::string asked(name);
     Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->name_.size() == name.size() && rtl::SameText(f->name_, name)) {
+        if (f->name_.size() == asked.size() && rtl::SameText(f->name_, asked)) {
             found = f.get();
             break;
         }
     // Names may be written with surrounding blanks.
     if (!found) {
-        std::string t = rtl::Trim(name);
-        if (t.size() != name.size())
+        std::string t = rtl::Trim(asked);
+        if (t.size() != asked.size())
             for (const auto& f : fields_)
                 if (rtl::SameText(f->name_, t)) {
                     found = f.get();
                     break;
                 }
     }
-    if (found) byName_.emplace(name, found);
+    // A name that is absent stays absent until the fields change: a screen
+    // asking whether a dataset has a field does not search again each time.
+    byName_.Add(asked, found);
     return found;
 }
 
-Field& Dataset::FieldByName(const std::string& name) const {
+uint64_t Dataset::NameCache::Hash(std::string_view name) {
+    // Eight characters at a time: names are short.
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        h = (h ^ w) * 0x100000001B3ULL;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, name.data() + i, name.size() - i);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+Field* const* Dataset::NameCache::Find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = Hash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = h & mask; slots_[at].used; at = (at + 1) & mask)
+        if (slots_[at].hash == h && slots_[at].name == name) return &slots_[at].field;
+    return nullptr;
+}
+
+void Dataset::NameCache::Add(std::string_view name, Field* field) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.resize(old.empty() ? 16 : 2 * old.size());
+        const size_t mask = slots_.size() - 1;
+        for (Slot& s : old) {
+            if (!s.used) continue;
+            size_t at = s.hash & mask;
+            while (slots_[at].used) at = (at + 1) & mask;
+            slots_[at] = std::move(s);
+        }
+    }
+    const uint64_t h = Hash(name);
+    const size_t mask = slots_.size() - 1;
+    size_t at = h & mask;
+    for (; slots_[at].used; at = (at + 1) & mask)
+        if (slots_[at].hash == h && slots_[at].name == name) {
+            slots_[at].field = field;
+            return;
+        }
+    slots_[at].hash = h;
+    slots_[at].name.assign(name);
+    slots_[at].field = field;
+    slots_[at].used = true;
+    ++used_;
+}
+
+void Dataset::NameCache::Clear() {
+    slots_.clear();
+    used_ = 0;
+}
+
+Field& Dataset::FieldByName(std::string_view name) const {
     Field* f = FindField(name);
     if (!f) {
         std::string who = DescribeForErrors();
-        throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + name + "' not found");
+        throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + std::string(name) + "' not found");
     }
     return *f;
 }
@@ -199,7 +261,7 @@ void Dataset::FieldDrop::operator()(Field* f) const {
 }
 
 void Dataset::DropFields() {
-    byName_.clear();
+    byName_.Clear();
     fields_.clear();
     fieldBlock_.reset();
 }
@@ -281,6 +343,8 @@ rtl::Variant Dataset::CellVariant(const Cell& c) const {
 void Dataset::DropRows() {
     // Every holder of a pooled row lets go before the arena does.
     edit_.reset();
+    editOf_.reset();
+    spare_.reset();
     log_.clear();
     deleted_.clear();
     rows_.clear();
@@ -403,14 +467,25 @@ const rtl::Variant& Dataset::ReadSlot(const Field& f) const {
     }
     if (row) Materialize(*row);
     if (!row || f.slot_ >= static_cast<int>(row->values.size())) return NullValue();
-    if (f.kind_ != FieldKind::Data && !row->calcValid) CalcRow(*row);
+    if (f.kind_ != FieldKind::Data) {
+        if (!row->calcValid) CalcRow(*row);
+    } else if (row == edit_.get() && editOf_ && !written_[f.slot_]) {
+        return editOf_->values[f.slot_];
+    }
     return row->values[f.slot_];
+}
+
+const rtl::Variant& Dataset::EditValue(int slot) const {
+    if (editOf_ && !written_[slot]) return editOf_->values[slot];
+    return edit_->values[slot];
 }
 
 rtl::Variant Dataset::ReadOldSlot(const Field& f) const {
     if (f.slot_ < 0 || f.kind_ != FieldKind::Data) return rtl::Null();
     Row* row = ActiveRowData();
     if (!row) return rtl::Null();
+    // The edit buffer had what the row it copies has.
+    if (state_ == DataSetState::Edit && row == edit_.get() && editOf_) row = editOf_.get();
     Materialize(*row);
     if (row->status == UpdateStatus::Inserted || (state_ == DataSetState::Insert && row == edit_.get()))
         return rtl::Null();
@@ -452,13 +527,13 @@ void Dataset::CalcRow(Row& row) const {
     }
 }
 
-void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
+void Dataset::WriteSlot(Field& f, rtl::Variant value) {
     if (f.dataset_ != this || f.slot_ < 0) throw EDatabaseError("Field '" + f.name_ + "' is not open");
     if (f.kind_ != FieldKind::Data) {
         if (!calculating_ && state_ != DataSetState::Edit && state_ != DataSetState::Insert)
             throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
         Row* row = ActiveRowData();
-        if (row) row->values[f.slot_] = internal::Coerce(value, f.type_);
+        if (row) row->values[f.slot_] = internal::Coerce(std::move(value), f.type_);
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
@@ -467,23 +542,36 @@ void Dataset::WriteSlot(Field& f, const rtl::Variant& value) {
     Row* row = edit_.get();
     rtl::Variant v;
     try {
-        v = internal::Coerce(value, f.type_);
+        v = internal::Coerce(std::move(value), f.type_);
     } catch (rtl::Exception& e) {
         throw rtl::EConvertError("Valor inválido para o campo '" + f.DisplayName() + "': " + e.Message);
     }
-    if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String) {
-        // Keep at most Size characters (UTF-8 aware), as a text column would.
+    if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String &&
+        v.AsString().size() > static_cast<size_t>(f.Size)) {
+        // Keep at most Size characters (UTF-8 aware), as a text column would;
+        // a text of no more bytes than that has no more characters either.
         const std::string& s = v.AsString();
         std::string kept = rtl::Copy(s, 1, f.Size);
         if (kept.size() < s.size()) v = rtl::Variant(std::move(kept));
     }
-    rtl::Variant previous = row->values[f.slot_];
-    row->values[f.slot_] = v;
+    // Editing a row, the buffer holds the value from now on.
+    const bool own = !editOf_ || written_[f.slot_];
     if (f.OnValidate) {
         // A refused value gives the old one back.
-        rtl::ScopeExit refused([&] { row->values[f.slot_] = previous; });
+        rtl::Variant previous = own ? std::move(row->values[f.slot_]) : rtl::Variant();
+        row->values[f.slot_] = std::move(v);
+        if (!own) written_[f.slot_] = 1;
+        rtl::ScopeExit refused([&] {
+            if (own)
+                row->values[f.slot_] = std::move(previous);
+            else if (editOf_)
+                written_[f.slot_] = 0;
+        });
         f.OnValidate(f);
         refused.Release();
+    } else {
+        row->values[f.slot_] = std::move(v);
+        if (!own) written_[f.slot_] = 1;
     }
     if (f.IsBlob()) {
         if (row->blobModified.size() < row->values.size()) row->blobModified.resize(row->values.size());
@@ -499,6 +587,7 @@ void Dataset::ClearFields() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
     for (int i = 0; i < dataSlots_; ++i) edit_->values[i] = rtl::Null();
+    if (editOf_) written_.assign(static_cast<size_t>(dataSlots_), 1);
     edit_->calcValid = false;
     modified_ = true;
     DataEvent(DataSource::Event::Record, nullptr);
@@ -584,7 +673,7 @@ void Dataset::Open() {
     }
     log_.clear();
     deleted_.clear();
-    edit_.reset();
+    DropEdit();
     modified_ = false;
     state_ = DataSetState::Browse;
     Rebuild(0);
@@ -889,7 +978,7 @@ int Dataset::FindVisible(uint64_t id) const {
 void Dataset::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
-    edit_.reset();
+    DropEdit();
     EndStream();
     DoClose();
     DropRows();
@@ -967,6 +1056,21 @@ void Dataset::Rebuild(uint64_t keepId) {
     } else {
         eof_ = bof_ = false;
     }
+}
+
+bool Dataset::ShowsEveryRow(size_t added) const {
+    const bool all = !filtered_ || (!filterTree_ && !OnFilterRecord);
+    // The view lists rows in their order: as many as the rows means all of them.
+    return all && view_.size() + added == rows_.size();
+}
+
+void Dataset::DropEdit() {
+    editOf_.reset();
+    if (edit_ && edit_->refs == 1 && !edit_->pooled) {
+        spare_ = std::move(edit_);
+        return;
+    }
+    edit_.reset();
 }
 
 void Dataset::SetFilter(const std::string& text) {
@@ -1240,7 +1344,7 @@ void Dataset::StartInsert(bool atEnd) {
     SetState(DataSetState::Insert);
     {
         rtl::ScopeExit refused([this] {
-            edit_.reset();
+            DropEdit();
             SetState(DataSetState::Browse);
         });
         if (OnNewRecord) OnNewRecord(*this);
@@ -1262,11 +1366,25 @@ void Dataset::Edit() {
     if (!CanModify()) throw EDatabaseError(DescribeForErrors() + ": Cannot modify a read-only dataset");
     FetchRest(false);
     if (BeforeEdit) BeforeEdit(*this);
-    Row& cur = *rows_[view_[cur_]];
-    Materialize(cur);
-    edit_ = NewRow(cur);
-    if (edit_->old.empty() && edit_->status != UpdateStatus::Inserted)
-        edit_->old.assign(cur.values.begin(), cur.values.begin() + dataSlots_);
+    const RowPtr& of = rows_[view_[cur_]];
+    Materialize(*of);
+    // The buffer takes the data values as they are written; until then they,
+    // and what the row had before (OldValue, the update's keys), are read
+    // from the row itself. Its calculated values are the row's. A buffer let
+    // go before lends its storage.
+    RowPtr buffer = spare_ ? std::move(spare_) : NewRow();
+    buffer->id = of->id;
+    buffer->values.resize(of->values.size());
+    std::copy(of->values.begin() + dataSlots_, of->values.end(), buffer->values.begin() + dataSlots_);
+    written_.assign(static_cast<size_t>(dataSlots_), 0);
+    buffer->old.clear();
+    buffer->blobModified.clear();
+    buffer->nextId = of->nextId;
+    buffer->status = of->status;
+    buffer->calcValid = of->calcValid;
+    buffer->inLog = of->inLog;
+    edit_ = std::move(buffer);
+    editOf_ = of;
     SetState(DataSetState::Edit);
     modified_ = false;
     if (AfterEdit) AfterEdit(*this);
@@ -1288,10 +1406,11 @@ void Dataset::Post() {
     if (BeforePost) BeforePost(*this);
     for (auto& f : fields_) {
         if (f->kind_ != FieldKind::Data || !f->Required) continue;
-        if (edit_->values[f->slot_].IsNullOrEmpty())
+        if (EditValue(f->slot_).IsNullOrEmpty())
             throw EDatabaseError("O campo '" + f->DisplayName() + "' deve ser informado");
     }
     uint64_t keepId;
+    int insertedAt = -1;
     if (state_ == DataSetState::Insert) {
         RowPtr row = edit_;
         row->id = kInsertedIdBase + (++insertedCount_);
@@ -1309,29 +1428,47 @@ void Dataset::Post() {
         int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
         rows_.insert(rows_.begin() + at, row);
         keepId = row->id;
+        insertedAt = at;
     } else {
         RowPtr target = rows_[view_[cur_]];
         Materialize(*target);
+        // The values written go into the row, changing places with the ones
+        // they replace (storage for the next Edit); its calculated values are
+        // worked out again.
+        auto take = [&] {
+            for (int s = 0; s < dataSlots_; ++s)
+                if (written_[s]) std::swap(target->values[s], edit_->values[s]);
+        };
         if (!CachedUpdates && !StoresInClient()) {
             WriteNow(*edit_, UpdateKind::Modify);
-            target->values = edit_->values;
+            take();
             target->old.clear();
         } else if (CachedUpdates) {
             if (target->status == UpdateStatus::Unmodified)
                 target->old.assign(target->values.begin(), target->values.begin() + dataSlots_);
-            target->values = edit_->values;
+            take();
             if (modified_) LogChange(target, UpdateStatus::Modified);
         } else {
-            target->values = edit_->values;
+            take();
         }
         target->blobModified.clear();
         target->calcValid = false;
         keepId = target->id;
     }
-    edit_.reset();
+    DropEdit();
     modified_ = false;
     state_ = DataSetState::Browse;
-    Rebuild(keepId);
+    // Without a filter the view is every row in order: the post puts the new
+    // row into it (or leaves it as it is) instead of building it again.
+    if (ShowsEveryRow(insertedAt >= 0 ? 1 : 0)) {
+        if (insertedAt >= 0) {
+            view_.push_back(static_cast<int>(view_.size()));
+            cur_ = insertedAt;
+        }
+        eof_ = bof_ = false;
+    } else {
+        Rebuild(keepId);
+    }
     DataEvent(DataSource::Event::State);
     DataEvent(DataSource::Event::DataSet);
     if (AfterPost) AfterPost(*this);
@@ -1341,7 +1478,7 @@ void Dataset::Cancel() {
     CheckActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (BeforeCancel) BeforeCancel(*this);
-    edit_.reset();
+    DropEdit();
     modified_ = false;
     state_ = DataSetState::Browse;
     DataEvent(DataSource::Event::State);
@@ -1381,12 +1518,18 @@ void Dataset::Delete() {
             deleted_.push_back(row);
         }
     }
-    edit_.reset();
+    const bool everyRow = ShowsEveryRow();
+    DropEdit();
     modified_ = false;
     state_ = DataSetState::Browse;
     rows_.erase(rows_.begin() + pos);
     int keepPos = cur_;
-    Rebuild(0);
+    if (everyRow) {
+        view_.pop_back();
+        cur_ = view_.empty() ? -1 : keepPos;
+    } else {
+        Rebuild(0);
+    }
     if (!view_.empty()) cur_ = std::min(keepPos, static_cast<int>(view_.size()) - 1);
     eof_ = bof_ = view_.empty();
     DataEvent(DataSource::Event::DataSet);
@@ -1653,7 +1796,7 @@ void Dataset::EnableControls() {
         pendingChange_ = false;
         bool activeChanged = pendingActive_;
         pendingActive_ = false;
-        for (DataSource* s : std::vector<DataSource*>(sources_)) {
+        for (DataSource* s : internal::Snapshot<DataSource*>(sources_)) {
             if (activeChanged) s->Notify(DataSource::Event::Active);
             s->Notify(DataSource::Event::DataSet);
         }
@@ -1666,7 +1809,7 @@ void Dataset::DataEvent(DataSource::Event ev, Field* field) {
         if (ev == DataSource::Event::Active) pendingActive_ = true;
         return;
     }
-    for (DataSource* s : std::vector<DataSource*>(sources_)) s->Notify(ev, field);
+    for (DataSource* s : internal::Snapshot<DataSource*>(sources_)) s->Notify(ev, field);
 }
 
 }  // namespace db

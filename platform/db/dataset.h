@@ -145,6 +145,7 @@ public:
     // calculated fields): OnValidate runs first and may throw to refuse it,
     // keeping the old value; then the value is stored and OnChange runs.
     void SetValue(const rtl::Variant& value);
+    void SetValue(rtl::Variant&& value);  // the same, taking the value over
     // The value the row had when it was read (or last applied), Null for an
     // inserted row.
     rtl::Variant OldValue() const;
@@ -325,6 +326,7 @@ private:
     void DataSetGone() { dataset_ = nullptr; }
     Dataset* dataset_ = nullptr;
     std::vector<DataLink*> links_;
+    uint64_t removals_ = 0;  // links that left, ever: none while telling means all are still there
 };
 
 // ---------------------------------------------------------------------------
@@ -352,8 +354,12 @@ public:
     // Fields.
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     Field& Fields(int index) const;
-    Field* FindField(const std::string& name) const;  // any letter case; nullptr when absent
-    Field& FieldByName(const std::string& name) const; // raises "Field 'X' not found"
+    Field* FindField(std::string_view name) const;  // any letter case; nullptr when absent
+    Field* FindField(const std::string& name) const { return FindField(std::string_view(name)); }
+    Field* FindField(const char* name) const { return FindField(std::string_view(name)); }
+    Field& FieldByName(std::string_view name) const;  // raises "Field 'X' not found"
+    Field& FieldByName(const std::string& name) const { return FieldByName(std::string_view(name)); }
+    Field& FieldByName(const char* name) const { return FieldByName(std::string_view(name)); }
     std::vector<Field*> FieldList() const;
     // Persistent fields, defined before Open: then only these exist, and
     // data fields bind to the result's columns by name.
@@ -618,11 +624,18 @@ private:
 
     Row* ActiveRowData() const;
     const rtl::Variant& ReadSlot(const Field& f) const;
+    // A data value of the row being edited or inserted, as the edit has it.
+    const rtl::Variant& EditValue(int slot) const;
     rtl::Variant ReadOldSlot(const Field& f) const;
     bool SlotModified(const Field& f) const;
-    void WriteSlot(Field& f, const rtl::Variant& v);
+    void WriteSlot(Field& f, rtl::Variant v);
     void CalcRow(Row& row) const;
     void Rebuild(uint64_t keepId);
+    // Every row is visible: no filter decides, and the view holds them all
+    // (but the `added` rows just put into the row list).
+    bool ShowsEveryRow(size_t added = 0) const;
+    // Lets go of the edit buffer (kept for the next Edit when nobody holds it).
+    void DropEdit();
     bool Accept(Row& row) const;
     bool MatchRow(Row& row, const std::vector<Field*>& keys, const std::vector<rtl::Variant>& values,
                   LocateOptions options) const;
@@ -645,9 +658,28 @@ private:
     std::unique_ptr<std::byte[]> fieldBlock_;  // before fields_: it goes after them
     std::vector<std::unique_ptr<Field, FieldDrop>> fields_;
     void DropFields();
-    // FindField's answers by the name as it was asked: a screen asks the same
-    // few names of a wide row over and over.
-    mutable std::unordered_map<std::string, Field*> byName_;
+    // FindField's answers (nullptr too) by the name as it was asked: a screen
+    // asks the same few names of a wide row over and over. An open table
+    // looked up without a copy of the name; forgotten whenever the fields change.
+    class NameCache {
+    public:
+        // The answer kept for the name, nullptr when it was never asked.
+        Field* const* Find(std::string_view name) const;
+        void Add(std::string_view name, Field* field);
+        void Clear();
+
+    private:
+        struct Slot {
+            uint64_t hash = 0;
+            std::string name;
+            Field* field = nullptr;
+            bool used = false;
+        };
+        static uint64_t Hash(std::string_view name);
+        std::vector<Slot> slots_;  // a power of two, at most half used
+        size_t used_ = 0;
+    };
+    mutable NameCache byName_;
     // The value last read of each data field of a packed row, by slot.
     mutable std::vector<rtl::Variant> read_;
     bool persistentFields_ = false;
@@ -672,6 +704,12 @@ private:
     int cur_ = -1;                  // index into view_
     bool eof_ = true, bof_ = true;
     RowPtr edit_;                   // the row being edited or inserted
+    // In Edit: the row being edited. The buffer holds only the data values
+    // written since (written_), and reads the others from the row, which
+    // stays as it is until the post (and gives the old values).
+    RowPtr editOf_;
+    std::vector<uint8_t> written_;  // per data slot
+    RowPtr spare_;                  // an edit buffer let go, reused by the next Edit
     int insertAt_ = -1;             // position in rows_ of an inserted row
     bool modified_ = false;
     mutable Row* override_ = nullptr;  // row read by ValueAt or while applying

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/dataset.h"
+#include "platform/db/internal.h"
 
 namespace db {
 
@@ -58,13 +59,21 @@ void DataSource::Edit() {
 
 void DataSource::AddLink(DataLink* link) { links_.push_back(link); }
 
-void DataSource::RemoveLink(DataLink* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+void DataSource::RemoveLink(DataLink* link) {
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+    ++removals_;
+}
 
 void DataSource::Notify(Event ev, Field* field) {
     if (!Enabled && ev != Event::Active) return;
-    // Links may leave while being told (a control freed by a handler).
-    auto links = links_;
-    auto alive = [&](DataLink* l) { return std::find(links_.begin(), links_.end(), l) != links_.end(); };
+    // Links may leave while being told (a control freed by a handler): each
+    // is told while it is still linked. Searched only once one has left, so
+    // a source with many controls tells each without looking at all.
+    const internal::Snapshot<DataLink*> links(links_);
+    const uint64_t removals = removals_;
+    auto alive = [&](DataLink* l) {
+        return removals_ == removals || std::find(links_.begin(), links_.end(), l) != links_.end();
+    };
     switch (ev) {
         case Event::Active:
             for (DataLink* l : links) if (alive(l)) l->ActiveChanged();

@@ -29,6 +29,8 @@ rtl::Variant Field::Value() const { return dataset_->ReadSlot(*this); }
 
 void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, value); }
 
+void Field::SetValue(rtl::Variant&& value) { dataset_->WriteSlot(*this, std::move(value)); }
+
 rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
 
 bool Field::IsNull() const {

@@ -62,6 +62,25 @@ rtl::Variant Coerce(const rtl::Variant& v, FieldType type) {
     }
 }
 
+rtl::Variant Coerce(rtl::Variant&& v, FieldType type) {
+    bool same = false;
+    switch (type) {
+        case FieldType::String:
+        case FieldType::Memo: same = v.Type() == rtl::VarType::String && !v.AsString().empty(); break;
+        case FieldType::Integer: same = v.Type() == rtl::VarType::Integer; break;
+        case FieldType::Float: same = v.Type() == rtl::VarType::Float; break;
+        case FieldType::Currency: same = v.Type() == rtl::VarType::Currency; break;
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Time: same = v.Type() == rtl::VarType::DateTime; break;
+        case FieldType::Boolean: same = v.Type() == rtl::VarType::Boolean; break;
+        case FieldType::Blob: same = v.Type() == rtl::VarType::Blob; break;
+        default: break;
+    }
+    if (same) return std::move(v);
+    return Coerce(static_cast<const rtl::Variant&>(v), type);
+}
+
 int CompareValues(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensitive) {
     bool an = a.IsNullOrEmpty(), bn = b.IsNullOrEmpty();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);

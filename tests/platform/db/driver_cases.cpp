@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/db/dataset.h"
 #include "platform/db/faults.h"
@@ -312,6 +314,32 @@ TEST_P(DriverTest, EventsRunInOrderAndBeforePostCanAbandonThePost) {
                                      "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
                                      "BeforeCancel", "AfterCancel"};
     EXPECT_EQ(ev, want);
+}
+
+// Written at once, a change finds its row by the key the row had before the
+// edit, each time the same row is edited again.
+TEST_P(DriverTest, AnEditWrittenAtOnceFindsItsRowByTheKeyItHadBefore) {
+    db::Query q("Data_Base");
+    db::UpdateSql upd;
+    upd.ModifySQL.Add("UPDATE NOTA SET ID = :ID, NOME = :NOME WHERE ID = :OLD_ID");
+    q.UpdateObject = &upd;
+    q.SQL.Add("SELECT * FROM NOTA ORDER BY ID");
+    q.Open();
+    ASSERT_TRUE(q.Locate("ID", 2));
+    for (auto [de, para] : std::vector<std::pair<int, int>>{{2, 20}, {20, 21}}) {
+        SCOPED_TRACE(para);
+        q.Edit();
+        q.FieldByName("ID").SetAsInteger(para);
+        q.FieldByName("NOME").SetAsString("Nota " + std::to_string(para));
+        EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), de);
+        q.Post();
+        EXPECT_EQ(Count("ID = " + std::to_string(de)), 0);
+        EXPECT_EQ(Count("ID = " + std::to_string(para) + " AND NOME = 'Nota " + std::to_string(para) + "'"), 1);
+        EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), para);
+    }
+    EXPECT_EQ(Count(""), 3);
+    q.First();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Alfa");  // the row before stays as it was
 }
 
 TEST_P(DriverTest, NavigationBookmarksAndReadOnlyQuery) {

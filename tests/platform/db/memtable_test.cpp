@@ -2,7 +2,11 @@
 // change log, with no database behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -279,6 +283,254 @@ TEST_F(MemTableTest, FieldPropertiesGuardWrites) {
     c.FieldByName("CEP").EditMask = "99999-999;0;_";
     EXPECT_EQ(c.FieldByName("CEP").DisplayText(), "01310-100");
     EXPECT_EQ(c.FieldByName("CEP").AsString(), "01310100");
+}
+
+// The suppliers of the visible rows, in order, read as a grid reads them.
+std::vector<int64_t> Visiveis(db::Dataset& d) {
+    std::vector<int64_t> out;
+    const db::Field& f = d.FieldByName("Fornecedor");
+    for (int i = 0; i < d.RecordCount(); ++i) out.push_back(d.ValueAt(i, f).AsInteger());
+    return out;
+}
+
+// The same rows walked with the cursor.
+std::vector<int64_t> Percorridos(db::Dataset& d) {
+    std::vector<int64_t> out;
+    for (d.First(); !d.Eof(); d.Next()) out.push_back(d.FieldByName("Fornecedor").AsInteger());
+    return out;
+}
+
+TEST_F(MemTableTest, PostsAndDeletesLeaveTheVisibleRowsInOrderWithOrWithoutAFilter) {
+    // The rows are suppliers 3 (30), 1 (10) and 2 (20), in that order; a
+    // filter keeps the values below 25.
+    enum class Filtro { Nenhum, Texto, Evento };
+    // Supplier 9 typed into a new row, inserted at the cursor or appended.
+    auto novo = [](bool anexa, double valor) {
+        return [anexa, valor](db::Dataset& d) {
+            anexa ? d.Append() : d.Insert();
+            d.FieldByName("Fornecedor").SetAsInteger(9);
+            d.FieldByName("Valor").SetAsFloat(valor);
+            d.Post();
+        };
+    };
+    auto altera = [](const char* campo, double valor) {
+        return [campo, valor](db::Dataset& d) {
+            d.Edit();
+            d.FieldByName(campo).SetAsFloat(valor);
+            d.Post();
+        };
+    };
+    auto apaga = [](db::Dataset& d) { d.Delete(); };
+    struct Case {
+        const char* name;
+        Filtro filtro;
+        int recNo;  // where the cursor stands first
+        std::function<void(db::Dataset&)> op;
+        std::vector<int64_t> visiveis;
+        int64_t atual;  // the supplier the cursor stands on afterwards
+        int recNoDepois;
+        std::vector<int64_t> todos;  // every row once the filter is off
+    } cases[] = {
+        {"insert in the middle", Filtro::Nenhum, 2, novo(false, 5), {3, 9, 1, 2}, 9, 2, {3, 9, 1, 2}},
+        {"insert at the top", Filtro::Nenhum, 1, novo(false, 5), {9, 3, 1, 2}, 9, 1, {9, 3, 1, 2}},
+        {"append", Filtro::Nenhum, 1, novo(true, 5), {3, 1, 2, 9}, 9, 4, {3, 1, 2, 9}},
+        {"edit", Filtro::Nenhum, 2, altera("Fornecedor", 7), {3, 7, 2}, 7, 2, {3, 7, 2}},
+        {"delete in the middle", Filtro::Nenhum, 2, apaga, {3, 2}, 2, 2, {3, 2}},
+        {"delete the last", Filtro::Nenhum, 3, apaga, {3, 1}, 1, 2, {3, 1}},
+        {"edit out of the filter", Filtro::Texto, 1, altera("Valor", 50), {2}, 2, 1, {3, 1, 2}},
+        {"edit out of the handler's filter", Filtro::Evento, 1, altera("Valor", 50), {2}, 2, 1, {3, 1, 2}},
+        {"insert into the filter", Filtro::Texto, 2, novo(false, 5), {1, 9, 2}, 9, 2, {3, 1, 9, 2}},
+        {"append outside the filter", Filtro::Evento, 1, novo(true, 99), {1, 2}, 1, 1, {3, 1, 2, 9}},
+        {"delete under the filter", Filtro::Texto, 1, apaga, {2}, 2, 1, {3, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::MemTable m;
+        m.FieldDefs.Add("Fornecedor", db::FieldType::Integer);
+        m.FieldDefs.Add("Valor", db::FieldType::Float);
+        m.Open();
+        for (auto [f, v] : std::vector<std::pair<int, double>>{{3, 30.0}, {1, 10.0}, {2, 20.0}}) m.AppendRecord({f, v});
+        if (c.filtro == Filtro::Texto) m.SetFilter("Valor < 25");
+        if (c.filtro == Filtro::Evento)
+            m.OnFilterRecord = [](db::Dataset& d, bool& aceita) { aceita = d.FieldByName("Valor").AsFloat() < 25; };
+        m.SetFiltered(c.filtro != Filtro::Nenhum);
+        m.SetRecNo(c.recNo);
+        // A bookmark of the last visible row.
+        m.Last();
+        const int64_t ultimo = m.FieldByName("Fornecedor").AsInteger();
+        const db::Bookmark marca = m.GetBookmark();
+        m.SetRecNo(c.recNo);
+        c.op(m);
+        EXPECT_EQ(m.State(), db::dsBrowse);
+        EXPECT_EQ(Visiveis(m), c.visiveis);
+        EXPECT_EQ(m.FieldByName("Fornecedor").AsInteger(), c.atual);
+        EXPECT_EQ(m.RecNo(), c.recNoDepois);
+        EXPECT_FALSE(m.Eof());
+        EXPECT_FALSE(m.Bof());
+        EXPECT_EQ(Percorridos(m), c.visiveis);
+        // The bookmark still finds its row, unless the row is gone.
+        if (std::find(c.visiveis.begin(), c.visiveis.end(), ultimo) != c.visiveis.end()) {
+            ASSERT_TRUE(m.BookmarkValid(marca));
+            m.GotoBookmark(marca);
+            EXPECT_EQ(m.FieldByName("Fornecedor").AsInteger(), ultimo);
+        } else {
+            EXPECT_FALSE(m.BookmarkValid(marca));
+        }
+        // Without the filter every row is there again, in the order the
+        // changes left them.
+        m.SetFiltered(false);
+        EXPECT_EQ(Visiveis(m), c.todos);
+        EXPECT_EQ(Percorridos(m), c.todos);
+    }
+}
+
+TEST_F(MemTableTest, OldValueIsWhatTheRowHeldBeforeItsEditThroughPostAndCancel) {
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached updates" : "rows in the client");
+        db::MemTable m;
+        m.FieldDefs.Add("Fornecedor", db::FieldType::Integer);
+        m.FieldDefs.Add("Nome", db::FieldType::String, 20);
+        m.FieldDefs.Add("Valor", db::FieldType::Float);
+        m.Open();
+        m.AppendRecord({3, "Gama", 30.0});
+        m.AppendRecord({1, "Alfa", 10.0});
+        m.CachedUpdates = cached;
+        db::Field& valor = m.FieldByName("Valor");
+        db::Field& nome = m.FieldByName("Nome");
+        // Posted without cached updates, the row's value is its old one;
+        // with them, the value as read stays old until the log is committed.
+        const double lido = 30, postado = cached ? 30 : 31;
+        m.First();
+        m.Edit();
+        valor.SetAsFloat(31);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), lido);
+        m.Post();
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 31);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), postado);
+        m.Edit();
+        EXPECT_EQ(m.GetUpdateStatus(), cached ? db::UpdateStatus::Modified : db::UpdateStatus::Unmodified);
+        valor.SetAsFloat(32);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), postado);
+        m.Cancel();
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 31);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), postado);
+
+        // The next row's edit shows that row, nothing of the one edited before.
+        m.Next();
+        m.Edit();
+        EXPECT_EQ(m.FieldByName("Fornecedor").AsInteger(), 1);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 10);
+        // A refused value leaves what the field showed: the row's value
+        // before any write, the accepted one after it.
+        valor.OnValidate = [](db::Field& f) {
+            if (f.AsFloat() < 0) rtl::Abort();
+        };
+        EXPECT_THROW(valor.SetAsFloat(-1), rtl::EAbort);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 10);
+        valor.SetAsFloat(11);
+        EXPECT_THROW(valor.SetAsFloat(-2), rtl::EAbort);
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 11);
+        EXPECT_DOUBLE_EQ(valor.OldValue().AsFloat(), 10);
+        valor.OnValidate = nullptr;
+        valor.SetAsFloat(10);
+        nome.Clear();
+        EXPECT_TRUE(nome.IsNull());
+        EXPECT_EQ(nome.OldValue().AsString(), "Alfa");
+        m.Post();
+        EXPECT_TRUE(nome.IsNull());
+        m.Prior();
+        EXPECT_EQ(nome.AsString(), "Gama");
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 31);
+
+        // A new row has no old value while it is typed; posted with cached
+        // updates it stays new until the log is committed.
+        m.Append();
+        m.FieldByName("Fornecedor").SetAsInteger(9);
+        valor.SetAsFloat(1);
+        EXPECT_TRUE(valor.OldValue().IsNull());
+        m.Post();
+        m.Edit();
+        valor.SetAsFloat(2);
+        EXPECT_EQ(valor.OldValue().IsNull(), cached);
+        m.Post();
+        if (cached) {
+            m.CancelUpdates();
+            EXPECT_EQ(Percorridos(m), (std::vector<int64_t>{3, 1}));
+            m.First();
+            EXPECT_DOUBLE_EQ(valor.AsFloat(), 30);
+            m.Next();
+            EXPECT_EQ(nome.AsString(), "Alfa");
+        }
+    }
+}
+
+TEST(MemTableFields, ANameAskedBeforeItsFieldExistedFindsTheFieldOnceItDoes) {
+    db::MemTable m;
+    m.AddField("Codigo", db::FieldType::Integer);
+    EXPECT_EQ(m.FindField("Descricao"), nullptr);
+    EXPECT_THROW(m.FieldByName("DESCRICAO"), db::EDatabaseError);
+    db::Field& descricao = m.AddField("Descricao", db::FieldType::String, 30);
+    EXPECT_EQ(m.FindField("Descricao"), &descricao);
+    EXPECT_EQ(&m.FieldByName("DESCRICAO"), &descricao);
+    EXPECT_EQ(&m.FieldByName(std::string(" descricao ")), &descricao);
+    EXPECT_THROW(m.AddField("descricao", db::FieldType::String), db::EDatabaseError);
+
+    // Fields made from definitions at each open.
+    db::MemTable d;
+    d.FieldDefs.Add("Codigo", db::FieldType::Integer);
+    d.Open();
+    EXPECT_EQ(d.FindField("Valor"), nullptr);
+    d.Close();
+    d.FieldDefs.Add("Valor", db::FieldType::Float);
+    d.Open();
+    ASSERT_NE(d.FindField("Valor"), nullptr);
+    EXPECT_EQ(d.FindField("valor")->DataType(), db::FieldType::Float);
+
+    // A wide row asked for every name in two spellings and for as many
+    // absent ones, twice: the answers stay the same however many are kept.
+    db::MemTable w;
+    for (int i = 1; i <= 300; ++i) w.FieldDefs.Add("Campo_" + std::to_string(i), db::FieldType::Integer);
+    w.Open();
+    for (int vez = 0; vez < 2; ++vez)
+        for (int i = 1; i <= 300; ++i) {
+            const std::string n = std::to_string(i);
+            ASSERT_EQ(w.FindField("CAMPO_" + n), &w.Fields(i - 1)) << n;
+            ASSERT_EQ(&w.FieldByName("campo_" + n), &w.Fields(i - 1)) << n;
+            ASSERT_EQ(w.FindField("Campo_" + n + "_"), nullptr) << n;
+        }
+}
+
+// A control that leaves while the data source tells its siblings is not told
+// afterwards, however many controls the source has; the rest hear it once.
+TEST(MemTableLinks, AControlThatLeavesWhileTheOthersAreToldHearsNoMore) {
+    struct Link : db::DataLink {
+        std::function<void()> onChange;
+        int told = 0;
+        void DataSetChanged() override {
+            ++told;
+            if (onChange) onChange();
+        }
+    };
+    for (size_t controls : {3, 40}) {
+        SCOPED_TRACE(controls);
+        db::MemTable m;
+        m.FieldDefs.Add("Codigo", db::FieldType::Integer);
+        m.Open();
+        db::DataSource ds(&m);
+        std::vector<std::unique_ptr<Link>> links;
+        for (size_t i = 0; i < controls; ++i) {
+            links.push_back(std::make_unique<Link>());
+            links.back()->SetDataSource(&ds);
+        }
+        // The first sends the second away; the last leaves by itself.
+        links.front()->onChange = [&] { links[1]->SetDataSource(nullptr); };
+        links.back()->onChange = [&] { links.back()->SetDataSource(nullptr); };
+        m.Refilter();  // the rows changed as a whole, once
+        for (size_t i = 0; i < controls; ++i) EXPECT_EQ(links[i]->told, i == 1 ? 0 : 1) << "control " << i;
+        m.Refilter();
+        for (size_t i = 0; i < controls; ++i)
+            EXPECT_EQ(links[i]->told, i == 1 ? 0 : i + 1 == controls ? 1 : 2) << "control " << i;
+    }
 }
 
 }  // namespace
