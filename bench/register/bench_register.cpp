@@ -457,36 +457,25 @@ void BM_RegisterOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The register's search by the supplier's name ("Nome Emitente" containing
-// the name of the supplier of the first listed invoice), typed and searched
-// with "&Localiza" as a clerk does (the search's time reported), then its
-// statement measured.
-void BM_RegisterSearch(benchmark::State& state) {
+// The register opened as the host opens it, `setUp` readying a search on
+// it (the button to click; null, the benchmark marked, when it cannot),
+// then the clerk's search measured on the list whose text holds `mark`
+// (and `condition`, when given: the search's own).
+template <class SetUp>
+void SearchedList(benchmark::State& state, const char* mark, const char* condition, SetUp&& setUp) {
     Store& s = S();
-    ui::HeadlessRunner runner;
+    ui::HeadlessRunner runner;  // the screen's boxes, if any, are answered
     ListFigures f;
     for (auto _ : state) {
         s.open(nullptr, false);
         ui::Form* form = RegisterForm();
-        db::Query* q = RegisterQuery();
-        if (!form || !q || q->IsEmpty()) {
-            state.SkipWithError("the register did not open its list");
+        ui::Control* search = form ? setUp(*form) : nullptr;
+        if (!search) {
+            if (!form) state.SkipWithError("the register did not open");
             break;
         }
-        const std::string name = q->FieldByName("NOME_CLIENTE_FORNECEDOR").AsString();
-        auto* field = form->Find<ui::ComboBox>("ComboCampo");
-        auto* op = form->Find<ui::ComboBox>("ComboOperador");
-        auto* text = form->Find<ui::Edit>("Word_Search");
-        auto* search = form->Find<ui::Control>("btnLocaliza");
-        if (!field || !op || !text || !search || name.empty()) {
-            state.SkipWithError("the register's search bar is not there");
-            break;
-        }
-        field->ItemIndex = 4;  // "Nome Emitente"
-        op->SelectText("Contendo");
-        text->Text = name;
-        if (!f.Search(state, search, kRegisterMark)) break;
-        if (q->SQL.Text().find(":PESQUISA_VALOR") == std::string::npos) {
+        if (!f.Search(state, search, mark)) break;
+        if (condition && ScreenQuery(mark)->SQL.Text().find(condition) == std::string::npos) {
             state.SkipWithError("the search wrote no condition");
             break;
         }
@@ -494,34 +483,50 @@ void BM_RegisterSearch(benchmark::State& state) {
     }
     f.Report(state);
 }
+
+// The register's search by the supplier's name ("Nome Emitente" containing
+// the name of the supplier of the first listed invoice), typed and searched
+// with "&Localiza" as a clerk does (the search's time reported), then its
+// statement measured.
+void BM_RegisterSearch(benchmark::State& state) {
+    SearchedList(state, kRegisterMark, ":PESQUISA_VALOR", [&](ui::Form& form) -> ui::Control* {
+        db::Query* q = RegisterQuery();
+        auto* field = form.Find<ui::ComboBox>("ComboCampo");
+        auto* op = form.Find<ui::ComboBox>("ComboOperador");
+        auto* text = form.Find<ui::Edit>("Word_Search");
+        auto* search = form.Find<ui::Control>("btnLocaliza");
+        if (!q || q->IsEmpty() || !field || !op || !text || !search) {
+            state.SkipWithError("the register's list or search bar is not there");
+            return nullptr;
+        }
+        const std::string name = q->FieldByName("NOME_CLIENTE_FORNECEDOR").AsString();
+        field->ItemIndex = 4;  // "Nome Emitente"
+        op->SelectText("Contendo");
+        text->Text = name;
+        return search;
+    });
+}
 BENCHMARK(BM_RegisterSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The XML queue tab over the last 30 days (kQueued documents), as a clerk
 // opens it and searches ("&Localiza"; the search's time reported), then its
 // statement measured.
 void BM_QueueOpen(benchmark::State& state) {
-    Store& s = S();
-    ui::HeadlessRunner runner;
-    ListFigures f;
-    for (auto _ : state) {
-        s.open(nullptr, false);
-        ui::Form* form = RegisterForm();
-        auto* pages = form ? form->Find<ui::PageControl>("pgPrincipal") : nullptr;
-        auto* tab = form ? form->Find<ui::TabSheet>("tsImportacaoXML") : nullptr;
-        auto* from = form ? form->Find<ui::DateEdit>("cxDataInicial") : nullptr;
-        auto* to = form ? form->Find<ui::DateEdit>("cxDataFinal") : nullptr;
-        auto* search = form ? form->Find<ui::Control>("btnLocaliza") : nullptr;
+    SearchedList(state, kQueueMark, nullptr, [&](ui::Form& form) -> ui::Control* {
+        auto* pages = form.Find<ui::PageControl>("pgPrincipal");
+        auto* tab = form.Find<ui::TabSheet>("tsImportacaoXML");
+        auto* from = form.Find<ui::DateEdit>("cxDataInicial");
+        auto* to = form.Find<ui::DateEdit>("cxDataFinal");
+        auto* search = form.Find<ui::Control>("btnLocaliza");
         if (!pages || !tab || !from || !to || !search) {
             state.SkipWithError("the register's queue tab is not there");
-            break;
+            return nullptr;
         }
         ui::Application->UserAct(pages, [&] { pages->SelectPage(tab); });
         from->Date = rtl::Date() - 29;
         to->Date = rtl::Date();
-        if (!f.Search(state, search, kQueueMark)) break;
-        form->Free();
-    }
-    f.Report(state);
+        return search;
+    });
 }
 BENCHMARK(BM_QueueOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
