@@ -937,6 +937,8 @@ void Dataset::EndStream() {
     stream_ = nullptr;
     finishAsked_ = false;
     st->HoldOpen(nullptr);
+    // Every row is in: the arena keeps no room for more.
+    arena_.Trim();
     DoFetchDone();
 }
 

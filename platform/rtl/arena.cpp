@@ -3,6 +3,7 @@
 #include "platform/rtl/arena.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -110,6 +111,25 @@ void Arena::Grow(size_t atLeast) {
     reserved_ += size;
     next_ = b.data;
     left_ = size;
+}
+
+void Arena::Trim() {
+    if (blocks_.empty() || !blocks_.back().mapped) return;
+    Block& b = blocks_.back();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t used = (static_cast<size_t>(next_ - b.data) + page - 1) / page * page;
+    if (used >= b.size) return;
+    munmap(b.data + used, b.size - used);
+    reserved_ -= b.size - used;
+    if (used == 0) {
+        blocks_.pop_back();
+        next_ = nullptr;
+        left_ = 0;
+        return;
+    }
+    // No longer a full-size block: Clear unmaps it rather than keep it.
+    b.size = used;
+    left_ = used - static_cast<size_t>(next_ - b.data);
 }
 
 void Arena::Clear() {

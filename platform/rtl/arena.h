@@ -32,6 +32,10 @@ public:
         return p;
     }
     void Clear();
+    // Gives back the unused pages at the end of the last block, when it is
+    // mapped: an arena done growing (a list read to its end) costs what it
+    // holds. Later pieces go to a new block.
+    void Trim();
     // Bytes of the blocks held (what the arena costs, used or not).
     size_t Reserved() const { return reserved_; }
 

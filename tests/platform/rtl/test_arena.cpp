@@ -37,6 +37,35 @@ TEST(Arena, PiecesKeepTheirBytesAndAlignmentAcrossBlocksAndClears) {
     EXPECT_EQ(std::string(p, big.size()), big);
 }
 
+// An arena done growing gives back the unused end of its last mapped block,
+// keeps every piece, and takes new ones in a block of their own.
+TEST(Arena, TrimGivesBackTheUnusedEndAndKeepsEveryPiece) {
+    for (size_t pieces : {size_t(0), size_t(300000), size_t(1000000)}) {
+        rtl::Arena a;
+        std::vector<char*> held;
+        for (size_t i = 0; i < pieces; ++i) {
+            auto* p = static_cast<char*>(a.Alloc(8, 8));
+            std::memcpy(p, &i, sizeof i);
+            held.push_back(p);
+        }
+        const size_t before = a.Reserved();
+        a.Trim();
+        EXPECT_LE(a.Reserved(), before);
+        // What it holds now is the pieces and at most a page of room.
+        EXPECT_LE(a.Reserved(), pieces * 8 + 8192) << pieces;
+        for (size_t i = 0; i < held.size(); ++i) {
+            size_t v;
+            std::memcpy(&v, held[i], sizeof v);
+            ASSERT_EQ(v, i);
+        }
+        auto* after = static_cast<char*>(a.Alloc(4096, 8));
+        std::memset(after, 1, 4096);
+        a.Trim();
+        a.Clear();
+        EXPECT_EQ(a.Reserved(), 0u);
+    }
+}
+
 TEST(ScopeExit, RunsOnEveryWayOutUnlessReleasedAndKeepsTheFirstError) {
     int undone = 0;
     {
