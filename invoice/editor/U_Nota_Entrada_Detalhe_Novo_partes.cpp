@@ -69,7 +69,9 @@ void TF_Nota_Entrada_Detalhe_Novo::LigaPartes() {
     // A placeholder only shows the caption of the empty field under it: the
     // click or Tab that reaches it hands the focus to that field, so what the
     // clerk types lands in the party's code or CNPJ and never in the caption.
-    for (auto [dica, campo] : {std::pair{edtCodigoTransparente, DBEdit1}, std::pair{edtCNPJTransparente, DBEdtCNPJPessoa}}) {
+    for (const auto& par : {std::pair{edtCodigoTransparente, DBEdit1}, std::pair{edtCNPJTransparente, DBEdtCNPJPessoa}}) {
+        auto* dica = par.first;
+        auto* campo = par.second;
         dica->OnEnter = [dica, campo](ui::Component*) {
             dica->Visible = false;
             if (campo->CanFocus()) FocaControle(campo);

@@ -1059,7 +1059,9 @@ std::string Conn::ResolveSequence(const std::string& nameIn) {
 double Conn::NextVal(const std::string& nameIn) {
     std::string name = ResolveSequence(nameIn);
     // A linked store's sequence counts in that store.
-    const auto [base, link] = SplitLink(name);
+    // Named, not bound: the lambdas below read them.
+    const auto partes = SplitLink(name);
+    const std::string_view base = partes.first, link = partes.second;
     // The text is made only to prepare the step or to name it in an error:
     // a save draws one value per row from a kept step.
     auto texto = [&] {
