@@ -12,7 +12,6 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "bench/support/measure.h"
@@ -167,7 +166,6 @@ void BM_DescontoSobreItens(benchmark::State& state) {
                 break;
             }
             comandos = static_cast<int64_t>(gravados.size());
-            if (getenv("DBG_REC")) { std::map<std::string,int> t; int lit=0; for (auto& r : gravados) { t[r.text.substr(0,120)]++; lit += !r.bound; } fprintf(stderr, "lit=%d distinct=%zu\n", lit, t.size()); for (auto& [k,v] : t) fprintf(stderr, "%5d %s\n", v, k.c_str()); }
         }
         e.MainTable->Cancel();
         f.ModalResult.Set(ui::mrCancel);
