@@ -1,8 +1,9 @@
 // Reading a whole result through the dataset layer against the same reads
 // with the SQLite C API: 100,000 rows of 30 columns (integers, floats and
 // texts), every field of every row read as its type. BM_LayerVsDirect runs
-// both in one iteration and reports layer time / direct time as "ratio"
-// (process CPU time, which a busy machine disturbs less than the wall clock),
+// both in each iteration and reports the layer's best time over the direct
+// side's best as "ratio" (process CPU time, which a busy machine disturbs
+// less than the wall clock),
 // and the bytes the layer holds per row against the raw data of a row (8
 // bytes a number, the bytes of a text) as "memory".
 //
@@ -16,9 +17,11 @@
 // its own. Both then take each text as a std::string when they read it, as
 // the layer's text getter hands it over.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <deque>
@@ -78,6 +81,18 @@ const std::string& DbPath() {
     }();
     return path;
 }
+
+// Freed memory stays in the process. By default the allocator moves its
+// thresholds as big blocks come and go, so whether the direct side's rows
+// land on pages already present, or on fresh ones the kernel must fault in
+// and zero, depends on what ran before (it moved the direct side's time by
+// a fifth). Fixed, each side's rows reuse the pages of the iteration before,
+// as in a program that has run a while.
+const bool kAllocatorFixed = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 size_t rawBytes = 0;     // of the whole result, counted by ReadDirect
 size_t layerBytes = 0;   // what the layer held, noted by ReadLayer
@@ -148,8 +163,10 @@ double ReadDirect() {
     return sum + static_cast<double>(chars);
 }
 
-// The layer: open a query and read every field of every row.
-double ReadLayer() {
+// The layer: open a query and read every field of every row; with
+// `memory`, then notes the bytes it holds (a walk over the rows no read
+// needs, so it is left out of the timed reads).
+double ReadLayer(bool memory = false) {
     db::Database database("Bench_Base", "SQLITE");
     database.Params.Add("DATABASE=" + DbPath());
     database.Open();
@@ -157,7 +174,7 @@ double ReadLayer() {
     q.SQL.Add("SELECT * FROM BIG");
     q.Open();
     double sum = bench::ReadEveryField(q);
-    layerBytes = q.RowMemory();
+    if (memory) layerBytes = q.RowMemory();
     return sum;
 }
 
@@ -176,22 +193,42 @@ BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
 
 void BM_LayerVsDirect(benchmark::State& state) {
     DbPath();
-    double direct = 0, layer = 0;
+    // Each side's best time over the iterations, the order of the two reads
+    // swapped every iteration: a read that runs after the other one's
+    // memory was given back, or while the machine is busy, is not what the
+    // code costs. The mean of each side is printed beside.
+    double direct = 0, layer = 0, bestDirect = 0, bestLayer = 0;
+    bool layerFirst = false;
     for (auto _ : state) {
-        double t0 = bench::CpuSeconds();
-        double a = ReadDirect();
-        double t1 = bench::CpuSeconds();
-        double b = ReadLayer();
-        double t2 = bench::CpuSeconds();
+        double a = 0, b = 0, tDirect = 0, tLayer = 0;
+        auto timed = [](auto read, double& value) {
+            const double t0 = bench::CpuSeconds();
+            value = read();
+            return bench::CpuSeconds() - t0;
+        };
+        if (layerFirst) {
+            tLayer = timed([] { return ReadLayer(); }, b);
+            tDirect = timed(ReadDirect, a);
+        } else {
+            tDirect = timed(ReadDirect, a);
+            tLayer = timed([] { return ReadLayer(); }, b);
+        }
+        layerFirst = !layerFirst;
         if (a != b) state.SkipWithError("the two reads disagree");
-        direct += t1 - t0;
-        layer += t2 - t1;
+        direct += tDirect;
+        layer += tLayer;
+        bestDirect = bestDirect == 0 ? tDirect : std::min(bestDirect, tDirect);
+        bestLayer = bestLayer == 0 ? tLayer : std::min(bestLayer, tLayer);
     }
-    state.counters["ratio"] = layer / direct;
+    ReadLayer(true);
+    state.counters["ratio"] = bestLayer / bestDirect;
+    state.counters["mean_ratio"] = layer / direct;
+    state.counters["layer_ms"] = bestLayer * 1000;
+    state.counters["direct_ms"] = bestDirect * 1000;
     state.counters["bytes_row"] = static_cast<double>(layerBytes) / kRows;
     state.counters["raw_row"] = static_cast<double>(rawBytes) / kRows;
     state.counters["memory"] = static_cast<double>(layerBytes) / static_cast<double>(rawBytes);
 }
-BENCHMARK(BM_LayerVsDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LayerVsDirect)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -347,11 +347,47 @@ void Dataset::DropRows() {
     spare_.reset();
     log_.clear();
     deleted_.clear();
+    // Fetched rows that were only read own nothing but their place in the
+    // arena: a long list is let go without touching each row again.
+    if (!rowsOwnStorage_)
+        for (RowPtr& r : rows_) r.Forget();
     rows_.clear();
+    rowsOwnStorage_ = false;
     view_.clear();
     arena_.Clear();
+    cellsOf_ = nullptr;
+    RowsChanged();
     lobs_.clear();
     packed_ = false;
+}
+
+void Dataset::IndexCells(const Row& row) const {
+    cellAt_.assign(static_cast<size_t>(packedCells_), 0);
+    const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
+    const size_t words = rows::BitmapWords(packedCells_);
+    const uint8_t* offsets = row.packed + 8 * words;
+    size_t k = 0;
+    for (size_t w = 0; w < words; ++w)
+        for (uint64_t b = bits[w]; b; b &= b - 1) {
+            uint16_t at;
+            std::memcpy(&at, offsets + 2 * k++, 2);
+            cellAt_[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = at;
+        }
+    cellsOf_ = row.packed;
+    cellsCur_ = -1;
+}
+
+bool Dataset::PackedCellBytesOfRow(const Field& f, const uint8_t*& cell) const {
+    const Row* row = ActiveRowData();
+    if (!row || !row->packed) return false;
+    if (cellsOf_ != row->packed) IndexCells(*row);
+    if (state_ == DataSetState::Browse && !override_) {
+        cellsCur_ = cur_;
+        cellsVersion_ = rowsVersion_;
+    }
+    const uint16_t at = cellAt_[static_cast<size_t>(f.slot_)];
+    cell = at ? row->packed + at : nullptr;
+    return true;
 }
 
 void Dataset::PackBegin(int cells) {
@@ -445,10 +481,12 @@ Dataset::Row* Dataset::PackEnd() {
 
 void Dataset::Materialize(Row& row) const {
     if (!row.packed) return;
+    rowsOwnStorage_ = true;
     row.values.assign(fields_.size(), rtl::Null());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->slot_));
     row.packed = nullptr;
+    RowsChanged();
 }
 
 const rtl::Variant& Dataset::ReadSlot(const Field& f) const {
@@ -670,6 +708,7 @@ void Dataset::Open() {
                     row->values[f->slot_] = internal::Coerce(values[f->column_], f->type_);
         }
         rows_.push_back(std::move(row));
+        rowsOwnStorage_ = true;
     }
     log_.clear();
     deleted_.clear();
@@ -793,7 +832,7 @@ void Dataset::PlanPacking() {
     const int ncol = static_cast<int>(raw_.size());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL
-            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0});
+            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0, 0xff, 0});
 }
 
 void Dataset::PackFetched(Statement& st) {
@@ -806,21 +845,32 @@ void Dataset::PackFetched(Statement& st) {
     bool straight = true;
     for (PackPlan& p : plan_) {
         const RawValue& v = raw_[p.column];
-        const Take take = TakeOf(v, p.type, asRead);
-        p.take = static_cast<uint8_t>(take);
-        switch (take) {
-            case Take::Null: p.bytes = 0; continue;
-            case Take::Integer:
-            case Take::IntegerAsFloat:
-            case Take::Float:
-            case Take::DateTime: p.bytes = 9; break;
-            case Take::Text:
-                if (v.size > rows::kNearText) straight = false;
-                p.bytes = static_cast<uint32_t>(1 + LengthBytes(v.size) + v.size);
-                break;
-            default: straight = false;
+        // A column's values mostly come as the one before: how it was taken
+        // is kept with what decides it (the type, a reference, an empty text).
+        const uint8_t seen = static_cast<uint8_t>(static_cast<uint8_t>(v.type) | (v.byReference ? 0x40 : 0) |
+                                                  (v.size > 0 ? 0x80 : 0));
+        if (seen != p.seen) {
+            p.seen = seen;
+            p.seenTake = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
         }
-        if (!straight) break;
+        const auto take = static_cast<Take>(p.seenTake);
+        p.take = p.seenTake;
+        if (take == Take::Null) {
+            p.bytes = 0;
+            continue;
+        }
+        if (take == Take::Text) {
+            if (v.size > rows::kNearText) {
+                straight = false;
+                break;
+            }
+            p.bytes = static_cast<uint32_t>(1 + LengthBytes(v.size) + v.size);
+        } else if (take == Take::Integer || take == Take::Float || take == Take::IntegerAsFloat || take == Take::DateTime) {
+            p.bytes = 9;
+        } else {
+            straight = false;
+            break;
+        }
         ++cells;
         data += p.bytes;
     }
@@ -997,6 +1047,7 @@ void Dataset::ClearRows() {
     EndStream();
     rows_.clear();
     view_.clear();
+    RowsChanged();
     log_.clear();
     deleted_.clear();
     cur_ = -1;
@@ -1045,6 +1096,7 @@ void Dataset::Rebuild(uint64_t keepId) {
     for (size_t i = 0; i < rows_.size(); ++i)
         if (all || Accept(*rows_[i])) view.push_back(static_cast<int>(i));
     view_.swap(view);
+    RowsChanged();
     cur_ = -1;
     if (keepId)
         for (size_t i = 0; i < view_.size(); ++i)
@@ -1147,6 +1199,7 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
         return false;
     });
     for (size_t i = 0; i < items.size(); ++i) rows_[i] = items[i].second;
+    RowsChanged();
     Rebuild(keep);
     DataEvent(DataSource::Event::DataSet);
 }
@@ -1429,6 +1482,8 @@ void Dataset::Post() {
         row->blobModified.clear();
         int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
         rows_.insert(rows_.begin() + at, row);
+        rowsOwnStorage_ = true;
+        RowsChanged();
         keepId = row->id;
         insertedAt = at;
     } else {
@@ -1525,6 +1580,7 @@ void Dataset::Delete() {
     modified_ = false;
     state_ = DataSetState::Browse;
     rows_.erase(rows_.begin() + pos);
+    RowsChanged();
     int keepPos = cur_;
     if (everyRow) {
         view_.pop_back();
@@ -1656,6 +1712,7 @@ void Dataset::CancelUpdates() {
                 break;
             case UpdateStatus::Inserted:
                 rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+                RowsChanged();
                 break;
             case UpdateStatus::Deleted: {
                 if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());
@@ -1665,6 +1722,8 @@ void Dataset::CancelUpdates() {
                 if (row->nextId)
                     at = std::find_if(rows_.begin(), rows_.end(), [&](const RowPtr& r) { return r->id == row->nextId; });
                 rows_.insert(at, row);
+                rowsOwnStorage_ = true;
+                RowsChanged();
                 break;
             }
             default:
@@ -1688,6 +1747,7 @@ void Dataset::RevertRecord() {
     row->inLog = false;
     if (row->status == UpdateStatus::Inserted) {
         rows_.erase(rows_.begin() + view_[cur_]);
+        RowsChanged();
         Rebuild(0);
     } else {
         if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());

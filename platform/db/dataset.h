@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -224,6 +225,10 @@ private:
     friend class FieldFormat;
     // A format changed: the controls showing the field read it again.
     void FormatChanged();
+    // The typed reads of a value that is not a packed fetched one.
+    bool IsNullRead() const;
+    double AsFloatRead() const;
+    int64_t AsIntegerRead() const;
     Dataset* dataset_;
     std::string name_;
     FieldType type_;
@@ -554,6 +559,9 @@ private:
         Row& operator*() const { return *p_; }
         explicit operator bool() const { return p_ != nullptr; }
         void reset() { RowPtr().swap(*this); }
+        // Lets go without touching the row: for rows of an arena about to
+        // be cleared that own nothing apart.
+        void Forget() { p_ = nullptr; }
         void swap(RowPtr& o) noexcept { std::swap(p_, o.p_); }
         bool operator==(const RowPtr& o) const { return p_ == o.p_; }
 
@@ -578,6 +586,9 @@ private:
     };
     bool PackedCell(const Field& f, Cell& out) const;
     bool PackedNull(const Field& f, bool& isNull) const;
+    // The bytes of `f`'s packed cell in the active row (null: NULL); false
+    // when that row's values are not packed.
+    bool PackedCellBytes(const Field& f, const uint8_t*& cell) const;
     static std::string CellText(const Cell& c) { return std::string(c.p, c.len); }
     // Lets go of every row, the change log and the edit buffer, then of the arena.
     void DropRows();
@@ -593,6 +604,7 @@ private:
     void PackAt(int k);
     rtl::Variant CellVariant(const Cell& c) const;
     Cell ReadCell(const Row& row, int column) const;
+    void IndexCells(const Row& row) const;
     void Materialize(Row& row) const;
     // Reads the first packet of the stream (all of it when the driver cannot
     // keep the cursor open, or a filter is on).
@@ -612,6 +624,9 @@ private:
         // Of the row being packed: how its value is taken, its cell's bytes.
         uint8_t take;
         uint32_t bytes;
+        // What decided the take of the column's last value, and that take.
+        uint8_t seen;
+        uint8_t seenTake;
     };
     // Reads on until the visible row `index` (0-based) exists or the stream
     // ends; true when it exists. Controls hear of rows read on the way.
@@ -691,6 +706,25 @@ private:
     std::vector<uint64_t> packBits_;   // its cells that hold one
     std::vector<uint16_t> packAt_;     // where each starts in pack_
     int packedCells_ = 0;    // cells of each packed row
+    // Where each cell of the packed row last read starts (0: NULL), by slot:
+    // a list is read field by field, row after row, so its offsets are found
+    // once a row instead of by counting the bitmap on every read. Packed
+    // bytes are never moved or reused until the arena is cleared.
+    mutable const uint8_t* cellsOf_ = nullptr;
+    mutable std::vector<uint16_t> cellAt_;
+    // When those cells are the browsed row's: its place in the view and the
+    // list's version then. A read in Browse at the same place and version
+    // goes straight to the cells, without the view and the row.
+    mutable int cellsCur_ = -1;
+    mutable uint64_t cellsVersion_ = 0;
+    // Changes whenever a place in the view may come to hold another row, or
+    // a row's packed values are let go (appended rows change nothing).
+    mutable uint64_t rowsVersion_ = 1;
+    // Some row of the list lives apart or holds values of its own: the rows
+    // are let go one by one, not with the arena alone.
+    mutable bool rowsOwnStorage_ = false;
+    void RowsChanged() const { ++rowsVersion_; }
+    bool PackedCellBytesOfRow(const Field& f, const uint8_t*& cell) const;
     std::vector<RowPtr> rows_;      // every live row, in order
     Statement* stream_ = nullptr;   // the open cursor still holding rows
     bool fetching_ = false;
@@ -726,5 +760,106 @@ private:
     uint64_t insertedCount_ = 0;
     std::vector<DataSource*> sources_;
 };
+
+
+// The rows and the fields' fast reads of their packed values: defined here so
+// that a loop over a list's fields reads a fetched value without a call.
+namespace rows {
+
+// A vector that most rows never fill: one pointer until it gets elements.
+template <class T>
+class Sparse {
+public:
+    Sparse() = default;
+    Sparse(const Sparse& o) : v_(o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr) {}
+    Sparse& operator=(const Sparse& o) {
+        v_ = o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr;
+        return *this;
+    }
+    bool empty() const { return !v_ || v_->empty(); }
+    size_t size() const { return v_ ? v_->size() : 0; }
+    size_t capacity() const { return v_ ? v_->capacity() : 0; }
+    void clear() { v_.reset(); }
+    template <class It>
+    void assign(It first, It last) { Get().assign(first, last); }
+    void resize(size_t n) { Get().resize(n); }
+    typename std::vector<T>::reference operator[](size_t i) { return (*v_)[i]; }
+    typename std::vector<T>::const_reference operator[](size_t i) const { return (*v_)[i]; }
+    auto begin() { return Get().begin(); }
+    auto end() { return Get().end(); }
+
+private:
+    std::vector<T>& Get() {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return *v_;
+    }
+    std::unique_ptr<std::vector<T>> v_;
+};
+
+// The 8 bytes of a packed cell that holds a number, a date or a flag of
+// type `type`; false for any other cell.
+inline bool Fixed(const uint8_t* cell, rtl::VarType type, void* out) {
+    if (*cell != static_cast<uint8_t>(type)) return false;
+    std::memcpy(out, cell + 1, 8);
+    return true;
+}
+
+}  // namespace rows
+
+// Kept small: a long list holds one per row.
+struct Dataset::Row {
+    uint64_t id = 0;
+    std::vector<rtl::Variant> values;  // data slots, then calculated slots
+    rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
+    rows::Sparse<bool> blobModified;   // empty: none
+    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
+    // While the values are packed: the row's cells (the layout below).
+    const uint8_t* packed = nullptr;
+    uint32_t refs = 0;
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool calcValid = false;
+    bool inLog = false;
+    bool pooled = false;  // lives in the arena
+};
+
+
+inline Dataset::Row* Dataset::ActiveRowData() const {
+    if (override_) return override_;
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
+    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
+    return nullptr;
+}
+
+inline bool Dataset::PackedCellBytes(const Field& f, const uint8_t*& cell) const {
+    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
+    if (cur_ == cellsCur_ && cellsVersion_ == rowsVersion_ && state_ == DataSetState::Browse && !override_) {
+        const uint16_t at = cellAt_[static_cast<size_t>(f.slot_)];
+        cell = at ? cellsOf_ + at : nullptr;
+        return true;
+    }
+    return PackedCellBytesOfRow(f, cell);
+}
+
+inline bool Field::IsNull() const {
+    if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) return !cell;
+    return IsNullRead();
+}
+
+inline double Field::AsFloat() const {
+    if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) {
+        if (!cell) return 0;
+        if (double d; rows::Fixed(cell, rtl::VarType::Float, &d)) return d;
+        if (int64_t i; rows::Fixed(cell, rtl::VarType::Integer, &i)) return static_cast<double>(i);
+    }
+    return AsFloatRead();
+}
+
+inline int64_t Field::AsInteger() const {
+    if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) {
+        if (!cell) return 0;
+        if (int64_t i; rows::Fixed(cell, rtl::VarType::Integer, &i)) return i;
+    }
+    return AsIntegerRead();
+}
 
 }  // namespace db

@@ -33,12 +33,20 @@ void Field::SetValue(rtl::Variant&& value) { dataset_->WriteSlot(*this, std::mov
 
 rtl::Variant Field::OldValue() const { return dataset_->ReadOldSlot(*this); }
 
-bool Field::IsNull() const {
-    if (bool null; dataset_->PackedNull(*this, null)) return null;
+bool Field::IsNullRead() const {
     return dataset_->ReadSlot(*this).IsNullOrEmpty();
 }
 
 std::string Field::AsString() const {
+    if (const uint8_t* cell; (type_ == FieldType::String || type_ == FieldType::Memo) && dataset_->PackedCellBytes(*this, cell)) {
+        if (!cell) return "";
+        // A text kept within its row: its length, then its bytes.
+        if (*cell == static_cast<uint8_t>(rtl::VarType::String)) {
+            uint32_t len;
+            const unsigned char* p = rows::ReadLength(cell + 1, len);
+            return std::string(reinterpret_cast<const char*>(p), len);
+        }
+    }
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return "";
         if (c.type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
@@ -70,7 +78,7 @@ std::string Field::AsString() const {
     }
 }
 
-double Field::AsFloat() const {
+double Field::AsFloatRead() const {
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return 0;
         if (c.type == rtl::VarType::Float) return c.d;
@@ -81,7 +89,7 @@ double Field::AsFloat() const {
     return v.AsFloat();
 }
 
-int64_t Field::AsInteger() const {
+int64_t Field::AsIntegerRead() const {
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return 0;
         if (c.type == rtl::VarType::Integer) return c.i;
@@ -92,6 +100,10 @@ int64_t Field::AsInteger() const {
 }
 
 rtl::TDateTime Field::AsDateTime() const {
+    if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) {
+        if (!cell) return 0;
+        if (double d; rows::Fixed(cell, rtl::VarType::DateTime, &d)) return d;
+    }
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return 0;
         if (c.type == rtl::VarType::DateTime) return c.d;

@@ -12,56 +12,6 @@
 
 namespace db {
 
-namespace rows {
-
-// A vector that most rows never fill: one pointer until it gets elements.
-template <class T>
-class Sparse {
-public:
-    Sparse() = default;
-    Sparse(const Sparse& o) : v_(o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr) {}
-    Sparse& operator=(const Sparse& o) {
-        v_ = o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr;
-        return *this;
-    }
-    bool empty() const { return !v_ || v_->empty(); }
-    size_t size() const { return v_ ? v_->size() : 0; }
-    size_t capacity() const { return v_ ? v_->capacity() : 0; }
-    void clear() { v_.reset(); }
-    template <class It>
-    void assign(It first, It last) { Get().assign(first, last); }
-    void resize(size_t n) { Get().resize(n); }
-    typename std::vector<T>::reference operator[](size_t i) { return (*v_)[i]; }
-    typename std::vector<T>::const_reference operator[](size_t i) const { return (*v_)[i]; }
-    auto begin() { return Get().begin(); }
-    auto end() { return Get().end(); }
-
-private:
-    std::vector<T>& Get() {
-        if (!v_) v_ = std::make_unique<std::vector<T>>();
-        return *v_;
-    }
-    std::unique_ptr<std::vector<T>> v_;
-};
-
-}  // namespace rows
-
-// Kept small: a long list holds one per row.
-struct Dataset::Row {
-    uint64_t id = 0;
-    std::vector<rtl::Variant> values;  // data slots, then calculated slots
-    rows::Sparse<rtl::Variant> old;    // data values as read; empty: same as values
-    rows::Sparse<bool> blobModified;   // empty: none
-    uint64_t nextId = 0;  // deleted rows: the row that followed, for CancelUpdates
-    // While the values are packed: the row's cells (the layout below).
-    const uint8_t* packed = nullptr;
-    uint32_t refs = 0;
-    UpdateStatus status = UpdateStatus::Unmodified;
-    bool calcValid = false;
-    bool inLog = false;
-    bool pooled = false;  // lives in the arena
-};
-
 inline Dataset::RowPtr::RowPtr(Row* row) : p_(row) {
     if (p_) ++p_->refs;
 }
@@ -94,19 +44,6 @@ constexpr uint8_t kFar = 0x40;
 constexpr size_t kNearText = 4096;
 inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
 
-// The bits set in a bitmap word; without the processor's instruction the
-// compiler would call a library routine for every cell read.
-inline size_t Ones(uint64_t x) {
-#if defined(__POPCNT__)
-    return static_cast<size_t>(__builtin_popcountll(x));
-#else
-    x = x - ((x >> 1) & 0x5555555555555555ULL);
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
 inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
     len = 0;
     for (int shift = 0;; shift += 7) {
@@ -120,14 +57,9 @@ inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
 
 inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
     Cell c;
-    const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
-    const size_t w = static_cast<size_t>(column) >> 6;
-    const uint64_t below = (uint64_t(1) << (column & 63)) - 1;
-    if (!((bits[w] >> (column & 63)) & 1)) return c;  // NULL
-    size_t index = rows::Ones(bits[w] & below);
-    for (size_t i = 0; i < w; ++i) index += rows::Ones(bits[i]);
-    uint16_t at;
-    std::memcpy(&at, row.packed + 8 * rows::BitmapWords(packedCells_) + 2 * index, 2);
+    if (cellsOf_ != row.packed) IndexCells(row);
+    const uint16_t at = cellAt_[static_cast<size_t>(column)];
+    if (!at) return c;  // NULL
     const unsigned char* p = row.packed + at;
     const uint8_t type = *p++;
     if (type == rows::kLobCell) {
@@ -170,11 +102,5 @@ inline bool Dataset::PackedNull(const Field& f, bool& isNull) const {
     return true;
 }
 
-inline Dataset::Row* Dataset::ActiveRowData() const {
-    if (override_) return override_;
-    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && edit_) return edit_.get();
-    if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return rows_[view_[cur_]].get();
-    return nullptr;
-}
 
 }  // namespace db

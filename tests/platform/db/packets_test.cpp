@@ -461,3 +461,93 @@ TEST_F(PacketsTest, ReadingEveryRowKeepsThemAsFetched) {
     EXPECT_EQ(relido.FieldByName("VALOR").AsFloat(), 7);
     EXPECT_EQ(relido.FieldByName("NOME").AsString(), "Nota 1");
 }
+
+// A field read goes straight to the cells of the row it read last while the
+// list stays put: every change that brings another row, or other values, to
+// the same place is read as it is, each after a read of that place.
+TEST_F(PacketsTest, AReadAfterTheListChangesAtTheSamePlaceSeesTheRowNowThere) {
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Query&)> muda;
+        int id;               // the row then read at the second place (RecNo 2)
+        const char* nome2;    // and its NOME
+    };
+    const Caso casos[] = {
+        {"Delete", [](db::Query& q) { q.Delete(); }, 3, "Nota 3"},
+        {"Edit and Post",
+         [](db::Query& q) {
+             q.Edit();
+             q.FieldByName("NOME").SetAsString("Nota mudada");
+             q.Post();
+         },
+         2, "Nota mudada"},
+        {"Edit read in the buffer",
+         [](db::Query& q) {
+             q.Edit();
+             q.FieldByName("NOME").SetAsString("Nota em edição");
+         },
+         2, "Nota em edição"},
+        {"Insert before it",
+         [](db::Query& q) {
+             q.Insert();
+             q.FieldByName("ID").SetAsInteger(kRows + 1);
+             q.FieldByName("VALOR").SetAsFloat(0);
+             q.FieldByName("NOME").SetAsString("Nota nova");
+             q.Post();
+         },
+         kRows + 1, "Nota nova"},
+        {"Sorted the other way",
+         [](db::Query& q) {
+             q.SortOnFields("ID", false, true);
+             q.SetRecNo(2);
+         },
+         kRows - 1, "Nota 999"},
+        {"Filtered",
+         [](db::Query& q) {
+             q.SetFilter("ID > 500");
+             q.SetFiltered(true);
+             q.SetRecNo(2);
+         },
+         502, "Nota 502"},
+        {"Closed and opened on other rows",
+         [](db::Query& q) {
+             q.Close();
+             q.SQL.SetText("SELECT * FROM LISTA WHERE ID > 10 ORDER BY ID");
+             q.Open();
+             q.Next();
+         },
+         12, "Nota 12"},
+        {"Cached deletion cancelled",
+         [](db::Query& q) {
+             q.CachedUpdates = true;
+             q.Delete();
+             ASSERT_EQ(q.FieldByName("ID").AsInteger(), 3);
+             q.CancelUpdates();
+             q.SetRecNo(2);
+         },
+         2, "Nota 2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::Query q("Data_Base");
+        db::UpdateSql upd;
+        upd.ModifySQL.Add("UPDATE LISTA SET NOME = :NOME WHERE ID = :OLD_ID");
+        upd.InsertSQL.Add("INSERT INTO LISTA (ID, VALOR, NOME) VALUES (:ID, :VALOR, :NOME)");
+        upd.DeleteSQL.Add("DELETE FROM LISTA WHERE ID = :OLD_ID");
+        q.UpdateObject = &upd;
+        base.StartTransaction();
+        Abre(q);
+        q.Next();
+        ASSERT_EQ(q.FieldByName("ID").AsInteger(), 2);
+        ASSERT_EQ(q.FieldByName("NOME").AsString(), "Nota 2");
+        ASSERT_FALSE(q.FieldByName("VALOR").IsNull());
+        c.muda(q);
+        ASSERT_EQ(q.RecNo(), 2);
+        EXPECT_EQ(q.FieldByName("ID").AsInteger(), c.id);
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), c.nome2);
+        EXPECT_DOUBLE_EQ(q.FieldByName("VALOR").AsFloat(), c.id > kRows ? 0 : c.id * 1.5);
+        if (q.State() != db::DataSetState::Browse) q.Cancel();
+        q.Close();
+        base.Rollback();
+    }
+}
