@@ -274,7 +274,7 @@ struct Bare {
     size_t raw = 0;
 };
 
-Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
+Bare RunBare(const std::string& oracleSql, const db::ParamList& params, bool firstOnly = false) {
     auto& conn = dynamic_cast<ora::OracleConnection&>(*S().session.connection);
     auto& c = dynamic_cast<ora::Conn&>(conn.GetSession());
     static std::map<std::string, sqlite3_stmt*> prepared;
@@ -322,7 +322,10 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params) {
                 }
             }
         }
-        if (b.rows++ == 0) b.first = bench::CpuSeconds() - t0;
+        if (b.rows++ == 0) {
+            b.first = bench::CpuSeconds() - t0;
+            if (firstOnly) break;
+        }
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -350,6 +353,18 @@ db::Query* RegisterQuery() { return ScreenQuery(kRegisterMark); }
 // whatever looks past it, against the bare first row) and every row (the
 // open and the rest read, against the bare last row). Memory: the bytes the
 // screen's dataset holds per row, every row read, against the rows' raw bytes.
+constexpr int kFirstRuns = 15;
+
+// Fills the processor's caches with other data, as the clerk's other work
+// does before a search: a first row measured right after the same query ran
+// would time the caches, not the open.
+void OtherWork() {
+    static std::vector<char> other(size_t(96) << 20, 1);
+    unsigned sum = 0;
+    for (size_t i = 0; i < other.size(); i += 64) sum += static_cast<unsigned char>(++other[i]);
+    benchmark::DoNotOptimize(sum);
+}
+
 struct ListFigures {
     double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0, rawRow = 0;
     int64_t rows = 0;
@@ -360,19 +375,29 @@ struct ListFigures {
     bool Measure(benchmark::State& state, db::Query& q) {
         shownAtOnce = !q.AllRowsFetched();
         rows = q.RecordCount();
-        {
+        // The first rows: each side's best of a few opens, each after other
+        // work (a tenth of a millisecond is within what a busy machine moves).
+        double bestLayer = 0, bestBare = 0;
+        for (int k = 0; k < kFirstRuns; ++k) {
+            OtherWork();
             db::Query first("Data_Base");
             first.LazyFirstPacket = q.LazyFirstPacket;
             first.SQL.SetText(q.SQL.Text());
             first.Params.AssignValues(q.Params);
             double t = bench::CpuSeconds();
             first.Open();
-            layerFirst += bench::CpuSeconds() - t;
+            t = bench::CpuSeconds() - t;
             if (rows > 0 && first.FetchedRecordCount() < 1) {
                 state.SkipWithError("the layer's open showed no row");
                 return false;
             }
+            OtherWork();
+            const double bare = RunBare(q.SQL.Text(), q.Params, true).first;
+            bestLayer = k == 0 ? t : std::min(bestLayer, t);
+            bestBare = k == 0 ? bare : std::min(bestBare, bare);
         }
+        layerFirst += bestLayer;
+        bareFirst += bestBare;
         {
             db::Query all("Data_Base");
             all.LazyFirstPacket = q.LazyFirstPacket;
@@ -398,7 +423,6 @@ struct ListFigures {
         }
         memory = static_cast<double>(q.RowMemory()) / static_cast<double>(b.raw);
         rawRow = static_cast<double>(b.raw) / static_cast<double>(b.rows);
-        bareFirst += b.first;
         bareAll += b.all;
         return true;
     }
