@@ -35,6 +35,43 @@ namespace {
 // keys keep each statement's preparation short.
 constexpr size_t kLote = 100;
 
+// A statement over an IN list of keys, run lot after lot: one text of binds
+// :P0..:Pn-1 (n the lot, or fewer keys), prepared once for every lot. A
+// shorter last lot repeats its first key: a key twice in the list selects
+// its rows once.
+class ListaPorLotes {
+public:
+    ListaPorLotes(const std::string& antes, const std::string& depois, const char* prefixo, size_t chaves,
+                  const Binds& extras = {}) {
+        tamanho_ = std::min(chaves, kLote);
+        std::string lista;
+        for (size_t i = 0; i < tamanho_; ++i) lista += (i ? ", :" : ":") + (prefixo + std::to_string(i));
+        q_.SQL.SetText(antes + lista + depois);
+        LigaBinds(q_.Params, extras);
+        for (size_t i = 0; i < tamanho_; ++i) params_.push_back(&q_.ParamByName(prefixo + std::to_string(i)));
+        if (tamanho_) q_.Prepare();
+    }
+    // Each lot of `chaves` in turn, `le` reading its rows.
+    template <typename F>
+    void Le(const std::vector<rtl::Variant>& chaves, F&& le) {
+        for (size_t inicio = 0; inicio < chaves.size(); inicio += tamanho_) {
+            for (size_t i = 0; i < tamanho_; ++i) {
+                const rtl::Variant& v = chaves[inicio + i < chaves.size() ? inicio + i : inicio];
+                params_[i]->DataType = v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float;
+                params_[i]->Value = v;
+            }
+            q_.Close();
+            q_.Open();
+            le(q_);
+        }
+    }
+
+private:
+    db::Query q_{"Data_Base"};
+    std::vector<db::Param*> params_;
+    size_t tamanho_ = 0;
+};
+
 void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
         chave += '0';
@@ -146,26 +183,25 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         Produto produto;
     };
     std::vector<Vinculo> vinculos;
-    PorLotes(codigos, "C", [&](const std::string& lista, const Binds& binds) {
-        Binds b = binds;
-        b.emplace_back("CNPJ", rtl::Variant(cnpj));
-        auto q = ConsultaAberta(
-            "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
-            "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
-            "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
-            " WHERE MF.CODIGO_MATERIAL_FORNECEDOR IN (" + lista + ")\n"
-            "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
-            "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
-            b);
-        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL_FORNECEDOR");
-        db::Field& material = q->FieldByName("CODIGO_MATERIAL");
-        db::Field& fornecedor = q->FieldByName("CODIGO_FORNECEDOR");
-        db::Field& classificacao = q->FieldByName("ID_CLASSIFICACAO_FISCAL");
-        for (; !q->Eof(); q->Next())
-            vinculos.push_back({codigo.AsString(),
-                                {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
-                                 fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
-    }, kLote);
+    ListaPorLotes(
+        "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
+        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
+        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR IN (",
+        ")\n"
+        "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+        "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
+        "C", codigos.size(), {{"CNPJ", rtl::Variant(cnpj)}})
+        .Le(codigos, [&](db::Query& q) {
+            db::Field& codigo = q.FieldByName("CODIGO_MATERIAL_FORNECEDOR");
+            db::Field& material = q.FieldByName("CODIGO_MATERIAL");
+            db::Field& fornecedor = q.FieldByName("CODIGO_FORNECEDOR");
+            db::Field& classificacao = q.FieldByName("ID_CLASSIFICACAO_FISCAL");
+            for (; !q.Eof(); q.Next())
+                vinculos.push_back({codigo.AsString(),
+                                    {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
+                                     fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
+        });
     std::stable_sort(vinculos.begin(), vinculos.end(),
                      [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
     // The first binding of each code, in that order.
@@ -190,47 +226,48 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     // Each material: where the grid's direct application and its row's
     // description, units and warehouse come from (the views show the
     // tables' rows as they stand: one reading serves both).
-    PorLotes(lista, "M", [&](const std::string& lote, const Binds& binds) {
-        auto q = ConsultaAberta("SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
-                                " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (" +
-                                    lote + ")",
-                                binds);
-        {
-            db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
-            db::Field& nome = q->FieldByName("NOME");
-            db::Field& unidade = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
-            db::Field& aplicacao = q->FieldByName("APLICACAO_DIRETA");
-            db::Field& almoxarifado = q->FieldByName("CODIGO_ALMOXARIFADO");
-            db::Field& situacao = q->FieldByName("SITUACAO");
-            for (; !q->Eof(); q->Next()) {
-                Material& m = materiais_[codigo.AsFloat()];
-                m.naTabela = true;
-                m.aplicacaoTabela = aplicacao.Value();
-                if (rtl::Trim(situacao.AsString()) != "D") continue;
-                m.disponivel = true;
-                m.nome = nome.Value();
-                m.unidadePrincipal = unidade.Value();
-                m.aplicacao = m.aplicacaoTabela;
-                m.almoxarifado = almoxarifado.Value();
-            }
+    ListaPorLotes materiais(
+        "SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
+        " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (",
+        ")", "M", lista.size());
+    ListaPorLotes conversoes(
+        "SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
+        "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
+        "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
+        " WHERE C.CODIGO_MATERIAL IN (",
+        ")", "M", lista.size());
+    materiais.Le(lista, [&](db::Query& q) {
+        db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
+        db::Field& nome = q.FieldByName("NOME");
+        db::Field& unidade = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
+        db::Field& aplicacao = q.FieldByName("APLICACAO_DIRETA");
+        db::Field& almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO");
+        db::Field& situacao = q.FieldByName("SITUACAO");
+        for (; !q.Eof(); q.Next()) {
+            Material& m = materiais_[codigo.AsFloat()];
+            m.naTabela = true;
+            m.aplicacaoTabela = aplicacao.Value();
+            if (rtl::Trim(situacao.AsString()) != "D") continue;
+            m.disponivel = true;
+            m.nome = nome.Value();
+            m.unidadePrincipal = unidade.Value();
+            m.aplicacao = m.aplicacaoTabela;
+            m.almoxarifado = almoxarifado.Value();
         }
-        q = ConsultaAberta("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
-                           "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
-                           "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
-                           " WHERE C.CODIGO_MATERIAL IN (" + lote + ")",
-                           binds);
-        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
-        db::Field& unidade = q->FieldByName("UNIDADE_MEDIDA_CONVERSAO");
-        db::Field& fator = q->FieldByName("FATOR_CONVERSAO");
-        db::Field& registrada = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
-        for (; !q->Eof(); q->Next()) {
+    });
+    conversoes.Le(lista, [&](db::Query& q) {
+        db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
+        db::Field& unidade = q.FieldByName("UNIDADE_MEDIDA_CONVERSAO");
+        db::Field& fator = q.FieldByName("FATOR_CONVERSAO");
+        db::Field& registrada = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
+        for (; !q.Eof(); q.Next()) {
             Material& m = materiais_[codigo.AsFloat()];
             // The first row of a unit gives its factor, as the single look-up takes it.
             auto [c, novo] = m.conversoes.try_emplace(unidade.AsString());
             if (novo) c->second.fator = fator.Value();
             c->second.unidadeRegistrada = registrada.Value();
         }
-    }, kLote);
+    });
     // A material of the document the store does not hold: every answer
     // about it is "no row", as its statements would give.
     for (const auto& [m, u] : unidades) materiais_.try_emplace(m);
