@@ -55,6 +55,7 @@ class Leituras;
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+struct CamposLinhaMapeamento;
 
 // The kind of the document on the screen: "NFe" or "CTe" (set by the loader).
 __attribute__((visibility("default"))) extern std::string TipoDocumentoXML;
@@ -534,6 +535,8 @@ private:
     bool atualizandoMateriais_ = false;
     // While the grid is built: what its handlers read of the store, read once.
     std::unique_ptr<leituras_montagem::Leituras> leituras_;
+    // RxMemoryData's fields that the build and the rows' handlers write.
+    std::unique_ptr<CamposLinhaMapeamento> linha_;
     // The mapping grid's columns by field name (made once with the screen),
     // which every row's handlers ask for.
     mutable std::unordered_map<std::string, ui::GridColumn*> colunasMapeamento_;

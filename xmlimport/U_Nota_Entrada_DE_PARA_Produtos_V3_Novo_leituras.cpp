@@ -31,8 +31,8 @@ const char* const kSqlUnidadeMaterial =
 
 namespace {
 
-// Every category exit reads its document's products again: lots of 100
-// keys keep each statement's preparation short.
+// Lots of 100 keys: a statement's binds are matched by name, each with
+// each, at its preparation and first run.
 constexpr size_t kLote = 100;
 
 // A statement over an IN list of keys, run lot after lot: one text of binds
