@@ -22,8 +22,10 @@
 //   _comandos.cpp     divergence report and DANFE
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -503,7 +505,7 @@ private:
     void HabilitaDesabilitaColunasImpostoAuto();
     // Distribution of the current material's row (filled from linked orders).
     void MostraDistribuicaoMaterial(const std::string& Material, bool AplicacaoDireta);
-    ui::GridColumn* ColunaMapeamento(const std::string& Campo) const;
+    ui::GridColumn* ColunaMapeamento(std::string_view Campo) const;
     void LigaEventosVinculos();
     void LigaEventosDistribuicao();
     void ReconstroiMemoOrdens();
@@ -539,7 +541,11 @@ private:
     std::unique_ptr<CamposLinhaMapeamento> linha_;
     // The mapping grid's columns by field name (made once with the screen),
     // which every row's handlers ask for.
-    mutable std::unordered_map<std::string, ui::GridColumn*> colunasMapeamento_;
+    struct HashNome {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, ui::GridColumn*, HashNome, std::equal_to<>> colunasMapeamento_;
     // Set while the contract's exit check runs: moving the focus to the
     // instalment leaves the contract field again.
     bool saindoContrato_ = false;

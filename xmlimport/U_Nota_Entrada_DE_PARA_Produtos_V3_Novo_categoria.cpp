@@ -42,7 +42,11 @@ std::string Campo(db::Dataset& d, const char* campo) {
 
 // A value text of the document written into a float field; empty leaves it.
 void Valor(db::Field& f, const std::string& texto) {
-    if (!rtl::Trim(texto).empty()) f.SetAsFloat(ValorXmlEstrito(texto));
+    // An amount as the layout writes it needs no trimming first.
+    if (double v = 0; DecimalXml(texto, v))
+        f.SetAsFloat(v);
+    else if (!rtl::Trim(texto).empty())
+        f.SetAsFloat(ValorXmlEstrito(texto));
 }
 void Valor(db::Dataset& d, const char* campo, const std::string& texto) { Valor(d.FieldByName(campo), texto); }
 
@@ -243,9 +247,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         d.Append();
         l.ProdutoDe.SetAsString(prod[Prod::cProd]);
         l.ProdutoDescricao.SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
-        int item = i;
-        if (it.det.HasAttribute("nItem")) item = rtl::StrToIntDef(it.det.Attribute("nItem"), i);
-        l.id_item.SetAsInteger(item);
+        // An absent or empty nItem numbers the item by its place.
+        l.id_item.SetAsInteger(rtl::StrToIntDef(it.det.Attribute("nItem"), i));
         Valor(l.ProdutoQtde, prod[Prod::qCom]);
         l.UnidadeMedida.SetAsString(prod[Prod::uCom]);
         Valor(l.ProdutoUnitario, prod[Prod::vUnCom]);
@@ -466,10 +469,8 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaLido(db::Query& Consulta, const rtl::Variant& De) {
     const double categoria = SeqCategoriaEntrada.AsFloat();
     if (!leituras_) return mapeamento_xml::DePara(Consulta, De, categoria);
-    const leituras_montagem::Lida& l =
-        leituras_->Le(leituras_montagem::Chave(leituras_->Sql(Consulta), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
-                      [&] { return leituras_montagem::Lida({{"PARA", rtl::Variant(mapeamento_xml::DePara(Consulta, De, categoria))}}); });
-    return leituras_montagem::Valor(*l, "PARA").AsString();
+    return leituras_->Para(leituras_montagem::ChaveDe(&Consulta, {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
+                           [&] { return mapeamento_xml::DePara(Consulta, De, categoria); });
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaCfop(const std::string& Cfop) {
@@ -499,7 +500,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
         return leituras_montagem::Lida(std::move(l));
     };
     const leituras_montagem::Lida lida =
-        leituras_ ? leituras_->Le(leituras_montagem::Chave(leituras_->Sql(*Q_PISCofinsPara),
+        leituras_ ? leituras_->Le(leituras_montagem::ChaveDe(Q_PISCofinsPara,
                                                            {{"DE", rtl::Variant(Cst)},
                                                             {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),

@@ -37,21 +37,31 @@ std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl:
 // The first row of a statement with its binds; an empty query when none.
 // While the grid is built (`leituras`), the row the same statement gave
 // before, or its reading beforehand.
+// A statement of a literal text is kept by the literal's place.
 struct Consulta {
-    db::Query q{"Data_Base"};
+    using Parametros = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros;
+    std::optional<db::Query> q;  // made only when the store is read
     const leituras_montagem::Lida* lida = nullptr;
-    Consulta(leituras_montagem::Leituras* leituras, const std::string& sql,
-             const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
-        const std::string chave = leituras ? leituras_montagem::Chave(sql, binds) : std::string();
-        if (leituras && (lida = leituras->Acha(chave))) return;
-        q.SQL.SetText(sql);
-        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
-        q.Open();
-        if (leituras) lida = &leituras->Guarda(chave, q);
+    Consulta(leituras_montagem::Leituras* leituras, const std::string& sql, const Parametros& binds) {
+        Abre(leituras, leituras ? leituras_montagem::Chave(sql, binds) : std::string(), sql, binds);
     }
-    bool Vazia() const { return lida ? !lida->has_value() : q.IsEmpty(); }
+    Consulta(leituras_montagem::Leituras* leituras, const char* sql, const Parametros& binds) {
+        Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, binds);
+    }
+    bool Vazia() const { return lida ? !lida->has_value() : q->IsEmpty(); }
     rtl::Variant operator[](const char* campo) {
-        return lida ? leituras_montagem::Valor(**lida, campo) : q.FieldByName(campo).Value();
+        return lida ? leituras_montagem::Valor(**lida, campo) : q->FieldByName(campo).Value();
+    }
+
+private:
+    void Abre(leituras_montagem::Leituras* leituras, const std::string& chave, const std::string& sql,
+              const Parametros& binds) {
+        if (leituras && (lida = leituras->Acha(chave))) return;
+        q.emplace("Data_Base");
+        q->SQL.SetText(sql);
+        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(*q, binds);
+        q->Open();
+        if (leituras) lida = &leituras->Guarda(chave, *q);
     }
 };
 

@@ -96,18 +96,30 @@ Linha LinhaAtual(db::Dataset& q) {
     return l;
 }
 
-}  // namespace
-
-std::string Chave(const std::string& sql, const Binds& binds) {
-    std::string k;
-    k.reserve(sql.size() + 32 * binds.size());
-    k += sql;
+void AcrescentaBinds(std::string& k, const Binds& binds) {
     for (const auto& [nome, valor] : binds) {
         k += '\x1f';
         for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         k += '=';
         AcrescentaValor(k, valor);
     }
+}
+
+}  // namespace
+
+std::string Chave(const std::string& sql, const Binds& binds) {
+    std::string k;
+    k.reserve(sql.size() + 32 * binds.size());
+    k += sql;
+    AcrescentaBinds(k, binds);
+    return k;
+}
+
+std::string ChaveDe(const void* sql, const Binds& binds) {
+    // No statement's text begins with the byte 1.
+    std::string k(1, '\x01');
+    k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
+    AcrescentaBinds(k, binds);
     return k;
 }
 
@@ -116,6 +128,8 @@ std::string ChaveFator(double material, const std::string& unidade) {
 }
 
 rtl::Variant Valor(const Linha& l, const std::string& coluna) {
+    // The rows keep their columns in capitals: most callers name them so.
+    if (auto it = l.find(coluna); it != l.end()) return it->second;
     auto it = l.find(rtl::UpperCase(coluna));
     return it == l.end() ? rtl::Null() : it->second;
 }
@@ -133,11 +147,6 @@ const Lida& Leituras::Guarda(const std::string& chave, Lida linha) {
     return linhas_.insert_or_assign(chave, std::move(linha)).first->second;
 }
 
-const Lida& Leituras::Le(const std::string& chave, const std::function<Lida()>& le) {
-    if (const Lida* l = Acha(chave)) return *l;
-    return Guarda(chave, le());
-}
-
 const std::optional<Produto>* Leituras::ProdutoLido(const std::string& codigo) const {
     auto it = produtos_.find(codigo);
     return it == produtos_.end() ? nullptr : &it->second;
@@ -146,12 +155,6 @@ const std::optional<Produto>* Leituras::ProdutoLido(const std::string& codigo) c
 const Material* Leituras::MaterialLido(double material) const {
     auto it = materiais_.find(material);
     return it == materiais_.end() ? nullptr : &it->second;
-}
-
-const std::string& Leituras::Sql(const db::Query& q) {
-    auto [it, novo] = sqls_.try_emplace(&q);
-    if (novo) it->second = q.SQL.Text();
-    return it->second;
 }
 
 const Material::Conversao* Material::Converte(const std::string& unidade) const {

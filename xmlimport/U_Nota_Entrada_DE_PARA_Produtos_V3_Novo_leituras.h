@@ -37,6 +37,10 @@ extern const char* const kSqlUnidadeMaterial;  // :M, :U
 std::string ChaveFator(double material, const std::string& unidade);
 
 std::string Chave(const std::string& sql, const Binds& binds);
+// The key of a statement known by where its text (a literal) or its query
+// (the screen's) lives: the same text or query all through the build, and
+// no copy of the text per look-up.
+std::string ChaveDe(const void* sql, const Binds& binds);
 
 // The supplier's product of a code of the document, as Q_MaterialFornecedor
 // gives it.
@@ -81,7 +85,18 @@ public:
     const Lida& Guarda(const std::string& chave, db::Dataset& q);
     const Lida& Guarda(const std::string& chave, Lida linha);
     // The row under `chave`, read by `le` the first time.
-    const Lida& Le(const std::string& chave, const std::function<Lida()>& le);
+    template <typename F>
+    const Lida& Le(const std::string& chave, F&& le) {
+        if (const Lida* l = Acha(chave)) return *l;
+        return Guarda(chave, le());
+    }
+    // A mapping's "Para" code under `chave`, read by `le` the first time.
+    template <typename F>
+    const std::string& Para(const std::string& chave, F&& le) {
+        if (auto it = paras_.find(chave); it != paras_.end()) return it->second;
+        std::string para = le();
+        return paras_.emplace(chave, std::move(para)).first->second;
+    }
 
     // Reads for each product of the document (its code and unit, as the
     // grid takes them) what the handlers would ask of it row by row.
@@ -93,15 +108,11 @@ public:
     // A material read beforehand; nullptr when it was not.
     const Material* MaterialLido(double material) const;
 
-    // The text of a statement the rows' handlers run, joined once: the
-    // build does not change them.
-    const std::string& Sql(const db::Query& q);
-
 private:
     std::unordered_map<std::string, Lida> linhas_;
+    std::unordered_map<std::string, std::string> paras_;
     std::unordered_map<std::string, std::optional<Produto>> produtos_;
     std::unordered_map<double, Material> materiais_;
-    std::unordered_map<const db::Query*, std::string> sqls_;
 };
 
 }  // namespace korva::leituras_montagem

@@ -37,10 +37,18 @@ public:
     explicit Filhos(xml::Node no) {
         if (!no) return;
         for (xml::Node c = no.FirstChild(); c; c = c.Next())
-            if (c.SameNamespace(no)) nos_.emplace_back(c.Name(), c);
+            if (c.SameNamespace(no)) {
+                // A group's few children stay in place; a long list goes on.
+                if (n_ < kNoLugar)
+                    lugar_[n_++] = {c.Name(), c};
+                else
+                    resto_.emplace_back(c.Name(), c);
+            }
     }
     xml::Node operator[](std::string_view nome) const {
-        for (const auto& [n, no] : nos_)
+        for (size_t i = 0; i < n_; ++i)
+            if (lugar_[i].first == nome) return lugar_[i].second;
+        for (const auto& [n, no] : resto_)
             if (n == nome) return no;
         return {};
     }
@@ -51,7 +59,10 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::string_view, xml::Node>> nos_;
+    static constexpr size_t kNoLugar = 16;
+    std::pair<std::string_view, xml::Node> lugar_[kNoLugar];
+    size_t n_ = 0;
+    std::vector<std::pair<std::string_view, xml::Node>> resto_;
 };
 
 // A path of local names ("ide/dhEmi") under a node; an absent step gives null.
