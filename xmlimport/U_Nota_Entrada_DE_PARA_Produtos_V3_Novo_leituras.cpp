@@ -181,13 +181,19 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             for (const std::string& c : {codigo, SomenteDigitos(codigo)})
                 if (!c.empty() && vistos.insert(c).second) codigos.emplace_back(c);
     }
+    // Each binding with its material's row (the view V_MATERIAL shows the
+    // table's rows as they stand: where the grid's direct application and
+    // its row's description, units and warehouse come from).
     struct Vinculo {
         std::string codigo;
         Produto produto;
+        Material material;
     };
     std::vector<Vinculo> vinculos;
     ListaPorLotes(
-        "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
+        "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL,\n"
+        "       M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO,"
+        " M.SITUACAO\n"
         "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
         "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
         " WHERE MF.CODIGO_MATERIAL_FORNECEDOR IN (",
@@ -200,10 +206,27 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             db::Field& material = q.FieldByName("CODIGO_MATERIAL");
             db::Field& fornecedor = q.FieldByName("CODIGO_FORNECEDOR");
             db::Field& classificacao = q.FieldByName("ID_CLASSIFICACAO_FISCAL");
-            for (; !q.Eof(); q.Next())
-                vinculos.push_back({codigo.AsString(),
-                                    {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
-                                     fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
+            db::Field& nome = q.FieldByName("NOME");
+            db::Field& unidade = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
+            db::Field& aplicacao = q.FieldByName("APLICACAO_DIRETA");
+            db::Field& almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO");
+            db::Field& situacao = q.FieldByName("SITUACAO");
+            for (; !q.Eof(); q.Next()) {
+                Vinculo& v = vinculos.emplace_back(Vinculo{codigo.AsString(),
+                                                           {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
+                                                            fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(),
+                                                            classificacao.Value()},
+                                                           {}});
+                Material& m = v.material;
+                m.naTabela = true;
+                m.aplicacaoTabela = aplicacao.Value();
+                if (rtl::Trim(situacao.AsString()) != "D") continue;
+                m.disponivel = true;
+                m.nome = nome.Value();
+                m.unidadePrincipal = unidade.Value();
+                m.aplicacao = m.aplicacaoTabela;
+                m.almoxarifado = almoxarifado.Value();
+            }
         });
     std::stable_sort(vinculos.begin(), vinculos.end(),
                      [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
@@ -220,44 +243,21 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         std::optional<Produto>& p = produtos_[codigo];
         if (achado == vinculos.size()) continue;
         p = vinculos[achado].produto;
-        unidades[ConverteTextoValor(p->material, 0)].insert(unidade);
+        const double material = ConverteTextoValor(p->material, 0);
+        unidades[material].insert(unidade);
+        materiais_.try_emplace(material, vinculos[achado].material);
     }
     if (unidades.empty()) return;
     std::vector<rtl::Variant> lista;
     for (const auto& [m, u] : unidades) lista.emplace_back(m);
 
-    // Each material: where the grid's direct application and its row's
-    // description, units and warehouse come from (the views show the
-    // tables' rows as they stand: one reading serves both).
-    ListaPorLotes materiais(
-        "SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
-        " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (",
-        ")", "M", lista.size());
+    // Each material's units of conversion.
     ListaPorLotes conversoes(
         "SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
         "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
         "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
         " WHERE C.CODIGO_MATERIAL IN (",
         ")", "M", lista.size());
-    materiais.Le(lista, [&](db::Query& q) {
-        db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
-        db::Field& nome = q.FieldByName("NOME");
-        db::Field& unidade = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
-        db::Field& aplicacao = q.FieldByName("APLICACAO_DIRETA");
-        db::Field& almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO");
-        db::Field& situacao = q.FieldByName("SITUACAO");
-        for (; !q.Eof(); q.Next()) {
-            Material& m = materiais_[codigo.AsFloat()];
-            m.naTabela = true;
-            m.aplicacaoTabela = aplicacao.Value();
-            if (rtl::Trim(situacao.AsString()) != "D") continue;
-            m.disponivel = true;
-            m.nome = nome.Value();
-            m.unidadePrincipal = unidade.Value();
-            m.aplicacao = m.aplicacaoTabela;
-            m.almoxarifado = almoxarifado.Value();
-        }
-    });
     conversoes.Le(lista, [&](db::Query& q) {
         db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
         db::Field& unidade = q.FieldByName("UNIDADE_MEDIDA_CONVERSAO");
@@ -271,9 +271,6 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             c->second.unidadeRegistrada = registrada.Value();
         }
     });
-    // A material of the document the store does not hold: every answer
-    // about it is "no row", as its statements would give.
-    for (const auto& [m, u] : unidades) materiais_.try_emplace(m);
 }
 
 }  // namespace korva::leituras_montagem

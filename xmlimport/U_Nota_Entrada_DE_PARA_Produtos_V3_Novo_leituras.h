@@ -2,8 +2,8 @@
 // writes nothing to the store, so while it runs each look-up of its rows'
 // handlers keeps, by its statement and binds, the first row it gave; the
 // look-ups of each product and material of the document (the supplier's
-// code, the material, its unit conversions) are read beforehand for every
-// row at once, one statement per table, giving each row what its own
+// code with its material's row, and the material's unit conversions) are
+// read beforehand for every row at once, giving each row what its own
 // statement would give.
 #pragma once
 

@@ -553,23 +553,31 @@ TEST_F(Mapeamento, RefreshingTheMaterialsClearsOneThatWasBlocked) {
 
 // A document of more products than one reading of the supplier's memory
 // takes: the items of the first lot and of the last, shorter one, each get
-// their own material, and the items without memory none.
+// their own material and its description and application, the items
+// without memory none, and the item of a blocked material loses it.
 TEST_F(Mapeamento, TheMemoryOfManyProductsIsReadForEveryItem) {
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+            " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+            " VALUES (1299, 'BANDEJA ISOPOR', 'BANDEJA', 'PC', 'M', 31, 'B', 1, NULL)");
     std::string dets;
     std::vector<std::string> esperado;
     for (int k = 1; k <= 70; ++k) {
         const std::string codigo = "P-" + std::to_string(k);
         dets += Det(k, codigo, kQtde, "");
-        std::string material;
-        if (k >= 45 || k == 3) {
-            material = k % 2 ? "1101" : "1102";
+        std::string material = k == 50 ? "1299" : k >= 45 || k == 3 ? (k % 2 ? "1101" : "1102") : "";
+        if (!material.empty())
             Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR,"
                     " CODIGO_MATERIAL) VALUES (9810, '" + codigo + "', " + material + ")");
-        }
-        esperado.push_back(std::to_string(k) + "|" + codigo + "|" + material);
+        const std::string linha = std::to_string(k) + "|" + codigo + "|";
+        esperado.push_back(material.empty() ? linha + "||"
+                           : k == 50        ? linha + "||1"
+                           : k % 2          ? linha + "1101|RESISTENCIA FOGAO 1800 W|0"
+                                            : linha + "1102|RESISTENCIA FOGAO 1200 W|0");
     }
     Mapeia(ComItens(dets), "30", [&](Tela& s) {
-        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDe", "ProdutoPara"}), esperado);
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDe", "ProdutoPara", "DescricaoProdutoPara",
+                                           "AplicacaoDireta"}),
+                  esperado);
     });
 }
 
