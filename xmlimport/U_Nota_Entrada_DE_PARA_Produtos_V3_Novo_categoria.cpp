@@ -221,12 +221,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     db::MemTable& d = *RxMemoryData;
     const CamposLinhaMapeamento& l = *linha_;
     xml::Node inf = InfDocumento();
-    // Each det's prod texts and imposto groups, found once for the readings
-    // beforehand and for its row.
+    // Each det's prod texts, read once for the readings beforehand and for
+    // its row; its imposto's groups are read with its row.
     struct Item {
         xml::Node det;
         Prod prod;
-        Filhos imposto;
+        xml::Node imposto;
     };
     std::vector<Item> itens;
     {
@@ -234,7 +234,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
             if (det.Name() == "det") {
                 const Filhos filhos(det);
-                const Item& it = itens.emplace_back(Item{det, Prod(filhos["prod"]), Filhos(filhos["imposto"])});
+                const Item& it = itens.emplace_back(Item{det, Prod(filhos["prod"]), filhos["imposto"]});
                 produtos.emplace_back(it.prod[Prod::cProd], rtl::UpperCase(rtl::Trim(it.prod[Prod::uCom])));
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
@@ -243,7 +243,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     for (const Item& it : itens) {
         ++i;
         const Prod& prod = it.prod;
-        const Filhos& imposto = it.imposto;
+        const Filhos imposto(it.imposto);
         d.Append();
         l.ProdutoDe.SetAsString(prod[Prod::cProd]);
         l.ProdutoDescricao.SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
