@@ -53,7 +53,9 @@ void Valor(db::Dataset& d, const char* campo, const std::string& texto) { Valor(
 // A field of the row being written, trimmed.
 std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
 
-std::string SemMenosUm(const std::string& cst) { return rtl::StringReplace(cst, "-1", "", true); }
+std::string SemMenosUm(const std::string& cst) {
+    return cst.find("-1") == std::string::npos ? cst : rtl::StringReplace(cst, "-1", "", true);
+}
 
 // The texts of an item's prod that the build reads, found in one walk: the
 // first child of each name in prod's namespace, as Texto finds it.

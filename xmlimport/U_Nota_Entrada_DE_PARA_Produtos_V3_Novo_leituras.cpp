@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -35,41 +36,50 @@ namespace {
 // each, at its preparation and first run.
 constexpr size_t kLote = 100;
 
-// A statement over an IN list of keys, run lot after lot: one text of binds
-// :P0..:Pn-1 (n the lot, or fewer keys), prepared once for every lot. A
-// shorter last lot repeats its first key: a key twice in the list selects
-// its rows once.
+// A statement over an IN list of keys, run lot after lot: the text of a
+// lot's binds (:P0..:Pn-1) is prepared once, for the full lots and for the
+// shorter last one.
 class ListaPorLotes {
 public:
-    ListaPorLotes(const std::string& antes, const std::string& depois, const char* prefixo, size_t chaves,
-                  const Binds& extras = {}) {
-        tamanho_ = std::min(chaves, kLote);
-        std::string lista;
-        for (size_t i = 0; i < tamanho_; ++i) lista += (i ? ", :" : ":") + (prefixo + std::to_string(i));
-        q_.SQL.SetText(antes + lista + depois);
-        LigaBinds(q_.Params, extras);
-        for (size_t i = 0; i < tamanho_; ++i) params_.push_back(&q_.ParamByName(prefixo + std::to_string(i)));
-        if (tamanho_) q_.Prepare();
-    }
+    ListaPorLotes(std::string antes, std::string depois, std::string prefixo, Binds extras = {})
+        : antes_(std::move(antes)), depois_(std::move(depois)), prefixo_(std::move(prefixo)),
+          extras_(std::move(extras)) {}
     // Each lot of `chaves` in turn, `le` reading its rows.
     template <typename F>
     void Le(const std::vector<rtl::Variant>& chaves, F&& le) {
-        for (size_t inicio = 0; inicio < chaves.size(); inicio += tamanho_) {
-            for (size_t i = 0; i < tamanho_; ++i) {
-                const rtl::Variant& v = chaves[inicio + i < chaves.size() ? inicio + i : inicio];
-                params_[i]->DataType = v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float;
-                params_[i]->Value = v;
+        for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
+            const size_t n = std::min(kLote, chaves.size() - inicio);
+            Lote& lote = n == kLote ? cheio_ : resto_;
+            if (!lote.q) Prepara(lote, n);
+            for (size_t i = 0; i < n; ++i) {
+                const rtl::Variant& v = chaves[inicio + i];
+                db::Param& p = *lote.params[i];
+                p.DataType = v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float;
+                p.Value = v;
             }
-            q_.Close();
-            q_.Open();
-            le(q_);
+            lote.q->Close();
+            lote.q->Open();
+            le(*lote.q);
         }
     }
 
 private:
-    db::Query q_{"Data_Base"};
-    std::vector<db::Param*> params_;
-    size_t tamanho_ = 0;
+    struct Lote {
+        std::unique_ptr<db::Query> q;
+        std::vector<db::Param*> params;
+    };
+    void Prepara(Lote& lote, size_t n) {
+        std::string lista;
+        for (size_t i = 0; i < n; ++i) lista += (i ? ", :" : ":") + prefixo_ + std::to_string(i);
+        lote.q = std::make_unique<db::Query>("Data_Base");
+        lote.q->SQL.SetText(antes_ + lista + depois_);
+        LigaBinds(lote.q->Params, extras_);
+        for (size_t i = 0; i < n; ++i) lote.params.push_back(&lote.q->ParamByName(prefixo_ + std::to_string(i)));
+        lote.q->Prepare();
+    }
+    std::string antes_, depois_, prefixo_;
+    Binds extras_;
+    Lote cheio_, resto_;
 };
 
 void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
@@ -200,7 +210,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         ")\n"
         "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
         "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
-        "C", codigos.size(), {{"CNPJ", rtl::Variant(cnpj)}})
+        "C", {{"CNPJ", rtl::Variant(cnpj)}})
         .Le(codigos, [&](db::Query& q) {
             db::Field& codigo = q.FieldByName("CODIGO_MATERIAL_FORNECEDOR");
             db::Field& material = q.FieldByName("CODIGO_MATERIAL");
@@ -257,7 +267,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
         "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
         " WHERE C.CODIGO_MATERIAL IN (",
-        ")", "M", lista.size());
+        ")", "M");
     conversoes.Le(lista, [&](db::Query& q) {
         db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
         db::Field& unidade = q.FieldByName("UNIDADE_MEDIDA_CONVERSAO");
