@@ -4,6 +4,7 @@
 // material handling (description, units, factor, quantities, warehouse,
 // direct application), the remittance note, the lookup buttons, and the
 // checks the save calls per row.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -47,6 +48,14 @@ struct Consulta {
     }
     Consulta(leituras_montagem::Leituras* leituras, const char* sql, const Parametros& binds) {
         Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, binds);
+    }
+    // The binds are copied only when the store is read.
+    Consulta(leituras_montagem::Leituras* leituras, const char* sql,
+             std::initializer_list<leituras_montagem::BindChave> binds) {
+        if (leituras && (lida = leituras->Acha(leituras_montagem::ChaveDe(sql, binds)))) return;
+        Parametros p;
+        for (const auto& [nome, valor] : binds) p.emplace_back(std::string(nome), valor);
+        Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, p);
     }
     bool Vazia() const { return lida ? !lida->has_value() : q->IsEmpty(); }
     rtl::Variant operator[](const char* campo) {

@@ -106,7 +106,8 @@ Linha LinhaAtual(db::Dataset& q) {
     return l;
 }
 
-void AcrescentaBinds(std::string& k, const Binds& binds) {
+template <typename Lista>
+void AcrescentaBinds(std::string& k, const Lista& binds) {
     for (const auto& [nome, valor] : binds) {
         k += '\x1f';
         for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -125,13 +126,22 @@ std::string Chave(const std::string& sql, const Binds& binds) {
     return k;
 }
 
-std::string ChaveDe(const void* sql, const Binds& binds) {
+template <typename Lista>
+std::string ChaveDeLista(const void* sql, const Lista& binds) {
+    std::string k;
+    size_t tamanho = 1 + sizeof sql;
+    for (const auto& [nome, valor] : binds) tamanho += nome.size() + 12;
+    k.reserve(tamanho);
     // No statement's text begins with the byte 1.
-    std::string k(1, '\x01');
+    k += '\x01';
     k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
     AcrescentaBinds(k, binds);
     return k;
 }
+
+std::string ChaveDe(const void* sql, const Binds& binds) { return ChaveDeLista(sql, binds); }
+
+std::string ChaveDe(const void* sql, std::initializer_list<BindChave> binds) { return ChaveDeLista(sql, binds); }
 
 std::string ChaveFator(double material, const std::string& unidade) {
     return Chave("FATOR", {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}});
@@ -255,7 +265,8 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         p = vinculos[achado].produto;
         const double material = ConverteTextoValor(p->material, 0);
         unidades[material].insert(unidade);
-        materiais_.try_emplace(material, vinculos[achado].material);
+        // A binding chosen again finds its material kept: it is moved once.
+        materiais_.try_emplace(material, std::move(vinculos[achado].material));
     }
     if (unidades.empty()) return;
     std::vector<rtl::Variant> lista;

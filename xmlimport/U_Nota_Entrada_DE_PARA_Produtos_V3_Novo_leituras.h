@@ -7,10 +7,11 @@
 // statement would give.
 #pragma once
 
-#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,12 @@ std::string Chave(const std::string& sql, const Binds& binds);
 // (the screen's) lives: the same text or query all through the build, and
 // no copy of the text per look-up.
 std::string ChaveDe(const void* sql, const Binds& binds);
+// A bind of a key as the caller holds it, uncopied.
+struct BindChave {
+    std::string_view nome;
+    const rtl::Variant& valor;
+};
+std::string ChaveDe(const void* sql, std::initializer_list<BindChave> binds);
 
 // The supplier's product of a code of the document, as Q_MaterialFornecedor
 // gives it.
