@@ -3,7 +3,7 @@
 // of the tax reform, read by the fixed paths the mapping row's fields name.
 // Each reader clears what it fills first, so an item never keeps a value of
 // the item read before it.
-#include <deque>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -196,8 +196,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
         }
         l.ID_CCLASSTRIB_IBS_CBS.SetValue(id);
     }
-    // Each group (gIBSCBS/gIBSUF/gDif...) is walked once for all its values.
-    std::deque<std::pair<std::string_view, Filhos>> grupos;
+    // Each group (gIBSCBS/gIBSUF/gDif...) is walked once for all its values;
+    // the table holds them all without moving.
+    static const size_t kGrupos = [] {
+        std::vector<std::string_view> prefixos;
+        for (const CampoIBSCBS& c : kCamposIBSCBS) {
+            const std::string_view caminho = c.caminho;
+            for (size_t barra = caminho.find('/'); barra != std::string_view::npos; barra = caminho.find('/', barra + 1))
+                if (std::find(prefixos.begin(), prefixos.end(), caminho.substr(0, barra)) == prefixos.end())
+                    prefixos.push_back(caminho.substr(0, barra));
+        }
+        return prefixos.size();
+    }();
+    std::vector<std::pair<std::string_view, Filhos>> grupos;
+    grupos.reserve(kGrupos);
     auto filhos = [&](std::string_view caminho) -> const Filhos& {
         const Filhos* atual = &grupo;
         for (size_t inicio = 0;;) {
@@ -223,7 +235,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
         const size_t barra = caminho.rfind('/');
         const xml::Node valor = barra == std::string_view::npos ? grupo[caminho]
                                                                 : filhos(caminho.substr(0, barra))[caminho.substr(barra + 1)];
-        l.ibsLidos[i]->SetAsFloat(ValorXmlEstrito(valor ? valor.Text() : std::string()));
+        const std::string texto = valor ? valor.Text() : std::string();
+        // An amount as the layout writes it needs no trimming first.
+        double v = 0;
+        l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(texto));
     }
     l.VALOR_IBS.SetAsFloat(rtl::SimpleRoundTo(l.VALOR_IBS_UF.AsFloat() + l.VALOR_IBS_MUN.AsFloat(), -2));
 }
