@@ -26,6 +26,7 @@
 
 namespace korva::mapeamento_xml {
 
+using leitura_xml::Filhos;
 using leitura_xml::Filho;
 using leitura_xml::Texto;
 
@@ -220,7 +221,7 @@ using Partes = std::span<const Copia>;
 // The ICMS groups in the order they are tried: the first with a tax
 // situation is read. The simplified regime's groups carry CSOSN.
 struct GrupoICMS {
-    const char* nome;
+    std::string_view nome;
     bool simples;
     Partes partes[3];
 };
@@ -242,20 +243,23 @@ const GrupoICMS kGruposICMS[] = {
     {"ICMSSN900", true, {kICMS00, kST}},
 };
 
-void Copia_(ICMSLido& r, xml::Node grupo, Partes p) {
-    for (const Copia& c : p) r.*(c.saida) = Texto(grupo, c.elemento);
+void Copia_(ICMSLido& r, const Filhos& grupo, Partes p) {
+    for (const Copia& c : p) r.*(c.saida) = grupo.Texto(c.elemento);
 }
 
 }  // namespace
 
 ICMSLido LeGrupoICMS(xml::Node ICMS, Geracao geracao) {
     ICMSLido r;
+    const Filhos grupos(ICMS);
     for (const GrupoICMS& g : kGruposICMS) {
-        xml::Node grupo = Filho(ICMS, g.nome);
-        const std::string situacao = Texto(grupo, g.simples ? "CSOSN" : "CST");
+        const xml::Node no = grupos[g.nome];
+        if (!no) continue;
+        const Filhos grupo(no);
+        const std::string situacao = grupo.Texto(g.simples ? "CSOSN" : "CST");
         if (situacao.empty()) continue;
-        r.Cst = g.simples ? situacao : Texto(grupo, "orig") + situacao;
-        const bool icms40 = std::strcmp(g.nome, "ICMS40") == 0;
+        r.Cst = g.simples ? situacao : grupo.Texto("orig") + situacao;
+        const bool icms40 = g.nome == "ICMS40";
         for (Partes p : g.partes) {
             if (icms40 && geracao == Geracao::Primeira) p = kICMS40Primeira;
             Copia_(r, grupo, p);
@@ -267,10 +271,10 @@ ICMSLido LeGrupoICMS(xml::Node ICMS, Geracao geracao) {
 
 ICMSLido LeGrupoICMSCTe(xml::Node imp, Geracao geracao) {
     ICMSLido r;
-    xml::Node icms = Filho(imp, "ICMS");
+    const Filhos grupos(Filho(imp, "ICMS"));
     for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
-        xml::Node grupo = Filho(icms, nome);
-        const std::string situacao = Texto(grupo, "CST");
+        const Filhos grupo(grupos[nome]);
+        const std::string situacao = grupo.Texto("CST");
         if (situacao.empty()) continue;
         r.Cst = situacao;
         const std::string n = nome;
@@ -285,32 +289,34 @@ ICMSLido LeGrupoICMSCTe(xml::Node imp, Geracao geracao) {
 
 ImpostoLido LeGrupoIPI(xml::Node IPI) {
     ImpostoLido r;
-    r.Cst = Texto(IPI, "IPINT/CST");
+    const Filhos grupos(IPI);
+    r.Cst = Filhos(grupos["IPINT"]).Texto("CST");
     if (!r.Cst.empty()) return r;
-    xml::Node trib = Filho(IPI, "IPITrib");
-    r.Cst = Texto(trib, "CST");
+    const Filhos trib(grupos["IPITrib"]);
+    r.Cst = trib.Texto("CST");
     if (r.Cst.empty()) return r;
-    r.Aliquota = Texto(trib, "pIPI");
-    r.Base = Texto(trib, "vBC");
-    r.Valor = Texto(trib, "vIPI");
+    r.Aliquota = trib.Texto("pIPI");
+    r.Base = trib.Texto("vBC");
+    r.Valor = trib.Texto("vIPI");
     return r;
 }
 
 ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto) {
     ImpostoLido r;
     const std::string taxa = "p" + Imposto, valor = "v" + Imposto;
+    const Filhos grupos(Grupo);
     for (const char* sub : {"Aliq", "NT", "Outr", "Qtde"}) {
-        xml::Node g = Filho(Grupo, Imposto + sub);
-        const std::string situacao = Texto(g, "CST");
+        const Filhos g(grupos[Imposto + sub]);
+        const std::string situacao = g.Texto("CST");
         if (situacao.empty()) continue;
         r.Cst = situacao;
         const std::string s = sub;
         if (s == "Aliq" || s == "Outr") {
-            r.Aliquota = Texto(g, taxa);
-            r.Base = Texto(g, "vBC");
-            r.Valor = Texto(g, valor);
+            r.Aliquota = g.Texto(taxa);
+            r.Base = g.Texto("vBC");
+            r.Valor = g.Texto(valor);
         } else if (s == "Qtde") {
-            r.Valor = Texto(g, valor);
+            r.Valor = g.Texto(valor);
         }
         return r;
     }
@@ -633,10 +639,16 @@ void SemMaterialFornecedor(db::Dataset& linha) {
 }
 
 void ValorLiquidoItem(db::Dataset& d) {
-    double liquido = d.FieldByName("ProdutoValor").AsFloat();
-    if (d.FieldByName("DescontoItem").AsFloat() > 0) liquido -= d.FieldByName("DescontoItem").AsFloat();
-    if (d.FieldByName("DespesasAcessorias").AsFloat() > 0) liquido += d.FieldByName("DespesasAcessorias").AsFloat();
-    d.FieldByName("ProdutoValorLiquido").SetAsFloat(rtl::SimpleRoundTo(liquido, -2));
+    ValorLiquidoItem(d.FieldByName("ProdutoValor"), d.FieldByName("DescontoItem"), d.FieldByName("DespesasAcessorias"),
+                     d.FieldByName("ProdutoValorLiquido"));
+}
+
+void ValorLiquidoItem(const db::Field& valor, const db::Field& desconto, const db::Field& despesas,
+                      db::Field& liquido) {
+    double v = valor.AsFloat();
+    if (const double d = desconto.AsFloat(); d > 0) v -= d;
+    if (const double d = despesas.AsFloat(); d > 0) v += d;
+    liquido.SetAsFloat(rtl::SimpleRoundTo(v, -2));
 }
 
 void EscreveImpostosDeclarados(db::Dataset& d, const ImpostosDeclarados& i) {

@@ -254,6 +254,9 @@ void SemMaterialFornecedor(db::Dataset& linha);
 // The row's net value: the gross less its discount, plus its other charges,
 // in cents.
 void ValorLiquidoItem(db::Dataset& linha);
+// The same from the row's fields, held by a caller that writes many rows.
+void ValorLiquidoItem(const db::Field& valor, const db::Field& desconto, const db::Field& despesas,
+                      db::Field& liquido);
 
 // The ICMS and IPI an item's document declares, as its texts.
 struct ImpostosDeclarados {

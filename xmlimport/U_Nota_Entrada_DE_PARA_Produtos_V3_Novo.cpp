@@ -2,6 +2,7 @@
 // and their fields (the data model every part of the import reads), its
 // queries, the registration with the register and the life cycle.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_campos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 
 #include <string>

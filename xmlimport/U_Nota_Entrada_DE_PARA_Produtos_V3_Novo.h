@@ -22,8 +22,10 @@
 //   _comandos.cpp     divergence report and DANFE
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +57,7 @@ class Leituras;
 namespace korva {
 
 class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+struct CamposLinhaMapeamento;
 
 // The kind of the document on the screen: "NFe" or "CTe" (set by the loader).
 __attribute__((visibility("default"))) extern std::string TipoDocumentoXML;
@@ -502,7 +505,7 @@ private:
     void HabilitaDesabilitaColunasImpostoAuto();
     // Distribution of the current material's row (filled from linked orders).
     void MostraDistribuicaoMaterial(const std::string& Material, bool AplicacaoDireta);
-    ui::GridColumn* ColunaMapeamento(const std::string& Campo) const;
+    ui::GridColumn* ColunaMapeamento(std::string_view Campo) const;
     void LigaEventosVinculos();
     void LigaEventosDistribuicao();
     void ReconstroiMemoOrdens();
@@ -534,9 +537,15 @@ private:
     bool atualizandoMateriais_ = false;
     // While the grid is built: what its handlers read of the store, read once.
     std::unique_ptr<leituras_montagem::Leituras> leituras_;
+    // RxMemoryData's fields that the build and the rows' handlers write.
+    std::unique_ptr<CamposLinhaMapeamento> linha_;
     // The mapping grid's columns by field name (made once with the screen),
     // which every row's handlers ask for.
-    mutable std::unordered_map<std::string, ui::GridColumn*> colunasMapeamento_;
+    struct HashNome {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, ui::GridColumn*, HashNome, std::equal_to<>> colunasMapeamento_;
     // Set while the contract's exit check runs: moving the focus to the
     // instalment leaves the contract field again.
     bool saindoContrato_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_campos.h"
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -40,11 +41,21 @@ std::string Campo(db::Dataset& d, const char* campo) {
 }
 
 // A value text of the document written into a float field; empty leaves it.
-void Valor(db::Dataset& d, const char* campo, const std::string& texto) {
-    if (!rtl::Trim(texto).empty()) d.FieldByName(campo).SetAsFloat(ValorXmlEstrito(texto));
+void Valor(db::Field& f, const std::string& texto) {
+    // An amount as the layout writes it needs no trimming first.
+    if (double v = 0; DecimalXml(texto, v))
+        f.SetAsFloat(v);
+    else if (!rtl::Trim(texto).empty())
+        f.SetAsFloat(ValorXmlEstrito(texto));
 }
+void Valor(db::Dataset& d, const char* campo, const std::string& texto) { Valor(d.FieldByName(campo), texto); }
 
-std::string SemMenosUm(const std::string& cst) { return rtl::StringReplace(cst, "-1", "", true); }
+// A field of the row being written, trimmed.
+std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
+
+std::string SemMenosUm(const std::string& cst) {
+    return cst.find("-1") == std::string::npos ? cst : rtl::StringReplace(cst, "-1", "", true);
+}
 
 // The texts of an item's prod that the build reads, found in one walk: the
 // first child of each name in prod's namespace, as Texto finds it.
@@ -210,117 +221,123 @@ int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ItensDocumento() const {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico) {
     calcula_qtd = Inteiro(*q_CategoriaEntrada, "INFORMAR_QTDE_AUX_MOV_ESTOQUE");
     db::MemTable& d = *RxMemoryData;
+    const CamposLinhaMapeamento& l = *linha_;
     xml::Node inf = InfDocumento();
+    // Each det's prod texts, read once for the readings beforehand and for
+    // its row; its imposto's groups are read with its row.
+    struct Item {
+        xml::Node det;
+        Prod prod;
+        xml::Node imposto;
+    };
+    std::vector<Item> itens;
     {
         std::vector<std::pair<std::string, std::string>> produtos;
         for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
             if (det.Name() == "det") {
-                const Prod p(Filho(det, "prod"));
-                produtos.emplace_back(p[Prod::cProd], rtl::UpperCase(rtl::Trim(p[Prod::uCom])));
+                const Filhos filhos(det);
+                const Item& it = itens.emplace_back(Item{det, Prod(filhos["prod"]), filhos["imposto"]});
+                produtos.emplace_back(it.prod[Prod::cProd], rtl::UpperCase(rtl::Trim(it.prod[Prod::uCom])));
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
     }
     int i = 0;
-    for (xml::Node det = Filho(inf, "det"); det; det = det.Next()) {
-        if (det.Name() != "det") continue;
+    for (const Item& it : itens) {
         ++i;
-        const Prod prod(Filho(det, "prod"));
-        xml::Node imposto = Filho(det, "imposto");
+        const Prod& prod = it.prod;
+        const Filhos imposto(it.imposto);
         d.Append();
-        d.FieldByName("ProdutoDe").SetAsString(prod[Prod::cProd]);
-        d.FieldByName("ProdutoDescricao").SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
-        int item = i;
-        if (det.HasAttribute("nItem")) item = rtl::StrToIntDef(det.Attribute("nItem"), i);
-        d.FieldByName("id_item").SetAsInteger(item);
-        Valor(d, "ProdutoQtde", prod[Prod::qCom]);
-        d.FieldByName("UnidadeMedida").SetAsString(prod[Prod::uCom]);
-        Valor(d, "ProdutoUnitario", prod[Prod::vUnCom]);
-        Valor(d, "ProdutoValor", prod[Prod::vProd]);
-        Valor(d, "ValorFrete", prod[Prod::vFrete]);
-        Valor(d, "DescontoItem", prod[Prod::vDesc]);
-        Valor(d, "DespesasAcessorias", prod[Prod::vOutro]);
-        mapeamento_xml::ValorLiquidoItem(d);
-        d.FieldByName("CfopDe").SetAsString(prod[Prod::CFOP]);
+        l.ProdutoDe.SetAsString(prod[Prod::cProd]);
+        l.ProdutoDescricao.SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
+        // An absent or empty nItem numbers the item by its place.
+        l.id_item.SetAsInteger(rtl::StrToIntDef(it.det.Attribute("nItem"), i));
+        Valor(l.ProdutoQtde, prod[Prod::qCom]);
+        l.UnidadeMedida.SetAsString(prod[Prod::uCom]);
+        Valor(l.ProdutoUnitario, prod[Prod::vUnCom]);
+        Valor(l.ProdutoValor, prod[Prod::vProd]);
+        Valor(l.ValorFrete, prod[Prod::vFrete]);
+        Valor(l.DescontoItem, prod[Prod::vDesc]);
+        Valor(l.DespesasAcessorias, prod[Prod::vOutro]);
+        mapeamento_xml::ValorLiquidoItem(l.ProdutoValor, l.DescontoItem, l.DespesasAcessorias, l.ProdutoValorLiquido);
+        l.CfopDe.SetAsString(prod[Prod::CFOP]);
 
         const double fornecedorMaterial = MapeiaProduto(prod[Prod::cProd]);
-        const std::string cfopPara = DeParaCfop(Campo(d, "CfopDe"));
+        const std::string cfopPara = DeParaCfop(Texto(l.CfopDe));
 
-        leGrupoICMS(Filho(imposto, "ICMS"), CstICMS);
-        d.FieldByName("IcmsDe").SetAsString(SemMenosUm(CstICMS));
+        leGrupoICMS(imposto["ICMS"], CstICMS);
+        l.IcmsDe.SetAsString(SemMenosUm(CstICMS));
         const std::string icmsPara = DeParaIcms(CstICMS);
         if (Automatico) {
             AplicaRegraICMS();
-            Valor(d, "ALIQUOTA_ICMS_ST_RETIDO", AliquotaICMSST);
-            Valor(d, "BASE_CALCULO_ICMS_ST_RETIDO", BaseICMSST);
-            Valor(d, "ALIQUOTA_RED_ICMS_ST_RETIDO", AliquotaICMSReducaoST);
-            Valor(d, "VALOR_ICMS_ST_RETIDO", ValorICMSST);
+            Valor(l.ALIQUOTA_ICMS_ST_RETIDO, AliquotaICMSST);
+            Valor(l.BASE_CALCULO_ICMS_ST_RETIDO, BaseICMSST);
+            Valor(l.ALIQUOTA_RED_ICMS_ST_RETIDO, AliquotaICMSReducaoST);
+            Valor(l.VALOR_ICMS_ST_RETIDO, ValorICMSST);
             CopiaFCP();
         } else {
-            d.FieldByName("CfopPara").SetAsString(cfopPara);
-            d.FieldByName("IcmsPara").SetAsString(icmsPara);
+            l.CfopPara.SetAsString(cfopPara);
+            l.IcmsPara.SetAsString(icmsPara);
         }
 
-        leGrupoIPI(Filho(imposto, "IPI"), CstIPI);
-        d.FieldByName("IpiDe").SetAsString(SemMenosUm(CstIPI));
+        leGrupoIPI(imposto["IPI"], CstIPI);
+        l.IpiDe.SetAsString(SemMenosUm(CstIPI));
         const std::string ipiPara = DeParaIpi(CstIPI);
         if (Automatico) {
             AplicaRegraIPI();
         } else {
             std::string ipi = ipiPara;
-            if (rtl::Trim(CstIPI).empty() && !Campo(d, "ProdutoPara").empty() && ipi.empty())
-                ipi = IpiItemAnterior(Campo(d, "ProdutoPara"), cfopPara, fornecedorMaterial);
-            d.FieldByName("IpiPara").SetAsString(ipi);
+            if (rtl::Trim(CstIPI).empty() && !Texto(l.ProdutoPara).empty() && ipi.empty())
+                ipi = IpiItemAnterior(Texto(l.ProdutoPara), cfopPara, fornecedorMaterial);
+            l.IpiPara.SetAsString(ipi);
         }
 
-        leGrupoPISCOFINS(Filho(imposto, "COFINS"), "COFINS", AliquotaCOFINS, BaseCOFINS, ValorCOFINS, CstCOFINS);
-        leGrupoPISCOFINS(Filho(imposto, "PIS"), "PIS", AliquotaPIS, BasePIS, ValorPIS, CstPIS);
+        leGrupoPISCOFINS(imposto["COFINS"], "COFINS", AliquotaCOFINS, BaseCOFINS, ValorCOFINS, CstCOFINS);
+        leGrupoPISCOFINS(imposto["PIS"], "PIS", AliquotaPIS, BasePIS, ValorPIS, CstPIS);
         // One CST keys the PIS/COFINS mapping and is the one shown.
         const std::string pisCofins = CodigoDe(TipoCodigo::PisCofins, CstCOFINS.empty() ? CstPIS : CstCOFINS);
-        d.FieldByName("CofinsDe").SetAsString(SemMenosUm(pisCofins));
+        l.CofinsDe.SetAsString(SemMenosUm(pisCofins));
         if (Automatico) {
             AplicaRegraPISCOFINS();
             btnVisualizaRegrasImpostos->Visible = true;
         } else {
-            Valor(d, "AliquotaCofins", AliquotaCOFINS);
-            Valor(d, "BaseCalculoCofins", BaseCOFINS);
-            Valor(d, "ValorCofins", ValorCOFINS);
-            Valor(d, "AliquotaPis", AliquotaPIS);
-            Valor(d, "BaseCalculoPIS", BasePIS);
-            Valor(d, "ValorPIS", ValorPIS);
+            Valor(l.AliquotaCofins, AliquotaCOFINS);
+            Valor(l.BaseCalculoCofins, BaseCOFINS);
+            Valor(l.ValorCofins, ValorCOFINS);
+            Valor(l.AliquotaPis, AliquotaPIS);
+            Valor(l.BaseCalculoPIS, BasePIS);
+            Valor(l.ValorPIS, ValorPIS);
             DeParaPisCofins(pisCofins);
 
-            Valor(d, "AliquotaIcms", AliquotaICMS);
-            Valor(d, "AliquotaIcmsST", AliquotaICMSST);
-            Valor(d, "AliquotaIPI", AliquotaIPI);
-            Valor(d, "ReducaoIcms", AliquotaICMSReducao);
-            Valor(d, "BaseCalculoIcms", BaseICMS);
-            Valor(d, "BaseCalculoIcmsST", BaseICMSST);
-            Valor(d, "BaseCalculoIPI", BaseIPI);
-            Valor(d, "ValorIcms", ValorICMS);
-            Valor(d, "ValorIcmsST", ValorICMSST);
-            Valor(d, "VALOR_ICMS_ST_RETIDO", ValorICMSST);
-            Valor(d, "ALIQUOTA_ICMS_ST_RETIDO", AliquotaICMSST);
-            Valor(d, "ALIQUOTA_RED_ICMS_ST_RETIDO", AliquotaICMSReducaoST);
-            Valor(d, "BASE_CALCULO_ICMS_ST_RETIDO", BaseICMSST);
+            Valor(l.AliquotaIcms, AliquotaICMS);
+            Valor(l.AliquotaIcmsST, AliquotaICMSST);
+            Valor(l.AliquotaIPI, AliquotaIPI);
+            Valor(l.ReducaoIcms, AliquotaICMSReducao);
+            Valor(l.BaseCalculoIcms, BaseICMS);
+            Valor(l.BaseCalculoIcmsST, BaseICMSST);
+            Valor(l.BaseCalculoIPI, BaseIPI);
+            Valor(l.ValorIcms, ValorICMS);
+            Valor(l.ValorIcmsST, ValorICMSST);
+            Valor(l.VALOR_ICMS_ST_RETIDO, ValorICMSST);
+            Valor(l.ALIQUOTA_ICMS_ST_RETIDO, AliquotaICMSST);
+            Valor(l.ALIQUOTA_RED_ICMS_ST_RETIDO, AliquotaICMSReducaoST);
+            Valor(l.BASE_CALCULO_ICMS_ST_RETIDO, BaseICMSST);
             CopiaFCP();
             if (!rtl::Trim(ValorICMSST).empty() && rtl::Trim(ValorICMSST) != "0")
-                d.FieldByName("FORMATO_ICMS_ST_RETIDO").SetAsFloat(1);
+                l.FORMATO_ICMS_ST_RETIDO.SetAsFloat(1);
             else
-                d.FieldByName("FORMATO_ICMS_ST_RETIDO").Clear();
+                l.FORMATO_ICMS_ST_RETIDO.Clear();
             if (!rtl::Trim(ValorIPI).empty()) {
                 const double ipi = ValorXmlEstrito(ValorIPI);
-                d.FieldByName("ValorIPI").SetAsFloat(ipi);
-                d.FieldByName("ProdutoValorLiquido")
-                    .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("ProdutoValorLiquido").AsFloat() + ipi, -2));
+                l.ValorIPI.SetAsFloat(ipi);
+                l.ProdutoValorLiquido.SetAsFloat(rtl::SimpleRoundTo(l.ProdutoValorLiquido.AsFloat() + ipi, -2));
                 // The IPI the company pays enters its PIS and COFINS credit
                 // alike: the item's COFINS base is its PIS base.
-                for (const char* base : {"BaseCalculoPIS", "BaseCalculoCofins"})
-                    if (d.FieldByName(base).AsFloat() != 0)
-                        d.FieldByName(base).SetAsFloat(rtl::SimpleRoundTo(d.FieldByName(base).AsFloat() + ipi, -2));
+                for (db::Field* base : {&l.BaseCalculoPIS, &l.BaseCalculoCofins})
+                    if (base->AsFloat() != 0) base->SetAsFloat(rtl::SimpleRoundTo(base->AsFloat() + ipi, -2));
             }
             btnVisualizaRegrasImpostos->Visible = false;
         }
-        leIBSCBSItem(Filho(imposto, "IBSCBS"));
+        leIBSCBSItem(imposto["IBSCBS"]);
         d.Post();
     }
 }
@@ -414,13 +431,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhaCTe(bool Automatico)
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CopiaFCP() {
-    db::MemTable& d = *RxMemoryData;
-    Valor(d, "BASE_CALCULO_FCP_ST", BaseCalculoFCPST);
-    Valor(d, "ALIQUOTA_CALCULO_FCP_ST", AliquotaCalculoFCPST);
-    Valor(d, "VALOR_FCP_ST", ValorFCPST);
-    Valor(d, "BASE_CALCULO_FCP_ST_RET", BaseCalculoFCPSTRet);
-    Valor(d, "ALIQUOTA_CALCULO_FCP_ST_RET", AliquotaCalculooFCPSTRet);
-    Valor(d, "VALOR_FCP_ST_RET", ValoroFCPSTRet);
+    const CamposLinhaMapeamento& l = *linha_;
+    Valor(l.BASE_CALCULO_FCP_ST, BaseCalculoFCPST);
+    Valor(l.ALIQUOTA_CALCULO_FCP_ST, AliquotaCalculoFCPST);
+    Valor(l.VALOR_FCP_ST, ValorFCPST);
+    Valor(l.BASE_CALCULO_FCP_ST_RET, BaseCalculoFCPSTRet);
+    Valor(l.ALIQUOTA_CALCULO_FCP_ST_RET, AliquotaCalculooFCPSTRet);
+    Valor(l.VALOR_FCP_ST_RET, ValoroFCPSTRet);
 }
 
 // ---------------------------------------------------------------- the mapping memory
@@ -445,7 +462,7 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string
         fornecedor = Q_MaterialFornecedor->FieldByName("CODIGO_FORNECEDOR").AsFloat();
         material = Campo(*Q_MaterialFornecedor, "CODIGO_MATERIAL");
     }
-    d.FieldByName("ProdutoPara").SetAsString(material);
+    linha_->ProdutoPara.SetAsString(material);
     // The material handling posted the row: back into editing.
     if (d.State() == db::dsBrowse) d.Edit();
     return fornecedor;
@@ -454,10 +471,8 @@ double TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MapeiaProduto(const std::string
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaLido(db::Query& Consulta, const rtl::Variant& De) {
     const double categoria = SeqCategoriaEntrada.AsFloat();
     if (!leituras_) return mapeamento_xml::DePara(Consulta, De, categoria);
-    const leituras_montagem::Lida& l =
-        leituras_->Le(leituras_montagem::Chave(leituras_->Sql(Consulta), {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
-                      [&] { return leituras_montagem::Lida({{"PARA", rtl::Variant(mapeamento_xml::DePara(Consulta, De, categoria))}}); });
-    return leituras_montagem::Valor(*l, "PARA").AsString();
+    return leituras_->Para(leituras_montagem::ChaveDe(&Consulta, {{"DE", De}, {"CATEGORIA", rtl::Variant(categoria)}}),
+                           [&] { return mapeamento_xml::DePara(Consulta, De, categoria); });
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaCfop(const std::string& Cfop) {
@@ -473,7 +488,6 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::strin
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
-    db::MemTable& d = *RxMemoryData;
     // The mapping's row: its default rates and its code.
     auto le = [&] {
         Q_PISCofinsPara->Close();
@@ -488,35 +502,34 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
         return leituras_montagem::Lida(std::move(l));
     };
     const leituras_montagem::Lida lida =
-        leituras_ ? leituras_->Le(leituras_montagem::Chave(leituras_->Sql(*Q_PISCofinsPara),
+        leituras_ ? leituras_->Le(leituras_montagem::ChaveDe(Q_PISCofinsPara,
                                                            {{"DE", rtl::Variant(Cst)},
                                                             {"CATEGORIA", rtl::Variant(SeqCategoriaEntrada.AsFloat())},
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
                                   le)
                   : le();
+    const CamposLinhaMapeamento& l = *linha_;
     if (!lida) {
-        d.FieldByName("CofinsPara").Clear();
+        l.CofinsPara.Clear();
         return;
     }
-    const double liquido = d.FieldByName("ProdutoValorLiquido").AsFloat();
+    const double liquido = l.ProdutoValorLiquido.AsFloat();
     struct Padrao {
         const char* padrao;
-        const char* aliquota;
-        const char* base;
-        const char* valor;
+        db::Field *aliquota, *base, *valor;
     };
-    for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"},
-                            Padrao{"ALIQ_COFINS_DEFAULT", "AliquotaCofins", "BaseCalculoCofins", "ValorCofins"}}) {
+    for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", &l.AliquotaPis, &l.BaseCalculoPIS, &l.ValorPIS},
+                            Padrao{"ALIQ_COFINS_DEFAULT", &l.AliquotaCofins, &l.BaseCalculoCofins, &l.ValorCofins}}) {
         const rtl::Variant padrao = leituras_montagem::Valor(*lida, p.padrao);
         const double aliquota = padrao.IsNullOrEmpty() ? 0 : padrao.AsFloat();
         if (aliquota <= 0) continue;
-        d.FieldByName(p.aliquota).SetAsFloat(aliquota);
-        if (d.FieldByName(p.base).AsFloat() == 0) d.FieldByName(p.base).SetAsFloat(liquido);
-        d.FieldByName(p.valor).SetAsFloat(rtl::SimpleRoundTo(d.FieldByName(p.base).AsFloat() * aliquota / 100, -2));
+        p.aliquota->SetAsFloat(aliquota);
+        if (p.base->AsFloat() == 0) p.base->SetAsFloat(liquido);
+        p.valor->SetAsFloat(rtl::SimpleRoundTo(p.base->AsFloat() * aliquota / 100, -2));
         permiteAlterarAliqPISCOFINS = true;
     }
     const rtl::Variant para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
-    d.FieldByName("CofinsPara").SetAsString(para.IsNullOrEmpty() ? std::string() : rtl::Trim(para.AsString()));
+    l.CofinsPara.SetAsString(para.IsNullOrEmpty() ? std::string() : rtl::Trim(para.AsString()));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std::string& Material,

@@ -4,12 +4,14 @@
 // material handling (description, units, factor, quantities, warehouse,
 // direct application), the remittance note, the lookup buttons, and the
 // checks the save calls per row.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_campos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_leituras.h"
 
 #include "frame/U_Funcoes.h"
@@ -30,24 +32,45 @@ std::string Texto(db::Dataset& d, const char* campo) {
     return f && !f->IsNull() ? rtl::Trim(f->AsString()) : std::string();
 }
 
+// A field of the row being written (its dataset is editing it), trimmed.
+std::string Texto(const db::Field& f) { return f.IsNull() ? std::string() : rtl::Trim(f.AsString()); }
+
 // The first row of a statement with its binds; an empty query when none.
 // While the grid is built (`leituras`), the row the same statement gave
 // before, or its reading beforehand.
+// A statement of a literal text is kept by the literal's place.
 struct Consulta {
-    db::Query q{"Data_Base"};
+    using Parametros = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros;
+    std::optional<db::Query> q;  // made only when the store is read
     const leituras_montagem::Lida* lida = nullptr;
-    Consulta(leituras_montagem::Leituras* leituras, const std::string& sql,
-             const TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::Parametros& binds) {
-        const std::string chave = leituras ? leituras_montagem::Chave(sql, binds) : std::string();
-        if (leituras && (lida = leituras->Acha(chave))) return;
-        q.SQL.SetText(sql);
-        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(q, binds);
-        q.Open();
-        if (leituras) lida = &leituras->Guarda(chave, q);
+    Consulta(leituras_montagem::Leituras* leituras, const std::string& sql, const Parametros& binds) {
+        Abre(leituras, leituras ? leituras_montagem::Chave(sql, binds) : std::string(), sql, binds);
     }
-    bool Vazia() const { return lida ? !lida->has_value() : q.IsEmpty(); }
+    Consulta(leituras_montagem::Leituras* leituras, const char* sql, const Parametros& binds) {
+        Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, binds);
+    }
+    // The binds are copied only when the store is read.
+    Consulta(leituras_montagem::Leituras* leituras, const char* sql,
+             std::initializer_list<leituras_montagem::BindChave> binds) {
+        if (leituras && (lida = leituras->Acha(leituras_montagem::ChaveDe(sql, binds)))) return;
+        Parametros p;
+        for (const auto& [nome, valor] : binds) p.emplace_back(std::string(nome), valor);
+        Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, p);
+    }
+    bool Vazia() const { return lida ? !lida->has_value() : q->IsEmpty(); }
     rtl::Variant operator[](const char* campo) {
-        return lida ? leituras_montagem::Valor(**lida, campo) : q.FieldByName(campo).Value();
+        return lida ? leituras_montagem::Valor(**lida, campo) : q->FieldByName(campo).Value();
+    }
+
+private:
+    void Abre(leituras_montagem::Leituras* leituras, const std::string& chave, const std::string& sql,
+              const Parametros& binds) {
+        if (leituras && (lida = leituras->Acha(chave))) return;
+        q.emplace("Data_Base");
+        q->SQL.SetText(sql);
+        TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaParametros(*q, binds);
+        q->Open();
+        if (leituras) lida = &leituras->Guarda(chave, *q);
     }
 };
 
@@ -64,6 +87,7 @@ using mapeamento_xml::Recusa;
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
     db::MemTable& d = *RxMemoryData;
+    linha_ = std::make_unique<CamposLinhaMapeamento>(d);
     d.FieldByName("ProdutoPara").OnValidate = [this](db::Field& f) { RxMemoryDataProdutoParaValidate(f); };
     d.FieldByName("ProdutoPara").OnChange = [this](db::Field&) { rxmDataProdutoChange(); };
     d.FieldByName("CfopPara").OnValidate = [this](db::Field& f) { RxMemoryDataCfopParaValidate(f); };
@@ -76,15 +100,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
     d.FieldByName("UnidadeMaterial").OnValidate = [this](db::Field& f) { RxMemoryDataUnidadeMaterialValidate(f); };
     d.FieldByName("FatorConversao").OnChange = [this](db::Field&) { RxMemoryDataFatorConversaoChange(); };
     d.FieldByName("NotaRemessa").OnValidate = [this](db::Field& f) { RxMemoryDataNotaRemessaValidate(f); };
-    d.OnNewRecord = [](db::Dataset& t) {
-        for (const char* c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST",
-                              "BASE_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST", "VALOR_FCP_ST", "BASE_CALCULO_FCP_ST_RET",
-                              "ALIQUOTA_CALCULO_FCP_ST_RET", "VALOR_FCP_ST_RET"})
-            t.FieldByName(c).SetAsFloat(0);
+    d.OnNewRecord = [this](db::Dataset&) {
+        const CamposLinhaMapeamento& l = *linha_;
+        for (db::Field* f : {&l.AliquotaIPI, &l.AliquotaPis, &l.AliquotaCofins, &l.AliquotaIcms, &l.AliquotaIcmsST,
+                             &l.BASE_CALCULO_FCP_ST, &l.ALIQUOTA_CALCULO_FCP_ST, &l.VALOR_FCP_ST,
+                             &l.BASE_CALCULO_FCP_ST_RET, &l.ALIQUOTA_CALCULO_FCP_ST_RET, &l.VALOR_FCP_ST_RET})
+            f->SetAsFloat(0);
     };
-    d.BeforePost = [](db::Dataset& t) {
-        const std::string material = Texto(t, "ProdutoPara");
-        if (!material.empty() && t.FieldByName("FatorConversao").IsNull())
+    d.BeforePost = [this](db::Dataset&) {
+        const std::string material = Texto(linha_->ProdutoPara);
+        if (!material.empty() && linha_->FatorConversao.IsNull())
             throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + material + "\".");
     };
     for (const char* c : {"AliquotaIcms", "AliquotaIPI", "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
@@ -206,7 +231,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIcmsParaChange(db::Fi
     Consulta c(leituras_.get(), "SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
                {{"C", rtl::Variant(ConverteTextoValor(f.AsString(), -1))}});
     const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
-    if (!tributado) RxMemoryData->FieldByName("AliquotaIcms").SetAsFloat(0);
+    if (!tributado) linha_->AliquotaIcms.SetAsFloat(0);
     col->Editing = tributado;
 }
 
@@ -223,12 +248,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataIpiParaChange(db::Fie
                "   AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = TO_NUMBER(:C)",
                {{"C", rtl::Variant(rtl::PadLeft(v, 3, '0'))}});
     const bool tributado = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
-    if (!tributado) RxMemoryData->FieldByName("AliquotaIPI").SetAsFloat(0);
+    if (!tributado) linha_->AliquotaIPI.SetAsFloat(0);
     col->Editing = tributado;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::Field& f) {
-    db::MemTable& d = *RxMemoryData;
+    const CamposLinhaMapeamento& l = *linha_;
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     Consulta c(leituras_.get(), "SELECT CODIGO_TIPO_TRIBUTACAO,\n"
                "       NVL(ALIQ_PIS_NAO_CUMULATIVO, NVL(ALIQ_PIS_CUMULATIVO,\n"
@@ -238,13 +263,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
                "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE OPERACAO = 'E' AND TO_NUMBER(CODIGO_SITUACAO_TRIBUTARIA) = :C",
                {{"C", rtl::Variant(ConverteTextoValor(v, -1))}});
     if (!c.Vazia()) {
-        const double liquido = d.FieldByName("ProdutoValorLiquido").AsFloat();
-        for (const auto& [aliq, campo, base] : {std::tuple{"ALIQ_PIS", "AliquotaPis", "BaseCalculoPIS"},
-                                                std::tuple{"ALIQ_COFINS", "AliquotaCofins", "BaseCalculoCofins"}}) {
+        const double liquido = l.ProdutoValorLiquido.AsFloat();
+        for (const auto& [aliq, campo, base] : {std::tuple{"ALIQ_PIS", &l.AliquotaPis, &l.BaseCalculoPIS},
+                                                std::tuple{"ALIQ_COFINS", &l.AliquotaCofins, &l.BaseCalculoCofins}}) {
             const rtl::Variant a = c[aliq];
             if (a.IsNullOrEmpty()) continue;
-            d.FieldByName(campo).SetAsFloat(a.AsFloat());
-            if (d.FieldByName(base).AsFloat() == 0 && a.AsFloat() > 0) d.FieldByName(base).SetAsFloat(liquido);
+            campo->SetAsFloat(a.AsFloat());
+            if (base->AsFloat() == 0 && a.AsFloat() > 0) base->SetAsFloat(liquido);
         }
     }
     ui::GridColumn* pis = ColunaMapeamento("AliquotaPis");
@@ -253,8 +278,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
     if (TipoDocumentoXML != "NFe") {
         editavel = !c.Vazia() && rtl::Trim(c["CODIGO_TIPO_TRIBUTACAO"].AsString()) == "1";
         if (!editavel) {
-            d.FieldByName("AliquotaCofins").SetAsFloat(0);
-            d.FieldByName("AliquotaPis").SetAsFloat(0);
+            l.AliquotaCofins.SetAsFloat(0);
+            l.AliquotaPis.SetAsFloat(0);
         }
     }
     if (permiteAlterarAliqPISCOFINS) editavel = true;
@@ -277,7 +302,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(d
         Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta, {{"M", rtl::Variant(material)}});
         direta = c.Vazia() ? 0 : static_cast<int>(c["APLICACAO_DIRETA"].AsInteger());
     }
-    RxMemoryData->FieldByName("AplicacaoDireta").SetAsInteger(direta);
+    linha_->AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     MostraDistribuicaoMaterial(v, direta == 1);
 }
@@ -339,9 +364,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     db::MemTable& d = *RxMemoryData;
+    const CamposLinhaMapeamento& l = *linha_;
     const std::string material = Texto(d, "ProdutoPara");
     if (material.empty()) return;
-    const std::string unidadeDoc = rtl::UpperCase(Texto(d, "UnidadeMedida"));
+    const std::string unidadeDoc = rtl::UpperCase(Texto(l.UnidadeMedida));
     const double codigo = ConverteTextoValor(material, 0);
     std::optional<leituras_montagem::MaterialLinha> m;
     if (const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr) {
@@ -355,16 +381,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     }
     if (!m) {
         Edita(d);
-        d.FieldByName("ProdutoPara").Clear();
-        d.FieldByName("DescricaoProdutoPara").Clear();
+        l.ProdutoPara.Clear();
+        l.DescricaoProdutoPara.Clear();
         cxGrid1DBBandedTableView1->Refresh();
         return;
     }
     Edita(d);
-    d.FieldByName("DescricaoProdutoPara").SetAsString(rtl::LeftStr(m->nome.AsString(), 60));
-    d.FieldByName("UnidadeEstoque").SetAsString(m->unidadePrincipal.AsString());
-    d.FieldByName("UnidadeMaterial").SetAsString(m->unidade.AsString());
-    const std::string unidade = Texto(d, "UnidadeMaterial");
+    l.DescricaoProdutoPara.SetAsString(rtl::LeftStr(m->nome.AsString(), 60));
+    l.UnidadeEstoque.SetAsString(m->unidadePrincipal.AsString());
+    l.UnidadeMaterial.SetAsString(m->unidade.AsString());
+    const std::string unidade = Texto(l.UnidadeMaterial);
     // A row the build appends is stored once its material is handled, with
     // the values and checks its steps would store: the factor of its unit
     // does not store it first, nor the warehouse when the factor of the
@@ -392,11 +418,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     // A warehouse of another company is never written; without linked
     // orders the row's own handling still falls back to the material's.
     if (destino.daEmpresa || (!destino.dasOrdens && !atualizandoMateriais_))
-        d.FieldByName("CodigoAlmoxarifado").SetValue(destino.almoxarifado);
-    d.FieldByName("AplicacaoDireta").SetAsInteger(direta);
+        l.CodigoAlmoxarifado.SetValue(destino.almoxarifado);
+    l.AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     if (!fatorSegue) GravaLinha(d);
-    if (!mesmaUnidade) AtualizaFatorConversao(material, Texto(d, "UnidadeMedida"));
+    if (!mesmaUnidade) AtualizaFatorConversao(material, Texto(l.UnidadeMedida));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
@@ -466,23 +492,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     }
     if (fator.IsNullOrEmpty()) {
         Edita(d);
-        d.FieldByName("FatorConversao").Clear();
+        linha_->FatorConversao.Clear();
         throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + rtl::Trim(Material) +
                              "\" e unidade de medida \"" + und + "\".");
     }
     Edita(d);
-    d.FieldByName("FatorConversao").SetValue(fator);
+    linha_->FatorConversao.SetValue(fator);
     if (Grava) GravaLinha(d);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange() {
-    db::MemTable& d = *RxMemoryData;
-    if (d.FieldByName("FatorConversao").IsNull()) return;
-    Edita(d);
-    const double qtde = d.FieldByName("ProdutoQtde").AsFloat();
-    d.FieldByName("QuantidadeCompra").SetAsFloat(qtde);
-    d.FieldByName("QuantidadeConvertida")
-        .SetAsFloat(rtl::SimpleRoundTo(d.FieldByName("FatorConversao").AsFloat() * qtde, -3));
+    const CamposLinhaMapeamento& l = *linha_;
+    if (l.FatorConversao.IsNull()) return;
+    Edita(*RxMemoryData);
+    const double qtde = l.ProdutoQtde.AsFloat();
+    l.QuantidadeCompra.SetAsFloat(qtde);
+    l.QuantidadeConvertida.SetAsFloat(rtl::SimpleRoundTo(l.FatorConversao.AsFloat() * qtde, -3));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {

@@ -3,12 +3,15 @@
 // of the tax reform, read by the fixed paths the mapping row's fields name.
 // Each reader clears what it fills first, so an item never keeps a value of
 // the item read before it.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_campos.h"
 
 #include "frame/U_Funcoes.h"
 #include "frame/U_KORVA.h"
@@ -141,16 +144,42 @@ const char* const kZeradosIBSCBS[] = {
 
 }  // namespace
 
+#define KORVA_CAMPO(n) n(d.FieldByName(#n))
+CamposLinhaMapeamento::CamposLinhaMapeamento(db::Dataset& d)
+    : KORVA_CAMPO(ProdutoDe), KORVA_CAMPO(ProdutoDescricao), KORVA_CAMPO(id_item), KORVA_CAMPO(ProdutoQtde),
+      KORVA_CAMPO(UnidadeMedida), KORVA_CAMPO(ProdutoUnitario), KORVA_CAMPO(ProdutoValor), KORVA_CAMPO(ValorFrete),
+      KORVA_CAMPO(DescontoItem), KORVA_CAMPO(DespesasAcessorias), KORVA_CAMPO(ProdutoValorLiquido),
+      KORVA_CAMPO(CfopDe), KORVA_CAMPO(CfopPara), KORVA_CAMPO(IcmsDe), KORVA_CAMPO(IcmsPara), KORVA_CAMPO(IpiDe),
+      KORVA_CAMPO(IpiPara), KORVA_CAMPO(CofinsDe), KORVA_CAMPO(CofinsPara), KORVA_CAMPO(ProdutoPara),
+      KORVA_CAMPO(DescricaoProdutoPara), KORVA_CAMPO(UnidadeEstoque), KORVA_CAMPO(UnidadeMaterial),
+      KORVA_CAMPO(FatorConversao), KORVA_CAMPO(QuantidadeCompra), KORVA_CAMPO(QuantidadeConvertida),
+      KORVA_CAMPO(CodigoAlmoxarifado), KORVA_CAMPO(AplicacaoDireta), KORVA_CAMPO(AliquotaIcms),
+      KORVA_CAMPO(AliquotaIcmsST), KORVA_CAMPO(AliquotaIPI), KORVA_CAMPO(ReducaoIcms), KORVA_CAMPO(BaseCalculoIcms),
+      KORVA_CAMPO(BaseCalculoIcmsST), KORVA_CAMPO(BaseCalculoIPI), KORVA_CAMPO(ValorIcms), KORVA_CAMPO(ValorIcmsST),
+      KORVA_CAMPO(ValorIPI), KORVA_CAMPO(AliquotaPis), KORVA_CAMPO(BaseCalculoPIS), KORVA_CAMPO(ValorPIS),
+      KORVA_CAMPO(AliquotaCofins), KORVA_CAMPO(BaseCalculoCofins), KORVA_CAMPO(ValorCofins),
+      KORVA_CAMPO(ALIQUOTA_ICMS_ST_RETIDO), KORVA_CAMPO(BASE_CALCULO_ICMS_ST_RETIDO),
+      KORVA_CAMPO(ALIQUOTA_RED_ICMS_ST_RETIDO), KORVA_CAMPO(VALOR_ICMS_ST_RETIDO), KORVA_CAMPO(FORMATO_ICMS_ST_RETIDO),
+      KORVA_CAMPO(BASE_CALCULO_FCP_ST), KORVA_CAMPO(ALIQUOTA_CALCULO_FCP_ST), KORVA_CAMPO(VALOR_FCP_ST),
+      KORVA_CAMPO(BASE_CALCULO_FCP_ST_RET), KORVA_CAMPO(ALIQUOTA_CALCULO_FCP_ST_RET), KORVA_CAMPO(VALOR_FCP_ST_RET),
+      KORVA_CAMPO(CST_IBS_CBS), KORVA_CAMPO(ID_CCLASSTRIB_IBS_CBS), KORVA_CAMPO(CCLASS_TRIB), KORVA_CAMPO(VALOR_IBS),
+      KORVA_CAMPO(VALOR_IBS_UF), KORVA_CAMPO(VALOR_IBS_MUN) {
+    for (const CampoIBSCBS& c : kCamposIBSCBS) ibsLidos.push_back(&d.FieldByName(c.campo));
+    for (const char* c : kZeradosIBSCBS) ibsZerados.push_back(&d.FieldByName(c));
+}
+#undef KORVA_CAMPO
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
-    db::MemTable& d = *RxMemoryData;
-    for (const char* c : {"CST_IBS_CBS", "ID_CCLASSTRIB_IBS_CBS", "CCLASS_TRIB"}) d.FieldByName(c).Clear();
-    for (const char* c : kZeradosIBSCBS) d.FieldByName(c).SetAsFloat(0);
+    const CamposLinhaMapeamento& l = *linha_;
+    for (db::Field* f : {&l.CST_IBS_CBS, &l.ID_CCLASSTRIB_IBS_CBS, &l.CCLASS_TRIB}) f->Clear();
+    for (db::Field* f : l.ibsZerados) f->SetAsFloat(0);
     vTributacaoIBSCBS = TributacaoIBSCBS(edt_DataEmi->Date());
     if (!vTributacaoIBSCBS || !IBSCBS) return;
     const bool cte = TipoDocumentoXML == "CTe";
-    d.FieldByName("CST_IBS_CBS").SetAsString(Texto(IBSCBS, "CST"));
-    const std::string classe = Texto(IBSCBS, "cClassTrib");
-    d.FieldByName("CCLASS_TRIB").SetAsString(classe);
+    const Filhos grupo(IBSCBS);
+    l.CST_IBS_CBS.SetAsString(grupo.Texto("CST"));
+    const std::string classe = grupo.Texto("cClassTrib");
+    l.CCLASS_TRIB.SetAsString(classe);
     if (!classe.empty()) {
         auto busca = [&] {
             return BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "", rtl::Variant(classe));
@@ -158,32 +187,60 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
         rtl::Variant id;
         if (leituras_) {
             // The items of a document share a few classes: each read once for the build.
-            const leituras_montagem::Lida& l =
+            const leituras_montagem::Lida& lida =
                 leituras_->Le(leituras_montagem::Chave("CCLASSTRIB", {{"C", rtl::Variant(classe)}}),
                               [&] { return leituras_montagem::Lida({{"ID_CCLASSTRIB", busca()}}); });
-            id = leituras_montagem::Valor(*l, "ID_CCLASSTRIB");
+            id = leituras_montagem::Valor(*lida, "ID_CCLASSTRIB");
         } else {
             id = busca();
         }
-        d.FieldByName("ID_CCLASSTRIB_IBS_CBS").SetValue(id);
+        l.ID_CCLASSTRIB_IBS_CBS.SetValue(id);
     }
-    // The fields' groups (gIBSCBS/gIBSUF/gDif...) are found once for all their values.
-    std::vector<std::pair<std::string_view, xml::Node>> grupos;
-    auto grupo = [&](std::string_view caminho) {
-        for (const auto& [g, no] : grupos)
-            if (g == caminho) return no;
-        return grupos.emplace_back(caminho, No(IBSCBS, std::string(caminho))).second;
+    // Each group (gIBSCBS/gIBSUF/gDif...) is walked once for all its values;
+    // the table holds them all without moving.
+    static const size_t kGrupos = [] {
+        std::vector<std::string_view> prefixos;
+        for (const CampoIBSCBS& c : kCamposIBSCBS) {
+            const std::string_view caminho = c.caminho;
+            for (size_t barra = caminho.find('/'); barra != std::string_view::npos; barra = caminho.find('/', barra + 1))
+                if (std::find(prefixos.begin(), prefixos.end(), caminho.substr(0, barra)) == prefixos.end())
+                    prefixos.push_back(caminho.substr(0, barra));
+        }
+        return prefixos.size();
+    }();
+    std::vector<std::pair<std::string_view, Filhos>> grupos;
+    grupos.reserve(kGrupos);
+    auto filhos = [&](std::string_view caminho) -> const Filhos& {
+        const Filhos* atual = &grupo;
+        for (size_t inicio = 0;;) {
+            const size_t barra = caminho.find('/', inicio);
+            const std::string_view prefixo = caminho.substr(0, barra);
+            const Filhos* achado = nullptr;
+            for (const auto& [g, f] : grupos)
+                if (g == prefixo) {
+                    achado = &f;
+                    break;
+                }
+            if (!achado)
+                achado = &grupos.emplace_back(prefixo, Filhos((*atual)[prefixo.substr(inicio)])).second;
+            if (barra == std::string_view::npos) return *achado;
+            atual = achado;
+            inicio = barra + 1;
+        }
     };
-    for (const CampoIBSCBS& c : kCamposIBSCBS) {
+    for (size_t i = 0; i < std::size(kCamposIBSCBS); ++i) {
+        const CampoIBSCBS& c = kCamposIBSCBS[i];
         if (cte && !c.cte) continue;
         const std::string_view caminho = c.caminho;
         const size_t barra = caminho.rfind('/');
-        const xml::Node g = barra == std::string_view::npos ? IBSCBS : grupo(caminho.substr(0, barra));
-        const xml::Node valor = Filho(g, barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
-        d.FieldByName(c.campo).SetAsFloat(ValorXmlEstrito(valor ? valor.Text() : std::string()));
+        const xml::Node valor = barra == std::string_view::npos ? grupo[caminho]
+                                                                : filhos(caminho.substr(0, barra))[caminho.substr(barra + 1)];
+        const std::string texto = valor ? valor.Text() : std::string();
+        // An amount as the layout writes it needs no trimming first.
+        double v = 0;
+        l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(texto));
     }
-    d.FieldByName("VALOR_IBS").SetAsFloat(
-        rtl::SimpleRoundTo(d.FieldByName("VALOR_IBS_UF").AsFloat() + d.FieldByName("VALOR_IBS_MUN").AsFloat(), -2));
+    l.VALOR_IBS.SetAsFloat(rtl::SimpleRoundTo(l.VALOR_IBS_UF.AsFloat() + l.VALOR_IBS_MUN.AsFloat(), -2));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSTotal() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -31,9 +32,55 @@ const char* const kSqlUnidadeMaterial =
 
 namespace {
 
-// Every category exit reads its document's products again: lots of 100
-// keys keep each statement's preparation short.
+// Lots of 100 keys: a statement's binds are matched by name, each with
+// each, at its preparation and first run.
 constexpr size_t kLote = 100;
+
+// A statement over an IN list of keys, run lot after lot: the text of a
+// lot's binds (:P0..:Pn-1) is prepared once, for the full lots and for the
+// shorter last one.
+class ListaPorLotes {
+public:
+    ListaPorLotes(std::string antes, std::string depois, std::string prefixo, Binds extras = {})
+        : antes_(std::move(antes)), depois_(std::move(depois)), prefixo_(std::move(prefixo)),
+          extras_(std::move(extras)) {}
+    // Each lot of `chaves` in turn, `le` reading its rows.
+    template <typename F>
+    void Le(const std::vector<rtl::Variant>& chaves, F&& le) {
+        for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
+            const size_t n = std::min(kLote, chaves.size() - inicio);
+            Lote& lote = n == kLote ? cheio_ : resto_;
+            if (!lote.q) Prepara(lote, n);
+            for (size_t i = 0; i < n; ++i) {
+                const rtl::Variant& v = chaves[inicio + i];
+                db::Param& p = *lote.params[i];
+                p.DataType = v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float;
+                p.Value = v;
+            }
+            lote.q->Close();
+            lote.q->Open();
+            le(*lote.q);
+        }
+    }
+
+private:
+    struct Lote {
+        std::unique_ptr<db::Query> q;
+        std::vector<db::Param*> params;
+    };
+    void Prepara(Lote& lote, size_t n) {
+        std::string lista;
+        for (size_t i = 0; i < n; ++i) lista += (i ? ", :" : ":") + prefixo_ + std::to_string(i);
+        lote.q = std::make_unique<db::Query>("Data_Base");
+        lote.q->SQL.SetText(antes_ + lista + depois_);
+        LigaBinds(lote.q->Params, extras_);
+        for (size_t i = 0; i < n; ++i) lote.params.push_back(&lote.q->ParamByName(prefixo_ + std::to_string(i)));
+        lote.q->Prepare();
+    }
+    std::string antes_, depois_, prefixo_;
+    Binds extras_;
+    Lote cheio_, resto_;
+};
 
 void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
@@ -59,26 +106,50 @@ Linha LinhaAtual(db::Dataset& q) {
     return l;
 }
 
-}  // namespace
-
-std::string Chave(const std::string& sql, const Binds& binds) {
-    std::string k;
-    k.reserve(sql.size() + 32 * binds.size());
-    k += sql;
+template <typename Lista>
+void AcrescentaBinds(std::string& k, const Lista& binds) {
     for (const auto& [nome, valor] : binds) {
         k += '\x1f';
         for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         k += '=';
         AcrescentaValor(k, valor);
     }
+}
+
+}  // namespace
+
+std::string Chave(const std::string& sql, const Binds& binds) {
+    std::string k;
+    k.reserve(sql.size() + 32 * binds.size());
+    k += sql;
+    AcrescentaBinds(k, binds);
     return k;
 }
+
+template <typename Lista>
+std::string ChaveDeLista(const void* sql, const Lista& binds) {
+    std::string k;
+    size_t tamanho = 1 + sizeof sql;
+    for (const auto& [nome, valor] : binds) tamanho += nome.size() + 12;
+    k.reserve(tamanho);
+    // No statement's text begins with the byte 1.
+    k += '\x01';
+    k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
+    AcrescentaBinds(k, binds);
+    return k;
+}
+
+std::string ChaveDe(const void* sql, const Binds& binds) { return ChaveDeLista(sql, binds); }
+
+std::string ChaveDe(const void* sql, std::initializer_list<BindChave> binds) { return ChaveDeLista(sql, binds); }
 
 std::string ChaveFator(double material, const std::string& unidade) {
     return Chave("FATOR", {{"M", rtl::Variant(material)}, {"U", rtl::Variant(unidade)}});
 }
 
 rtl::Variant Valor(const Linha& l, const std::string& coluna) {
+    // The rows keep their columns in capitals: most callers name them so.
+    if (auto it = l.find(coluna); it != l.end()) return it->second;
     auto it = l.find(rtl::UpperCase(coluna));
     return it == l.end() ? rtl::Null() : it->second;
 }
@@ -96,11 +167,6 @@ const Lida& Leituras::Guarda(const std::string& chave, Lida linha) {
     return linhas_.insert_or_assign(chave, std::move(linha)).first->second;
 }
 
-const Lida& Leituras::Le(const std::string& chave, const std::function<Lida()>& le) {
-    if (const Lida* l = Acha(chave)) return *l;
-    return Guarda(chave, le());
-}
-
 const std::optional<Produto>* Leituras::ProdutoLido(const std::string& codigo) const {
     auto it = produtos_.find(codigo);
     return it == produtos_.end() ? nullptr : &it->second;
@@ -109,12 +175,6 @@ const std::optional<Produto>* Leituras::ProdutoLido(const std::string& codigo) c
 const Material* Leituras::MaterialLido(double material) const {
     auto it = materiais_.find(material);
     return it == materiais_.end() ? nullptr : &it->second;
-}
-
-const std::string& Leituras::Sql(const db::Query& q) {
-    auto [it, novo] = sqls_.try_emplace(&q);
-    if (novo) it->second = q.SQL.Text();
-    return it->second;
 }
 
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
@@ -141,31 +201,53 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             for (const std::string& c : {codigo, SomenteDigitos(codigo)})
                 if (!c.empty() && vistos.insert(c).second) codigos.emplace_back(c);
     }
+    // Each binding with its material's row (the view V_MATERIAL shows the
+    // table's rows as they stand: where the grid's direct application and
+    // its row's description, units and warehouse come from).
     struct Vinculo {
         std::string codigo;
         Produto produto;
+        Material material;
     };
     std::vector<Vinculo> vinculos;
-    PorLotes(codigos, "C", [&](const std::string& lista, const Binds& binds) {
-        Binds b = binds;
-        b.emplace_back("CNPJ", rtl::Variant(cnpj));
-        auto q = ConsultaAberta(
-            "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"
-            "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
-            "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
-            " WHERE MF.CODIGO_MATERIAL_FORNECEDOR IN (" + lista + ")\n"
-            "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
-            "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
-            b);
-        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL_FORNECEDOR");
-        db::Field& material = q->FieldByName("CODIGO_MATERIAL");
-        db::Field& fornecedor = q->FieldByName("CODIGO_FORNECEDOR");
-        db::Field& classificacao = q->FieldByName("ID_CLASSIFICACAO_FISCAL");
-        for (; !q->Eof(); q->Next())
-            vinculos.push_back({codigo.AsString(),
-                                {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
-                                 fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(), classificacao.Value()}});
-    }, kLote);
+    ListaPorLotes(
+        "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL,\n"
+        "       M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO,"
+        " M.SITUACAO\n"
+        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\n"
+        " WHERE MF.CODIGO_MATERIAL_FORNECEDOR IN (",
+        ")\n"
+        "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
+        "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
+        "C", {{"CNPJ", rtl::Variant(cnpj)}})
+        .Le(codigos, [&](db::Query& q) {
+            db::Field& codigo = q.FieldByName("CODIGO_MATERIAL_FORNECEDOR");
+            db::Field& material = q.FieldByName("CODIGO_MATERIAL");
+            db::Field& fornecedor = q.FieldByName("CODIGO_FORNECEDOR");
+            db::Field& classificacao = q.FieldByName("ID_CLASSIFICACAO_FISCAL");
+            db::Field& nome = q.FieldByName("NOME");
+            db::Field& unidade = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
+            db::Field& aplicacao = q.FieldByName("APLICACAO_DIRETA");
+            db::Field& almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO");
+            db::Field& situacao = q.FieldByName("SITUACAO");
+            for (; !q.Eof(); q.Next()) {
+                Vinculo& v = vinculos.emplace_back(Vinculo{codigo.AsString(),
+                                                           {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
+                                                            fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(),
+                                                            classificacao.Value()},
+                                                           {}});
+                Material& m = v.material;
+                m.naTabela = true;
+                m.aplicacaoTabela = aplicacao.Value();
+                if (rtl::Trim(situacao.AsString()) != "D") continue;
+                m.disponivel = true;
+                m.nome = nome.Value();
+                m.unidadePrincipal = unidade.Value();
+                m.aplicacao = m.aplicacaoTabela;
+                m.almoxarifado = almoxarifado.Value();
+            }
+        });
     std::stable_sort(vinculos.begin(), vinculos.end(),
                      [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
     // The first binding of each code, in that order.
@@ -181,59 +263,35 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         std::optional<Produto>& p = produtos_[codigo];
         if (achado == vinculos.size()) continue;
         p = vinculos[achado].produto;
-        unidades[ConverteTextoValor(p->material, 0)].insert(unidade);
+        const double material = ConverteTextoValor(p->material, 0);
+        unidades[material].insert(unidade);
+        // A binding chosen again finds its material kept: it is moved once.
+        materiais_.try_emplace(material, std::move(vinculos[achado].material));
     }
     if (unidades.empty()) return;
     std::vector<rtl::Variant> lista;
     for (const auto& [m, u] : unidades) lista.emplace_back(m);
 
-    // Each material: where the grid's direct application and its row's
-    // description, units and warehouse come from (the views show the
-    // tables' rows as they stand: one reading serves both).
-    PorLotes(lista, "M", [&](const std::string& lote, const Binds& binds) {
-        auto q = ConsultaAberta("SELECT M.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,"
-                                " M.CODIGO_ALMOXARIFADO, M.SITUACAO\n  FROM KORVA_MAT.V_MATERIAL M WHERE M.CODIGO_MATERIAL IN (" +
-                                    lote + ")",
-                                binds);
-        {
-            db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
-            db::Field& nome = q->FieldByName("NOME");
-            db::Field& unidade = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
-            db::Field& aplicacao = q->FieldByName("APLICACAO_DIRETA");
-            db::Field& almoxarifado = q->FieldByName("CODIGO_ALMOXARIFADO");
-            db::Field& situacao = q->FieldByName("SITUACAO");
-            for (; !q->Eof(); q->Next()) {
-                Material& m = materiais_[codigo.AsFloat()];
-                m.naTabela = true;
-                m.aplicacaoTabela = aplicacao.Value();
-                if (rtl::Trim(situacao.AsString()) != "D") continue;
-                m.disponivel = true;
-                m.nome = nome.Value();
-                m.unidadePrincipal = unidade.Value();
-                m.aplicacao = m.aplicacaoTabela;
-                m.almoxarifado = almoxarifado.Value();
-            }
-        }
-        q = ConsultaAberta("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
-                           "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
-                           "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
-                           " WHERE C.CODIGO_MATERIAL IN (" + lote + ")",
-                           binds);
-        db::Field& codigo = q->FieldByName("CODIGO_MATERIAL");
-        db::Field& unidade = q->FieldByName("UNIDADE_MEDIDA_CONVERSAO");
-        db::Field& fator = q->FieldByName("FATOR_CONVERSAO");
-        db::Field& registrada = q->FieldByName("CODIGO_UNIDADE_MEDIDA");
-        for (; !q->Eof(); q->Next()) {
+    // Each material's units of conversion.
+    ListaPorLotes conversoes(
+        "SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
+        "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
+        "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
+        " WHERE C.CODIGO_MATERIAL IN (",
+        ")", "M");
+    conversoes.Le(lista, [&](db::Query& q) {
+        db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
+        db::Field& unidade = q.FieldByName("UNIDADE_MEDIDA_CONVERSAO");
+        db::Field& fator = q.FieldByName("FATOR_CONVERSAO");
+        db::Field& registrada = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
+        for (; !q.Eof(); q.Next()) {
             Material& m = materiais_[codigo.AsFloat()];
             // The first row of a unit gives its factor, as the single look-up takes it.
             auto [c, novo] = m.conversoes.try_emplace(unidade.AsString());
             if (novo) c->second.fator = fator.Value();
             c->second.unidadeRegistrada = registrada.Value();
         }
-    }, kLote);
-    // A material of the document the store does not hold: every answer
-    // about it is "no row", as its statements would give.
-    for (const auto& [m, u] : unidades) materiais_.try_emplace(m);
+    });
 }
 
 }  // namespace korva::leituras_montagem

@@ -2,15 +2,16 @@
 // writes nothing to the store, so while it runs each look-up of its rows'
 // handlers keeps, by its statement and binds, the first row it gave; the
 // look-ups of each product and material of the document (the supplier's
-// code, the material, its unit conversions) are read beforehand for every
-// row at once, one statement per table, giving each row what its own
+// code with its material's row, and the material's unit conversions) are
+// read beforehand for every row at once, giving each row what its own
 // statement would give.
 #pragma once
 
-#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,6 +38,16 @@ extern const char* const kSqlUnidadeMaterial;  // :M, :U
 std::string ChaveFator(double material, const std::string& unidade);
 
 std::string Chave(const std::string& sql, const Binds& binds);
+// The key of a statement known by where its text (a literal) or its query
+// (the screen's) lives: the same text or query all through the build, and
+// no copy of the text per look-up.
+std::string ChaveDe(const void* sql, const Binds& binds);
+// A bind of a key as the caller holds it, uncopied.
+struct BindChave {
+    std::string_view nome;
+    const rtl::Variant& valor;
+};
+std::string ChaveDe(const void* sql, std::initializer_list<BindChave> binds);
 
 // The supplier's product of a code of the document, as Q_MaterialFornecedor
 // gives it.
@@ -81,7 +92,18 @@ public:
     const Lida& Guarda(const std::string& chave, db::Dataset& q);
     const Lida& Guarda(const std::string& chave, Lida linha);
     // The row under `chave`, read by `le` the first time.
-    const Lida& Le(const std::string& chave, const std::function<Lida()>& le);
+    template <typename F>
+    const Lida& Le(const std::string& chave, F&& le) {
+        if (const Lida* l = Acha(chave)) return *l;
+        return Guarda(chave, le());
+    }
+    // A mapping's "Para" code under `chave`, read by `le` the first time.
+    template <typename F>
+    const std::string& Para(const std::string& chave, F&& le) {
+        if (auto it = paras_.find(chave); it != paras_.end()) return it->second;
+        std::string para = le();
+        return paras_.emplace(chave, std::move(para)).first->second;
+    }
 
     // Reads for each product of the document (its code and unit, as the
     // grid takes them) what the handlers would ask of it row by row.
@@ -93,15 +115,11 @@ public:
     // A material read beforehand; nullptr when it was not.
     const Material* MaterialLido(double material) const;
 
-    // The text of a statement the rows' handlers run, joined once: the
-    // build does not change them.
-    const std::string& Sql(const db::Query& q);
-
 private:
     std::unordered_map<std::string, Lida> linhas_;
+    std::unordered_map<std::string, std::string> paras_;
     std::unordered_map<std::string, std::optional<Produto>> produtos_;
     std::unordered_map<double, Material> materiais_;
-    std::unordered_map<const db::Query*, std::string> sqls_;
 };
 
 }  // namespace korva::leituras_montagem

@@ -454,9 +454,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CriaGradeMapeamento() {
     };
 }
 
-ui::GridColumn* TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ColunaMapeamento(const std::string& Campo) const {
+ui::GridColumn* TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ColunaMapeamento(std::string_view Campo) const {
     if (auto it = colunasMapeamento_.find(Campo); it != colunasMapeamento_.end()) return it->second;
-    ui::GridColumn* c = cxGrid1DBBandedTableView1->ColumnByFieldName(Campo);
+    ui::GridColumn* c = cxGrid1DBBandedTableView1->ColumnByFieldName(std::string(Campo));
     if (c) colunasMapeamento_.emplace(Campo, c);
     return c;
 }

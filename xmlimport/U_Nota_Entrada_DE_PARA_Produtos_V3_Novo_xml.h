@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "frame/U_Funcoes.h"
 #include "platform/rtl/exception.h"
@@ -25,6 +27,43 @@ inline xml::Node Filho(xml::Node no, std::string_view nome) {
         if (c.Name() == nome && c.SameNamespace(no)) return c;
     return {};
 }
+
+// A node's child elements in its own namespace, walked once: each read of
+// several of them by name looks in this table instead of walking the
+// children again. The first of a name is the one Filho finds.
+class Filhos {
+public:
+    Filhos() = default;
+    explicit Filhos(xml::Node no) {
+        if (!no) return;
+        for (xml::Node c = no.FirstChild(); c; c = c.Next())
+            if (c.SameNamespace(no)) {
+                // A group's few children stay in place; a long list goes on.
+                if (n_ < kNoLugar)
+                    lugar_[n_++] = {c.Name(), c};
+                else
+                    resto_.emplace_back(c.Name(), c);
+            }
+    }
+    xml::Node operator[](std::string_view nome) const {
+        for (size_t i = 0; i < n_; ++i)
+            if (lugar_[i].first == nome) return lugar_[i].second;
+        for (const auto& [n, no] : resto_)
+            if (n == nome) return no;
+        return {};
+    }
+    // The child's text; "" when absent, as Texto reads it.
+    std::string Texto(std::string_view nome) const {
+        const xml::Node n = (*this)[nome];
+        return n ? n.Text() : std::string();
+    }
+
+private:
+    static constexpr size_t kNoLugar = 16;
+    std::pair<std::string_view, xml::Node> lugar_[kNoLugar];
+    size_t n_ = 0;
+    std::vector<std::pair<std::string_view, xml::Node>> resto_;
+};
 
 // A path of local names ("ide/dhEmi") under a node; an absent step gives null.
 inline xml::Node No(xml::Node no, const std::string& caminho) {

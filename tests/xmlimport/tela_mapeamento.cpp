@@ -152,6 +152,41 @@ TEST_F(Mapeamento, IbsOfTheStateAndTheMunicipalityAddUpUnderTheReform) {
     });
 }
 
+// Every value of an item's IBS/CBS groups, each distinct, reaches its own
+// field, with the groups and their values in an order of their own; an
+// item whose groups lack the deferral, return and reduction keeps those 0.
+TEST_F(Mapeamento, EveryIbsCbsValueOfAnItemReachesItsField) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    // A group (gIBSUF, gIBSMun, gCBS) with each value n + k for its k-th element.
+    auto ente = [](const std::string& g, int n) {
+        auto x = [&](int k) { return std::to_string(n + k) + ".25"; };
+        return "<g" + g + "><gRed><pAliqEfet>" + x(6) + "</pAliqEfet><pRedAliq>" + x(5) + "</pRedAliq></gRed>" +
+               "<gDevTrib><vDevTrib>" + x(4) + "</vDevTrib></gDevTrib><gDif><vDif>" + x(3) + "</vDif><pDif>" + x(2) +
+               "</pDif></gDif><v" + g + ">" + x(7) + "</v" + g + "><p" + g + ">" + x(1) + "</p" + g + "></g" + g + ">";
+    };
+    const std::string completo = "<IBSCBS><cClassTrib>000001</cClassTrib><CST>000</CST><gIBSCBS>" + ente("CBS", 30) +
+                                 ente("IBSMun", 20) + ente("IBSUF", 10) + "<vBC>900.50</vBC></gIBSCBS></IBSCBS>";
+    const std::string simples = "<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>50</vBC>"
+                                "<gIBSUF><pIBSUF>1</pIBSUF><vIBSUF>0.50</vIBSUF></gIBSUF>"
+                                "<gIBSMun><pIBSMun>2</pIBSMun><vIBSMun>1</vIBSMun></gIBSMun>"
+                                "<gCBS><pCBS>3</pCBS><vCBS>1.50</vCBS></gCBS></gIBSCBS></IBSCBS>";
+    Mapeia(ComItens(Det(1, "X", kQtde, completo) + Det(2, "X", kQtde, simples)), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData,
+                         {"BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF", "PERC_DIFERIMENTO_IBS_UF", "VALOR_DIFERIMENTO_IBS_UF",
+                          "VALOR_IBS_UF_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_UF", "ALIQUOTA_EFETIVA_IBS_UF", "VALOR_IBS_UF",
+                          "ALIQUOTA_IBS_MUN", "PERC_DIFERIMENTO_IBS_MUN", "VALOR_DIFERIMENTO_IBS_MUN",
+                          "VALOR_IBS_MUN_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_MUN", "ALIQUOTA_EFETIVA_IBS_MUN",
+                          "VALOR_IBS_MUN", "VALOR_IBS", "ALIQUOTA_CBS", "PERC_DIFERIMENTO_CBS", "VALOR_DIFERIMENTO_CBS",
+                          "ALIQUOTA_REDUCAO_CBS", "ALIQUOTA_EFETIVA_CBS", "VALOR_CBS"}),
+                  (std::vector<std::string>{
+                      "900,50|11,25|12,25|13,25|14,25|15,25|16,25|17,25|21,25|22,25|23,25|24,25|25,25|26,25|27,25|"
+                      "44,50|31,25|32,25|33,25|35,25|36,25|37,25",
+                      "50,00|01,00|00,00|00,00|00,00|00,00|00,00|00,50|02,00|00,00|00,00|00,00|00,00|00,00|01,00|"
+                      "01,50|03,00|00,00|00,00|00,00|00,00|01,50"}));
+    });
+}
+
 TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY'),"
             " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY')");
@@ -513,6 +548,36 @@ TEST_F(Mapeamento, RefreshingTheMaterialsClearsOneThatWasBlocked) {
         EXPECT_EQ(runner->Messages()[0].Caption, "Material");
         EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "DescricaoProdutoPara"}),
                   (std::vector<std::string>{"|", "1102|RESISTENCIA FOGAO 1200 W"}));
+    });
+}
+
+// A document of more products than one reading of the supplier's memory
+// takes: the items of the first lot and of the last, shorter one, each get
+// their own material and its description and application, the items
+// without memory none, and the item of a blocked material loses it.
+TEST_F(Mapeamento, TheMemoryOfManyProductsIsReadForEveryItem) {
+    Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+            " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+            " VALUES (1299, 'BANDEJA ISOPOR', 'BANDEJA', 'PC', 'M', 31, 'B', 1, NULL)");
+    std::string dets;
+    std::vector<std::string> esperado;
+    for (int k = 1; k <= 70; ++k) {
+        const std::string codigo = "P-" + std::to_string(k);
+        dets += Det(k, codigo, kQtde, "");
+        std::string material = k == 50 ? "1299" : k >= 45 || k == 3 ? (k % 2 ? "1101" : "1102") : "";
+        if (!material.empty())
+            Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR,"
+                    " CODIGO_MATERIAL) VALUES (9810, '" + codigo + "', " + material + ")");
+        const std::string linha = std::to_string(k) + "|" + codigo + "|";
+        esperado.push_back(material.empty() ? linha + "||"
+                           : k == 50        ? linha + "||1"
+                           : k % 2          ? linha + "1101|RESISTENCIA FOGAO 1800 W|0"
+                                            : linha + "1102|RESISTENCIA FOGAO 1200 W|0");
+    }
+    Mapeia(ComItens(dets), "30", [&](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDe", "ProdutoPara", "DescricaoProdutoPara",
+                                           "AplicacaoDireta"}),
+                  esperado);
     });
 }
 
