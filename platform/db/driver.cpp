@@ -108,23 +108,42 @@ std::shared_ptr<const std::vector<std::string>> ScanNames(const std::string& sql
     return names;
 }
 
-}  // namespace
+std::shared_ptr<const BindLayout> MakeLayout(const std::string& sql) {
+    auto layout = std::make_shared<BindLayout>();
+    layout->text = sql;
+    const auto all = BindNamesOf(sql);
+    for (const std::string& name : *all) {
+        std::string up = rtl::AsciiUpperCase(name);
+        if (!layout->place.try_emplace(up, static_cast<int>(layout->names.size())).second) continue;
+        layout->names.push_back(name);
+        layout->upper.push_back(std::move(up));
+    }
+    return layout;
+}
 
-std::shared_ptr<const std::vector<std::string>> BindNamesOf(const std::string& sql) {
-    if (sql.size() < kKeptFrom) return ScanNames(sql);
+// What `make` gives for a long text, made once and kept for the process.
+template <class T>
+std::shared_ptr<const T> KeptFor(const std::string& sql, std::shared_ptr<const T> (*make)(const std::string&)) {
+    if (sql.size() < kKeptFrom) return make(sql);
     static std::mutex mu;
-    static std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> kept;
+    static std::unordered_map<std::string, std::shared_ptr<const T>> kept;
     {
         std::lock_guard<std::mutex> lock(mu);
         if (auto it = kept.find(sql); it != kept.end()) return it->second;
     }
-    auto names = ScanNames(sql);
+    auto made = make(sql);
     std::lock_guard<std::mutex> lock(mu);
     // Texts made up at run time could fill it: it starts over instead.
     if (kept.size() >= kKeptTexts) kept.clear();
-    kept.emplace(sql, names);
-    return names;
+    kept.emplace(sql, made);
+    return made;
 }
+
+}  // namespace
+
+std::shared_ptr<const std::vector<std::string>> BindNamesOf(const std::string& sql) { return KeptFor(sql, &ScanNames); }
+
+std::shared_ptr<const BindLayout> BindLayoutOf(const std::string& sql) { return KeptFor(sql, &MakeLayout); }
 
 void Connection::ExecuteDirect(const std::string& sql) {
     auto st = Prepare(sql);

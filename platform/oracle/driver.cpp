@@ -219,18 +219,15 @@ namespace {
 
 class OraStatement : public db::Statement {
 public:
-    OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
-        : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError), block_(IsBlockText(sql_)) {
-        const auto all = db::BindNamesOf(sql_);
-        for (const std::string& name : *all) {
-            bool seen = false;
-            for (const std::string& n : names_) seen = seen || rtl::AsciiSameText(n, name);
-            if (!seen) names_.push_back(name);
-        }
-        for (size_t i = 0; i < names_.size(); ++i) {
-            upper_.push_back(rtl::AsciiUpperCase(names_[i]));
-            place_.try_emplace(upper_.back(), static_cast<int>(i));
-        }
+    OraStatement(std::shared_ptr<Conn> conn, const std::string& sql, std::shared_ptr<std::string> lastError)
+        : conn_(std::move(conn)),
+          layout_(db::BindLayoutOf(sql)),
+          sql_(layout_->text),
+          lastError_(lastError),
+          block_(IsBlockText(sql_)),
+          names_(layout_->names),
+          upper_(layout_->upper),
+          place_(layout_->place) {
         values_.resize(names_.size());
         bound_.assign(names_.size(), false);
     }
@@ -316,7 +313,7 @@ public:
             if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql);
             if (!run_) run_ = conn_;
             st_ = run_->CheckoutQuery(sql);
-            stSql_ = sql;
+            stSql_ = &sql;
             int n = sqlite3_bind_parameter_count(st_);
             for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i)
                 BindValue(st_, i, BoundValue(tr->binds[i - 1]));
@@ -630,7 +627,7 @@ private:
 
     void Close() {
         conn_->LetGo(this);
-        if (st_) run_->ReturnQuery(stSql_, st_);
+        if (st_) run_->ReturnQuery(*stSql_, st_);
         st_ = nullptr;
         run_.reset();
         pending_ = onRow_ = false;
@@ -638,12 +635,14 @@ private:
 
     std::shared_ptr<Conn> conn_;
     std::shared_ptr<Conn> run_;  // the connection the cursor st_ runs on (the session's or its companion)
-    std::string sql_;
+    // The text and its distinct binds, shared by every statement on the text.
+    std::shared_ptr<const db::BindLayout> layout_;
+    const std::string& sql_;
     std::shared_ptr<std::string> lastError_;
     bool block_;  // an anonymous block
-    std::vector<std::string> names_;
-    std::vector<std::string> upper_;                 // names_ in upper case
-    std::unordered_map<std::string, int> place_;     // each upper-case name's place in names_
+    const std::vector<std::string>& names_;
+    const std::vector<std::string>& upper_;               // names_ in upper case
+    const std::unordered_map<std::string, int>& place_;  // each upper-case name's place in names_
     std::vector<rtl::Variant> values_;               // the value bound to each of names_
     std::vector<bool> bound_;                        // whether one was
     std::map<std::string, rtl::Variant> extras_;     // binds of names the text does not hold
@@ -660,7 +659,9 @@ private:
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;
-    std::string stSql_;  // the text st_ was prepared from, to hand it back
+    // The text st_ was prepared from, to hand it back: tr_'s, which stays
+    // until the cursor is closed.
+    const std::string* stSql_ = nullptr;
     bool pending_ = false, onRow_ = false;
     std::shared_ptr<const CursorDescription> desc_;  // a query's, once it ran
     int64_t rows_ = 0;
