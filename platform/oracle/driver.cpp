@@ -314,9 +314,9 @@ public:
             if (!run_) run_ = conn_;
             st_ = run_->CheckoutQuery(sql);
             stSql_ = &sql;
-            int n = sqlite3_bind_parameter_count(st_);
-            for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i)
-                BindValue(st_, i, BoundValue(tr->binds[i - 1]));
+            const int n = std::min(sqlite3_bind_parameter_count(st_), static_cast<int>(tr->binds.size()));
+            const std::vector<int>& places = PlacesFor(*tr);
+            for (int i = 0; i < n; ++i) BindValue(st_, i + 1, PlacedValue(*tr, places, i));
             Step();
             Describe();
         } catch (const db::EDatabaseError& e) {
@@ -426,6 +426,28 @@ private:
         return it->second;
     }
 
+    // Where each of the translation's binds stands among the text's.
+    const std::vector<int>& PlacesFor(const Translation& tr) const {
+        std::shared_ptr<const std::vector<int>> places = tr.bindPlaces.load();
+        if (!places) {
+            auto made = std::make_shared<std::vector<int>>();
+            for (const std::string& up : tr.binds) {
+                auto at = place_.find(up);
+                made->push_back(at == place_.end() ? -1 : at->second);
+            }
+            // Set once, never replaced: the translation holds them while it lives.
+            if (tr.bindPlaces.compare_exchange_strong(places, made)) places = std::move(made);
+        }
+        return *places;
+    }
+
+    // The value of the translation's bind `i`, found at its place.
+    const rtl::Variant& PlacedValue(const Translation& tr, const std::vector<int>& places, int i) const {
+        const int at = places[static_cast<size_t>(i)];
+        return at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
+                                                          : BoundValue(tr.binds[static_cast<size_t>(i)]);
+    }
+
     // Every bind by upper-case name, for the runs that read them so (blocks,
     // files, statements of several steps).
     std::map<std::string, rtl::Variant>& BindMap() {
@@ -444,31 +466,17 @@ private:
         if (!dmlSt_) {
             dmlSt_ = conn_->CheckoutQuery(text);
             dmlText_ = text;
-            dmlFor_ = nullptr;
         } else if (const auto& watch = conn_->GetStore().watch) {
             watch(text);
         }
-        if (dmlFor_ != &tr) {
-            dmlPlaces_.clear();
-            for (const std::string& up : tr.binds) {
-                auto at = place_.find(up);
-                dmlPlaces_.push_back(at == place_.end() ? -1 : at->second);
-            }
-            dmlFor_ = &tr;
-        }
+        const std::vector<int>& places = PlacesFor(tr);
         sqlite3_stmt* st = dmlSt_;
         // Reset on every way out: the statement holds no lock and no row.
         rtl::ScopeExit reset([st] { sqlite3_reset(st); });
         const int n = std::min(sqlite3_bind_parameter_count(st), static_cast<int>(tr.binds.size()));
         // The values stay as they are until the next run binds again (a Bind
         // comes only between runs), so SQLite reads them where they stand.
-        for (int i = 0; i < n; ++i) {
-            const int at = dmlPlaces_[static_cast<size_t>(i)];
-            BindValue(st, i + 1,
-                      at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
-                                                                 : BoundValue(tr.binds[static_cast<size_t>(i)]),
-                      true);
-        }
+        for (int i = 0; i < n; ++i) BindValue(st, i + 1, PlacedValue(tr, places, i), true);
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) continue;
@@ -480,7 +488,6 @@ private:
     void ReleaseDml() {
         if (!dmlSt_) return;
         conn_->ReturnQuery(dmlText_, std::exchange(dmlSt_, nullptr));
-        dmlFor_ = nullptr;
     }
 
     bool ReadRaw(int column, db::RawValue& out) const {
@@ -654,8 +661,6 @@ private:
     // A single-step write's statement, held between runs (RunDml).
     sqlite3_stmt* dmlSt_ = nullptr;
     std::string dmlText_;
-    const Translation* dmlFor_ = nullptr;  // the translation dmlPlaces_ were found for
-    std::vector<int> dmlPlaces_;           // each SQLite bind's place in names_, -1 for an extra
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;

@@ -263,7 +263,9 @@ TEST_P(DriverTest, EachOpenBindsAndReadsTheQueryAsItIsThen) {
     fresh.SQL.SetText(items);
     EXPECT_EQ(columns(fresh), "ID=10 PESO=7 DESCR=novo ");
     // The ODBC SQLite driver's statement keeps the names it was prepared with.
-    if (GetParam() != "ODBC") EXPECT_EQ(columns(prepared), "ID=10 PESO=7 DESCR=novo ");
+    if (GetParam() != "ODBC") {
+        EXPECT_EQ(columns(prepared), "ID=10 PESO=7 DESCR=novo ");
+    }
 }
 
 TEST_P(DriverTest, DoubledColonIsNoParameterAndLiteralsAreLeftAlone) {
