@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace db {
@@ -102,28 +103,60 @@ namespace {
 constexpr size_t kKeptFrom = 512;    // characters of a text worth keeping
 constexpr size_t kKeptTexts = 2000;  // texts kept at most
 
-std::shared_ptr<const std::vector<std::string>> ScanNames(const std::string& sql) {
-    auto names = std::make_shared<std::vector<std::string>>();
-    for (BindRef& b : ScanSql(sql)) names->push_back(std::move(b.name));
+std::vector<std::string> ScanNames(const std::string& sql) {
+    std::vector<std::string> names;
+    for (BindRef& b : ScanSql(sql)) names.push_back(std::move(b.name));
     return names;
+}
+
+// A text's binds: every name as scanned, and the statement's layout of them.
+struct ScannedText {
+    std::vector<std::string> all;
+    BindLayout layout;
+};
+
+std::shared_ptr<ScannedText> Scan(const std::string& sql) {
+    auto made = std::make_shared<ScannedText>();
+    made->all = ScanNames(sql);
+    BindLayout& layout = made->layout;
+    layout.text = sql;
+    for (const std::string& name : made->all) {
+        std::string up = rtl::AsciiUpperCase(name);
+        if (!layout.place.try_emplace(up, static_cast<int>(layout.names.size())).second) continue;
+        layout.names.push_back(name);
+        layout.upper.push_back(std::move(up));
+    }
+    return made;
+}
+
+// A long text scanned once and kept for the process: the query's parameters
+// and then its statement, opened right after, find it by one look-up.
+std::shared_ptr<const ScannedText> Kept(const std::string& sql) {
+    static std::mutex mu;
+    // Keyed by the kept text itself.
+    static std::unordered_map<std::string_view, std::shared_ptr<const ScannedText>> kept;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (auto it = kept.find(sql); it != kept.end()) return it->second;
+    }
+    std::shared_ptr<const ScannedText> made = Scan(sql);
+    std::lock_guard<std::mutex> lock(mu);
+    // Texts made up at run time could fill it: it starts over instead.
+    if (kept.size() >= kKeptTexts) kept.clear();
+    return kept.try_emplace(made->layout.text, made).first->second;
 }
 
 }  // namespace
 
 std::shared_ptr<const std::vector<std::string>> BindNamesOf(const std::string& sql) {
-    if (sql.size() < kKeptFrom) return ScanNames(sql);
-    static std::mutex mu;
-    static std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> kept;
-    {
-        std::lock_guard<std::mutex> lock(mu);
-        if (auto it = kept.find(sql); it != kept.end()) return it->second;
-    }
-    auto names = ScanNames(sql);
-    std::lock_guard<std::mutex> lock(mu);
-    // Texts made up at run time could fill it: it starts over instead.
-    if (kept.size() >= kKeptTexts) kept.clear();
-    kept.emplace(sql, names);
-    return names;
+    if (sql.size() < kKeptFrom) return std::make_shared<const std::vector<std::string>>(ScanNames(sql));
+    auto kept = Kept(sql);
+    return {kept, &kept->all};
+}
+
+std::shared_ptr<const BindLayout> BindLayoutOf(const std::string& sql) {
+    auto scanned = sql.size() < kKeptFrom ? Scan(sql) : Kept(sql);
+    return {scanned, &scanned->layout};
 }
 
 void Connection::ExecuteDirect(const std::string& sql) {

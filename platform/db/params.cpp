@@ -10,6 +10,8 @@
 namespace db {
 
 void StringList::Changed() {
+    // Only marked: a caller may still read the text it was handed.
+    joinedValid_ = false;
     if (updating_ > 0) {
         pending_ = true;
         return;
@@ -84,13 +86,16 @@ void StringList::SetText(const std::string& text) {
     Changed();
 }
 
-std::string StringList::Joined() const {
+const std::string& StringList::Joined() const {
+    if (joinedValid_) return joined_;
     std::string out;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (i) out += '\n';
         out += lines_[i];
     }
-    return out;
+    joined_ = std::move(out);
+    joinedValid_ = true;
+    return joined_;
 }
 
 bool StringList::IsEmpty() const {

@@ -30,8 +30,9 @@ public:
     // Splits at CR, LF or CR LF; a final line break adds no empty line.
     void SetText(const std::string& text);
     void Assign(const StringList& other) { SetText(other.Text()); }
-    // Lines joined by "\n", as sent to the server.
-    std::string Joined() const;
+    // Lines joined by "\n", as sent to the server: joined once after each
+    // change, the same text for every open in between.
+    const std::string& Joined() const;
     const std::vector<std::string>& Lines() const { return lines_; }
     bool IsEmpty() const;  // no line, or only blank lines
     // Groups several changes into one OnChange.
@@ -48,6 +49,8 @@ private:
     std::vector<std::string> lines_;
     int updating_ = 0;
     bool pending_ = false;
+    mutable std::string joined_;
+    mutable bool joinedValid_ = false;
 };
 
 // One named parameter: a value with a type and a direction. The typed

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/db/internal.h"
 #include "platform/rtl/encoding.h"
@@ -133,7 +134,7 @@ Statement& Query::PrepareStatement() {
     bindNames_.clear();
     bindPlaces_.clear();
     placedAs_.clear();
-    stmt_ = c.Prepare(Text());
+    stmt_ = c.Prepare(SQL.Joined());
     stmtConn_ = &c;
     return *stmt_;
 }
@@ -185,13 +186,22 @@ void Query::BindAll() {
         bindNames_ = stmt_->BindNames();
         bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
         placedAs_.clear();
+        // The list parsed from the text names the binds in the statement's
+        // order (distinct names, as every driver gives them): a parameter is
+        // found at its own place, and only one that is not is looked up.
+        std::unordered_map<std::string, int> byName;
         for (int i = 0; i < Params.Count(); ++i) {
-            placedAs_.push_back(Params[i].Name);
-            for (size_t k = 0; k < bindNames_.size(); ++k)
-                if (rtl::AsciiSameText(Params[i].Name, bindNames_[k])) {
-                    bindPlaces_[static_cast<size_t>(i)] = static_cast<int>(k);
-                    break;
-                }
+            const std::string& name = Params[i].Name;
+            placedAs_.push_back(name);
+            const size_t own = static_cast<size_t>(i);
+            if (own < bindNames_.size() && rtl::AsciiSameText(name, bindNames_[own])) {
+                bindPlaces_[own] = i;
+                continue;
+            }
+            if (byName.empty())
+                for (size_t k = 0; k < bindNames_.size(); ++k)
+                    byName.try_emplace(rtl::AsciiUpperCase(bindNames_[k]), static_cast<int>(k));
+            if (auto at = byName.find(rtl::AsciiUpperCase(name)); at != byName.end()) bindPlaces_[own] = at->second;
         }
     }
     static const rtl::Variant kNull = rtl::Null();
@@ -231,7 +241,7 @@ void Query::BindAll() {
 
 void Query::DoOpen(Source& source) {
     Database& db = CheckDatabase();
-    const std::string sql = Text();
+    const std::string& sql = SQL.Joined();
     if (IsBlankSql(sql)) throw EDatabaseError((Name.empty() ? "" : Name + ": ") + "No SQL statement available");
     {
         // A statement the user did not prepare goes with a failure.

@@ -219,18 +219,15 @@ namespace {
 
 class OraStatement : public db::Statement {
 public:
-    OraStatement(std::shared_ptr<Conn> conn, std::string sql, std::shared_ptr<std::string> lastError)
-        : conn_(std::move(conn)), sql_(std::move(sql)), lastError_(lastError), block_(IsBlockText(sql_)) {
-        const auto all = db::BindNamesOf(sql_);
-        for (const std::string& name : *all) {
-            bool seen = false;
-            for (const std::string& n : names_) seen = seen || rtl::AsciiSameText(n, name);
-            if (!seen) names_.push_back(name);
-        }
-        for (size_t i = 0; i < names_.size(); ++i) {
-            upper_.push_back(rtl::AsciiUpperCase(names_[i]));
-            place_.try_emplace(upper_.back(), static_cast<int>(i));
-        }
+    OraStatement(std::shared_ptr<Conn> conn, const std::string& sql, std::shared_ptr<std::string> lastError)
+        : conn_(std::move(conn)),
+          layout_(db::BindLayoutOf(sql)),
+          sql_(layout_->text),
+          lastError_(lastError),
+          block_(IsBlockText(sql_)),
+          names_(layout_->names),
+          upper_(layout_->upper),
+          place_(layout_->place) {
         values_.resize(names_.size());
         bound_.assign(names_.size(), false);
     }
@@ -316,10 +313,10 @@ public:
             if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql);
             if (!run_) run_ = conn_;
             st_ = run_->CheckoutQuery(sql);
-            stSql_ = sql;
-            int n = sqlite3_bind_parameter_count(st_);
-            for (int i = 1; i <= n && i <= static_cast<int>(tr->binds.size()); ++i)
-                BindValue(st_, i, BoundValue(tr->binds[i - 1]));
+            stSql_ = &sql;
+            const int n = std::min(sqlite3_bind_parameter_count(st_), static_cast<int>(tr->binds.size()));
+            const std::vector<int>& places = PlacesFor(*tr);
+            for (int i = 0; i < n; ++i) BindValue(st_, i + 1, PlacedValue(*tr, places, i));
             Step();
             Describe();
         } catch (const db::EDatabaseError& e) {
@@ -429,6 +426,28 @@ private:
         return it->second;
     }
 
+    // Where each of the translation's binds stands among the text's.
+    const std::vector<int>& PlacesFor(const Translation& tr) const {
+        std::shared_ptr<const std::vector<int>> places = tr.bindPlaces.load();
+        if (!places) {
+            auto made = std::make_shared<std::vector<int>>();
+            for (const std::string& up : tr.binds) {
+                auto at = place_.find(up);
+                made->push_back(at == place_.end() ? -1 : at->second);
+            }
+            // Set once, never replaced: the translation holds them while it lives.
+            if (tr.bindPlaces.compare_exchange_strong(places, made)) places = std::move(made);
+        }
+        return *places;
+    }
+
+    // The value of the translation's bind `i`, found at its place.
+    const rtl::Variant& PlacedValue(const Translation& tr, const std::vector<int>& places, int i) const {
+        const int at = places[static_cast<size_t>(i)];
+        return at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
+                                                          : BoundValue(tr.binds[static_cast<size_t>(i)]);
+    }
+
     // Every bind by upper-case name, for the runs that read them so (blocks,
     // files, statements of several steps).
     std::map<std::string, rtl::Variant>& BindMap() {
@@ -447,31 +466,17 @@ private:
         if (!dmlSt_) {
             dmlSt_ = conn_->CheckoutQuery(text);
             dmlText_ = text;
-            dmlFor_ = nullptr;
         } else if (const auto& watch = conn_->GetStore().watch) {
             watch(text);
         }
-        if (dmlFor_ != &tr) {
-            dmlPlaces_.clear();
-            for (const std::string& up : tr.binds) {
-                auto at = place_.find(up);
-                dmlPlaces_.push_back(at == place_.end() ? -1 : at->second);
-            }
-            dmlFor_ = &tr;
-        }
+        const std::vector<int>& places = PlacesFor(tr);
         sqlite3_stmt* st = dmlSt_;
         // Reset on every way out: the statement holds no lock and no row.
         rtl::ScopeExit reset([st] { sqlite3_reset(st); });
         const int n = std::min(sqlite3_bind_parameter_count(st), static_cast<int>(tr.binds.size()));
         // The values stay as they are until the next run binds again (a Bind
         // comes only between runs), so SQLite reads them where they stand.
-        for (int i = 0; i < n; ++i) {
-            const int at = dmlPlaces_[static_cast<size_t>(i)];
-            BindValue(st, i + 1,
-                      at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
-                                                                 : BoundValue(tr.binds[static_cast<size_t>(i)]),
-                      true);
-        }
+        for (int i = 0; i < n; ++i) BindValue(st, i + 1, PlacedValue(tr, places, i), true);
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) continue;
@@ -483,7 +488,6 @@ private:
     void ReleaseDml() {
         if (!dmlSt_) return;
         conn_->ReturnQuery(dmlText_, std::exchange(dmlSt_, nullptr));
-        dmlFor_ = nullptr;
     }
 
     bool ReadRaw(int column, db::RawValue& out) const {
@@ -630,7 +634,7 @@ private:
 
     void Close() {
         conn_->LetGo(this);
-        if (st_) run_->ReturnQuery(stSql_, st_);
+        if (st_) run_->ReturnQuery(*stSql_, st_);
         st_ = nullptr;
         run_.reset();
         pending_ = onRow_ = false;
@@ -638,12 +642,14 @@ private:
 
     std::shared_ptr<Conn> conn_;
     std::shared_ptr<Conn> run_;  // the connection the cursor st_ runs on (the session's or its companion)
-    std::string sql_;
+    // The text and its distinct binds, shared by every statement on the text.
+    std::shared_ptr<const db::BindLayout> layout_;
+    const std::string& sql_;
     std::shared_ptr<std::string> lastError_;
     bool block_;  // an anonymous block
-    std::vector<std::string> names_;
-    std::vector<std::string> upper_;                 // names_ in upper case
-    std::unordered_map<std::string, int> place_;     // each upper-case name's place in names_
+    const std::vector<std::string>& names_;
+    const std::vector<std::string>& upper_;               // names_ in upper case
+    const std::unordered_map<std::string, int>& place_;  // each upper-case name's place in names_
     std::vector<rtl::Variant> values_;               // the value bound to each of names_
     std::vector<bool> bound_;                        // whether one was
     std::map<std::string, rtl::Variant> extras_;     // binds of names the text does not hold
@@ -655,12 +661,12 @@ private:
     // A single-step write's statement, held between runs (RunDml).
     sqlite3_stmt* dmlSt_ = nullptr;
     std::string dmlText_;
-    const Translation* dmlFor_ = nullptr;  // the translation dmlPlaces_ were found for
-    std::vector<int> dmlPlaces_;           // each SQLite bind's place in names_, -1 for an extra
     std::map<std::string, rtl::Variant> out_;
     std::shared_ptr<Translation> tr_;
     sqlite3_stmt* st_ = nullptr;
-    std::string stSql_;  // the text st_ was prepared from, to hand it back
+    // The text st_ was prepared from, to hand it back: tr_'s, which stays
+    // until the cursor is closed.
+    const std::string* stSql_ = nullptr;
     bool pending_ = false, onRow_ = false;
     std::shared_ptr<const CursorDescription> desc_;  // a query's, once it ran
     int64_t rows_ = 0;

@@ -531,6 +531,7 @@ rtl::Variant Conn::Get(const std::string& key) const {
 void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[VarKey(key)] = value; }
 
 std::string Conn::JournalMode(const std::string& schema, const std::string& mode) {
+    readersFree_ = -1;
     const std::string sql = "PRAGMA \"" + schema + "\".journal_mode=" + mode;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
@@ -940,15 +941,22 @@ bool Conn::ReadsAlone(const std::string& sql) {
 }
 
 bool Conn::ReadersLeaveWritersFree() {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &st, nullptr) != SQLITE_OK) {
+    // Asked at every open of a list on the session itself. The store's mode
+    // is set as a session opens and changed only through JournalMode (a
+    // file in WAL cannot leave it while this session is open on it), so
+    // the answer is read once and again after such a change.
+    if (readersFree_ < 0) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const bool wal = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                         sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
         sqlite3_finalize(st);
-        return false;
+        readersFree_ = wal ? 1 : 0;
     }
-    bool wal = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
-               sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
-    sqlite3_finalize(st);
-    return wal;
+    return readersFree_ == 1;
 }
 
 void Conn::StartUserTxn() {

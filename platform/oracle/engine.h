@@ -319,6 +319,7 @@ private:
     // opens next on the text.
     sqlite3_stmt* verdictSt_ = nullptr;
     std::string verdictSql_;
+    int readersFree_ = -1;  // ReadersLeaveWritersFree's answer, -1 until asked
     int syncedGeneration_ = -1;
     int registryGeneration_ = -1;
     bool userTxn_ = false;

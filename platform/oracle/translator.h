@@ -106,6 +106,9 @@ struct Translation {
     // A query's columns as a cursor describes them, made at its first run
     // (sessions share the translation, hence atomic).
     mutable std::atomic<std::shared_ptr<const CursorDescription>> cursorColumns;
+    // Each of `binds`' place among the distinct binds of the text, -1 for
+    // none, found at the first run (the driver's; the text decides both).
+    mutable std::atomic<std::shared_ptr<const std::vector<int>>> bindPlaces;
 };
 
 // Variables of a PL/SQL scope: the writer turns them into binds.

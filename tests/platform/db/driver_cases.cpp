@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -165,6 +166,106 @@ TEST_P(DriverTest, ALongStatementRunAgainGetsTheSameParametersEveryTime) {
     q.ParamByName("outro").SetAsInteger(2);
     q.Open();
     EXPECT_EQ(q.FieldByName("NOME").AsString(), "beta");
+}
+
+// What a query binds and reads follows what it is at each open, whatever an
+// earlier open of the same text found: parameters made in another order
+// than the text names them, names changed through the items of a prepared
+// query, a text changed on the same query (read back inside an update as
+// well), a table made again with other columns.
+TEST_P(DriverTest, EachOpenBindsAndReadsTheQueryAsItIsThen) {
+    std::string filler;
+    while (filler.size() < 600) filler += "\n AND 'a:naoE' <> 'b' /* :nem */";
+    const std::string text = "SELECT ID FROM NOTA WHERE (ID = :A OR ID = :B)" + filler + " ORDER BY ID";
+    auto ids = [](db::Query& q) {
+        std::string out;
+        for (q.Open(); !q.Eof(); q.Next()) out += q.FieldByName("ID").AsString() + " ";
+        q.Close();
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> params;  // made in this order, not the text's
+    } cases[] = {
+        {"the text's order", {{"A", 1}, {"B", 3}}},
+        {"the other order", {{"B", 2}, {"A", 1}}},
+        {"another letter case", {{"b", 3}, {"a", 2}}},
+    };
+    for (int run = 0; run < 2; ++run)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(run));
+            db::Query q("Data_Base");
+            q.SQL.SetText(text);
+            q.Params.Clear();
+            std::string expected;
+            std::vector<int> values;
+            for (const auto& [name, value] : c.params) {
+                q.Params.CreateParam(db::FieldType::Integer, name).SetAsInteger(value);
+                values.push_back(value);
+            }
+            std::sort(values.begin(), values.end());
+            for (int v : values) expected += std::to_string(v) + " ";
+            EXPECT_EQ(ids(q), expected);
+        }
+
+    // A prepared query keeps its statement: the names its parameters had
+    // when they were placed no longer stand once changed through the items.
+    db::Query q("Data_Base");
+    q.SQL.SetText(text);
+    q.Prepare();
+    q.ParamByName("A").SetAsInteger(1);
+    q.ParamByName("B").SetAsInteger(2);
+    EXPECT_EQ(ids(q), "1 2 ");
+    q.Params[0].Name = "B";
+    q.Params[1].Name = "A";
+    q.Params[0].SetAsInteger(3);  // now B
+    EXPECT_EQ(ids(q), "2 3 ");
+
+    // The text changed on the same query: read back at once, even while an
+    // update of several lines holds its OnChange back.
+    q.SQL.BeginUpdate();
+    q.SQL.Clear();
+    q.SQL.Add("SELECT NOME FROM NOTA");
+    EXPECT_EQ(q.Text(), "SELECT NOME FROM NOTA");
+    q.SQL.Add("WHERE ID = :X");
+    EXPECT_EQ(q.Text(), "SELECT NOME FROM NOTA\nWHERE ID = :X");
+    q.SQL.EndUpdate();
+    ASSERT_EQ(q.ParamCount(), 1);
+    q.ParamByName("X").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "beta");
+    q.Close();
+    q.SQL.Set(1, "WHERE ID = :X + 1");
+    q.ParamByName("X").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Bravo");
+    q.Close();
+
+    // The table made again with other columns: a new query and one prepared
+    // before on the same text read the columns as they are now.
+    const std::string items = "SELECT * FROM ITEM WHERE ID = :ID" + filler;
+    db::Query prepared("Data_Base");
+    prepared.SQL.SetText(items);
+    prepared.Prepare();
+    auto columns = [](db::Query& list) {
+        list.ParamByName("ID").SetAsInteger(10);
+        list.Open();
+        std::string out;
+        for (int i = 0; i < list.FieldCount(); ++i) out += list.Fields(i).FieldName() + "=" + list.Fields(i).AsString() + " ";
+        list.Close();
+        return out;
+    };
+    EXPECT_EQ(columns(prepared), "ID=10 NOTA_ID=1 DESCR=a1 ");
+    db_->Execute("DROP TABLE ITEM");
+    db_->Execute("CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, PESO INTEGER, DESCR VARCHAR(30))");
+    db_->Execute("INSERT INTO ITEM VALUES (10, 7, 'novo')");
+    db::Query fresh("Data_Base");
+    fresh.SQL.SetText(items);
+    EXPECT_EQ(columns(fresh), "ID=10 PESO=7 DESCR=novo ");
+    // The ODBC SQLite driver's statement keeps the names it was prepared with.
+    if (GetParam() != "ODBC") {
+        EXPECT_EQ(columns(prepared), "ID=10 PESO=7 DESCR=novo ");
+    }
 }
 
 TEST_P(DriverTest, DoubledColonIsNoParameterAndLiteralsAreLeftAlone) {

@@ -277,6 +277,31 @@ TEST_F(PacketsTest, AListOpenedInsideATransactionSeesItsWritesAndStaysWhole) {
     EXPECT_DOUBLE_EQ(soma, SomaInicial());
 }
 
+// A list the session reads on its own connection (inside a transaction)
+// keeps its cursor only while the store keeps a WAL: once a database link
+// gives the store a rollback journal an open reader would hold every
+// writer, so the same list, opened again, is read whole at its open.
+TEST_F(PacketsTest, AListOnTheSessionIsReadWholeOnceALinkGivesTheStoreARollbackJournal) {
+    auto abertaInteira = [&] {
+        base.StartTransaction();
+        db::Query q("Data_Base");
+        q.SQL.SetText("SELECT * FROM LISTA ORDER BY ID");
+        q.Open();
+        const bool inteira = q.AllRowsFetched();
+        EXPECT_EQ(Percorre(q).first, kRows);
+        q.Close();
+        base.Rollback();
+        return inteira;
+    };
+    EXPECT_FALSE(abertaInteira());
+    const std::string outroArquivo = path_ + ".link";
+    ora::Connect(outroArquivo).reset();
+    ora::AttachDatabaseLink(dynamic_cast<ora::OracleConnection&>(base.CheckConnection()), "OUTRA_LOJA", outroArquivo);
+    EXPECT_TRUE(abertaInteira());
+    base.Close();
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(outroArquivo + s);
+}
+
 // Editing a list written through its update object: the post's write finds
 // every row read, and the row written is the one edited.
 TEST_F(PacketsTest, EditingAListWritesTheRowAndKeepsEveryOther) {
