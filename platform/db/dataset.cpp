@@ -885,9 +885,18 @@ void Dataset::PackFetched(Statement& st) {
     std::fill(bits, bits + words, uint64_t(0));
     uint8_t* at = packed + 8 * words;
     uint8_t* out = packed + head;
+    // The bitmap's word being filled stays in a register: cells come in
+    // slot order, and an OR into memory per cell would wait on the last.
+    size_t word = 0;
+    uint64_t present = 0;
     for (const PackPlan& p : plan_) {
         if (!p.bytes) continue;
-        bits[static_cast<size_t>(p.slot) >> 6] |= uint64_t(1) << (p.slot & 63);
+        if (const size_t w = static_cast<size_t>(p.slot) >> 6; w != word) {
+            bits[word] = present;
+            word = w;
+            present = 0;
+        }
+        present |= uint64_t(1) << (p.slot & 63);
         const auto offset = static_cast<uint16_t>(out - packed);
         std::memcpy(at, &offset, 2);
         at += 2;
@@ -924,6 +933,7 @@ void Dataset::PackFetched(Statement& st) {
             }
         }
     }
+    if (words) bits[word] = present;
     row->packed = packed;
     row->id = ++fetchedId_;
     rows_.push_back(RowPtr(row));
