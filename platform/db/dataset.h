@@ -227,6 +227,7 @@ private:
     void FormatChanged();
     // The typed reads of a value that is not a packed fetched one.
     bool IsNullRead() const;
+    std::string AsStringRead() const;
     double AsFloatRead() const;
     int64_t AsIntegerRead() const;
     Dataset* dataset_;
@@ -796,6 +797,15 @@ private:
     std::unique_ptr<std::vector<T>> v_;
 };
 
+inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
+    len = 0;
+    for (int shift = 0;; shift += 7) {
+        len |= static_cast<uint32_t>(*q & 0x7f) << shift;
+        if (!(*q++ & 0x80)) break;
+    }
+    return q;
+}
+
 // The 8 bytes of a packed cell that holds a number, a date or a flag of
 // type `type`; false for any other cell.
 inline bool Fixed(const uint8_t* cell, rtl::VarType type, void* out) {
@@ -843,6 +853,20 @@ inline bool Dataset::PackedCellBytes(const Field& f, const uint8_t*& cell) const
 inline bool Field::IsNull() const {
     if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) return !cell;
     return IsNullRead();
+}
+
+inline std::string Field::AsString() const {
+    if (const uint8_t* cell; (type_ == FieldType::String || type_ == FieldType::Memo) &&
+                             dataset_->PackedCellBytes(*this, cell)) {
+        if (!cell) return std::string();
+        // A text kept within its row: its length, then its bytes.
+        if (*cell == static_cast<uint8_t>(rtl::VarType::String)) {
+            uint32_t len;
+            const unsigned char* p = rows::ReadLength(cell + 1, len);
+            return std::string(reinterpret_cast<const char*>(p), len);
+        }
+    }
+    return AsStringRead();
 }
 
 inline double Field::AsFloat() const {

@@ -37,16 +37,7 @@ bool Field::IsNullRead() const {
     return dataset_->ReadSlot(*this).IsNullOrEmpty();
 }
 
-std::string Field::AsString() const {
-    if (const uint8_t* cell; (type_ == FieldType::String || type_ == FieldType::Memo) && dataset_->PackedCellBytes(*this, cell)) {
-        if (!cell) return "";
-        // A text kept within its row: its length, then its bytes.
-        if (*cell == static_cast<uint8_t>(rtl::VarType::String)) {
-            uint32_t len;
-            const unsigned char* p = rows::ReadLength(cell + 1, len);
-            return std::string(reinterpret_cast<const char*>(p), len);
-        }
-    }
+std::string Field::AsStringRead() const {
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return "";
         if (c.type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))

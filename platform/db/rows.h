@@ -44,15 +44,6 @@ constexpr uint8_t kFar = 0x40;
 constexpr size_t kNearText = 4096;
 inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
 
-inline const unsigned char* ReadLength(const unsigned char* q, uint32_t& len) {
-    len = 0;
-    for (int shift = 0;; shift += 7) {
-        len |= static_cast<uint32_t>(*q & 0x7f) << shift;
-        if (!(*q++ & 0x80)) break;
-    }
-    return q;
-}
-
 }  // namespace rows
 
 inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
