@@ -88,7 +88,7 @@ const std::string& DbPath() {
 // and zero, depends on what ran before (it moved the direct side's time by
 // a fifth). Fixed, each side's rows reuse the pages of the iteration before,
 // as in a program that has run a while.
-const bool kAllocatorFixed = [] {
+[[maybe_unused]] const bool kAllocatorFixed = [] {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return true;

@@ -346,13 +346,7 @@ db::Query* ScreenQuery(const char* mark) {
 
 db::Query* RegisterQuery() { return ScreenQuery(kRegisterMark); }
 
-// A list's figures over the iterations: the statement of a screen's dataset
-// through the dataset layer against the bare query of the same rows, with
-// the screen's packet setting: the first rows (the layer's open, which reads
-// the row its cursor shows and leaves the rest of its first packet to
-// whatever looks past it, against the bare first row) and every row (the
-// open and the rest read, against the bare last row). Memory: the bytes the
-// screen's dataset holds per row, every row read, against the rows' raw bytes.
+// Opens of each side whose best is a list's first-row figure.
 constexpr int kFirstRuns = 15;
 
 // Fills the processor's caches with other data, as the clerk's other work
@@ -365,6 +359,13 @@ void OtherWork() {
     benchmark::DoNotOptimize(sum);
 }
 
+// A list's figures over the iterations: the statement of a screen's dataset
+// through the dataset layer against the bare query of the same rows, with
+// the screen's packet setting: the first rows (the layer's open, which reads
+// the row its cursor shows and leaves the rest of its first packet to
+// whatever looks past it, against the bare first row) and every row (the
+// open and the rest read, against the bare last row). Memory: the bytes the
+// screen's dataset holds per row, every row read, against the rows' raw bytes.
 struct ListFigures {
     double screen = 0, layerFirst = 0, layerAll = 0, bareFirst = 0, bareAll = 0, memory = 0, rawRow = 0;
     int64_t rows = 0;

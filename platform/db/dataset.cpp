@@ -832,7 +832,7 @@ void Dataset::PlanPacking() {
     const int ncol = static_cast<int>(raw_.size());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL
-            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0, 0xff, 0});
+            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0, 0xff});
 }
 
 void Dataset::PackFetched(Statement& st) {
@@ -851,10 +851,9 @@ void Dataset::PackFetched(Statement& st) {
                                                   (v.size > 0 ? 0x80 : 0));
         if (seen != p.seen) {
             p.seen = seen;
-            p.seenTake = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
+            p.take = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
         }
-        const auto take = static_cast<Take>(p.seenTake);
-        p.take = p.seenTake;
+        const auto take = static_cast<Take>(p.take);
         if (take == Take::Null) {
             p.bytes = 0;
             continue;
@@ -1209,7 +1208,6 @@ void Dataset::SortOnFields(const std::string& fieldNames, bool caseInsensitive, 
         return false;
     });
     for (size_t i = 0; i < items.size(); ++i) rows_[i] = items[i].second;
-    RowsChanged();
     Rebuild(keep);
     DataEvent(DataSource::Event::DataSet);
 }
@@ -1722,7 +1720,6 @@ void Dataset::CancelUpdates() {
                 break;
             case UpdateStatus::Inserted:
                 rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
-                RowsChanged();
                 break;
             case UpdateStatus::Deleted: {
                 if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());
@@ -1733,7 +1730,6 @@ void Dataset::CancelUpdates() {
                     at = std::find_if(rows_.begin(), rows_.end(), [&](const RowPtr& r) { return r->id == row->nextId; });
                 rows_.insert(at, row);
                 rowsOwnStorage_ = true;
-                RowsChanged();
                 break;
             }
             default:
@@ -1757,7 +1753,6 @@ void Dataset::RevertRecord() {
     row->inLog = false;
     if (row->status == UpdateStatus::Inserted) {
         rows_.erase(rows_.begin() + view_[cur_]);
-        RowsChanged();
         Rebuild(0);
     } else {
         if (!row->old.empty()) std::copy(row->old.begin(), row->old.end(), row->values.begin());

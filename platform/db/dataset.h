@@ -586,7 +586,6 @@ private:
         Cell() : i(0) {}
     };
     bool PackedCell(const Field& f, Cell& out) const;
-    bool PackedNull(const Field& f, bool& isNull) const;
     // The bytes of `f`'s packed cell in the active row (null: NULL); false
     // when that row's values are not packed.
     bool PackedCellBytes(const Field& f, const uint8_t*& cell) const;
@@ -622,12 +621,12 @@ private:
         int column;
         int slot;
         FieldType type;
-        // Of the row being packed: how its value is taken, its cell's bytes.
+        // How the column's last value was taken, and its cell's bytes.
         uint8_t take;
         uint32_t bytes;
-        // What decided the take of the column's last value, and that take.
+        // What decided that take (its type, a reference, an empty text):
+        // the next value like it is taken the same way.
         uint8_t seen;
-        uint8_t seenTake;
     };
     // Reads on until the visible row `index` (0-based) exists or the stream
     // ends; true when it exists. Controls hear of rows read on the way.
@@ -762,7 +761,6 @@ private:
     std::vector<DataSource*> sources_;
 };
 
-
 // The rows and the fields' fast reads of their packed values: defined here so
 // that a loop over a list's fields reads a fetched value without a call.
 namespace rows {
@@ -831,7 +829,6 @@ struct Dataset::Row {
     bool inLog = false;
     bool pooled = false;  // lives in the arena
 };
-
 
 inline Dataset::Row* Dataset::ActiveRowData() const {
     if (override_) return override_;

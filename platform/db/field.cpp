@@ -38,6 +38,7 @@ bool Field::IsNullRead() const {
 }
 
 std::string Field::AsStringRead() const {
+    // A packed text the inline read left: one kept apart from its row.
     if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
         if (c.type == rtl::VarType::Null) return "";
         if (c.type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
@@ -70,21 +71,12 @@ std::string Field::AsStringRead() const {
 }
 
 double Field::AsFloatRead() const {
-    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
-        if (c.type == rtl::VarType::Null) return 0;
-        if (c.type == rtl::VarType::Float) return c.d;
-        if (c.type == rtl::VarType::Integer) return static_cast<double>(c.i);
-    }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;
     return v.AsFloat();
 }
 
 int64_t Field::AsIntegerRead() const {
-    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
-        if (c.type == rtl::VarType::Null) return 0;
-        if (c.type == rtl::VarType::Integer) return c.i;
-    }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;
     return v.AsInteger();
@@ -94,10 +86,6 @@ rtl::TDateTime Field::AsDateTime() const {
     if (const uint8_t* cell; dataset_->PackedCellBytes(*this, cell)) {
         if (!cell) return 0;
         if (double d; rows::Fixed(cell, rtl::VarType::DateTime, &d)) return d;
-    }
-    if (Dataset::Cell c; dataset_->PackedCell(*this, c)) {
-        if (c.type == rtl::VarType::Null) return 0;
-        if (c.type == rtl::VarType::DateTime) return c.d;
     }
     const rtl::Variant& v = dataset_->ReadSlot(*this);
     if (v.IsNullOrEmpty()) return 0;

@@ -1,6 +1,7 @@
-// The rows a dataset holds and the packed form of fetched values, shared by
-// the dataset's sources that read them on the hot path (the cursor and the
-// fields' typed getters). Private to platform/db.
+// The packed form of a dataset's fetched rows and the reads of it that stay
+// out of line, shared by the dataset's sources (the cursor and the fields'
+// getters); the rows themselves and the inline reads are in dataset.h.
+// Private to platform/db.
 #pragma once
 
 #include <cstdint>
@@ -83,15 +84,5 @@ inline bool Dataset::PackedCell(const Field& f, Cell& out) const {
     out = ReadCell(*row, f.slot_);
     return true;
 }
-
-inline bool Dataset::PackedNull(const Field& f, bool& isNull) const {
-    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
-    Row* row = ActiveRowData();
-    if (!row || !row->packed) return false;
-    const auto* bits = reinterpret_cast<const uint64_t*>(row->packed);
-    isNull = !((bits[static_cast<size_t>(f.slot_) >> 6] >> (f.slot_ & 63)) & 1);
-    return true;
-}
-
 
 }  // namespace db
