@@ -42,7 +42,6 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless.h"
-#include "tests/support/relay.h"
 
 namespace {
 
@@ -70,42 +69,9 @@ const char* const kItemsSql =
     " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA";
 
 
-// When the rows of the register's statement were all read: the dataset layer
-// hands a list its rows once the fetch is done.
-struct FetchClock {
-    double lastRow = -1;
-};
-
-class WatchedStatement : public dbtest::RelayStatement {
-public:
-    WatchedStatement(std::unique_ptr<db::Statement> s, FetchClock* clock) : RelayStatement(std::move(s)), clock_(clock) {}
-    bool Fetch() override {
-        bool row = RelayStatement::Fetch();
-        if (!row && clock_) clock_->lastRow = bench::CpuSeconds();
-        return row;
-    }
-
-private:
-    FetchClock* clock_;
-};
-
-// The host's session as the library receives it.
-class WatchedConnection : public dbtest::RelayConnection<ora::OracleConnection> {
-public:
-    using RelayConnection::RelayConnection;
-    FetchClock clock;
-    std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
-        bool watched = sql.find(kRegisterMark) != std::string::npos;
-        return std::make_unique<WatchedStatement>(c_.Prepare(sql), watched ? &clock : nullptr);
-    }
-    ora::Session& GetSession() override { return c_.GetSession(); }
-    std::string StorePath() const override { return c_.StorePath(); }
-};
-
 struct Store {
     std::string path;
     korva_host::HostSession session;
-    std::unique_ptr<WatchedConnection> watched;
     double itemsInvoice = 0;
     void* lib = nullptr;
     void (*open)(void*, bool) = nullptr;
@@ -134,8 +100,9 @@ struct Store {
         }
         auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(lib, "DBSync"));
         open = reinterpret_cast<void (*)(void*, bool)>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
-        watched = std::make_unique<WatchedConnection>(dynamic_cast<ora::OracleConnection&>(*session.connection));
-        dbSync(nullptr, watched.get(), nullptr);
+        // The host's session as it hands it over: nothing between the
+        // layer and the driver that the bare side does not have.
+        dbSync(nullptr, session.connection.get(), nullptr);
     }
     ~Store() {
         // The library lets go of the host's session before it closes.

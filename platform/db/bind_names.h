@@ -20,6 +20,8 @@ std::shared_ptr<const std::vector<std::string>> BindNamesOf(const std::string& s
 // as BindNamesOf keeps the names: a statement opened again and again on a
 // long text neither copies the text nor builds its places.
 struct BindLayout {
+    // Kept for the process: every statement on the text gets this one.
+    bool kept = false;
     std::string text;
     std::vector<std::string> names;
     std::vector<std::string> upper;

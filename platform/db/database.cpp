@@ -39,6 +39,9 @@ Database::~Database() {
 }
 
 Database* Database::Find(const std::string& name) {
+    // Mostly asked by the name as written: that needs no folding.
+    for (Database* d : Live())
+        if (d->DatabaseName == name) return d;
     for (Database* d : Live())
         if (rtl::SameText(d->DatabaseName, name)) return d;
     return nullptr;

@@ -139,7 +139,8 @@ std::shared_ptr<const ScannedText> Kept(const std::string& sql) {
         std::lock_guard<std::mutex> lock(mu);
         if (auto it = kept.find(sql); it != kept.end()) return it->second;
     }
-    std::shared_ptr<const ScannedText> made = Scan(sql);
+    std::shared_ptr<ScannedText> made = Scan(sql);
+    made->layout.kept = true;
     std::lock_guard<std::mutex> lock(mu);
     // Texts made up at run time could fill it: it starts over instead.
     if (kept.size() >= kKeptTexts) kept.clear();

@@ -213,6 +213,10 @@ struct CursorDescription {
     std::vector<db::ColumnInfo> columns;
     std::vector<VT> types;
     std::vector<int> lobs;
+    // The columns nothing but the first row could type (an expression with
+    // no column behind it), with the type that row gave: the description
+    // holds for a later run whose first row gives the same.
+    std::vector<std::pair<int, db::FieldType>> fromRow;
 };
 
 namespace {
@@ -295,7 +299,18 @@ public:
                 return;
             }
             conn_->OpenCompanion();
+            Conn::KnownText* kept = layout_->kept ? conn_->FindKnownText(layout_.get()) : nullptr;
+            if (!known_ && kept) {
+                known_ = kept->tr;
+                stamp_ = kept->stamp;
+            }
+            const Conn::TranslationStamp before = stamp_;
             auto tr = conn_->Translate(sql_, known_, stamp_);
+            if (layout_->kept && (!kept || tr != kept->tr || stamp_.generation != before.generation ||
+                                  stamp_.registry != before.registry)) {
+                conn_->KeepKnownText(layout_, tr, stamp_);
+                kept = conn_->FindKnownText(layout_.get());
+            }
             known_ = tr;
             if (tr->kind == TK::Dml && tr->sql.size() == 1) {
                 rows_ = RunDml(*tr);
@@ -310,7 +325,7 @@ public:
             tr_ = tr;
             // The cursor's form leaves large BLOBs in their rows (Lob).
             const std::string& sql = tr->lobSql.empty() ? tr->sql.back() : tr->lobSql;
-            if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql);
+            if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql, kept ? &kept->alone : nullptr);
             if (!run_) run_ = conn_;
             st_ = run_->CheckoutQuery(sql);
             stSql_ = &sql;
@@ -559,15 +574,33 @@ private:
         return r >= 0 && onRow_ && sqlite3_column_type(st_, r) == SQLITE_INTEGER;
     }
 
+    // The type the first row gives a column nothing else types.
+    db::FieldType RowType(int column) const {
+        if (!pending_) return db::FieldType::String;
+        switch (sqlite3_column_type(st_, column)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: return db::FieldType::Float;
+            case SQLITE_BLOB: return db::FieldType::Blob;
+            default: return db::FieldType::String;
+        }
+    }
+
     // The columns as the dataset layer reads them. The same text always
     // describes the same way, so the description is kept with its
-    // translation; only one whose types came from the first row (or from no
-    // row at all) is made each time.
+    // translation; one with columns typed by the first row holds while
+    // the first row gives them the same types.
     void Describe() {
-        if ((desc_ = tr_->cursorColumns.load())) return;
+        if ((desc_ = tr_->cursorColumns.load())) {
+            bool same = true;
+            for (const auto& [column, type] : desc_->fromRow)
+                if (RowType(column) != type) {
+                    same = false;
+                    break;
+                }
+            if (same) return;
+        }
         auto made = std::make_shared<CursorDescription>();
         CursorDescription& d = *made;
-        bool fromRow = false;
         int n = sqlite3_column_count(st_);
         if (!tr_->lobSql.empty()) {
             n -= static_cast<int>(tr_->lobColumns.size());
@@ -613,23 +646,14 @@ private:
             } else if (hint != VT::Unknown) {
                 ci.type = FieldTypeOf(hint);
                 d.types[i] = hint;
-            } else if (pending_) {
-                fromRow = true;
-                switch (sqlite3_column_type(st_, i)) {
-                    case SQLITE_INTEGER: ci.type = db::FieldType::Float; break;
-                    case SQLITE_FLOAT: ci.type = db::FieldType::Float; break;
-                    case SQLITE_BLOB: ci.type = db::FieldType::Blob; break;
-                    case SQLITE_TEXT: ci.type = db::FieldType::String; break;
-                    default: ci.type = db::FieldType::String;
-                }
             } else {
-                fromRow = true;
-                ci.type = db::FieldType::String;
+                ci.type = RowType(i);
+                d.fromRow.emplace_back(i, ci.type);
             }
             d.columns.push_back(std::move(ci));
         }
         desc_ = made;
-        if (!fromRow) tr_->cursorColumns.store(made);
+        tr_->cursorColumns.store(made);
     }
 
     void Close() {

@@ -679,6 +679,18 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql, const std::
     return tr;
 }
 
+Conn::KnownText* Conn::FindKnownText(const void* layout) {
+    auto it = knownTexts_.find(layout);
+    return it == knownTexts_.end() ? nullptr : &it->second;
+}
+
+void Conn::KeepKnownText(std::shared_ptr<const void> layout, std::shared_ptr<Translation> tr, TranslationStamp stamp) {
+    const void* key = layout.get();
+    // Texts made up at run time could fill it: it starts over instead.
+    if (knownTexts_.size() >= 2000 && !knownTexts_.count(key)) knownTexts_.clear();
+    knownTexts_[key] = {std::move(layout), std::move(tr), stamp, {}};
+}
+
 sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
     if (verdictSt_) {
@@ -871,27 +883,33 @@ int Conn::Traced(unsigned what, void* conn, void* stmt, void* text) {
     return 0;
 }
 
-std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql) {
+std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql, AloneVerdict* verdict) {
     if (!companion_ || userTxn_ || atomicDepth > 0 || !linkScope_.empty() || !sqlite3_get_autocommit(db_))
         return nullptr;
     Conn& r = *companion_;
     if (sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
     r.Sync();
-    if (!r.ReadsAlone(sql)) return nullptr;
+    if (!r.ReadsAlone(sql, verdict)) return nullptr;
     // What the query's functions read of the session (USERENV, NLS).
     r.vars_ = vars_;
     r.nls_ = nls_;
     return companion_;
 }
 
-bool Conn::ReadsAlone(const std::string& sql) {
+bool Conn::ReadsAlone(const std::string& sql, AloneVerdict* verdict) {
     if (aloneGeneration_ != syncedGeneration_ || aloneRegistry_ != registryGeneration_ || alone_.size() > 20000) {
         alone_.clear();
         aloneGeneration_ = syncedGeneration_;
         aloneRegistry_ = registryGeneration_;
     }
+    // The same store and routines give a text the same verdict.
+    if (verdict && verdict->generation == aloneGeneration_ && verdict->registry == aloneRegistry_) return verdict->alone;
+    auto keep = [&](bool alone) {
+        if (verdict) *verdict = {aloneGeneration_, aloneRegistry_, alone};
+        return alone;
+    };
     auto it = alone_.find(sql);
-    if (it != alone_.end()) return it->second;
+    if (it != alone_.end()) return keep(it->second);
     struct Seen {
         bool alone = true;
     } seen;
@@ -937,7 +955,7 @@ bool Conn::ReadsAlone(const std::string& sql) {
         }
     }
     alone_.emplace(sql, alone);
-    return alone;
+    return keep(alone);
 }
 
 bool Conn::ReadersLeaveWritersFree() {

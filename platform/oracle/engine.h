@@ -116,6 +116,24 @@ public:
     };
     std::shared_ptr<Translation> Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
                                            TranslationStamp& stamp);
+    // What the last statement on a kept text (one whose layout the process
+    // keeps, the same object for every statement on it) learnt of it: the
+    // next statement on the text starts from that translation instead of
+    // looking the text up.
+    // ReadsAlone's verdict on a text, with the catalogue and routines it
+    // was given under.
+    struct AloneVerdict {
+        int generation = -1, registry = -1;
+        bool alone = false;
+    };
+    struct KnownText {
+        std::shared_ptr<const void> layout;  // held, so that its address stays the text's
+        std::shared_ptr<Translation> tr;
+        TranslationStamp stamp;
+        AloneVerdict alone;  // on the translation's query
+    };
+    KnownText* FindKnownText(const void* layout);
+    void KeepKnownText(std::shared_ptr<const void> layout, std::shared_ptr<Translation> tr, TranslationStamp stamp);
     const Catalog& Cat() const { return store_->catalog; }
     void Sync();
 
@@ -189,7 +207,9 @@ public:
     // own connection (in a transaction, whose writes the query must see;
     // while the companion's snapshot is another cursor's; for a query that
     // reads temporary tables, sequences or table functions, or writes).
-    std::shared_ptr<Conn> CursorConn(const std::string& sql);
+    // With `verdict`, the caller's copy of the text's verdict: read when it
+    // still holds, else made and kept there.
+    std::shared_ptr<Conn> CursorConn(const std::string& sql, AloneVerdict* verdict = nullptr);
     // Opens the companion (outside a transaction, once). Before a statement
     // is translated: a new connection may read the catalogue again.
     void OpenCompanion();
@@ -271,7 +291,7 @@ private:
     std::map<std::string, int> lobColumnIndex_;  // "TABLE.COLUMN": its place + 1
     // The companion's verdict on each text: true when it only reads the
     // store's own tables and calls no sequence, link or table function.
-    bool ReadsAlone(const std::string& sql);
+    bool ReadsAlone(const std::string& sql, AloneVerdict* verdict);
     std::shared_ptr<Conn> companion_;
     bool noCompanion_ = false;  // the store keeps a rollback journal
     StatementTrace trace_;  // the session's; its companion's goes to it
@@ -279,6 +299,7 @@ private:
     void ApplyTrace();
     static int Traced(unsigned, void* conn, void* stmt, void* text);
     std::unordered_map<std::string, bool> alone_;
+    std::unordered_map<const void*, KnownText> knownTexts_;
     int aloneGeneration_ = -1, aloneRegistry_ = -1;
     std::string ResolveSequence(const std::string& name);
     // Attaches the store's links this connection has not attached yet.

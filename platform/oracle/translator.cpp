@@ -1696,8 +1696,8 @@ bool IsBlockText(const std::string& sql) {
     }
     size_t j = i;
     while (j < sql.size() && (isalpha(static_cast<unsigned char>(sql[j])) || sql[j] == '<')) ++j;
-    std::string w = rtl::AsciiUpperCase(sql.substr(i, j - i));
-    return w == "BEGIN" || w == "DECLARE" || w.rfind("<<", 0) == 0;
+    const std::string_view w(sql.data() + i, j - i);
+    return rtl::AsciiSameText(w, "BEGIN") || rtl::AsciiSameText(w, "DECLARE") || w.substr(0, 2) == "<<";
 }
 
 namespace {

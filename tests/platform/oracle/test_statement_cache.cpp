@@ -102,5 +102,55 @@ TEST_F(StatementCache, AWriteRunRowAfterRowKeepsItsStatementAndStoresEachRowsVal
     EXPECT_EQ(session().StatementCacheStats().held, held + 1);
 }
 
+// Statements made one after another on a long fixed text start from what
+// the last one learnt of it, and still follow what each run finds: a column
+// that only the first row can type takes that row's type (text when there
+// is no row), and a table the text reads, made again as a temporary table
+// of the session, is read on the session with the session's own rows.
+TEST_F(StatementCache, StatementsOnALongTextFollowWhatEachRunFinds) {
+    std::string filler;
+    while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+    // A bind's value is typed by nothing but the row.
+    const std::string typed = "SELECT NVL(:v, NULL) V, S FROM T WHERE N = :n" + filler;
+    struct Run {
+        rtl::Variant v;
+        int n;
+        db::FieldType type;
+        const char* value;  // nullptr: no row
+    } runs[] = {
+        {rtl::Variant(5), 1, db::FieldType::Float, "5"},
+        {rtl::Variant("cinco"), 1, db::FieldType::String, "cinco"},
+        {rtl::Variant(5), 2, db::FieldType::Float, "5"},
+        {rtl::Null(), 1, db::FieldType::String, "<null>"},
+        {rtl::Variant(5), 9, db::FieldType::String, nullptr},
+        {rtl::Variant(5), 3, db::FieldType::Float, "5"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(Show(r.v) + "/" + std::to_string(r.n));
+        auto st = conn->Prepare(typed);
+        st->Bind("v", r.v, db::FieldType::Unknown);
+        st->Bind("n", rtl::Variant(r.n), db::FieldType::Integer);
+        st->Execute();
+        ASSERT_EQ(st->Columns().size(), 2u);
+        EXPECT_EQ(st->Columns()[0].type, r.type);
+        EXPECT_EQ(st->Columns()[1].type, db::FieldType::String);
+        ASSERT_EQ(st->Fetch(), r.value != nullptr);
+        if (r.value) {
+            EXPECT_EQ(Show(st->Value(0)), r.value);
+        }
+    }
+
+    const std::string reads = "SELECT S FROM G WHERE N = :n" + filler;
+    Exec("CREATE TABLE G (N NUMBER(5), S VARCHAR2(20))");
+    Exec("INSERT INTO G VALUES (1, 'da tabela')");
+    EXPECT_EQ(One(reads, {{"n", 1}}), "da tabela");
+    EXPECT_EQ(One(reads, {{"n", 1}}), "da tabela");
+    Exec("DROP TABLE G");
+    Exec("CREATE GLOBAL TEMPORARY TABLE G (N NUMBER(5), S VARCHAR2(20)) ON COMMIT PRESERVE ROWS");
+    Exec("INSERT INTO G VALUES (1, 'da sessão')");
+    EXPECT_EQ(One(reads, {{"n", 1}}), "da sessão");
+    EXPECT_EQ(One(reads, {{"n", 1}}), "da sessão");
+}
+
 }  // namespace
 }  // namespace oratest
