@@ -187,6 +187,79 @@ TEST_F(Mapeamento, EveryIbsCbsValueOfAnItemReachesItsField) {
     });
 }
 
+// The IBS/CBS fields of a row, the class and situation first, then every
+// amount in the grid's order.
+const std::vector<std::string> kCamposIbs = {
+    "CST_IBS_CBS", "CCLASS_TRIB", "ID_CCLASSTRIB_IBS_CBS", "BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF",
+    "PERC_DIFERIMENTO_IBS_UF", "VALOR_DIFERIMENTO_IBS_UF", "VALOR_IBS_UF_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_UF",
+    "ALIQUOTA_EFETIVA_IBS_UF", "VALOR_IBS_UF", "ALIQUOTA_IBS_MUN", "PERC_DIFERIMENTO_IBS_MUN",
+    "VALOR_DIFERIMENTO_IBS_MUN", "VALOR_IBS_MUN_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_MUN", "ALIQUOTA_EFETIVA_IBS_MUN",
+    "VALOR_IBS_MUN", "VALOR_IBS", "ALIQUOTA_CBS", "PERC_DIFERIMENTO_CBS", "VALOR_DIFERIMENTO_CBS",
+    "ALIQUOTA_REDUCAO_CBS", "ALIQUOTA_EFETIVA_CBS", "VALOR_CBS", "ALIQUOTA_IBS_UF_GOV", "VALOR_IBS_UF_GOV",
+    "ALIQUOTA_IBS_MUN_GOV", "VALOR_IBS_MUN_GOV", "ALIQUOTA_CBS_GOV", "VALOR_CBS_GOV"};
+
+// Each element of an item's IBS/CBS group is the first of its name in the
+// layout's namespace: a repeated group or value and one of another namespace
+// change nothing; a missing group leaves its values 0, an item without the
+// group none of the item before it; items of one class share its register.
+TEST_F(Mapeamento, EachItemsIbsCbsValuesAreTheFirstOfTheirNamesInTheLayout) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    Executa("INSERT INTO KORVA_FIS.CCLASSTRIB (ID_CCLASSTRIB, CCLASS_TRIB, DESCRICAO) VALUES (7, '000001', 'INTEGRAL')");
+    const std::string repetido =
+        "<IBSCBS><CST>000</CST><CST>999</CST><cClassTrib>000001</cClassTrib><gIBSCBS>"
+        "<vBC xmlns=\"urn:outro\">999.00</vBC><vBC>200.00</vBC>"
+        "<gIBSUF><pIBSUF>1.00</pIBSUF><pIBSUF>9.00</pIBSUF><gDif><vDif> 0.40 </vDif></gDif><vIBSUF>2.00</vIBSUF>"
+        "</gIBSUF><gIBSUF><pIBSUF>8.00</pIBSUF><vIBSUF>8.00</vIBSUF></gIBSUF>"
+        "<gIBSMun><pIBSMun>0.50</pIBSMun><vIBSMun>1.00</vIBSMun><gRed><pRedAliq>10</pRedAliq></gRed></gIBSMun>"
+        "<gCBS xmlns=\"urn:outro\"><pCBS>5.00</pCBS><vCBS>5.00</vCBS></gCBS>"
+        "<gCBS><gDevTrib><vDevTrib>3.00</vDevTrib></gDevTrib><pCBS>0.90</pCBS><vCBS>1.80</vCBS></gCBS>"
+        "<gTribRegular><vBC>1.00</vBC></gTribRegular></gIBSCBS><gIBSCBS><vBC>777</vBC></gIBSCBS></IBSCBS>";
+    const std::string semGrupos = "<IBSCBS><CST>410</CST><cClassTrib>410999</cClassTrib></IBSCBS>";
+    const std::string soCbs = "<IBSCBS><cClassTrib>000001</cClassTrib><gIBSCBS><gCBS><gDif><pDif>20</pDif>"
+                              "<vDif>0.36</vDif></gDif><gRed><pAliqEfet>0.72</pAliqEfet></gRed><pCBS>0.90</pCBS>"
+                              "</gCBS></gIBSCBS><CST>200</CST></IBSCBS>";
+    const std::string dets = Det(1, "X", kQtde, repetido) + Det(2, "X", kQtde, semGrupos) + Det(3, "X", kQtde, "") +
+                             Det(4, "X", kQtde, soCbs);
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, kCamposIbs),
+                  (std::vector<std::string>{
+                      "000|000001|7|200,00|01,00|00,00|00,40|00,00|00,00|00,00|02,00|00,50|00,00|00,00|00,00|10,00|"
+                      "00,00|01,00|03,00|00,90|00,00|00,00|00,00|00,00|01,80|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "410|410999||00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "|||00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "200|000001|7|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,90|20,00|00,36|00,00|00,72|00,00|00,00|00,00|00,00|00,00|00,00|00,00"}));
+    });
+}
+
+// An IBS/CBS amount that is no number stops the build at its item, named;
+// the row keeps the values read before it, and every one after it is 0.
+TEST_F(Mapeamento, AnIbsCbsAmountThatIsNoNumberStopsTheBuildAtItsItem) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    const std::string bom = "<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>100.00</vBC>"
+                            "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+                            "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun>"
+                            "<gCBS><pCBS>0.90</pCBS><vCBS>0.90</vCBS></gCBS></gIBSCBS></IBSCBS>";
+    std::string ruim = bom;
+    ruim.replace(ruim.find("<pIBSMun>0.30"), 13, "<pIBSMun>0.3x");
+    Mapeia(ComItens(Det(1, "X", kQtde, bom) + Det(2, "Y", kQtde, ruim)), "", [](Tela& s) {
+        EXPECT_EQ(FalhaAoSair(s, "30"), "'0,3x' não é um número válido");
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_EQ(d.RecordCount(), 1);
+        ASSERT_EQ(d.State(), db::dsInsert);
+        std::string linha;
+        for (const std::string& c : kCamposIbs) linha += (linha.empty() ? "" : "|") + d.FieldByName(c).DisplayText();
+        EXPECT_EQ(linha, "000|000001||100,00|01,50|00,00|00,00|00,00|00,00|00,00|01,50|00,00|00,00|00,00|00,00|"
+                         "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                         "00,00|00,00");
+        EXPECT_EQ(d.FieldByName("ProdutoDe").AsString(), "Y");
+    });
+}
+
 TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY'),"
             " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY')");
@@ -195,7 +268,8 @@ TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     std::string cte = LeArquivo("xmlimport/43120178408960000182570010000000041000000047-procCTe.xml");
     cte.insert(cte.find("    </imp>"),
                "      <IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>2300.00</vBC>"
-               "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+               "<gIBSUF><pIBSUF>1.50</pIBSUF><gDif><pDif>x</pDif><vDif>2</vDif></gDif>"
+               "<gDevTrib><vDevTrib>0.25</vDevTrib></gDevTrib><vIBSUF>1.50</vIBSUF></gIBSUF>"
                "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun></gIBSCBS></IBSCBS>\n");
     Cria(cte, "CTE");
     Mostra([](Tela& s) {
@@ -205,6 +279,11 @@ TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
         EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDescricao", "ProdutoQtde", "ProdutoValor", "ProdutoPara",
                                            "CfopDe", "IcmsDe", "VALOR_IBS"}),
                   (std::vector<std::string>{"0|FRETE|1,00|2.300,00|1004|6353|00|01,80"}));
+        // The freight's deferral is not read, not even checked; its return is.
+        EXPECT_EQ(Linhas(*s.RxMemoryData, kCamposIbs),
+                  (std::vector<std::string>{
+                      "000|000001||2.300,00|01,50|00,00|00,00|00,25|00,00|00,00|01,50|00,30|00,00|00,00|00,00|00,00|"
+                      "00,00|00,30|01,80|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00"}));
     });
 }
 
