@@ -266,22 +266,30 @@ constexpr bool TodosZerados() {
     return kLugaresIBSCBS.total < std::size(kZeradosIBSCBS);
 }
 static_assert(TodosZerados(), "every value an item's group gives is one each item resets");
-static_assert(std::size(kZeradosIBSCBS) <= 32, "the reset fields are kept in one word");
+static_assert(std::size(kZeradosIBSCBS) + 3 <= 32, "the fields each item resets are kept in one word");
 
 }  // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
     const CamposLinhaMapeamento& l = *linha_;
-    for (db::Field* f : {&l.CST_IBS_CBS, &l.ID_CCLASSTRIB_IBS_CBS, &l.CCLASS_TRIB}) f->Clear();
-    // Every reset field ends 0 but those the group gives, and each is written
-    // once; should the reading stop midway, those not reached are 0 too.
-    uint32_t zerar = (uint32_t{1} << std::size(kZeradosIBSCBS)) - 1;
-    auto zera = [&] {
-        for (size_t z = 0; z < std::size(kZeradosIBSCBS); ++z)
-            if (zerar >> z & 1) l.ibsZerados[z]->SetAsFloat(0);
-        zerar = 0;
+    // Every reset field ends 0 and the situation, class and its register
+    // empty, but for what the group gives; each is written once, and should
+    // the reading stop midway, those not reached are reset too.
+    constexpr size_t kZerados = std::size(kZeradosIBSCBS);
+    db::Field* const limpos[] = {&l.CST_IBS_CBS, &l.ID_CCLASSTRIB_IBS_CBS, &l.CCLASS_TRIB};
+    enum : size_t { kCst = kZerados, kId, kClasse };
+    uint32_t pendentes = (uint32_t{1} << (kZerados + std::size(limpos))) - 1;
+    auto restaura = [&] {
+        for (size_t k = 0; k < kZerados + std::size(limpos); ++k)
+            if (pendentes >> k & 1) {
+                if (k < kZerados)
+                    l.ibsZerados[k]->SetAsFloat(0);
+                else
+                    limpos[k - kZerados]->Clear();
+            }
+        pendentes = 0;
     };
-    auto escrito = [&](size_t z) { zerar &= ~(uint32_t{1} << z); };
+    auto escrito = [&](size_t k) { pendentes &= ~(uint32_t{1} << k); };
     try {
         vTributacaoIBSCBS = TributacaoIBSCBS(edt_DataEmi->Date());
         if (vTributacaoIBSCBS && IBSCBS) {
@@ -289,8 +297,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
             TextosIBSCBS textos;
             LeGrupoIBSCBS(IBSCBS, 0, cte, textos);
             l.CST_IBS_CBS.SetAsString(textos[kCstIBSCBS]);
+            escrito(kCst);
             const std::string& classe = textos[kClasseIBSCBS];
             l.CCLASS_TRIB.SetAsString(classe);
+            escrito(kClasse);
             if (!classe.empty()) {
                 auto busca = [&] {
                     return BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "",
@@ -307,6 +317,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
                     id = busca();
                 }
                 l.ID_CCLASSTRIB_IBS_CBS.SetValue(id);
+                escrito(kId);
             }
             for (size_t i = 0; i < kValoresIBSCBS; ++i) {
                 if (cte && !kCamposIBSCBS[i].cte) continue;
@@ -320,10 +331,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
             escrito(kLugaresIBSCBS.total);
         }
     } catch (...) {
-        zera();
+        restaura();
         throw;
     }
-    zera();
+    restaura();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSTotal() {
