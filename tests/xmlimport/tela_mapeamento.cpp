@@ -260,6 +260,33 @@ TEST_F(Mapeamento, AnIbsCbsAmountThatIsNoNumberStopsTheBuildAtItsItem) {
     });
 }
 
+// The row keeps the first 40 characters of the item's description, an
+// accented letter counted as one.
+TEST_F(Mapeamento, TheRowKeepsTheFirstFortyCharactersOfTheDescription) {
+    std::string acentos;
+    for (int k = 0; k < 30; ++k) acentos += "Ç";
+    const std::string descricoes[] = {
+        std::string(40, 'A'),                      // exactly 40
+        std::string(41, 'B'),                      // one too many
+        acentos,                                   // 30 characters in 60 bytes
+        acentos + acentos,                         // 60 characters
+        "FILÉ DE PEITO DE FRANGO CONGELADO 1KG",   // accented, under 40
+    };
+    std::string dets;
+    int n = 0;
+    for (const std::string& d : descricoes) {
+        const std::string numero = std::to_string(++n);
+        dets += "<det nItem=\"" + numero + "\"><prod><cProd>X</cProd><xProd>" + d +
+                "</xProd><CFOP>5102</CFOP><uCom>PC</uCom>" + kQtde + "</prod><imposto></imposto></det>\n";
+    }
+    Mapeia(ComItens(dets), "30", [&](Tela& s) {
+        std::string sessenta = acentos + acentos;
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoDescricao"}),
+                  (std::vector<std::string>{std::string(40, 'A'), std::string(40, 'B'), acentos,
+                                            sessenta.substr(0, 80), "FILÉ DE PEITO DE FRANGO CONGELADO 1KG"}));
+    });
+}
+
 TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY'),"
             " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY')");
