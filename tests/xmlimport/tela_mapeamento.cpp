@@ -2,6 +2,10 @@
 // supplier's tax groups read per item, the IBS/CBS group under the reform's
 // settings, the mapping memory of the demo supplier, the automatic-tax
 // switch by entry date, and the checks of the grid's fields.
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,33 @@ TEST(ValorXml, AmountsAsTheLayoutWritesThemAndOtherForms) {
     }
     for (const char* texto : {"1.234.5", "12a", "-", ".", "1..2"})
         EXPECT_THROW(korva::leitura_xml::ValorXmlEstrito(texto), rtl::Exception) << texto;
+}
+
+// An amount as the layout writes it reads as the nearest double, bit for
+// bit as the standard conversion gives it: short and long mantissas, many
+// places, the limits of an exact integer, a negative zero.
+TEST(ValorXml, TheLayoutsAmountsReadAsTheStandardConversionReadsThem) {
+    auto confere = [](const std::string& texto) {
+        double lido = 1, padrao = 2;
+        ASSERT_TRUE(korva::leitura_xml::DecimalXml(texto, lido)) << texto;
+        std::from_chars(texto.data(), texto.data() + texto.size(), padrao);
+        EXPECT_EQ(std::bit_cast<uint64_t>(lido), std::bit_cast<uint64_t>(padrao)) << texto;
+    };
+    for (const char* texto : {"0", "-0", "-0.00", "0.1", "0.3", "2.4800000000", "56768.66", "9007199254740992",
+                              "9007199254740993", "900719925474099.3", "18446744073709551615", "1234567890123456789",
+                              "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
+                              "1.7976931348623157", "99999999999999999999999.99", "-123.4560000000000000000"})
+        confere(texto);
+    // Amounts of every length the layout allows and beyond, digit by digit.
+    std::mt19937_64 gerador(20261230);
+    for (int n = 0; n < 20000; ++n) {
+        std::string texto = gerador() % 4 == 0 ? "-" : "";
+        const int inteiros = 1 + static_cast<int>(gerador() % 20), casas = static_cast<int>(gerador() % 24);
+        for (int k = 0; k < inteiros; ++k) texto += static_cast<char>('0' + gerador() % 10);
+        if (casas) texto += '.';
+        for (int k = 0; k < casas; ++k) texto += static_cast<char>('0' + gerador() % 10);
+        confere(texto);
+    }
 }
 
 TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest) {
