@@ -32,26 +32,26 @@ inline xml::Node Filho(xml::Node no, std::string_view nome) {
 
 // A node's child elements in its own namespace, walked once: each read of
 // several of them by name looks in this table instead of walking the
-// children again. The first of a name is the one Filho finds.
+// children again. The first of a name is the one Filho finds. A child's
+// namespace is compared only when its name is asked for.
 class Filhos {
 public:
     Filhos() = default;
-    explicit Filhos(xml::Node no) {
+    explicit Filhos(xml::Node no) : pai_(no) {
         if (!no) return;
-        for (xml::Node c = no.FirstChild(); c; c = c.Next())
-            if (c.SameNamespace(no)) {
-                // A group's few children stay in place; a long list goes on.
-                if (n_ < kNoLugar)
-                    lugar_[n_++] = {c.Name(), c};
-                else
-                    resto_.emplace_back(c.Name(), c);
-            }
+        for (xml::Node c = no.FirstChild(); c; c = c.Next()) {
+            // A group's few children stay in place; a long list goes on.
+            if (n_ < kNoLugar)
+                lugar_[n_++] = {c.Name(), c};
+            else
+                resto_.emplace_back(c.Name(), c);
+        }
     }
     xml::Node operator[](std::string_view nome) const {
         for (size_t i = 0; i < n_; ++i)
-            if (lugar_[i].first == nome) return lugar_[i].second;
+            if (lugar_[i].first == nome && lugar_[i].second.SameNamespace(pai_)) return lugar_[i].second;
         for (const auto& [n, no] : resto_)
-            if (n == nome) return no;
+            if (n == nome && no.SameNamespace(pai_)) return no;
         return {};
     }
     // The child's text; "" when absent, as Texto reads it.
@@ -62,6 +62,7 @@ public:
 
 private:
     static constexpr size_t kNoLugar = 16;
+    xml::Node pai_;
     std::pair<std::string_view, xml::Node> lugar_[kNoLugar];
     size_t n_ = 0;
     std::vector<std::pair<std::string_view, xml::Node>> resto_;

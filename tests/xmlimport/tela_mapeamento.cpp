@@ -125,7 +125,12 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
         Det(3, "C", kQtde, "<ICMS><ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>5</vBCSTRet></ICMSST></ICMS>") +
         Det(4, "D", kQtde,
             "<ICMS><ICMS30><orig>1</orig><CST>30</CST><pRedBCST>33.33</pRedBCST><vICMSST>7</vICMSST></ICMS30></ICMS>") +
-        Det(5, "E", kQtde, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>");
+        Det(5, "E", kQtde, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>") +
+        // Elements of another namespace are not the layout's, whatever their names.
+        Det(6, "F", kQtde,
+            "<ICMS><ICMS00 xmlns=\"urn:outro\"><orig>0</orig><CST>00</CST><vBC>1</vBC></ICMS00><ICMS20><orig>0</orig>"
+            "<CST xmlns=\"urn:outro\">99</CST><CST>20</CST><vBC xmlns=\"urn:outro\">1</vBC><vBC>80</vBC>"
+            "<pRedBC>20</pRedBC></ICMS20></ICMS>");
     Cria(ComItens(dets), "NFE");
     Mostra([](Tela& s) {
         struct Esperado {
@@ -135,7 +140,7 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
             const char* reducaoST;
         };
         const Esperado esperados[] = {{"020", "20", "80", ""}, {"000", "", "100", ""}, {"", "", "", ""},
-                                      {"130", "", "", "33.33"}, {"102", "", "", ""}};
+                                      {"130", "", "", "33.33"}, {"102", "", "", ""},     {"020", "20", "80", ""}};
         int i = 0;
         for (xml::Node det : s.InfDocumento().Children("det")) {
             SCOPED_TRACE(i + 1);
@@ -147,7 +152,7 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
             EXPECT_EQ(s.AliquotaICMSReducaoST, esperados[i].reducaoST);
             ++i;
         }
-        EXPECT_EQ(i, 5);
+        EXPECT_EQ(i, 6);
     });
 }
 
