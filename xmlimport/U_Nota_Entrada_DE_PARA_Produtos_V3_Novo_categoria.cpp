@@ -248,7 +248,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         const Filhos imposto(it.imposto);
         d.Append();
         l.ProdutoDe.SetAsString(prod[Prod::cProd]);
-        l.ProdutoDescricao.SetAsString(rtl::LeftStr(prod[Prod::xProd], 40));
+        // A description of no more than 40 bytes has no more than 40 characters.
+        const std::string& descricao = prod[Prod::xProd];
+        l.ProdutoDescricao.SetAsString(descricao.size() <= 40 ? descricao : rtl::LeftStr(descricao, 40));
         // An absent or empty nItem numbers the item by its place.
         l.id_item.SetAsInteger(rtl::StrToIntDef(it.det.Attribute("nItem"), i));
         Valor(l.ProdutoQtde, prod[Prod::qCom]);

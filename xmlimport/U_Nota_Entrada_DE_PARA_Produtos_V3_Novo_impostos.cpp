@@ -3,7 +3,8 @@
 // of the tax reform, read by the fixed paths the mapping row's fields name.
 // Each reader clears what it fills first, so an item never keeps a value of
 // the item read before it.
-#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -103,10 +104,10 @@ namespace {
 // reads only those marked for it; its deferral and reduction stay 0.
 struct CampoIBSCBS {
     const char* campo;
-    const char* caminho;
+    std::string_view caminho;
     bool cte;
 };
-const CampoIBSCBS kCamposIBSCBS[] = {
+constexpr CampoIBSCBS kCamposIBSCBS[] = {
     {"BASE_CALCULO_IBS_CBS", "gIBSCBS/vBC", true},
     {"ALIQUOTA_IBS_UF", "gIBSCBS/gIBSUF/pIBSUF", true},
     {"PERC_DIFERIMENTO_IBS_UF", "gIBSCBS/gIBSUF/gDif/pDif", false},
@@ -132,7 +133,7 @@ const CampoIBSCBS kCamposIBSCBS[] = {
 
 // Reset to 0 (the returned CBS value is left as it is); the government
 // purchase is never read from the document.
-const char* const kZeradosIBSCBS[] = {
+constexpr const char* kZeradosIBSCBS[] = {
     "BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF", "PERC_DIFERIMENTO_IBS_UF", "VALOR_DIFERIMENTO_IBS_UF",
     "VALOR_IBS_UF_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_UF", "ALIQUOTA_EFETIVA_IBS_UF", "VALOR_IBS_UF",
     "ALIQUOTA_IBS_MUN", "PERC_DIFERIMENTO_IBS_MUN", "VALOR_DIFERIMENTO_IBS_MUN", "VALOR_IBS_MUN_DEVOLVIDO",
@@ -169,78 +170,171 @@ CamposLinhaMapeamento::CamposLinhaMapeamento(db::Dataset& d)
 }
 #undef KORVA_CAMPO
 
+namespace {
+
+// The texts an item's IBSCBS gives the row: a value of each field of
+// kCamposIBSCBS, then the situation and the class.
+constexpr size_t kValoresIBSCBS = std::size(kCamposIBSCBS);
+constexpr size_t kCstIBSCBS = kValoresIBSCBS, kClasseIBSCBS = kValoresIBSCBS + 1;
+using TextosIBSCBS = std::array<std::string, kValoresIBSCBS + 2>;
+
+// The elements of IBSCBS the row reads, as a tree made once from the paths:
+// each element by its local name under its parent, a value (its text's
+// place) or a group of elements.
+struct ElementoIBSCBS {
+    std::string_view nome;
+    int texto = -1;  // -1 for a group
+    bool cte = false;  // the CT-e reads it, or something under it
+    std::vector<int> filhos;
+};
+
+const std::vector<ElementoIBSCBS>& ArvoreIBSCBS() {
+    static const std::vector<ElementoIBSCBS> arvore = [] {
+        std::vector<ElementoIBSCBS> a(1);  // IBSCBS itself
+        auto acha = [&](int grupo, std::string_view nome) {
+            for (int f : a[static_cast<size_t>(grupo)].filhos)
+                if (a[static_cast<size_t>(f)].nome == nome) return f;
+            a.push_back({nome, -1, false, {}});
+            const int novo = static_cast<int>(a.size()) - 1;
+            a[static_cast<size_t>(grupo)].filhos.push_back(novo);
+            return novo;
+        };
+        auto poe = [&](std::string_view caminho, size_t texto, bool cte) {
+            int no = 0;
+            a[0].cte = a[0].cte || cte;
+            for (size_t inicio = 0;;) {
+                const size_t barra = caminho.find('/', inicio);
+                no = acha(no, caminho.substr(inicio, barra == std::string_view::npos ? barra : barra - inicio));
+                a[static_cast<size_t>(no)].cte = a[static_cast<size_t>(no)].cte || cte;
+                if (barra == std::string_view::npos) break;
+                inicio = barra + 1;
+            }
+            a[static_cast<size_t>(no)].texto = static_cast<int>(texto);
+        };
+        poe("CST", kCstIBSCBS, true);
+        poe("cClassTrib", kClasseIBSCBS, true);
+        for (size_t i = 0; i < kValoresIBSCBS; ++i) poe(kCamposIBSCBS[i].caminho, i, kCamposIBSCBS[i].cte);
+        return a;
+    }();
+    return arvore;
+}
+
+// The group's elements in one walk of its children, each descended into
+// as it comes, so the subtree is read once and in the document's order.
+// The first child of a name in the group's namespace is the one taken, as
+// Filhos takes it; once each is found the rest is not walked.
+void LeGrupoIBSCBS(xml::Node no, int grupo, bool cte, TextosIBSCBS& textos) {
+    const std::vector<ElementoIBSCBS>& arvore = ArvoreIBSCBS();
+    const std::vector<int>& filhos = arvore[static_cast<size_t>(grupo)].filhos;
+    uint32_t faltam = (uint32_t{1} << filhos.size()) - 1;
+    for (xml::Node c = no.FirstChild(); c && faltam; c = c.Next()) {
+        const std::string_view nome = c.Name();
+        for (size_t k = 0; k < filhos.size(); ++k) {
+            const ElementoIBSCBS& e = arvore[static_cast<size_t>(filhos[k])];
+            if (!(faltam >> k & 1) || e.nome != nome || !c.SameNamespace(no)) continue;
+            faltam &= ~(uint32_t{1} << k);
+            if (cte && !e.cte) break;
+            if (e.texto >= 0)
+                textos[static_cast<size_t>(e.texto)] = c.Text();
+            else
+                LeGrupoIBSCBS(c, filhos[k], cte, textos);
+            break;
+        }
+    }
+}
+
+// Where each value of kCamposIBSCBS, and the IBS total, stand among the
+// fields each item resets.
+constexpr size_t LugarZerado(std::string_view campo) {
+    for (size_t z = 0; z < std::size(kZeradosIBSCBS); ++z)
+        if (campo == kZeradosIBSCBS[z]) return z;
+    return std::size(kZeradosIBSCBS);
+}
+struct LugaresIBSCBS {
+    size_t valor[kValoresIBSCBS];
+    size_t total;
+};
+constexpr LugaresIBSCBS kLugaresIBSCBS = [] {
+    LugaresIBSCBS r{};
+    for (size_t i = 0; i < kValoresIBSCBS; ++i) r.valor[i] = LugarZerado(kCamposIBSCBS[i].campo);
+    r.total = LugarZerado("VALOR_IBS");
+    return r;
+}();
+constexpr bool TodosZerados() {
+    for (size_t z : kLugaresIBSCBS.valor)
+        if (z == std::size(kZeradosIBSCBS)) return false;
+    return kLugaresIBSCBS.total < std::size(kZeradosIBSCBS);
+}
+static_assert(TodosZerados(), "every value an item's group gives is one each item resets");
+static_assert(std::size(kZeradosIBSCBS) + 3 <= 32, "the fields each item resets are kept in one word");
+
+}  // namespace
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
     const CamposLinhaMapeamento& l = *linha_;
-    for (db::Field* f : {&l.CST_IBS_CBS, &l.ID_CCLASSTRIB_IBS_CBS, &l.CCLASS_TRIB}) f->Clear();
-    for (db::Field* f : l.ibsZerados) f->SetAsFloat(0);
-    vTributacaoIBSCBS = TributacaoIBSCBS(edt_DataEmi->Date());
-    if (!vTributacaoIBSCBS || !IBSCBS) return;
-    const bool cte = TipoDocumentoXML == "CTe";
-    const Filhos grupo(IBSCBS);
-    l.CST_IBS_CBS.SetAsString(grupo.Texto("CST"));
-    const std::string classe = grupo.Texto("cClassTrib");
-    l.CCLASS_TRIB.SetAsString(classe);
-    if (!classe.empty()) {
-        auto busca = [&] {
-            return BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "", rtl::Variant(classe));
-        };
-        rtl::Variant id;
-        if (leituras_) {
-            // The items of a document share a few classes: each read once for the build.
-            const leituras_montagem::Lida& lida =
-                leituras_->Le(leituras_montagem::Chave("CCLASSTRIB", {{"C", rtl::Variant(classe)}}),
-                              [&] { return leituras_montagem::Lida({{"ID_CCLASSTRIB", busca()}}); });
-            id = leituras_montagem::Valor(*lida, "ID_CCLASSTRIB");
-        } else {
-            id = busca();
-        }
-        l.ID_CCLASSTRIB_IBS_CBS.SetValue(id);
-    }
-    // Each group (gIBSCBS/gIBSUF/gDif...) is walked once for all its values;
-    // the table holds them all without moving.
-    static const size_t kGrupos = [] {
-        std::vector<std::string_view> prefixos;
-        for (const CampoIBSCBS& c : kCamposIBSCBS) {
-            const std::string_view caminho = c.caminho;
-            for (size_t barra = caminho.find('/'); barra != std::string_view::npos; barra = caminho.find('/', barra + 1))
-                if (std::find(prefixos.begin(), prefixos.end(), caminho.substr(0, barra)) == prefixos.end())
-                    prefixos.push_back(caminho.substr(0, barra));
-        }
-        return prefixos.size();
-    }();
-    std::vector<std::pair<std::string_view, Filhos>> grupos;
-    grupos.reserve(kGrupos);
-    auto filhos = [&](std::string_view caminho) -> const Filhos& {
-        const Filhos* atual = &grupo;
-        for (size_t inicio = 0;;) {
-            const size_t barra = caminho.find('/', inicio);
-            const std::string_view prefixo = caminho.substr(0, barra);
-            const Filhos* achado = nullptr;
-            for (const auto& [g, f] : grupos)
-                if (g == prefixo) {
-                    achado = &f;
-                    break;
-                }
-            if (!achado)
-                achado = &grupos.emplace_back(prefixo, Filhos((*atual)[prefixo.substr(inicio)])).second;
-            if (barra == std::string_view::npos) return *achado;
-            atual = achado;
-            inicio = barra + 1;
-        }
+    // Every reset field ends 0 and the situation, class and its register
+    // empty, but for what the group gives; each is written once, and should
+    // the reading stop midway, those not reached are reset too.
+    constexpr size_t kZerados = std::size(kZeradosIBSCBS);
+    db::Field* const limpos[] = {&l.CST_IBS_CBS, &l.ID_CCLASSTRIB_IBS_CBS, &l.CCLASS_TRIB};
+    enum : size_t { kCst = kZerados, kId, kClasse };
+    uint32_t pendentes = (uint32_t{1} << (kZerados + std::size(limpos))) - 1;
+    auto restaura = [&] {
+        for (size_t k = 0; k < kZerados + std::size(limpos); ++k)
+            if (pendentes >> k & 1) {
+                if (k < kZerados)
+                    l.ibsZerados[k]->SetAsFloat(0);
+                else
+                    limpos[k - kZerados]->Clear();
+            }
+        pendentes = 0;
     };
-    for (size_t i = 0; i < std::size(kCamposIBSCBS); ++i) {
-        const CampoIBSCBS& c = kCamposIBSCBS[i];
-        if (cte && !c.cte) continue;
-        const std::string_view caminho = c.caminho;
-        const size_t barra = caminho.rfind('/');
-        const xml::Node valor = barra == std::string_view::npos ? grupo[caminho]
-                                                                : filhos(caminho.substr(0, barra))[caminho.substr(barra + 1)];
-        const std::string texto = valor ? valor.Text() : std::string();
-        // An amount as the layout writes it needs no trimming first.
-        double v = 0;
-        l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(texto));
+    auto escrito = [&](size_t k) { pendentes &= ~(uint32_t{1} << k); };
+    try {
+        vTributacaoIBSCBS = TributacaoIBSCBS(edt_DataEmi->Date());
+        if (vTributacaoIBSCBS && IBSCBS) {
+            const bool cte = TipoDocumentoXML == "CTe";
+            TextosIBSCBS textos;
+            LeGrupoIBSCBS(IBSCBS, 0, cte, textos);
+            l.CST_IBS_CBS.SetAsString(textos[kCstIBSCBS]);
+            escrito(kCst);
+            const std::string& classe = textos[kClasseIBSCBS];
+            l.CCLASS_TRIB.SetAsString(classe);
+            escrito(kClasse);
+            if (!classe.empty()) {
+                auto busca = [&] {
+                    return BuscaValorCampo("KORVA_FIS.CCLASSTRIB", "ID_CCLASSTRIB", "CCLASS_TRIB", "",
+                                           rtl::Variant(classe));
+                };
+                rtl::Variant id;
+                if (leituras_) {
+                    // The items of a document share a few classes: each read once for the build.
+                    const leituras_montagem::Lida& lida =
+                        leituras_->Le(leituras_montagem::Chave("CCLASSTRIB", {{"C", rtl::Variant(classe)}}),
+                                      [&] { return leituras_montagem::Lida({{"ID_CCLASSTRIB", busca()}}); });
+                    id = leituras_montagem::Valor(*lida, "ID_CCLASSTRIB");
+                } else {
+                    id = busca();
+                }
+                l.ID_CCLASSTRIB_IBS_CBS.SetValue(id);
+                escrito(kId);
+            }
+            for (size_t i = 0; i < kValoresIBSCBS; ++i) {
+                if (cte && !kCamposIBSCBS[i].cte) continue;
+                // An amount as the layout writes it needs no trimming first.
+                const std::string& texto = textos[i];
+                double v = 0;
+                l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(texto));
+                escrito(kLugaresIBSCBS.valor[i]);
+            }
+            l.VALOR_IBS.SetAsFloat(rtl::SimpleRoundTo(l.VALOR_IBS_UF.AsFloat() + l.VALOR_IBS_MUN.AsFloat(), -2));
+            escrito(kLugaresIBSCBS.total);
+        }
+    } catch (...) {
+        restaura();
+        throw;
     }
-    l.VALOR_IBS.SetAsFloat(rtl::SimpleRoundTo(l.VALOR_IBS_UF.AsFloat() + l.VALOR_IBS_MUN.AsFloat(), -2));
+    restaura();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSTotal() {

@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,26 +32,26 @@ inline xml::Node Filho(xml::Node no, std::string_view nome) {
 
 // A node's child elements in its own namespace, walked once: each read of
 // several of them by name looks in this table instead of walking the
-// children again. The first of a name is the one Filho finds.
+// children again. The first of a name is the one Filho finds. A child's
+// namespace is compared only when its name is asked for.
 class Filhos {
 public:
     Filhos() = default;
-    explicit Filhos(xml::Node no) {
+    explicit Filhos(xml::Node no) : pai_(no) {
         if (!no) return;
-        for (xml::Node c = no.FirstChild(); c; c = c.Next())
-            if (c.SameNamespace(no)) {
-                // A group's few children stay in place; a long list goes on.
-                if (n_ < kNoLugar)
-                    lugar_[n_++] = {c.Name(), c};
-                else
-                    resto_.emplace_back(c.Name(), c);
-            }
+        for (xml::Node c = no.FirstChild(); c; c = c.Next()) {
+            // A group's few children stay in place; a long list goes on.
+            if (n_ < kNoLugar)
+                lugar_[n_++] = {c.Name(), c};
+            else
+                resto_.emplace_back(c.Name(), c);
+        }
     }
     xml::Node operator[](std::string_view nome) const {
         for (size_t i = 0; i < n_; ++i)
-            if (lugar_[i].first == nome) return lugar_[i].second;
+            if (lugar_[i].first == nome && lugar_[i].second.SameNamespace(pai_)) return lugar_[i].second;
         for (const auto& [n, no] : resto_)
-            if (n == nome) return no;
+            if (n == nome && no.SameNamespace(pai_)) return no;
         return {};
     }
     // The child's text; "" when absent, as Texto reads it.
@@ -60,6 +62,7 @@ public:
 
 private:
     static constexpr size_t kNoLugar = 16;
+    xml::Node pai_;
     std::pair<std::string_view, xml::Node> lugar_[kNoLugar];
     size_t n_ = 0;
     std::vector<std::pair<std::string_view, xml::Node>> resto_;
@@ -90,16 +93,34 @@ inline double ValorXmlDef(const std::string& t, double padrao) {
 // An amount written as the layout writes it (a sign, digits, a "." and
 // digits) read as it stands; false for any other text.
 inline bool DecimalXml(const std::string& s, double& v) {
-    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const bool negativo = !s.empty() && s[0] == '-';
+    size_t i = negativo ? 1 : 0;
     const size_t inicio = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    // The digits taken as one integer while they fit in 19.
+    uint64_t digitos = 0;
+    size_t contados = 0, casas = 0;
+    auto toma = [&] {
+        if (++contados <= 19) digitos = digitos * 10 + static_cast<unsigned>(s[i] - '0');
+        ++i;
+    };
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') toma();
     if (i == inicio) return false;
     if (i < s.size() && s[i] == '.') {
         const size_t fracao = ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') toma();
         if (i == fracao) return false;
+        casas = i - fracao;
     }
     if (i != s.size()) return false;
+    // An integer a double holds exactly over a power of ten it holds exactly:
+    // the one division rounds as the full conversion does.
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (contados <= 19 && digitos <= (uint64_t{1} << 53) && casas < std::size(kPotencias)) {
+        const double q = static_cast<double>(digitos) / kPotencias[casas];
+        v = negativo ? -q : q;
+        return true;
+    }
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }

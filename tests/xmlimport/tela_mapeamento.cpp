@@ -2,6 +2,10 @@
 // supplier's tax groups read per item, the IBS/CBS group under the reform's
 // settings, the mapping memory of the demo supplier, the automatic-tax
 // switch by entry date, and the checks of the grid's fields.
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,33 @@ TEST(ValorXml, AmountsAsTheLayoutWritesThemAndOtherForms) {
         EXPECT_THROW(korva::leitura_xml::ValorXmlEstrito(texto), rtl::Exception) << texto;
 }
 
+// An amount as the layout writes it reads as the nearest double, bit for
+// bit as the standard conversion gives it: short and long mantissas, many
+// places, the limits of an exact integer, a negative zero.
+TEST(ValorXml, TheLayoutsAmountsReadAsTheStandardConversionReadsThem) {
+    auto confere = [](const std::string& texto) {
+        double lido = 1, padrao = 2;
+        ASSERT_TRUE(korva::leitura_xml::DecimalXml(texto, lido)) << texto;
+        std::from_chars(texto.data(), texto.data() + texto.size(), padrao);
+        EXPECT_EQ(std::bit_cast<uint64_t>(lido), std::bit_cast<uint64_t>(padrao)) << texto;
+    };
+    for (const char* texto : {"0", "-0", "-0.00", "0.1", "0.3", "2.4800000000", "56768.66", "9007199254740992",
+                              "9007199254740993", "900719925474099.3", "18446744073709551615", "1234567890123456789",
+                              "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
+                              "1.7976931348623157", "99999999999999999999999.99", "-123.4560000000000000000"})
+        confere(texto);
+    // Amounts of every length the layout allows and beyond, digit by digit.
+    std::mt19937_64 gerador(20261230);
+    for (int n = 0; n < 20000; ++n) {
+        std::string texto = gerador() % 4 == 0 ? "-" : "";
+        const int inteiros = 1 + static_cast<int>(gerador() % 20), casas = static_cast<int>(gerador() % 24);
+        for (int k = 0; k < inteiros; ++k) texto += static_cast<char>('0' + gerador() % 10);
+        if (casas) texto += '.';
+        for (int k = 0; k < casas; ++k) texto += static_cast<char>('0' + gerador() % 10);
+        confere(texto);
+    }
+}
+
 TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest) {
     const std::string dets =
         Det(1, "A", kQtde,
@@ -94,7 +125,12 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
         Det(3, "C", kQtde, "<ICMS><ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>5</vBCSTRet></ICMSST></ICMS>") +
         Det(4, "D", kQtde,
             "<ICMS><ICMS30><orig>1</orig><CST>30</CST><pRedBCST>33.33</pRedBCST><vICMSST>7</vICMSST></ICMS30></ICMS>") +
-        Det(5, "E", kQtde, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>");
+        Det(5, "E", kQtde, "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>") +
+        // Elements of another namespace are not the layout's, whatever their names.
+        Det(6, "F", kQtde,
+            "<ICMS><ICMS00 xmlns=\"urn:outro\"><orig>0</orig><CST>00</CST><vBC>1</vBC></ICMS00><ICMS20><orig>0</orig>"
+            "<CST xmlns=\"urn:outro\">99</CST><CST>20</CST><vBC xmlns=\"urn:outro\">1</vBC><vBC>80</vBC>"
+            "<pRedBC>20</pRedBC></ICMS20></ICMS>");
     Cria(ComItens(dets), "NFE");
     Mostra([](Tela& s) {
         struct Esperado {
@@ -104,7 +140,7 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
             const char* reducaoST;
         };
         const Esperado esperados[] = {{"020", "20", "80", ""}, {"000", "", "100", ""}, {"", "", "", ""},
-                                      {"130", "", "", "33.33"}, {"102", "", "", ""}};
+                                      {"130", "", "", "33.33"}, {"102", "", "", ""},     {"020", "20", "80", ""}};
         int i = 0;
         for (xml::Node det : s.InfDocumento().Children("det")) {
             SCOPED_TRACE(i + 1);
@@ -116,7 +152,7 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
             EXPECT_EQ(s.AliquotaICMSReducaoST, esperados[i].reducaoST);
             ++i;
         }
-        EXPECT_EQ(i, 5);
+        EXPECT_EQ(i, 6);
     });
 }
 
@@ -187,6 +223,106 @@ TEST_F(Mapeamento, EveryIbsCbsValueOfAnItemReachesItsField) {
     });
 }
 
+// The IBS/CBS fields of a row, the class and situation first, then every
+// amount in the grid's order.
+const std::vector<std::string> kCamposIbs = {
+    "CST_IBS_CBS", "CCLASS_TRIB", "ID_CCLASSTRIB_IBS_CBS", "BASE_CALCULO_IBS_CBS", "ALIQUOTA_IBS_UF",
+    "PERC_DIFERIMENTO_IBS_UF", "VALOR_DIFERIMENTO_IBS_UF", "VALOR_IBS_UF_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_UF",
+    "ALIQUOTA_EFETIVA_IBS_UF", "VALOR_IBS_UF", "ALIQUOTA_IBS_MUN", "PERC_DIFERIMENTO_IBS_MUN",
+    "VALOR_DIFERIMENTO_IBS_MUN", "VALOR_IBS_MUN_DEVOLVIDO", "ALIQUOTA_REDUCAO_IBS_MUN", "ALIQUOTA_EFETIVA_IBS_MUN",
+    "VALOR_IBS_MUN", "VALOR_IBS", "ALIQUOTA_CBS", "PERC_DIFERIMENTO_CBS", "VALOR_DIFERIMENTO_CBS",
+    "ALIQUOTA_REDUCAO_CBS", "ALIQUOTA_EFETIVA_CBS", "VALOR_CBS", "ALIQUOTA_IBS_UF_GOV", "VALOR_IBS_UF_GOV",
+    "ALIQUOTA_IBS_MUN_GOV", "VALOR_IBS_MUN_GOV", "ALIQUOTA_CBS_GOV", "VALOR_CBS_GOV"};
+
+// Each element of an item's IBS/CBS group is the first of its name in the
+// layout's namespace: a repeated group or value and one of another namespace
+// change nothing; a missing group leaves its values 0, an item without the
+// group none of the item before it; items of one class share its register.
+TEST_F(Mapeamento, EachItemsIbsCbsValuesAreTheFirstOfTheirNamesInTheLayout) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    Executa("INSERT INTO KORVA_FIS.CCLASSTRIB (ID_CCLASSTRIB, CCLASS_TRIB, DESCRICAO) VALUES (7, '000001', 'INTEGRAL')");
+    const std::string repetido =
+        "<IBSCBS><CST>000</CST><CST>999</CST><cClassTrib>000001</cClassTrib><gIBSCBS>"
+        "<vBC xmlns=\"urn:outro\">999.00</vBC><vBC>200.00</vBC>"
+        "<gIBSUF><pIBSUF>1.00</pIBSUF><pIBSUF>9.00</pIBSUF><gDif><vDif> 0.40 </vDif></gDif><vIBSUF>2.00</vIBSUF>"
+        "</gIBSUF><gIBSUF><pIBSUF>8.00</pIBSUF><vIBSUF>8.00</vIBSUF></gIBSUF>"
+        "<gIBSMun><pIBSMun>0.50</pIBSMun><vIBSMun>1.00</vIBSMun><gRed><pRedAliq>10</pRedAliq></gRed></gIBSMun>"
+        "<gCBS xmlns=\"urn:outro\"><pCBS>5.00</pCBS><vCBS>5.00</vCBS></gCBS>"
+        "<gCBS><gDevTrib><vDevTrib>3.00</vDevTrib></gDevTrib><pCBS>0.90</pCBS><vCBS>1.80</vCBS></gCBS>"
+        "<gTribRegular><vBC>1.00</vBC></gTribRegular></gIBSCBS><gIBSCBS><vBC>777</vBC></gIBSCBS></IBSCBS>";
+    const std::string semGrupos = "<IBSCBS><CST>410</CST><cClassTrib>410999</cClassTrib></IBSCBS>";
+    const std::string soCbs = "<IBSCBS><cClassTrib>000001</cClassTrib><gIBSCBS><gCBS><gDif><pDif>20</pDif>"
+                              "<vDif>0.36</vDif></gDif><gRed><pAliqEfet>0.72</pAliqEfet></gRed><pCBS>0.90</pCBS>"
+                              "</gCBS></gIBSCBS><CST>200</CST></IBSCBS>";
+    const std::string dets = Det(1, "X", kQtde, repetido) + Det(2, "X", kQtde, semGrupos) + Det(3, "X", kQtde, "") +
+                             Det(4, "X", kQtde, soCbs);
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, kCamposIbs),
+                  (std::vector<std::string>{
+                      "000|000001|7|200,00|01,00|00,00|00,40|00,00|00,00|00,00|02,00|00,50|00,00|00,00|00,00|10,00|"
+                      "00,00|01,00|03,00|00,90|00,00|00,00|00,00|00,00|01,80|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "410|410999||00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "|||00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00",
+                      "200|000001|7|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                      "00,00|00,00|00,00|00,90|20,00|00,36|00,00|00,72|00,00|00,00|00,00|00,00|00,00|00,00|00,00"}));
+    });
+}
+
+// An IBS/CBS amount that is no number stops the build at its item, named;
+// the row keeps the values read before it, and every one after it is 0.
+TEST_F(Mapeamento, AnIbsCbsAmountThatIsNoNumberStopsTheBuildAtItsItem) {
+    Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
+            " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+    const std::string bom = "<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>100.00</vBC>"
+                            "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+                            "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun>"
+                            "<gCBS><pCBS>0.90</pCBS><vCBS>0.90</vCBS></gCBS></gIBSCBS></IBSCBS>";
+    std::string ruim = bom;
+    ruim.replace(ruim.find("<pIBSMun>0.30"), 13, "<pIBSMun>0.3x");
+    Mapeia(ComItens(Det(1, "X", kQtde, bom) + Det(2, "Y", kQtde, ruim)), "", [](Tela& s) {
+        EXPECT_EQ(FalhaAoSair(s, "30"), "'0,3x' não é um número válido");
+        db::MemTable& d = *s.RxMemoryData;
+        ASSERT_EQ(d.RecordCount(), 1);
+        ASSERT_EQ(d.State(), db::dsInsert);
+        std::string linha;
+        for (const std::string& c : kCamposIbs) linha += (linha.empty() ? "" : "|") + d.FieldByName(c).DisplayText();
+        EXPECT_EQ(linha, "000|000001||100,00|01,50|00,00|00,00|00,00|00,00|00,00|01,50|00,00|00,00|00,00|00,00|"
+                         "00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|"
+                         "00,00|00,00");
+        EXPECT_EQ(d.FieldByName("ProdutoDe").AsString(), "Y");
+    });
+}
+
+// The row keeps the first 40 characters of the item's description, an
+// accented letter counted as one.
+TEST_F(Mapeamento, TheRowKeepsTheFirstFortyCharactersOfTheDescription) {
+    std::string acentos;
+    for (int k = 0; k < 30; ++k) acentos += "Ç";
+    const std::string descricoes[] = {
+        std::string(40, 'A'),                      // exactly 40
+        std::string(41, 'B'),                      // one too many
+        acentos,                                   // 30 characters in 60 bytes
+        acentos + acentos,                         // 60 characters
+        "FILÉ DE PEITO DE FRANGO CONGELADO 1KG",   // accented, under 40
+    };
+    std::string dets;
+    int n = 0;
+    for (const std::string& d : descricoes) {
+        const std::string numero = std::to_string(++n);
+        dets += "<det nItem=\"" + numero + "\"><prod><cProd>X</cProd><xProd>" + d +
+                "</xProd><CFOP>5102</CFOP><uCom>PC</uCom>" + kQtde + "</prod><imposto></imposto></det>\n";
+    }
+    Mapeia(ComItens(dets), "30", [&](Tela& s) {
+        std::string sessenta = acentos + acentos;
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoDescricao"}),
+                  (std::vector<std::string>{std::string(40, 'A'), std::string(40, 'B'), acentos,
+                                            sessenta.substr(0, 80), "FILÉ DE PEITO DE FRANGO CONGELADO 1KG"}));
+    });
+}
+
 TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY'),"
             " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2012', 'DD/MM/YYYY')");
@@ -195,7 +331,8 @@ TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
     std::string cte = LeArquivo("xmlimport/43120178408960000182570010000000041000000047-procCTe.xml");
     cte.insert(cte.find("    </imp>"),
                "      <IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>2300.00</vBC>"
-               "<gIBSUF><pIBSUF>1.50</pIBSUF><vIBSUF>1.50</vIBSUF></gIBSUF>"
+               "<gIBSUF><pIBSUF>1.50</pIBSUF><gDif><pDif>x</pDif><vDif>2</vDif></gDif>"
+               "<gDevTrib><vDevTrib>0.25</vDevTrib></gDevTrib><vIBSUF>1.50</vIBSUF></gIBSUF>"
                "<gIBSMun><pIBSMun>0.30</pIBSMun><vIBSMun>0.30</vIBSMun></gIBSMun></gIBSCBS></IBSCBS>\n");
     Cria(cte, "CTE");
     Mostra([](Tela& s) {
@@ -205,6 +342,11 @@ TEST_F(Mapeamento, TheCteFreightRowReadsItsIbsToo) {
         EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "ProdutoDescricao", "ProdutoQtde", "ProdutoValor", "ProdutoPara",
                                            "CfopDe", "IcmsDe", "VALOR_IBS"}),
                   (std::vector<std::string>{"0|FRETE|1,00|2.300,00|1004|6353|00|01,80"}));
+        // The freight's deferral is not read, not even checked; its return is.
+        EXPECT_EQ(Linhas(*s.RxMemoryData, kCamposIbs),
+                  (std::vector<std::string>{
+                      "000|000001||2.300,00|01,50|00,00|00,00|00,25|00,00|00,00|01,50|00,30|00,00|00,00|00,00|00,00|"
+                      "00,00|00,30|01,80|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00|00,00"}));
     });
 }
 
