@@ -528,7 +528,10 @@ rtl::Variant Conn::Get(const std::string& key) const {
     return it == vars_.end() ? rtl::Null() : it->second;
 }
 
-void Conn::Set(const std::string& key, const rtl::Variant& value) { vars_[VarKey(key)] = value; }
+void Conn::Set(const std::string& key, const rtl::Variant& value) {
+    vars_[VarKey(key)] = value;
+    ++varsChanged_;
+}
 
 std::string Conn::JournalMode(const std::string& schema, const std::string& mode) {
     readersFree_ = -1;
@@ -600,7 +603,10 @@ std::string Conn::Nls(const std::string& key) const {
     return it == nls_.end() ? std::string() : it->second;
 }
 
-void Conn::SetNls(const std::string& key, const std::string& value) { nls_[rtl::AsciiUpperCase(key)] = value; }
+void Conn::SetNls(const std::string& key, const std::string& value) {
+    nls_[rtl::AsciiUpperCase(key)] = value;
+    ++varsChanged_;
+}
 
 double Conn::Now() const { return SysDate(); }
 
@@ -890,9 +896,14 @@ std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql, AloneVerdict* ver
     if (sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
     r.Sync();
     if (!r.ReadsAlone(sql, verdict)) return nullptr;
-    // What the query's functions read of the session (USERENV, NLS).
-    r.vars_ = vars_;
-    r.nls_ = nls_;
+    // What the query's functions read of the session (USERENV, NLS), when
+    // the session's or the companion's own changed since they were copied.
+    if (r.varsCopied_ != varsChanged_ || r.varsChangedAtCopy_ != r.varsChanged_) {
+        r.vars_ = vars_;
+        r.nls_ = nls_;
+        r.varsCopied_ = varsChanged_;
+        r.varsChangedAtCopy_ = r.varsChanged_;
+    }
     return companion_;
 }
 

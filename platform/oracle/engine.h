@@ -317,6 +317,9 @@ private:
     int uid_ = 0;
     std::map<std::string, rtl::Variant> vars_;
     std::map<std::string, std::string> nls_;
+    // Changes of vars_ and nls_ through Set and SetNls; of a companion: the
+    // session's count when they were last copied from it, and its own then.
+    uint64_t varsChanged_ = 0, varsCopied_ = ~uint64_t(0), varsChangedAtCopy_ = 0;
     std::map<std::string, double> currval_;
     // The step of each sequence of the store itself, prepared once: a save
     // draws one value per row.
