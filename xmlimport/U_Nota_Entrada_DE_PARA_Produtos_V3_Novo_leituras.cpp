@@ -301,8 +301,9 @@ const Material* Leituras::MaterialLido(double material) const {
 
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
     if (unidade.empty()) return nullptr;
-    auto it = conversoes.find(unidade);
-    return it == conversoes.end() ? nullptr : &it->second;
+    for (const auto& [u, c] : conversoes)
+        if (u == unidade) return &c;
+    return nullptr;
 }
 
 std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
@@ -318,14 +319,14 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     // (the save records the digits), the supplier of lowest code first.
     std::vector<std::string> digitos;
     digitos.reserve(produtos.size());
+    for (const auto& [codigo, unidade] : produtos) digitos.push_back(SomenteDigitos(codigo));
     std::vector<rtl::Variant> codigos;
     {
-        std::unordered_set<std::string> vistos;
-        for (const auto& [codigo, unidade] : produtos) {
-            digitos.push_back(SomenteDigitos(codigo));
-            for (const std::string* c : {&codigo, static_cast<const std::string*>(&digitos.back())})
+        std::unordered_set<std::string_view> vistos;
+        vistos.reserve(2 * produtos.size());
+        for (size_t k = 0; k < produtos.size(); ++k)
+            for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
                 if (!c->empty() && vistos.insert(*c).second) codigos.emplace_back(*c);
-        }
     }
     // Each binding with its material's row (the view V_MATERIAL shows the
     // table's rows as they stand: where the grid's direct application and
@@ -421,8 +422,13 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
                 ultimo = codigo;
             }
             // The first row of a unit gives its factor, as the single look-up takes it.
-            auto [conversao, novo] = m->conversoes.try_emplace(c.Texto(kUnidadeConversao));
-            if (novo) conversao->second.fator = c.Valor(kFator);
+            std::string unidade = c.Texto(kUnidadeConversao);
+            auto conversao = std::find_if(m->conversoes.begin(), m->conversoes.end(),
+                                          [&](const auto& u) { return u.first == unidade; });
+            if (conversao == m->conversoes.end()) {
+                conversao = m->conversoes.emplace(conversao, std::move(unidade), Material::Conversao{});
+                conversao->second.fator = c.Valor(kFator);
+            }
             conversao->second.unidadeRegistrada = c.Valor(kRegistrada);
         });
 }
