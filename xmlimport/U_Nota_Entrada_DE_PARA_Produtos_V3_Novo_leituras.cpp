@@ -70,7 +70,7 @@ public:
             case rtl::VarType::Integer: return rtl::Variant(static_cast<long long>(v.integer));
             case rtl::VarType::Float: return rtl::Variant(v.real);
             case rtl::VarType::DateTime: return rtl::Variant::FromDateTime(v.real);
-            case rtl::VarType::String: return rtl::Variant(std::string(v.text, v.size));
+            case rtl::VarType::String: return rtl::Variant(Copia(v));
             default: return st_->Value(c);  // what the row could not hand over as it stands
         }
     }
@@ -85,7 +85,7 @@ public:
         const db::FieldType t = tipos_[i];
         if (v.type == rtl::VarType::Null) return {};
         if (v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo))
-            return std::string(v.text, v.size);
+            return Copia(v);
         const rtl::Variant valor = Valor(i);
         if (valor.IsNullOrEmpty()) return {};
         switch (t) {
@@ -115,6 +115,7 @@ public:
     }
 
 private:
+    static std::string Copia(const db::RawValue& v) { return v.size ? std::string(v.text, v.size) : std::string(); }
     const db::Statement* st_ = nullptr;
     std::vector<db::RawValue> raw_;
     std::vector<int> lugares_;
