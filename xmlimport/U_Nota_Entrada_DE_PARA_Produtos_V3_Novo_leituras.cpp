@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
 #include "frame/U_Funcoes.h"
 #include "platform/db/database.h"
@@ -321,19 +320,20 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     std::vector<std::string> digitos;
     digitos.reserve(produtos.size());
     for (const auto& [codigo, unidade] : produtos) digitos.push_back(SomenteDigitos(codigo));
+    // Each code asked for, with the binding of it that comes first: of the
+    // lowest supplier, the first read among equal ones (what a stable sort
+    // by supplier puts first).
+    constexpr size_t kNenhum = static_cast<size_t>(-1);
+    std::unordered_map<std::string_view, size_t> primeiro;
+    primeiro.reserve(2 * produtos.size());
     std::vector<rtl::Variant> codigos;
-    {
-        std::unordered_set<std::string_view> vistos;
-        vistos.reserve(2 * produtos.size());
-        for (size_t k = 0; k < produtos.size(); ++k)
-            for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
-                if (!c->empty() && vistos.insert(*c).second) codigos.emplace_back(*c);
-    }
+    for (size_t k = 0; k < produtos.size(); ++k)
+        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
+            if (!c->empty() && primeiro.try_emplace(*c, kNenhum).second) codigos.emplace_back(*c);
     // Each binding with its material's row (the view V_MATERIAL shows the
     // table's rows as they stand: where the grid's direct application and
     // its row's description, units and warehouse come from).
     struct Vinculo {
-        std::string codigo;
         Produto produto;
         Material material;
     };
@@ -354,11 +354,15 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         {"CODIGO_MATERIAL_FORNECEDOR", "CODIGO_MATERIAL", "CODIGO_FORNECEDOR", "ID_CLASSIFICACAO_FISCAL", "NOME",
          "CODIGO_UNIDADE_MEDIDA", "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO", "SITUACAO"})
         .Le(codigos, [&](const Colunas& c) {
+            const size_t i = vinculos.size();
             Vinculo& v = vinculos.emplace_back(
-                Vinculo{c.Texto(kCodigo),
-                        {c.Nulo(kMaterial) ? std::string() : rtl::Trim(c.Texto(kMaterial)),
+                Vinculo{{c.Nulo(kMaterial) ? std::string() : rtl::Trim(c.Texto(kMaterial)),
                          c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor), c.Valor(kClassificacao)},
                         {}});
+            // Read after those before it: it comes first only by a lower supplier.
+            if (auto it = primeiro.find(c.Texto(kCodigo)); it != primeiro.end())
+                if (it->second == kNenhum || v.produto.fornecedor < vinculos[it->second].produto.fornecedor)
+                    it->second = i;
             Material& m = v.material;
             m.naTabela = true;
             m.aplicacaoTabela = c.Valor(kAplicacao);
@@ -369,17 +373,11 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
             m.aplicacao = m.aplicacaoTabela;
             m.almoxarifado = c.Valor(kAlmoxarifado);
         });
-    // The first binding of each code by the supplier's code, in the order
-    // read among equal suppliers (what a stable sort by supplier puts first).
+    // Of a code as written and its digits, the binding that comes first.
     auto antes = [&](size_t a, size_t b) {
         const double fa = vinculos[a].produto.fornecedor, fb = vinculos[b].produto.fornecedor;
         return fa < fb || (!(fb < fa) && a < b);
     };
-    std::unordered_map<std::string_view, size_t> primeiro;
-    primeiro.reserve(vinculos.size());
-    for (size_t i = 0; i < vinculos.size(); ++i)
-        if (auto [it, novo] = primeiro.try_emplace(vinculos[i].codigo, i); !novo && antes(i, it->second))
-            it->second = i;
     // The materials asked for, in ascending order: their conversions are
     // read lot after lot in it.
     std::vector<double> lidos;
@@ -388,13 +386,12 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     materiais_.reserve(materiais_.size() + produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k) {
         const std::string& codigo = produtos[k].first;
-        size_t achado = vinculos.size();
-        if (auto it = primeiro.find(codigo); it != primeiro.end()) achado = it->second;
+        size_t achado = codigo.empty() ? kNenhum : primeiro.find(codigo)->second;
         if (!digitos[k].empty())
-            if (auto it = primeiro.find(digitos[k]); it != primeiro.end())
-                if (achado == vinculos.size() || antes(it->second, achado)) achado = it->second;
+            if (const size_t d = primeiro.find(digitos[k])->second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
+                achado = d;
         std::optional<Produto>& p = produtos_[codigo];
-        if (achado == vinculos.size()) continue;
+        if (achado == kNenhum) continue;
         p = vinculos[achado].produto;
         const double material = ConverteTextoValor(p->material, 0);
         lidos.push_back(material);
