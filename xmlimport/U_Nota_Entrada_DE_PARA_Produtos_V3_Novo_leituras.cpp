@@ -127,31 +127,37 @@ private:
 // and for the shorter last one. A failure reads as the query's would.
 class ListaPorLotes {
 public:
+    // Where the rows are taken whatever their order, the last lot may be
+    // `completado` with NULLs, which match no key: every lot then runs the one
+    // text, the same for a document of any size.
+    enum class Ultimo { Curto, Completado };
     ListaPorLotes(std::string antes, std::string depois, std::string prefixo, Binds extras,
-                  std::initializer_list<const char*> colunas)
+                  std::initializer_list<const char*> colunas, Ultimo ultimo = Ultimo::Curto)
         : antes_(std::move(antes)), depois_(std::move(depois)), prefixo_(std::move(prefixo)),
-          extras_(std::move(extras)), nomes_(colunas) {}
+          extras_(std::move(extras)), nomes_(colunas), ultimo_(ultimo) {}
     // Each lot of `chaves` in turn, `le` reading each of its rows from the
     // named columns.
     template <typename F>
     void Le(const std::vector<rtl::Variant>& chaves, F&& le) {
         for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
             const size_t n = std::min(kLote, chaves.size() - inicio);
-            Lote& lote = n == kLote ? cheio_ : resto_;
+            const size_t binds = ultimo_ == Ultimo::Completado ? kLote : n;
+            Lote& lote = binds == kLote ? cheio_ : resto_;
             try {
-                if (!lote.st) Prepara(lote, n);
+                if (!lote.st) Prepara(lote, binds);
                 db::Statement& st = *lote.st;
                 auto liga = [&](size_t i, const std::string& nome, const rtl::Variant& v, db::FieldType t) {
                     if (const int lugar = lote.lugares[i]; lugar >= 0) st.Bind(lugar, v, t);
                     else st.Bind(nome, v, t);
                 };
-                for (size_t i = 0; i < n; ++i) {
-                    const rtl::Variant& v = chaves[inicio + i];
+                static const rtl::Variant kNulo = rtl::Null();
+                for (size_t i = 0; i < binds; ++i) {
+                    const rtl::Variant& v = i < n ? chaves[inicio + i] : kNulo;
                     liga(i, {}, v, v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float);
                 }
                 for (size_t i = 0; i < extras_.size(); ++i) {
                     const rtl::Variant& v = extras_[i].second;
-                    liga(n + i, extras_[i].first, v.IsEmpty() ? rtl::Null() : v, TipoBind(v));
+                    liga(binds + i, extras_[i].first, v.IsEmpty() ? rtl::Null() : v, TipoBind(v));
                 }
                 st.Execute();
                 if (!lote.achadas) {
@@ -201,6 +207,7 @@ private:
     std::string antes_, depois_, prefixo_;
     Binds extras_;
     std::vector<const char*> nomes_;
+    Ultimo ultimo_;
     Lote cheio_, resto_;
 };
 
@@ -404,14 +411,17 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     lidos.erase(std::unique(lidos.begin(), lidos.end()), lidos.end());
     std::vector<rtl::Variant> lista(lidos.begin(), lidos.end());
 
-    // Each material's units of conversion.
+    // Each material's units of conversion: a material's unit is one row (its
+    // key), and every row of it names the unit it joins, so the rows may come
+    // in any order.
     enum { kCodigoMaterial, kUnidadeConversao, kFator, kRegistrada };
     ListaPorLotes(
         "SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
         "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
         "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
         " WHERE C.CODIGO_MATERIAL IN (",
-        ")", "M", {}, {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "CODIGO_UNIDADE_MEDIDA"})
+        ")", "M", {}, {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "CODIGO_UNIDADE_MEDIDA"},
+        ListaPorLotes::Ultimo::Completado)
         .Le(lista, [&, ultimo = std::optional<double>(), m = static_cast<Material*>(nullptr)](const Colunas& c) mutable {
             // A material's rows mostly come together: its entry is looked up once for them.
             const double codigo = c.Numero(kCodigoMaterial);

@@ -582,6 +582,36 @@ TEST_F(Mapeamento, TheMemoryOfManyProductsIsReadForEveryItem) {
     });
 }
 
+// A document of more materials than one reading of their units of
+// conversion takes: each item of the first lot and of the last, shorter
+// one, bought in a unit of its own material, gets that unit's factor.
+TEST_F(Mapeamento, TheUnitsOfManyMaterialsAreReadForEveryItem) {
+    Executa("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) SELECT 'CX', 'CAIXA' FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = 'CX')");
+    std::string dets;
+    std::vector<std::string> esperado;
+    for (int k = 1; k <= 105; ++k) {
+        const rtl::Variant material(5000 + k), codigo(std::string("M-") + std::to_string(k));
+        Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+                " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+                " VALUES (:m, 'BANDEJA ' || :m, 'BANDEJA', 'PC', 'M', 31, 'D', 0, 1)",
+                {{"m", material}});
+        Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO)"
+                " VALUES (:m, 'CX', :f)",
+                {{"m", material}, {"f", rtl::Variant(k)}});
+        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+                " VALUES (9810, :c, :m)",
+                {{"c", codigo}, {"m", material}});
+        std::string det = Det(k, codigo.AsString(), kQtde, "");
+        det.replace(det.find("<uCom>PC</uCom>"), 15, "<uCom>CX</uCom>");
+        dets += det;
+        esperado.push_back(std::to_string(5000 + k) + "|CX|" + std::to_string(k) + ",00000");
+    }
+    Mapeia(ComItens(dets), "30", [&](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "UnidadeMaterial", "FatorConversao"}), esperado);
+    });
+}
+
 // The issuer's CNPJ may name several suppliers (written with or without its
 // punctuation): each code is taken from the lowest supplier that has it,
 // whether that one keeps the code as written or by its digits; a supplier of
