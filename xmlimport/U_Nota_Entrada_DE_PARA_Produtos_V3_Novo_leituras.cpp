@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <set>
-#include <unordered_set>
 
-#include "frame/U_Consultas.h"
 #include "frame/U_Funcoes.h"
-#include "platform/db/query.h"
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/params.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
@@ -36,49 +35,179 @@ namespace {
 // each, at its preparation and first run.
 constexpr size_t kLote = 100;
 
-// A statement over an IN list of keys, run lot after lot: the text of a
-// lot's binds (:P0..:Pn-1) is prepared once, for the full lots and for the
-// shorter last one.
+// A row of a statement read as the fields of a query over it would give its
+// columns: each found by name once, the row taken in one call, a value built
+// only for what is kept.
+class Colunas {
+public:
+    // The places of `nomes` among the statement's columns.
+    void Acha(const db::Statement& st, const std::vector<const char*>& nomes) {
+        const std::vector<db::ColumnInfo>& colunas = st.Columns();
+        tipos_.clear();
+        lugares_.clear();
+        for (const char* nome : nomes) {
+            auto it = std::find_if(colunas.begin(), colunas.end(),
+                                   [&](const db::ColumnInfo& c) { return rtl::SameText(c.name, nome); });
+            if (it == colunas.end()) throw db::EDatabaseError("Field '" + std::string(nome) + "' not found");
+            lugares_.push_back(static_cast<int>(it - colunas.begin()));
+            // A column of unknown type is a text field.
+            tipos_.push_back(it->type == db::FieldType::Unknown ? db::FieldType::String : it->type);
+        }
+        raw_.resize(colunas.size());
+    }
+    void LeLinha(const db::Statement& st) {
+        st_ = &st;
+        st.RowRaw(raw_.data(), static_cast<int>(raw_.size()));
+    }
+    // The `i`-th column named, as Field::Value gives it.
+    rtl::Variant Valor(size_t i) const {
+        const int c = lugares_[i];
+        const db::RawValue& v = raw_[static_cast<size_t>(c)];
+        if (v.byReference) return st_->Value(c);
+        switch (v.type) {
+            case rtl::VarType::Null: return rtl::Null();
+            case rtl::VarType::Integer: return rtl::Variant(static_cast<long long>(v.integer));
+            case rtl::VarType::Float: return rtl::Variant(v.real);
+            case rtl::VarType::DateTime: return rtl::Variant::FromDateTime(v.real);
+            case rtl::VarType::String: return rtl::Variant(Copia(v));
+            default: return st_->Value(c);  // what the row could not hand over as it stands
+        }
+    }
+    bool Nulo(size_t i) const {
+        const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+        if (v.type == rtl::VarType::Null) return true;
+        return v.type == rtl::VarType::Empty && Valor(i).IsNullOrEmpty();
+    }
+    // As Field::AsString gives it: by the field's type.
+    std::string Texto(size_t i) const {
+        const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+        const db::FieldType t = tipos_[i];
+        if (v.type == rtl::VarType::Null) return {};
+        if (v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo))
+            return Copia(v);
+        const rtl::Variant valor = Valor(i);
+        if (valor.IsNullOrEmpty()) return {};
+        switch (t) {
+            case db::FieldType::Date: return rtl::DateToStr(valor.AsDateTime());
+            case db::FieldType::Time: return rtl::TimeToStr(valor.AsDateTime());
+            case db::FieldType::DateTime: return rtl::DateTimeToStr(valor.AsDateTime());
+            case db::FieldType::Boolean: return valor.AsBoolean() ? "True" : "False";
+            case db::FieldType::Float:
+            case db::FieldType::Currency: return rtl::FloatToStr(valor.AsFloat());
+            case db::FieldType::Blob:
+                if (valor.Type() == rtl::VarType::Blob) {
+                    const auto& b = valor.AsBytes();
+                    return std::string(b.begin(), b.end());
+                }
+                return valor.AsString();
+            default: return valor.AsString();
+        }
+    }
+    // As Field::AsFloat gives it: 0 for NULL.
+    double Numero(size_t i) const {
+        const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+        if (v.type == rtl::VarType::Null) return 0;
+        if (v.type == rtl::VarType::Integer && !v.byReference) return static_cast<double>(v.integer);
+        if (v.type == rtl::VarType::Float && !v.byReference) return v.real;
+        const rtl::Variant valor = Valor(i);
+        return valor.IsNullOrEmpty() ? 0 : valor.AsFloat();
+    }
+
+private:
+    static std::string Copia(const db::RawValue& v) { return v.size ? std::string(v.text, v.size) : std::string(); }
+    const db::Statement* st_ = nullptr;
+    std::vector<db::RawValue> raw_;
+    std::vector<int> lugares_;
+    std::vector<db::FieldType> tipos_;
+};
+
+// A statement over an IN list of keys, run lot after lot on the session's
+// own statements, without a dataset's fields, packets and events: the
+// text of a lot's binds (:P0..:Pn-1) is prepared once, for the full lots
+// and for the shorter last one. A failure reads as the query's would.
 class ListaPorLotes {
 public:
-    ListaPorLotes(std::string antes, std::string depois, std::string prefixo, Binds extras = {})
+    // Where the rows are taken whatever their order, the last lot may be
+    // `completado` with NULLs, which match no key: every lot then runs the one
+    // text, the same for a document of any size.
+    enum class Ultimo { Curto, Completado };
+    ListaPorLotes(std::string antes, std::string depois, std::string prefixo, Binds extras,
+                  std::initializer_list<const char*> colunas, Ultimo ultimo = Ultimo::Curto)
         : antes_(std::move(antes)), depois_(std::move(depois)), prefixo_(std::move(prefixo)),
-          extras_(std::move(extras)) {}
-    // Each lot of `chaves` in turn, `le` reading its rows.
+          extras_(std::move(extras)), nomes_(colunas), ultimo_(ultimo) {}
+    // Each lot of `chaves` in turn, `le` reading each of its rows from the
+    // named columns.
     template <typename F>
     void Le(const std::vector<rtl::Variant>& chaves, F&& le) {
         for (size_t inicio = 0; inicio < chaves.size(); inicio += kLote) {
             const size_t n = std::min(kLote, chaves.size() - inicio);
-            Lote& lote = n == kLote ? cheio_ : resto_;
-            if (!lote.q) Prepara(lote, n);
-            for (size_t i = 0; i < n; ++i) {
-                const rtl::Variant& v = chaves[inicio + i];
-                db::Param& p = *lote.params[i];
-                p.DataType = v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float;
-                p.Value = v;
+            const size_t binds = ultimo_ == Ultimo::Completado ? kLote : n;
+            Lote& lote = binds == kLote ? cheio_ : resto_;
+            try {
+                if (!lote.st) Prepara(lote, binds);
+                db::Statement& st = *lote.st;
+                auto liga = [&](size_t i, const std::string& nome, const rtl::Variant& v, db::FieldType t) {
+                    if (const int lugar = lote.lugares[i]; lugar >= 0) st.Bind(lugar, v, t);
+                    else st.Bind(nome, v, t);
+                };
+                static const rtl::Variant kNulo = rtl::Null();
+                for (size_t i = 0; i < binds; ++i) {
+                    const rtl::Variant& v = i < n ? chaves[inicio + i] : kNulo;
+                    liga(i, {}, v, v.Type() == rtl::VarType::String ? db::FieldType::String : db::FieldType::Float);
+                }
+                for (size_t i = 0; i < extras_.size(); ++i) {
+                    const rtl::Variant& v = extras_[i].second;
+                    liga(binds + i, extras_[i].first, v.IsEmpty() ? rtl::Null() : v, TipoBind(v));
+                }
+                st.Execute();
+                if (!lote.achadas) {
+                    lote.colunas.Acha(st, nomes_);
+                    lote.achadas = true;
+                }
+                while (st.Fetch()) {
+                    lote.colunas.LeLinha(st);
+                    le(static_cast<const Colunas&>(lote.colunas));
+                }
+            } catch (const db::EDatabaseError& e) {
+                db::RaiseStatementError(e.Message, e.Code, lote.texto);
             }
-            lote.q->Close();
-            lote.q->Open();
-            le(*lote.q);
         }
     }
 
 private:
     struct Lote {
-        std::unique_ptr<db::Query> q;
-        std::vector<db::Param*> params;
+        std::string texto;
+        std::unique_ptr<db::Statement> st;
+        std::vector<int> lugares;  // the keys' binds, then the extras'
+        Colunas colunas;
+        bool achadas = false;
     };
+    static db::FieldType TipoBind(const rtl::Variant& v) {
+        if (v.Type() == rtl::VarType::String) return db::FieldType::String;
+        if (v.Type() == rtl::VarType::DateTime) return db::FieldType::DateTime;
+        return db::FieldType::Float;
+    }
     void Prepara(Lote& lote, size_t n) {
         std::string lista;
         for (size_t i = 0; i < n; ++i) lista += (i ? ", :" : ":") + prefixo_ + std::to_string(i);
-        lote.q = std::make_unique<db::Query>("Data_Base");
-        lote.q->SQL.SetText(antes_ + lista + depois_);
-        LigaBinds(lote.q->Params, extras_);
-        for (size_t i = 0; i < n; ++i) lote.params.push_back(&lote.q->ParamByName(prefixo_ + std::to_string(i)));
-        lote.q->Prepare();
+        lote.texto = antes_ + lista + depois_;
+        lote.st = db::Database::Get("Data_Base").CheckConnection().Prepare(lote.texto);
+        // The text names its binds in the order they are given: each is
+        // looked for at its own place first.
+        const std::vector<std::string> binds = lote.st->BindNames();
+        auto lugar = [&](const std::string& nome, size_t proprio) {
+            if (proprio < binds.size() && rtl::AsciiSameText(binds[proprio], nome)) return static_cast<int>(proprio);
+            for (size_t k = 0; k < binds.size(); ++k)
+                if (rtl::AsciiSameText(binds[k], nome)) return static_cast<int>(k);
+            return -1;  // bound by name, as a query binds a parameter its text lacks
+        };
+        for (size_t i = 0; i < n; ++i) lote.lugares.push_back(lugar(prefixo_ + std::to_string(i), i));
+        for (size_t i = 0; i < extras_.size(); ++i) lote.lugares.push_back(lugar(extras_[i].first, n + i));
     }
     std::string antes_, depois_, prefixo_;
     Binds extras_;
+    std::vector<const char*> nomes_;
+    Ultimo ultimo_;
     Lote cheio_, resto_;
 };
 
@@ -179,8 +308,9 @@ const Material* Leituras::MaterialLido(double material) const {
 
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
     if (unidade.empty()) return nullptr;
-    auto it = conversoes.find(unidade);
-    return it == conversoes.end() ? nullptr : &it->second;
+    for (const auto& [u, c] : conversoes)
+        if (u == unidade) return &c;
+    return nullptr;
 }
 
 std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
@@ -194,22 +324,29 @@ std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
 void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj) {
     // The supplier's products: a code matches as written or by its digits
     // (the save records the digits), the supplier of lowest code first.
+    std::vector<std::string> digitos;
+    digitos.reserve(produtos.size());
+    for (const auto& [codigo, unidade] : produtos) digitos.push_back(SomenteDigitos(codigo));
+    // Each code asked for, with the binding of it that comes first: of the
+    // lowest supplier, the first read among equal ones (what a stable sort
+    // by supplier puts first).
+    constexpr size_t kNenhum = static_cast<size_t>(-1);
+    std::unordered_map<std::string_view, size_t> primeiro;
+    primeiro.reserve(2 * produtos.size());
     std::vector<rtl::Variant> codigos;
-    {
-        std::unordered_set<std::string> vistos;
-        for (const auto& [codigo, unidade] : produtos)
-            for (const std::string& c : {codigo, SomenteDigitos(codigo)})
-                if (!c.empty() && vistos.insert(c).second) codigos.emplace_back(c);
-    }
+    for (size_t k = 0; k < produtos.size(); ++k)
+        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
+            if (!c->empty() && primeiro.try_emplace(*c, kNenhum).second) codigos.emplace_back(*c);
     // Each binding with its material's row (the view V_MATERIAL shows the
     // table's rows as they stand: where the grid's direct application and
     // its row's description, units and warehouse come from).
     struct Vinculo {
-        std::string codigo;
         Produto produto;
         Material material;
     };
     std::vector<Vinculo> vinculos;
+    vinculos.reserve(produtos.size());
+    enum { kCodigo, kMaterial, kFornecedor, kClassificacao, kNome, kUnidade, kAplicacao, kAlmoxarifado, kSituacao };
     ListaPorLotes(
         "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL,\n"
         "       M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO,"
@@ -220,78 +357,88 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         ")\n"
         "   AND MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F\n"
         "                                 WHERE KORVA.SO_NUMERO(F.CGC) = KORVA.SO_NUMERO(:CNPJ))",
-        "C", {{"CNPJ", rtl::Variant(cnpj)}})
-        .Le(codigos, [&](db::Query& q) {
-            db::Field& codigo = q.FieldByName("CODIGO_MATERIAL_FORNECEDOR");
-            db::Field& material = q.FieldByName("CODIGO_MATERIAL");
-            db::Field& fornecedor = q.FieldByName("CODIGO_FORNECEDOR");
-            db::Field& classificacao = q.FieldByName("ID_CLASSIFICACAO_FISCAL");
-            db::Field& nome = q.FieldByName("NOME");
-            db::Field& unidade = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
-            db::Field& aplicacao = q.FieldByName("APLICACAO_DIRETA");
-            db::Field& almoxarifado = q.FieldByName("CODIGO_ALMOXARIFADO");
-            db::Field& situacao = q.FieldByName("SITUACAO");
-            for (; !q.Eof(); q.Next()) {
-                Vinculo& v = vinculos.emplace_back(Vinculo{codigo.AsString(),
-                                                           {material.IsNull() ? std::string() : rtl::Trim(material.AsString()),
-                                                            fornecedor.IsNull() ? 0.0 : fornecedor.AsFloat(),
-                                                            classificacao.Value()},
-                                                           {}});
-                Material& m = v.material;
-                m.naTabela = true;
-                m.aplicacaoTabela = aplicacao.Value();
-                if (rtl::Trim(situacao.AsString()) != "D") continue;
-                m.disponivel = true;
-                m.nome = nome.Value();
-                m.unidadePrincipal = unidade.Value();
-                m.aplicacao = m.aplicacaoTabela;
-                m.almoxarifado = almoxarifado.Value();
-            }
+        "C", {{"CNPJ", rtl::Variant(cnpj)}},
+        {"CODIGO_MATERIAL_FORNECEDOR", "CODIGO_MATERIAL", "CODIGO_FORNECEDOR", "ID_CLASSIFICACAO_FISCAL", "NOME",
+         "CODIGO_UNIDADE_MEDIDA", "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO", "SITUACAO"})
+        .Le(codigos, [&](const Colunas& c) {
+            const size_t i = vinculos.size();
+            Vinculo& v = vinculos.emplace_back(
+                Vinculo{{c.Nulo(kMaterial) ? std::string() : rtl::Trim(c.Texto(kMaterial)),
+                         c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor), c.Valor(kClassificacao)},
+                        {}});
+            // Read after those before it: it comes first only by a lower supplier.
+            if (auto it = primeiro.find(c.Texto(kCodigo)); it != primeiro.end())
+                if (it->second == kNenhum || v.produto.fornecedor < vinculos[it->second].produto.fornecedor)
+                    it->second = i;
+            Material& m = v.material;
+            m.naTabela = true;
+            m.aplicacaoTabela = c.Valor(kAplicacao);
+            if (rtl::Trim(c.Texto(kSituacao)) != "D") return;
+            m.disponivel = true;
+            m.nome = c.Valor(kNome);
+            m.unidadePrincipal = c.Valor(kUnidade);
+            m.aplicacao = m.aplicacaoTabela;
+            m.almoxarifado = c.Valor(kAlmoxarifado);
         });
-    std::stable_sort(vinculos.begin(), vinculos.end(),
-                     [](const Vinculo& a, const Vinculo& b) { return a.produto.fornecedor < b.produto.fornecedor; });
-    // The first binding of each code, in that order.
-    std::unordered_map<std::string, size_t> primeiro;
-    for (size_t i = 0; i < vinculos.size(); ++i) primeiro.try_emplace(vinculos[i].codigo, i);
-    // The units each material is asked for: the document's and its own.
-    std::map<double, std::set<std::string>> unidades;
-    for (const auto& [codigo, unidade] : produtos) {
-        size_t achado = vinculos.size();
-        if (auto it = primeiro.find(codigo); it != primeiro.end()) achado = it->second;
-        if (const std::string digitos = SomenteDigitos(codigo); !digitos.empty())
-            if (auto it = primeiro.find(digitos); it != primeiro.end()) achado = std::min(achado, it->second);
+    // Of a code as written and its digits, the binding that comes first.
+    auto antes = [&](size_t a, size_t b) {
+        const double fa = vinculos[a].produto.fornecedor, fb = vinculos[b].produto.fornecedor;
+        return fa < fb || (!(fb < fa) && a < b);
+    };
+    // The materials asked for, in ascending order: their conversions are
+    // read lot after lot in it.
+    std::vector<double> lidos;
+    lidos.reserve(produtos.size());
+    produtos_.reserve(produtos_.size() + produtos.size());
+    materiais_.reserve(materiais_.size() + produtos.size());
+    for (size_t k = 0; k < produtos.size(); ++k) {
+        const std::string& codigo = produtos[k].first;
+        size_t achado = codigo.empty() ? kNenhum : primeiro.find(codigo)->second;
+        if (!digitos[k].empty())
+            if (const size_t d = primeiro.find(digitos[k])->second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
+                achado = d;
         std::optional<Produto>& p = produtos_[codigo];
-        if (achado == vinculos.size()) continue;
+        if (achado == kNenhum) continue;
         p = vinculos[achado].produto;
         const double material = ConverteTextoValor(p->material, 0);
-        unidades[material].insert(unidade);
+        lidos.push_back(material);
         // A binding chosen again finds its material kept: it is moved once.
         materiais_.try_emplace(material, std::move(vinculos[achado].material));
     }
-    if (unidades.empty()) return;
-    std::vector<rtl::Variant> lista;
-    for (const auto& [m, u] : unidades) lista.emplace_back(m);
+    if (lidos.empty()) return;
+    // Equal codes keep the first asked, as a set of them would.
+    std::stable_sort(lidos.begin(), lidos.end());
+    lidos.erase(std::unique(lidos.begin(), lidos.end()), lidos.end());
+    std::vector<rtl::Variant> lista(lidos.begin(), lidos.end());
 
-    // Each material's units of conversion.
-    ListaPorLotes conversoes(
+    // Each material's units of conversion: a material's unit is one row (its
+    // key), and every row of it names the unit it joins, so the rows may come
+    // in any order.
+    enum { kCodigoMaterial, kUnidadeConversao, kFator, kRegistrada };
+    ListaPorLotes(
         "SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA\n"
         "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C\n"
         "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO\n"
         " WHERE C.CODIGO_MATERIAL IN (",
-        ")", "M");
-    conversoes.Le(lista, [&](db::Query& q) {
-        db::Field& codigo = q.FieldByName("CODIGO_MATERIAL");
-        db::Field& unidade = q.FieldByName("UNIDADE_MEDIDA_CONVERSAO");
-        db::Field& fator = q.FieldByName("FATOR_CONVERSAO");
-        db::Field& registrada = q.FieldByName("CODIGO_UNIDADE_MEDIDA");
-        for (; !q.Eof(); q.Next()) {
-            Material& m = materiais_[codigo.AsFloat()];
+        ")", "M", {}, {"CODIGO_MATERIAL", "UNIDADE_MEDIDA_CONVERSAO", "FATOR_CONVERSAO", "CODIGO_UNIDADE_MEDIDA"},
+        ListaPorLotes::Ultimo::Completado)
+        .Le(lista, [&, ultimo = std::optional<double>(), m = static_cast<Material*>(nullptr)](const Colunas& c) mutable {
+            // A material's rows mostly come together: its entry is looked up once for them.
+            const double codigo = c.Numero(kCodigoMaterial);
+            if (!ultimo || !(*ultimo == codigo)) {
+                m = &materiais_[codigo];
+                ultimo = codigo;
+            }
             // The first row of a unit gives its factor, as the single look-up takes it.
-            auto [c, novo] = m.conversoes.try_emplace(unidade.AsString());
-            if (novo) c->second.fator = fator.Value();
-            c->second.unidadeRegistrada = registrada.Value();
-        }
-    });
+            std::string unidade = c.Texto(kUnidadeConversao);
+            auto conversao = std::find_if(m->conversoes.begin(), m->conversoes.end(),
+                                          [&](const auto& u) { return u.first == unidade; });
+            if (conversao == m->conversoes.end()) {
+                conversao = m->conversoes.emplace(conversao, std::move(unidade), Material::Conversao{});
+                conversao->second.fator = c.Valor(kFator);
+            }
+            conversao->second.unidadeRegistrada = c.Valor(kRegistrada);
+        });
 }
 
 }  // namespace korva::leituras_montagem

@@ -72,8 +72,9 @@ struct Material {
         rtl::Variant unidadeRegistrada;  // the unit of the register it names, Null when none
         rtl::Variant fator;              // the factor of the unit's first row
     };
-    // By the unit of conversion as stored.
-    std::unordered_map<std::string, Conversao> conversoes;
+    // By the unit of conversion as stored, in the order read: a material
+    // has a few.
+    std::vector<std::pair<std::string, Conversao>> conversoes;
     // The unit's conversion (kSqlUnidadeMaterial, the factor); nullptr when none.
     const Conversao* Converte(const std::string& unidade) const;
     // kSqlMaterialLinha's row: the document's unit when the material

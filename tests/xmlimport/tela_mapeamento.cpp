@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/forms/U_PesquisaGlobal5.h"
+#include "platform/db/faults.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exception.h"
 #include "platform/xml/xml.h"
@@ -721,6 +722,106 @@ TEST_F(Mapeamento, TheMemoryOfManyProductsIsReadForEveryItem) {
                                            "AplicacaoDireta"}),
                   esperado);
     });
+}
+
+// A document of more materials than one reading of their units of
+// conversion takes: each item of the first lot and of the last, shorter
+// one, bought in a unit of its own material, gets that unit's factor.
+TEST_F(Mapeamento, TheUnitsOfManyMaterialsAreReadForEveryItem) {
+    Executa("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) SELECT 'CX', 'CAIXA' FROM DUAL"
+            " WHERE NOT EXISTS (SELECT 1 FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = 'CX')");
+    std::string dets;
+    std::vector<std::string> esperado;
+    for (int k = 1; k <= 105; ++k) {
+        const rtl::Variant material(5000 + k), codigo(std::string("M-") + std::to_string(k));
+        Executa("INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, DESCRICAO, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL,"
+                " ID_CLASSIFICACAO_FISCAL, SITUACAO, APLICACAO_DIRETA, CODIGO_ALMOXARIFADO)"
+                " VALUES (:m, 'BANDEJA ' || :m, 'BANDEJA', 'PC', 'M', 31, 'D', 0, 1)",
+                {{"m", material}});
+        Executa("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO)"
+                " VALUES (:m, 'CX', :f)",
+                {{"m", material}, {"f", rtl::Variant(k)}});
+        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+                " VALUES (9810, :c, :m)",
+                {{"c", codigo}, {"m", material}});
+        std::string det = Det(k, codigo.AsString(), kQtde, "");
+        det.replace(det.find("<uCom>PC</uCom>"), 15, "<uCom>CX</uCom>");
+        dets += det;
+        esperado.push_back(std::to_string(5000 + k) + "|CX|" + std::to_string(k) + ",00000");
+    }
+    Mapeia(ComItens(dets), "30", [&](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoPara", "UnidadeMaterial", "FatorConversao"}), esperado);
+    });
+}
+
+// The issuer's CNPJ may name several suppliers (written with or without its
+// punctuation): each code is taken from the lowest supplier that has it,
+// whether that one keeps the code as written or by its digits; a supplier of
+// another CNPJ gives nothing.
+TEST_F(Mapeamento, TheLowestSupplierOfTheIssuersCnpjGivesTheItemsMaterial) {
+    Fornecedor(9805, "11.444.777/0001-61", "FORJARIA TESTE FILIAL");
+    Fornecedor(9830, "22333444000155", "OUTRA FORJARIA LTDA");
+    struct Vinculo {
+        int fornecedor;
+        const char* codigo;
+        int material;
+    };
+    const Vinculo vinculos[] = {
+        {9810, "Q-1", 1101}, {9805, "Q-1", 1102},  // the same code at both
+        {9810, "Q-2", 1101}, {9805, "2", 1102},    // the lower one by its digits
+        {9805, "Q-3", 1101}, {9810, "3", 1102},    // the lower one as written
+        {9830, "Q-4", 1101},                       // another CNPJ's
+        {9810, "5", 1102},                         // by its digits alone
+    };
+    for (const Vinculo& v : vinculos)
+        Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+                " VALUES (:f, :c, :m)",
+                {{"f", rtl::Variant(v.fornecedor)}, {"c", rtl::Variant(std::string(v.codigo))},
+                 {"m", rtl::Variant(v.material)}});
+    std::string dets;
+    for (int k = 1; k <= 5; ++k) dets += Det(k, "Q-" + std::to_string(k), kQtde, "");
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"ProdutoDe", "ProdutoPara", "DescricaoProdutoPara"}),
+                  (std::vector<std::string>{"Q-1|1102|RESISTENCIA FOGAO 1200 W", "Q-2|1102|RESISTENCIA FOGAO 1200 W",
+                                            "Q-3|1101|RESISTENCIA FOGAO 1800 W", "Q-4||",
+                                            "Q-5|1102|RESISTENCIA FOGAO 1200 W"}));
+    });
+}
+
+// The store failing while the memory of the document's products is read
+// stops the build before any row, naming the statement that failed: the
+// supplier's products, or their materials' units of conversion.
+TEST_F(Mapeamento, AFailureReadingTheProductsMemoryStopsTheBuildNamingItsStatement) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
+            " VALUES (9810, 'P-2', 1102)");
+    const std::string xml = ComItens(Det(1, "P-1", kQtde, "") + Det(2, "P-2", kQtde, ""));
+    const std::string produtos =
+        "Statement: SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, "
+        "M.ID_CLASSIFICACAO_FISCAL,";
+    const std::string conversoes =
+        "Statement: SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, U.CODIGO_UNIDADE_MEDIDA";
+    std::vector<std::string> vistas;
+    for (int k = 1; k < 40 && vistas.size() < 2; ++k) {
+        if (tela) tela->Free();
+        tela = nullptr;
+        Cria(xml, "NFE", "42240145987321000106550010000001231000001230");
+        Mostra([&](Tela& s) {
+            s.edt_Data->Date = rtl::EncodeDate(2026, 11, 19);
+            db::FaultInjector falha(db::Database::Get("Data_Base"));
+            falha.FailStatement(k);
+            const std::string erro = FalhaAoSair(s, "30");
+            const std::string esperado =
+                "ORA-03113: end-of-file on communication channel (injected fault: statement " + std::to_string(k) + ")\n";
+            for (const std::string& sql : {produtos, conversoes})
+                if (erro.find(sql) != std::string::npos) {
+                    vistas.push_back(sql);
+                    EXPECT_EQ(erro, esperado + sql);
+                    EXPECT_EQ(s.RxMemoryData->RecordCount(), 0);
+                }
+        });
+    }
+    EXPECT_EQ(vistas, (std::vector<std::string>{produtos, conversoes}));
 }
 
 // Every field of every row the build writes, for items of distinct products,
