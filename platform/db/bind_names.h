@@ -28,5 +28,7 @@ struct BindLayout {
     std::unordered_map<std::string, int> place;
 };
 std::shared_ptr<const BindLayout> BindLayoutOf(const std::string& sql);
+// The layout of a long text (one the process keeps); null for a short one.
+std::shared_ptr<const BindLayout> KeptLayoutOf(const std::string& sql);
 
 }  // namespace db

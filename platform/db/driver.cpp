@@ -160,6 +160,16 @@ std::shared_ptr<const BindLayout> BindLayoutOf(const std::string& sql) {
     return {scanned, &scanned->layout};
 }
 
+std::shared_ptr<const BindLayout> KeptLayoutOf(const std::string& sql) {
+    if (sql.size() < kKeptFrom) return nullptr;
+    auto kept = Kept(sql);
+    return {kept, &kept->layout};
+}
+
+std::unique_ptr<Statement> Connection::PrepareText(const std::shared_ptr<const BindLayout>& text) {
+    return Prepare(text->text);
+}
+
 void Connection::ExecuteDirect(const std::string& sql) {
     auto st = Prepare(sql);
     st->Execute();

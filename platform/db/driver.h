@@ -19,6 +19,8 @@
 
 namespace db {
 
+struct BindLayout;
+
 enum class FieldType {
     Unknown,
     String,    // VARCHAR2, CHAR, TEXT
@@ -176,6 +178,9 @@ public:
     virtual ~Connection() = default;
 
     virtual std::unique_ptr<Statement> Prepare(const std::string& sql) = 0;
+    // A text whose layout the caller holds (KeptLayoutOf's): a driver that
+    // reads binds by the layout is spared looking the text up again.
+    virtual std::unique_ptr<Statement> PrepareText(const std::shared_ptr<const BindLayout>& text);
     // Convenience: prepare, bind nothing, execute.
     virtual void ExecuteDirect(const std::string& sql);
 

@@ -12,6 +12,7 @@ namespace db {
 void StringList::Changed() {
     // Only marked: a caller may still read the text it was handed.
     joinedValid_ = false;
+    ++changes_;
     if (updating_ > 0) {
         pending_ = true;
         return;

@@ -43,10 +43,13 @@ public:
     void SetValues(const std::string& name, const std::string& value);
 
     std::function<void()> OnChange;
+    // Every change counted, those an update holds back too.
+    uint64_t Changes() const { return changes_; }
 
 private:
     void Changed();
     std::vector<std::string> lines_;
+    uint64_t changes_ = 0;
     int updating_ = 0;
     bool pending_ = false;
     mutable std::string joined_;

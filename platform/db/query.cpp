@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/db/bind_names.h"
 #include "platform/db/internal.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/scope.h"
@@ -104,6 +105,8 @@ void Query::SqlChanged() {
     Close();
     UnPrepare();
     Params.ParseSQL(SQL.Joined(), true);
+    layout_ = KeptLayoutOf(SQL.Joined());
+    layoutAt_ = SQL.Changes();
 }
 
 DataSource* Query::GetDataSource() const { return masterLink_ ? masterLink_->GetDataSource() : nullptr; }
@@ -134,7 +137,7 @@ Statement& Query::PrepareStatement() {
     bindNames_.clear();
     bindPlaces_.clear();
     placedAs_.clear();
-    stmt_ = c.Prepare(SQL.Joined());
+    stmt_ = layout_ && layoutAt_ == SQL.Changes() ? c.PrepareText(layout_) : c.Prepare(SQL.Joined());
     stmtConn_ = &c;
     return *stmt_;
 }

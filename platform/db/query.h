@@ -73,6 +73,10 @@ private:
     std::unique_ptr<MasterLink> masterLink_;
     std::unique_ptr<Statement> stmt_;
     Connection* stmtConn_ = nullptr;
+    // A long text's layout, taken when the text changed (at SQL.Changes()
+    // layoutAt_): its statements are prepared without looking it up again.
+    std::shared_ptr<const BindLayout> layout_;
+    uint64_t layoutAt_ = 0;
     // The statement's bind names, and each parameter's place among them (-1:
     // bound by name), found once for stmt_ (BindAll).
     std::vector<std::string> bindNames_;

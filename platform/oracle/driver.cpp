@@ -223,9 +223,10 @@ namespace {
 
 class OraStatement : public db::Statement {
 public:
-    OraStatement(std::shared_ptr<Conn> conn, const std::string& sql, std::shared_ptr<std::string> lastError)
+    OraStatement(std::shared_ptr<Conn> conn, std::shared_ptr<const db::BindLayout> layout,
+                 std::shared_ptr<std::string> lastError)
         : conn_(std::move(conn)),
-          layout_(db::BindLayoutOf(sql)),
+          layout_(std::move(layout)),
           sql_(layout_->text),
           lastError_(lastError),
           block_(IsBlockText(sql_)),
@@ -701,7 +702,10 @@ public:
     explicit OraConnection(std::shared_ptr<Conn> c) : conn_(std::move(c)) {}
 
     std::unique_ptr<db::Statement> Prepare(const std::string& sql) override {
-        return std::make_unique<OraStatement>(conn_, sql, lastError_);
+        return std::make_unique<OraStatement>(conn_, db::BindLayoutOf(sql), lastError_);
+    }
+    std::unique_ptr<db::Statement> PrepareText(const std::shared_ptr<const db::BindLayout>& text) override {
+        return std::make_unique<OraStatement>(conn_, text, lastError_);
     }
     void StartTransaction() override {
         Guard([&] {
