@@ -1680,9 +1680,12 @@ std::string TableKey(const IdentPath& path) {
 }
 
 bool IsBlockText(const std::string& sql) {
+    // The text's blanks and letters are ASCII's: no locale is asked.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     size_t i = 0;
     while (i < sql.size()) {
-        if (isspace(static_cast<unsigned char>(sql[i]))) {
+        if (blank(sql[i])) {
             ++i;
         } else if (sql.compare(i, 2, "--") == 0) {
             size_t j = sql.find('\n', i);
@@ -1695,7 +1698,7 @@ bool IsBlockText(const std::string& sql) {
         }
     }
     size_t j = i;
-    while (j < sql.size() && (isalpha(static_cast<unsigned char>(sql[j])) || sql[j] == '<')) ++j;
+    while (j < sql.size() && (letter(sql[j]) || sql[j] == '<')) ++j;
     const std::string_view w(sql.data() + i, j - i);
     return rtl::AsciiSameText(w, "BEGIN") || rtl::AsciiSameText(w, "DECLARE") || w.substr(0, 2) == "<<";
 }
