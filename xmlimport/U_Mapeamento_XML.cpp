@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "frame/U_Consultas.h"
 #include "frame/U_KORVA.h"
@@ -301,22 +304,41 @@ ImpostoLido LeGrupoIPI(xml::Node IPI) {
     return r;
 }
 
+namespace {
+
+// The element names of a PIS or COFINS group: its sub-groups in the order
+// they are tried (with a rate, not taxed, other, by quantity), its rate and
+// its value.
+struct NomesPISCOFINS {
+    std::string grupos[4], taxa, valor;
+    explicit NomesPISCOFINS(const std::string& imposto)
+        : grupos{imposto + "Aliq", imposto + "NT", imposto + "Outr", imposto + "Qtde"},
+          taxa("p" + imposto),
+          valor("v" + imposto) {}
+};
+
+}  // namespace
+
 ImpostoLido LeGrupoPISCOFINS(xml::Node Grupo, const std::string& Imposto) {
+    static const NomesPISCOFINS kPIS("PIS"), kCOFINS("COFINS");
+    std::optional<NomesPISCOFINS> outro;
+    const NomesPISCOFINS& nomes = Imposto == "PIS"      ? kPIS
+                                  : Imposto == "COFINS" ? kCOFINS
+                                                        : outro.emplace(Imposto);
     ImpostoLido r;
-    const std::string taxa = "p" + Imposto, valor = "v" + Imposto;
     const Filhos grupos(Grupo);
-    for (const char* sub : {"Aliq", "NT", "Outr", "Qtde"}) {
-        const Filhos g(grupos[Imposto + sub]);
-        const std::string situacao = g.Texto("CST");
+    enum { Aliq, NT, Outr, Qtde };
+    for (int sub : {Aliq, NT, Outr, Qtde}) {
+        const Filhos g(grupos[nomes.grupos[sub]]);
+        std::string situacao = g.Texto("CST");
         if (situacao.empty()) continue;
-        r.Cst = situacao;
-        const std::string s = sub;
-        if (s == "Aliq" || s == "Outr") {
-            r.Aliquota = g.Texto(taxa);
+        r.Cst = std::move(situacao);
+        if (sub == Aliq || sub == Outr) {
+            r.Aliquota = g.Texto(nomes.taxa);
             r.Base = g.Texto("vBC");
-            r.Valor = g.Texto(valor);
-        } else if (s == "Qtde") {
-            r.Valor = g.Texto(valor);
+            r.Valor = g.Texto(nomes.valor);
+        } else if (sub == Qtde) {
+            r.Valor = g.Texto(nomes.valor);
         }
         return r;
     }

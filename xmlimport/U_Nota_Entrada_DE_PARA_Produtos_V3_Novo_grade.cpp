@@ -83,6 +83,21 @@ void GravaLinha(db::Dataset& d) {
 
 using mapeamento_xml::Recusa;
 
+// The row's factor of conversion for the material's unit (in capitals); a
+// unit without one clears it and stops with both named.
+void EscreveFator(db::MemTable& d, db::Field& campo, const rtl::Variant& fator, const std::string& material,
+                  const std::string& unidade, bool grava) {
+    if (fator.IsNullOrEmpty()) {
+        Edita(d);
+        campo.Clear();
+        throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + material +
+                             "\" e unidade de medida \"" + unidade + "\".");
+    }
+    Edita(d);
+    campo.SetValue(fator);
+    if (grava) GravaLinha(d);
+}
+
 }  // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
@@ -365,12 +380,13 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     db::MemTable& d = *RxMemoryData;
     const CamposLinhaMapeamento& l = *linha_;
-    const std::string material = Texto(d, "ProdutoPara");
+    const std::string material = Texto(l.ProdutoPara);
     if (material.empty()) return;
     const std::string unidadeDoc = rtl::UpperCase(Texto(l.UnidadeMedida));
     const double codigo = ConverteTextoValor(material, 0);
+    const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr;
     std::optional<leituras_montagem::MaterialLinha> m;
-    if (const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr) {
+    if (lido) {
         m = lido->Linha(unidadeDoc);
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
@@ -387,10 +403,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
         return;
     }
     Edita(d);
-    l.DescricaoProdutoPara.SetAsString(rtl::LeftStr(m->nome.AsString(), 60));
+    // A name of no more than 60 bytes has no more than 60 characters.
+    const std::string nome = m->nome.AsString();
+    l.DescricaoProdutoPara.SetAsString(nome.size() <= 60 ? nome : rtl::LeftStr(nome, 60));
     l.UnidadeEstoque.SetAsString(m->unidadePrincipal.AsString());
     l.UnidadeMaterial.SetAsString(m->unidade.AsString());
     const std::string unidade = Texto(l.UnidadeMaterial);
+    // The factor of a unit (in capitals) of a material read beforehand is
+    // the one its conversions hold.
+    auto atualizaFator = [&](const std::string& unidadeFator, bool grava) {
+        if (!lido) return AtualizaFatorConversao(material, unidadeFator, grava);
+        const std::string und = rtl::UpperCase(unidadeFator);
+        const leituras_montagem::Material::Conversao* c = lido->Converte(und);
+        EscreveFator(d, l.FatorConversao, c ? c->fator : rtl::Variant(), material, und, grava);
+    };
     // A row the build appends is stored once its material is handled, with
     // the values and checks its steps would store: the factor of its unit
     // does not store it first, nor the warehouse when the factor of the
@@ -401,8 +427,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
     const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
     bool fatorSegue = false, fatorSubstituido = false;
-    if (const leituras_montagem::Material* lido = montando ? leituras_->MaterialLido(codigo) : nullptr;
-        lido && !unidade.empty() && !mesmaUnidade) {
+    if (montando && lido && !unidade.empty() && !mesmaUnidade) {
         auto conhecido = [&](const std::string& u) {
             const leituras_montagem::Material::Conversao* c = lido->Converte(u);
             return c && !c->fator.IsNullOrEmpty();
@@ -410,7 +435,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
         fatorSegue = conhecido(unidadeDoc);
         fatorSubstituido = fatorSegue && conhecido(rtl::UpperCase(unidade));
     }
-    if (!unidade.empty() && !fatorSubstituido) AtualizaFatorConversao(material, unidade, !montando);
+    if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
     const DestinoMaterial destino = DestinoDoMaterial(codigo, m->aplicacao, m->almoxarifado);
@@ -422,7 +447,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     l.AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     if (!fatorSegue) GravaLinha(d);
-    if (!mesmaUnidade) AtualizaFatorConversao(material, Texto(l.UnidadeMedida));
+    if (!mesmaUnidade) atualizaFator(Texto(l.UnidadeMedida), true);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
@@ -474,8 +499,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std::string& Material,
                                                                      const std::string& Unidade, bool Grava) {
-    if (rtl::Trim(Material).empty()) return;
-    db::MemTable& d = *RxMemoryData;
+    const std::string nome = rtl::Trim(Material);
+    if (nome.empty()) return;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
     const double material = ConverteTextoValor(Material, 0);
     rtl::Variant fator;
@@ -490,15 +515,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     } else {
         fator = mapeamento_xml::FatorConversaoMaterial(material, und);
     }
-    if (fator.IsNullOrEmpty()) {
-        Edita(d);
-        linha_->FatorConversao.Clear();
-        throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + rtl::Trim(Material) +
-                             "\" e unidade de medida \"" + und + "\".");
-    }
-    Edita(d);
-    linha_->FatorConversao.SetValue(fator);
-    if (Grava) GravaLinha(d);
+    EscreveFator(*RxMemoryData, linha_->FatorConversao, fator, nome, und, Grava);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange() {

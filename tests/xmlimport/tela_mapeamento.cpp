@@ -157,6 +157,62 @@ TEST_F(Mapeamento, TheIcmsReaderTakesTheFirstGroupWithASituationAndClearsTheRest
     });
 }
 
+// Each of PIS and COFINS takes its first sub-group with a situation, tried
+// with a rate, not taxed, other, by quantity, whatever their order in the
+// document; the other tax's groups and another namespace's are not its own.
+TEST_F(Mapeamento, ThePisAndCofinsReadersTakeTheirFirstSubGroupWithASituation) {
+    struct Caso {
+        const char* imposto;
+        const char* esperadoPIS;     // CST|rate|base|value
+        const char* esperadoCOFINS;
+    };
+    const Caso casos[] = {
+        {"<PIS><PISAliq><CST>01</CST><vBC>100.00</vBC><pPIS>1.65</pPIS><vPIS>1.65</vPIS></PISAliq></PIS>"
+         "<COFINS><COFINSAliq><CST>02</CST><vBC>90.00</vBC><pCOFINS>7.60</pCOFINS><vCOFINS>6.84</vCOFINS>"
+         "</COFINSAliq></COFINS>",
+         "01|1.65|100.00|1.65", "02|7.60|90.00|6.84"},
+        {"<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>06</CST></COFINSNT></COFINS>", "07|||",
+         "06|||"},
+        {"<PIS><PISOutr><CST>99</CST><vBC>50.00</vBC><pPIS>0.65</pPIS><vPIS>0.33</vPIS></PISOutr></PIS>"
+         "<COFINS><COFINSOutr><CST>98</CST><vBC>50.00</vBC><pCOFINS>3.00</pCOFINS><vCOFINS>1.50</vCOFINS>"
+         "</COFINSOutr></COFINS>",
+         "99|0.65|50.00|0.33", "98|3.00|50.00|1.50"},
+        {"<PIS><PISQtde><CST>03</CST><qBCProd>10</qBCProd><vAliqProd>0.5</vAliqProd><vPIS>5.00</vPIS></PISQtde></PIS>"
+         "<COFINS><COFINSQtde><CST>03</CST><qBCProd>10</qBCProd><vAliqProd>2</vAliqProd><vCOFINS>20.00</vCOFINS>"
+         "</COFINSQtde></COFINS>",
+         "03|||5.00", "03|||20.00"},
+        // The order tried, not the document's; a sub-group without situation is passed over.
+        {"<PIS><PISOutr><CST>99</CST><pPIS>9</pPIS></PISOutr><PISAliq><CST>01</CST><pPIS>1.65</pPIS></PISAliq></PIS>"
+         "<COFINS><COFINSAliq><CST></CST><pCOFINS>7.60</pCOFINS></COFINSAliq><COFINSQtde><CST>04</CST>"
+         "<vCOFINS>2.00</vCOFINS></COFINSQtde></COFINS>",
+         "01|1.65||", "04|||2.00"},
+        {"<PIS><COFINSAliq><CST>01</CST><pCOFINS>7.60</pCOFINS></COFINSAliq><PISNT xmlns=\"urn:outro\"><CST>07</CST>"
+         "</PISNT></PIS>",
+         "|||", "|||"},
+    };
+    std::string dets;
+    int n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        dets += Det(n, "P-" + std::to_string(n), kQtde, c.imposto);
+    }
+    Cria(ComItens(dets), "NFE");
+    Mostra([&](Tela& s) {
+        int i = 0;
+        for (xml::Node det : s.InfDocumento().Children("det")) {
+            SCOPED_TRACE(i + 1);
+            const xml::Node imposto = det.Child("imposto");
+            std::string cst;
+            s.leGrupoPISCOFINS(imposto.Child("PIS"), "PIS", s.AliquotaPIS, s.BasePIS, s.ValorPIS, cst);
+            EXPECT_EQ(cst + "|" + s.AliquotaPIS + "|" + s.BasePIS + "|" + s.ValorPIS, casos[i].esperadoPIS);
+            s.leGrupoPISCOFINS(imposto.Child("COFINS"), "COFINS", s.AliquotaCOFINS, s.BaseCOFINS, s.ValorCOFINS, cst);
+            EXPECT_EQ(cst + "|" + s.AliquotaCOFINS + "|" + s.BaseCOFINS + "|" + s.ValorCOFINS, casos[i].esperadoCOFINS);
+            ++i;
+        }
+        EXPECT_EQ(i, n);
+    });
+}
+
 TEST_F(Mapeamento, IbsOfTheStateAndTheMunicipalityAddUpUnderTheReform) {
     Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
             " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
