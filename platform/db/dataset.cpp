@@ -1503,12 +1503,20 @@ void Dataset::Post() {
     } else {
         RowPtr target = rows_[view_[cur_]];
         Materialize(*target);
-        // The values written go into the row, changing places with the ones
-        // they replace (storage for the next Edit); its calculated values are
-        // worked out again.
+        // The values written go into the row; its calculated values are
+        // worked out again. When most were written the buffer's values become
+        // the row's, taking over the few the edit left, and the row's storage
+        // stays with the buffer for the next Edit.
         auto take = [&] {
-            for (int s = 0; s < dataSlots_; ++s)
-                if (written_[s]) std::swap(target->values[s], edit_->values[s]);
+            const auto written = std::count(written_.begin(), written_.end(), uint8_t{1});
+            if (2 * written > dataSlots_) {
+                for (int s = 0; s < dataSlots_; ++s)
+                    if (!written_[s]) edit_->values[s] = std::move(target->values[s]);
+                target->values.swap(edit_->values);
+            } else {
+                for (int s = 0; s < dataSlots_; ++s)
+                    if (written_[s]) target->values[s] = std::move(edit_->values[s]);
+            }
         };
         if (!CachedUpdates && !StoresInClient()) {
             WriteNow(*edit_, UpdateKind::Modify);

@@ -4,6 +4,7 @@
 // fields; and the new row a series of inserts starts from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -431,6 +432,85 @@ TEST(FieldWrites, EachNewRowStartsEmptyWhateverCameBefore) {
     t.Next();
     EXPECT_EQ(t.FieldByName("INTEIRO").AsInteger(), 5);
     EXPECT_EQ(t.FieldByName("MEMO").AsString(), "m");
+}
+
+}  // namespace
+
+namespace {
+
+// An edit's post keeps what was written and what was not, however much of
+// the row was written; the next edit, of another row, reads that row's
+// values; with cached updates the log gives every row back as it was.
+TEST(FieldWrites, APostKeepsTheWrittenAndTheUnwrittenValuesOfTheRow) {
+    const int campos = 6;
+    struct Caso {
+        const char* nome;
+        std::vector<int> escritos;  // the fields written in the first edit
+    } casos[] = {
+        {"none", {}},
+        {"one", {2}},
+        {"half", {0, 2, 4}},
+        {"most", {0, 1, 3, 4, 5}},
+        {"all", {0, 1, 2, 3, 4, 5}},
+    };
+    for (const bool cache : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (cache ? ", cached updates" : ""));
+            db::MemTable t;
+            std::vector<db::Field*> f;
+            for (int i = 0; i < campos; ++i)
+                f.push_back(&t.AddField("C" + std::to_string(i), i % 2 ? db::FieldType::String : db::FieldType::Float, 20));
+            db::Field& soma = t.AddCalcField("SOMA", db::FieldType::Float);
+            t.OnCalcFields = [&](db::Dataset&) { soma.SetAsFloat(f[0]->AsFloat() + f[2]->AsFloat() + f[4]->AsFloat()); };
+            t.CachedUpdates = cache;
+            t.Open();
+            auto original = [](int linha, int i) {
+                return i % 2 ? rtl::Variant("L" + std::to_string(linha) + "C" + std::to_string(i))
+                             : rtl::Variant(10.0 * linha + i);
+            };
+            for (int linha = 0; linha < 2; ++linha) {
+                t.Append();
+                for (int i = 0; i < campos; ++i) f[i]->SetValue(original(linha, i));
+                t.Post();
+            }
+            if (cache) t.CommitUpdates();
+            auto escrito = [](int i) { return i % 2 ? rtl::Variant("novo" + std::to_string(i)) : rtl::Variant(100.0 + i); };
+            auto quer = [&](int linha, int i) {
+                const bool mudou = linha == 0 && std::find(c.escritos.begin(), c.escritos.end(), i) != c.escritos.end();
+                return mudou ? escrito(i) : original(linha, i);
+            };
+            auto confere = [&](int linha, const char* quando) {
+                SCOPED_TRACE(std::string(quando) + ", row " + std::to_string(linha));
+                for (int i = 0; i < campos; ++i) {
+                    EXPECT_EQ(f[i]->Value(), quer(linha, i)) << f[i]->FieldName();
+                    EXPECT_EQ(f[i]->Value().Type(), quer(linha, i).Type()) << f[i]->FieldName();
+                }
+                EXPECT_DOUBLE_EQ(soma.AsFloat(), quer(linha, 0).AsFloat() + quer(linha, 2).AsFloat() + quer(linha, 4).AsFloat());
+            };
+            t.First();
+            t.Edit();
+            for (int i : c.escritos) f[i]->SetValue(escrito(i));
+            for (int i = 0; i < campos; ++i) EXPECT_EQ(f[i]->OldValue(), original(0, i));
+            t.Post();
+            confere(0, "posted");
+            t.Next();
+            t.Edit();
+            confere(1, "editing the next row");
+            f[5]->SetAsString("L1C5");  // the same text again
+            t.Post();
+            confere(1, "posted the next row");
+            t.First();
+            confere(0, "back on the first row");
+            if (cache) {
+                EXPECT_TRUE(t.UpdatesPending());
+                t.CancelUpdates();
+                t.First();
+                for (int i = 0; i < campos; ++i) EXPECT_EQ(f[i]->Value(), original(0, i)) << "cancelled, " << i;
+                t.Next();
+                for (int i = 0; i < campos; ++i) EXPECT_EQ(f[i]->Value(), original(1, i)) << "cancelled, " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
