@@ -264,6 +264,7 @@ void Dataset::DropFields() {
     byName_.Clear();
     fields_.clear();
     fieldBlock_.reset();
+    requiredMarked_ = false;
 }
 
 void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
@@ -565,30 +566,33 @@ void Dataset::CalcRow(Row& row) const {
     }
 }
 
-void Dataset::WriteSlot(Field& f, rtl::Variant value) {
+void Dataset::WriteSlot(Field& f, rtl::Variant&& v) {
     if (f.dataset_ != this || f.slot_ < 0) throw EDatabaseError("Field '" + f.name_ + "' is not open");
     if (f.kind_ != FieldKind::Data) {
         if (!calculating_ && state_ != DataSetState::Edit && state_ != DataSetState::Insert)
             throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
         Row* row = ActiveRowData();
-        if (row) row->values[f.slot_] = internal::Coerce(std::move(value), f.type_);
+        if (row) {
+            internal::CoerceInPlace(v, f.type_);
+            row->values[f.slot_] = std::move(v);
+        }
         return;
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
     if (f.ReadOnly) throw EDatabaseError("Field '" + f.DisplayName() + "' cannot be modified");
     Row* row = edit_.get();
-    rtl::Variant v;
+    // The value is converted where it lies: one of the field's type (a
+    // typed setter's) is neither copied nor moved until it is stored.
     try {
-        v = internal::Coerce(std::move(value), f.type_);
+        internal::CoerceInPlace(v, f.type_);
     } catch (rtl::Exception& e) {
         throw rtl::EConvertError("Valor inválido para o campo '" + f.DisplayName() + "': " + e.Message);
     }
-    if (f.type_ == FieldType::String && f.Size > 0 && v.Type() == rtl::VarType::String &&
-        v.AsString().size() > static_cast<size_t>(f.Size)) {
+    if (f.type_ == FieldType::String && f.Size > 0 && v.TextRef().size() > static_cast<size_t>(f.Size)) {
         // Keep at most Size characters (UTF-8 aware), as a text column would;
         // a text of no more bytes than that has no more characters either.
-        const std::string& s = v.AsString();
+        const std::string& s = v.TextRef();
         std::string kept = rtl::Copy(s, 1, f.Size);
         if (kept.size() < s.size()) v = rtl::Variant(std::move(kept));
     }
@@ -1467,11 +1471,13 @@ void Dataset::Post() {
         throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
     UpdateRecord();
     if (BeforePost) BeforePost(*this);
-    for (auto& f : fields_) {
-        if (f->kind_ != FieldKind::Data || !f->Required) continue;
-        if (EditValue(f->slot_).IsNullOrEmpty())
-            throw EDatabaseError("O campo '" + f->DisplayName() + "' deve ser informado");
-    }
+    // A wide row of fields none of which was ever marked is not looked through.
+    if (requiredMarked_)
+        for (auto& f : fields_) {
+            if (f->kind_ != FieldKind::Data || !f->Required) continue;
+            if (EditValue(f->slot_).IsNullOrEmpty())
+                throw EDatabaseError("O campo '" + f->DisplayName() + "' deve ser informado");
+        }
     uint64_t keepId;
     int insertedAt = -1;
     if (state_ == DataSetState::Insert) {
@@ -1497,12 +1503,20 @@ void Dataset::Post() {
     } else {
         RowPtr target = rows_[view_[cur_]];
         Materialize(*target);
-        // The values written go into the row, changing places with the ones
-        // they replace (storage for the next Edit); its calculated values are
-        // worked out again.
+        // The values written go into the row; its calculated values are
+        // worked out again. When most were written the buffer's values become
+        // the row's, taking over the few the edit left, and the row's storage
+        // stays with the buffer for the next Edit.
         auto take = [&] {
-            for (int s = 0; s < dataSlots_; ++s)
-                if (written_[s]) std::swap(target->values[s], edit_->values[s]);
+            const auto written = std::count(written_.begin(), written_.end(), uint8_t{1});
+            if (2 * written > dataSlots_) {
+                for (int s = 0; s < dataSlots_; ++s)
+                    if (!written_[s]) edit_->values[s] = std::move(target->values[s]);
+                target->values.swap(edit_->values);
+            } else {
+                for (int s = 0; s < dataSlots_; ++s)
+                    if (written_[s]) target->values[s] = std::move(edit_->values[s]);
+            }
         };
         if (!CachedUpdates && !StoresInClient()) {
             WriteNow(*edit_, UpdateKind::Modify);
@@ -1870,12 +1884,7 @@ void Dataset::EnableControls() {
     }
 }
 
-void Dataset::DataEvent(DataSource::Event ev, Field* field) {
-    if (disableCount_ > 0) {
-        pendingChange_ = true;
-        if (ev == DataSource::Event::Active) pendingActive_ = true;
-        return;
-    }
+void Dataset::TellSources(DataSource::Event ev, Field* field) {
     for (DataSource* s : internal::Snapshot<DataSource*>(sources_)) s->Notify(ev, field);
 }
 

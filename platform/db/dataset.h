@@ -124,6 +124,23 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// A field's Required mark: a post refuses the row while a marked data field
+// is empty. Setting it tells the dataset, whose posts look through the fields
+// only once one of them was marked.
+class FieldRequired {
+public:
+    explicit FieldRequired(Field& owner) : owner_(owner) {}
+    FieldRequired(const FieldRequired&) = delete;
+    FieldRequired& operator=(const FieldRequired& other) { return *this = other.on_; }
+    FieldRequired& operator=(bool on);
+    operator bool() const { return on_; }
+
+private:
+    Field& owner_;
+    bool on_ = false;
+};
+
+// ---------------------------------------------------------------------------
 // Field: one column of the current row (or of the row a grid is drawing).
 class Field {
 public:
@@ -203,7 +220,7 @@ public:
     int Scale = 0;
     bool Visible = true;
     bool ReadOnly = false;
-    bool Required = false;
+    FieldRequired Required{*this};
     int Tag = 0;
 
     // Lookup fields: the value of LookupResultField in LookupDataSet where
@@ -223,8 +240,11 @@ public:
 private:
     friend class Dataset;
     friend class FieldFormat;
+    friend class FieldRequired;
     // A format changed: the controls showing the field read it again.
     void FormatChanged();
+    // Marked Required: the dataset's posts look for empty marked fields.
+    void MarkedRequired();
     // The typed reads of a value that is not a packed fetched one.
     bool IsNullRead() const;
     std::string AsStringRead() const;
@@ -533,7 +553,16 @@ protected:
     void CheckInactive() const;
     // Drops every row and the change log (the dataset stays open).
     void ClearRows();
-    void DataEvent(DataSource::Event ev, Field* field = nullptr);
+    // Tells the controls; while they are disabled, notes that they are to
+    // hear of it when enabled (a write costs no call then).
+    void DataEvent(DataSource::Event ev, Field* field = nullptr) {
+        if (disableCount_ > 0) {
+            pendingChange_ = true;
+            if (ev == DataSource::Event::Active) pendingActive_ = true;
+            return;
+        }
+        if (!sources_.empty()) TellSources(ev, field);
+    }
 
 private:
     friend class Field;
@@ -643,7 +672,9 @@ private:
     const rtl::Variant& EditValue(int slot) const;
     rtl::Variant ReadOldSlot(const Field& f) const;
     bool SlotModified(const Field& f) const;
-    void WriteSlot(Field& f, rtl::Variant v);
+    // Converts the value for the field and stores it in the row being edited
+    // (or being worked out); the value is taken over.
+    void WriteSlot(Field& f, rtl::Variant&& v);
     void CalcRow(Row& row) const;
     void Rebuild(uint64_t keepId);
     // Every row is visible: no filter decides, and the view holds them all
@@ -656,6 +687,7 @@ private:
                   LocateOptions options) const;
     std::vector<Field*> ResolveFields(const std::string& names) const;
     void SetState(DataSetState s);
+    void TellSources(DataSource::Event ev, Field* field);
     void DoScroll(const std::function<void()>& move);
     void ApplyChange(Row& row, UpdateKind kind);
     void WriteNow(Row& row, UpdateKind kind);
@@ -673,6 +705,8 @@ private:
     std::unique_ptr<std::byte[]> fieldBlock_;  // before fields_: it goes after them
     std::vector<std::unique_ptr<Field, FieldDrop>> fields_;
     void DropFields();
+    // Some field was marked Required since the fields were made.
+    bool requiredMarked_ = false;
     // FindField's answers (nullptr too) by the name as it was asked: a screen
     // asks the same few names of a wide row over and over. An open table
     // looked up without a copy of the name; forgotten whenever the fields change.

@@ -27,7 +27,7 @@ int Field::Index() const {
 
 rtl::Variant Field::Value() const { return dataset_->ReadSlot(*this); }
 
-void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, value); }
+void Field::SetValue(const rtl::Variant& value) { dataset_->WriteSlot(*this, rtl::Variant(value)); }
 
 void Field::SetValue(rtl::Variant&& value) { dataset_->WriteSlot(*this, std::move(value)); }
 
@@ -142,18 +142,19 @@ void Field::SetAsString(const std::string& v) {
         case FieldType::String:
         case FieldType::Memo:
         case FieldType::Unknown:
-            SetValue(v);
+            dataset_->WriteSlot(*this, rtl::Variant(v));
             return;
         default:
             SetText(v);
     }
 }
-void Field::SetAsFloat(double v) { SetValue(v); }
-void Field::SetAsInteger(int64_t v) { SetValue(static_cast<long long>(v)); }
-void Field::SetAsDateTime(rtl::TDateTime v) { SetValue(rtl::Variant::FromDateTime(v)); }
-void Field::SetAsBoolean(bool v) { SetValue(v); }
-void Field::SetAsCurrency(rtl::Currency v) { SetValue(v); }
-void Field::SetAsBytes(const rtl::Bytes& v) { SetValue(rtl::Variant(v)); }
+// Each typed value goes to the write as the one Variant it stands for.
+void Field::SetAsFloat(double v) { dataset_->WriteSlot(*this, rtl::Variant(v)); }
+void Field::SetAsInteger(int64_t v) { dataset_->WriteSlot(*this, rtl::Variant(static_cast<long long>(v))); }
+void Field::SetAsDateTime(rtl::TDateTime v) { dataset_->WriteSlot(*this, rtl::Variant::FromDateTime(v)); }
+void Field::SetAsBoolean(bool v) { dataset_->WriteSlot(*this, rtl::Variant(v)); }
+void Field::SetAsCurrency(rtl::Currency v) { dataset_->WriteSlot(*this, rtl::Variant(v)); }
+void Field::SetAsBytes(const rtl::Bytes& v) { dataset_->WriteSlot(*this, rtl::Variant(v)); }
 
 namespace {
 
@@ -201,6 +202,16 @@ static std::string MascaraDaEscala(const Field& f, bool agrupada) {
     if (f.DataType() != FieldType::Float && f.DataType() != FieldType::Currency) return {};
     if (f.Scale <= 0 || f.Scale > 10) return {};
     return std::string(agrupada ? "#,##0." : "0.") + std::string(static_cast<size_t>(f.Scale), '0');
+}
+
+FieldRequired& FieldRequired::operator=(bool on) {
+    on_ = on;
+    if (on) owner_.MarkedRequired();
+    return *this;
+}
+
+void Field::MarkedRequired() {
+    if (dataset_) dataset_->requiredMarked_ = true;
 }
 
 FieldFormat& FieldFormat::operator=(std::string text) {

@@ -21,64 +21,38 @@ std::vector<std::string> SplitNames(const std::string& names) {
     return out;
 }
 
-rtl::Variant Coerce(const rtl::Variant& v, FieldType type) {
+rtl::Variant Converted(const rtl::Variant& v, FieldType type) {
     if (v.IsNullOrEmpty()) return rtl::Null();
     switch (type) {
         case FieldType::String:
         case FieldType::Memo: {
-            if (v.Type() == rtl::VarType::String) {
-                if (v.AsString().empty()) return rtl::Null();
-                return v;
-            }
             std::string s = v.AsString();
             if (s.empty()) return rtl::Null();
             return rtl::Variant(std::move(s));
         }
-        case FieldType::Integer:
-            if (v.Type() == rtl::VarType::Integer) return v;
-            return rtl::Variant(static_cast<long long>(v.AsInteger()));
-        case FieldType::Float:
-            if (v.Type() == rtl::VarType::Float) return v;
-            return rtl::Variant(v.AsFloat());
-        case FieldType::Currency:
-            if (v.Type() == rtl::VarType::Currency) return v;
-            return rtl::Variant(v.AsCurrency());
+        case FieldType::Integer: return rtl::Variant(static_cast<long long>(v.AsInteger()));
+        case FieldType::Float: return rtl::Variant(v.AsFloat());
+        case FieldType::Currency: return rtl::Variant(v.AsCurrency());
         case FieldType::Date:
         case FieldType::DateTime:
-        case FieldType::Time:
-            if (v.Type() == rtl::VarType::DateTime) return v;
-            return rtl::Variant::FromDateTime(v.AsDateTime());
-        case FieldType::Boolean:
-            if (v.Type() == rtl::VarType::Boolean) return v;
-            return rtl::Variant(v.AsBoolean());
-        case FieldType::Blob:
-            if (v.Type() == rtl::VarType::Blob) return v;
-            {
-                std::string s = v.AsString();
-                return rtl::Variant(rtl::Bytes(s.begin(), s.end()));
-            }
-        default:
-            return v;
+        case FieldType::Time: return rtl::Variant::FromDateTime(v.AsDateTime());
+        case FieldType::Boolean: return rtl::Variant(v.AsBoolean());
+        case FieldType::Blob: {
+            std::string s = v.AsString();
+            return rtl::Variant(rtl::Bytes(s.begin(), s.end()));
+        }
+        default: return v;
     }
 }
 
+rtl::Variant Coerce(const rtl::Variant& v, FieldType type) {
+    if (StoredAsIs(v, type)) return v;
+    return Converted(v, type);
+}
+
 rtl::Variant Coerce(rtl::Variant&& v, FieldType type) {
-    bool same = false;
-    switch (type) {
-        case FieldType::String:
-        case FieldType::Memo: same = v.Type() == rtl::VarType::String && !v.AsString().empty(); break;
-        case FieldType::Integer: same = v.Type() == rtl::VarType::Integer; break;
-        case FieldType::Float: same = v.Type() == rtl::VarType::Float; break;
-        case FieldType::Currency: same = v.Type() == rtl::VarType::Currency; break;
-        case FieldType::Date:
-        case FieldType::DateTime:
-        case FieldType::Time: same = v.Type() == rtl::VarType::DateTime; break;
-        case FieldType::Boolean: same = v.Type() == rtl::VarType::Boolean; break;
-        case FieldType::Blob: same = v.Type() == rtl::VarType::Blob; break;
-        default: break;
-    }
-    if (same) return std::move(v);
-    return Coerce(static_cast<const rtl::Variant&>(v), type);
+    if (StoredAsIs(v, type)) return std::move(v);
+    return Converted(v, type);
 }
 
 int CompareValues(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensitive) {

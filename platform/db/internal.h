@@ -23,6 +23,30 @@ std::vector<std::string> SplitNames(const std::string& names);
 rtl::Variant Coerce(const rtl::Variant& v, FieldType type);
 // The same, taking the value over when it is of the field's type already.
 rtl::Variant Coerce(rtl::Variant&& v, FieldType type);
+// Whether a field of the type stores the value as it stands (the writes'
+// common case, decided without a call).
+inline bool StoredAsIs(const rtl::Variant& v, FieldType type) {
+    switch (type) {
+        case FieldType::String:
+        case FieldType::Memo: return v.Type() == rtl::VarType::String && !v.TextRef().empty();
+        case FieldType::Integer: return v.Type() == rtl::VarType::Integer;
+        case FieldType::Float: return v.Type() == rtl::VarType::Float;
+        case FieldType::Currency: return v.Type() == rtl::VarType::Currency;
+        case FieldType::Date:
+        case FieldType::DateTime:
+        case FieldType::Time: return v.Type() == rtl::VarType::DateTime;
+        case FieldType::Boolean: return v.Type() == rtl::VarType::Boolean;
+        case FieldType::Blob: return v.Type() == rtl::VarType::Blob;
+        default: return !v.IsNullOrEmpty();
+    }
+}
+// What a field of the type stores for a value it does not store as it stands.
+rtl::Variant Converted(const rtl::Variant& v, FieldType type);
+// Coerce in place: a value of the field's type is left untouched; on a
+// conversion error the value stays as it was.
+inline void CoerceInPlace(rtl::Variant& v, FieldType type) {
+    if (!StoredAsIs(v, type)) v = Converted(v, type);
+}
 // Orders two values of a column: numbers by value, dates by value, texts
 // by bytes (or folded). Null sorts first.
 int CompareValues(const rtl::Variant& a, const rtl::Variant& b, bool caseInsensitive);
