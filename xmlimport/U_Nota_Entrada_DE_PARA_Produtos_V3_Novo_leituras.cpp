@@ -85,23 +85,7 @@ public:
         if (v.type == rtl::VarType::Null) return {};
         if (v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo))
             return Copia(v);
-        const rtl::Variant valor = Valor(i);
-        if (valor.IsNullOrEmpty()) return {};
-        switch (t) {
-            case db::FieldType::Date: return rtl::DateToStr(valor.AsDateTime());
-            case db::FieldType::Time: return rtl::TimeToStr(valor.AsDateTime());
-            case db::FieldType::DateTime: return rtl::DateTimeToStr(valor.AsDateTime());
-            case db::FieldType::Boolean: return valor.AsBoolean() ? "True" : "False";
-            case db::FieldType::Float:
-            case db::FieldType::Currency: return rtl::FloatToStr(valor.AsFloat());
-            case db::FieldType::Blob:
-                if (valor.Type() == rtl::VarType::Blob) {
-                    const auto& b = valor.AsBytes();
-                    return std::string(b.begin(), b.end());
-                }
-                return valor.AsString();
-            default: return valor.AsString();
-        }
+        return db::FieldText(Valor(i), t);
     }
     // As Field::AsFloat gives it: 0 for NULL.
     double Numero(size_t i) const {

@@ -140,6 +140,10 @@ private:
     bool on_ = false;
 };
 
+// The text a field of `type` gives of the value `v`, as Field::AsString
+// gives it ("" for a null).
+std::string FieldText(const rtl::Variant& v, FieldType type);
+
 // ---------------------------------------------------------------------------
 // Field: one column of the current row (or of the row a grid is drawing).
 class Field {

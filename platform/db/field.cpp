@@ -44,9 +44,12 @@ std::string Field::AsStringRead() const {
         if (c.type == rtl::VarType::String && (type_ == FieldType::String || type_ == FieldType::Memo))
             return Dataset::CellText(c);
     }
-    const rtl::Variant& v = dataset_->ReadSlot(*this);
+    return FieldText(dataset_->ReadSlot(*this), type_);
+}
+
+std::string FieldText(const rtl::Variant& v, FieldType type) {
     if (v.IsNullOrEmpty()) return "";
-    switch (type_) {
+    switch (type) {
         case FieldType::Date:
             return rtl::DateToStr(v.AsDateTime());
         case FieldType::Time:

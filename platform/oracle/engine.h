@@ -116,16 +116,16 @@ public:
     };
     std::shared_ptr<Translation> Translate(const std::string& sql, const std::shared_ptr<Translation>& known,
                                            TranslationStamp& stamp);
-    // What the last statement on a kept text (one whose layout the process
-    // keeps, the same object for every statement on it) learnt of it: the
-    // next statement on the text starts from that translation instead of
-    // looking the text up.
     // ReadsAlone's verdict on a text, with the catalogue and routines it
     // was given under.
     struct AloneVerdict {
         int generation = -1, registry = -1;
         bool alone = false;
     };
+    // What the last statement on a kept text (one whose layout the process
+    // keeps, the same object for every statement on it) learnt of it: the
+    // next statement on the text starts from that translation instead of
+    // looking the text up.
     struct KnownText {
         std::shared_ptr<const void> layout;  // held, so that its address stays the text's
         std::shared_ptr<Translation> tr;
