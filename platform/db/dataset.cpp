@@ -154,7 +154,7 @@ Field* Dataset::FindField(std::string_view name) const {
     const std::string asked(name);
     Field* found = nullptr;
     for (const auto& f : fields_)
-        if (f->name_.size() == asked.size() && rtl::SameText(f->name_, asked)) {
+        if (f->FieldName().size() == asked.size() && rtl::SameText(f->FieldName(), asked)) {
             found = f.get();
             break;
         }
@@ -163,7 +163,7 @@ Field* Dataset::FindField(std::string_view name) const {
         std::string t = rtl::Trim(asked);
         if (t.size() != asked.size())
             for (const auto& f : fields_)
-                if (rtl::SameText(f->name_, t)) {
+                if (rtl::SameText(f->FieldName(), t)) {
                     found = f.get();
                     break;
                 }
@@ -264,12 +264,16 @@ void Dataset::DropFields() {
     byName_.Clear();
     fields_.clear();
     fieldBlock_.reset();
+    columnsKept_.reset();
     requiredMarked_ = false;
 }
 
-void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
+void Dataset::BindFields(const std::vector<ColumnInfo>& columns, std::shared_ptr<const void> kept) {
     if (!persistentFields_) {
         DropFields();
+        // Where the driver keeps the description for as long as it is held,
+        // the fields go by its names instead of copies of them.
+        columnsKept_ = std::move(kept);
         fieldBlock_.reset(new std::byte[columns.size() * sizeof(Field)]);
         auto* block = reinterpret_cast<Field*>(fieldBlock_.get());
         fields_.reserve(columns.size());
@@ -278,15 +282,20 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
         FieldNames taken(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
-            std::string name = c.name;
-            // Two columns of one name: the second becomes NAME_1, as the
-            // familiar layer names them.
-            const std::string** place;
-            for (int k = 1; !(place = taken.Place(name)); ++k) name = c.name + "_" + std::to_string(k);
             FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
-            fields_.emplace_back(new (block + i) Field(this, std::move(name), t, c.size, FieldKind::Data), FieldDrop{true});
+            const std::string** place = taken.Place(c.name);
+            if (place && columnsKept_) {
+                fields_.emplace_back(new (block + i) Field(this, &c.name, t, c.size, FieldKind::Data), FieldDrop{true});
+            } else {
+                std::string name = c.name;
+                // Two columns of one name: the second becomes NAME_1, as the
+                // familiar layer names them.
+                for (int k = 1; !place; ++k) place = taken.Place(name = c.name + "_" + std::to_string(k));
+                fields_.emplace_back(new (block + i) Field(this, std::move(name), t, c.size, FieldKind::Data),
+                                     FieldDrop{true});
+            }
             Field& f = *fields_.back();
-            *place = &f.name_;
+            *place = &f.FieldName();
             f.Precision = c.precision;
             f.Scale = c.scale;
             f.column_ = static_cast<int>(i);
@@ -296,13 +305,13 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns) {
             f->column_ = -1;
             if (f->kind_ != FieldKind::Data) continue;
             for (size_t i = 0; i < columns.size(); ++i)
-                if (rtl::SameText(columns[i].name, f->name_)) {
+                if (rtl::SameText(columns[i].name, f->FieldName())) {
                     f->column_ = static_cast<int>(i);
                     break;
                 }
             if (f->column_ < 0 && !StoresInClient()) {
                 std::string who = DescribeForErrors();
-                throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + f->name_ + "' not found");
+                throw EDatabaseError((who.empty() ? "" : who + ": ") + "Field '" + f->FieldName() + "' not found");
             }
         }
     }
@@ -567,7 +576,7 @@ void Dataset::CalcRow(Row& row) const {
 }
 
 void Dataset::WriteSlot(Field& f, rtl::Variant&& v) {
-    if (f.dataset_ != this || f.slot_ < 0) throw EDatabaseError("Field '" + f.name_ + "' is not open");
+    if (f.dataset_ != this || f.slot_ < 0) throw EDatabaseError("Field '" + f.FieldName() + "' is not open");
     if (f.kind_ != FieldKind::Data) {
         if (!calculating_ && state_ != DataSetState::Edit && state_ != DataSetState::Insert)
             throw EDatabaseError(DescribeForErrors() + ": Dataset not in edit or insert mode");
@@ -680,7 +689,8 @@ void Dataset::Open() {
             if (src.stream) DoFetchDone();
             DoClose();
         });
-        BindFields(src.stream ? src.stream->Columns() : src.columns);
+        if (src.stream) BindFields(src.stream->Columns(), src.stream->ColumnsKeeper());
+        else BindFields(src.columns, nullptr);
         unbound.Release();
     }
     DropRows();
@@ -833,6 +843,7 @@ size_t LengthBytes(size_t n) {
 void Dataset::PlanPacking() {
     packedCells_ = dataSlots_;
     plan_.clear();
+    plan_.reserve(fields_.size());
     const int ncol = static_cast<int>(raw_.size());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL

@@ -150,11 +150,14 @@ class Field {
 public:
     Field(Dataset* dataset, std::string fieldName, FieldType type, int size = 0,
           FieldKind kind = FieldKind::Data);
+    // Named by a text that outlives the field (the column description the
+    // dataset keeps while its default fields live): no copy of it is made.
+    Field(Dataset* dataset, const std::string* keptName, FieldType type, int size, FieldKind kind);
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
     Dataset* DataSet() const { return dataset_; }
-    const std::string& FieldName() const { return name_; }
+    const std::string& FieldName() const { return *named_; }
     FieldType DataType() const { return type_; }
     FieldKind Kind() const { return kind_; }
     bool Calculated() const { return kind_ != FieldKind::Data; }
@@ -207,7 +210,7 @@ public:
     // Writes typed text: OnSetText when assigned, else the text converted to
     // the field's type with the pt-BR settings (empty text gives Null).
     void SetText(const std::string& text);
-    std::string DisplayName() const { return DisplayLabel.empty() ? name_ : DisplayLabel; }
+    std::string DisplayName() const { return DisplayLabel.empty() ? FieldName() : DisplayLabel; }
 
     // Blob and memo fields: true once written since the row was read.
     bool Modified() const;
@@ -255,7 +258,8 @@ private:
     double AsFloatRead() const;
     int64_t AsIntegerRead() const;
     Dataset* dataset_;
-    std::string name_;
+    std::string name_;                // its own name, when it is not a kept one
+    const std::string* named_ = &name_;  // the name it goes by
     FieldType type_;
     FieldKind kind_;
     int slot_ = -1;     // position in the row's values
@@ -697,7 +701,7 @@ private:
     void WriteNow(Row& row, UpdateKind kind);
     void LogChange(const RowPtr& row, UpdateStatus status);
     Field& NewField(const std::string& name, FieldType type, int size, FieldKind kind);
-    void BindFields(const std::vector<ColumnInfo>& columns);
+    void BindFields(const std::vector<ColumnInfo>& columns, std::shared_ptr<const void> kept);
 
     DataSetState state_ = DataSetState::Inactive;
     // Default fields lie side by side in one block, made at each open (a
@@ -706,6 +710,9 @@ private:
         bool pooled = false;
         void operator()(Field* f) const;
     };
+    // What keeps the column description whose names default fields go by
+    // (declared first: it goes after the fields and the names' index).
+    std::shared_ptr<const void> columnsKept_;
     std::unique_ptr<std::byte[]> fieldBlock_;  // before fields_: it goes after them
     std::vector<std::unique_ptr<Field, FieldDrop>> fields_;
     void DropFields();

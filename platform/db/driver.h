@@ -105,6 +105,9 @@ public:
 
     // Names of the distinct binds in order of first appearance.
     virtual std::vector<std::string> BindNames() const = 0;
+    // The same names without a copy, where the statement holds them for
+    // as long as it lives (one made on a kept layout); nullptr otherwise.
+    virtual const std::vector<std::string>* HeldBindNames() const { return nullptr; }
 
     // Binds by name (case-insensitive) or by 0-based position among the
     // distinct names. The type guides the conversion of the value; an Output
@@ -130,6 +133,9 @@ public:
 
     // Result set; empty column list for statements without one.
     virtual const std::vector<ColumnInfo>& Columns() const = 0;
+    // What keeps Columns() as it is now, names and all, for as long as it is
+    // held, even past the statement; null where only the statement holds it.
+    virtual std::shared_ptr<const void> ColumnsKeeper() const { return nullptr; }
     virtual bool Fetch() = 0;  // next row; false at the end
     virtual rtl::Variant Value(int column) const = 0;  // Null for a database NULL
     // The same value as Value gives, when the driver can hand it over

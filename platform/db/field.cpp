@@ -19,6 +19,9 @@ namespace db {
 Field::Field(Dataset* dataset, std::string fieldName, FieldType type, int size, FieldKind kind)
     : Size(size), dataset_(dataset), name_(std::move(fieldName)), type_(type), kind_(kind) {}
 
+Field::Field(Dataset* dataset, const std::string* keptName, FieldType type, int size, FieldKind kind)
+    : Size(size), dataset_(dataset), named_(keptName), type_(type), kind_(kind) {}
+
 int Field::Index() const {
     for (int i = 0; i < dataset_->FieldCount(); ++i)
         if (&dataset_->Fields(i) == this) return i;

@@ -186,7 +186,9 @@ void Query::BindAll() {
     bool places = static_cast<int>(bindPlaces_.size()) == Params.Count();
     for (int i = 0; places && i < Params.Count(); ++i) places = Params[i].Name == placedAs_[static_cast<size_t>(i)];
     if (!places) {
-        bindNames_ = stmt_->BindNames();
+        const std::vector<std::string>* held = stmt_->HeldBindNames();
+        if (!held) bindNames_ = stmt_->BindNames();
+        const std::vector<std::string>& bindNames = held ? *held : bindNames_;
         bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
         placedAs_.clear();
         // The list parsed from the text names the binds in the statement's
@@ -197,13 +199,13 @@ void Query::BindAll() {
             const std::string& name = Params[i].Name;
             placedAs_.push_back(name);
             const size_t own = static_cast<size_t>(i);
-            if (own < bindNames_.size() && rtl::AsciiSameText(name, bindNames_[own])) {
+            if (own < bindNames.size() && rtl::AsciiSameText(name, bindNames[own])) {
                 bindPlaces_[own] = i;
                 continue;
             }
             if (byName.empty())
-                for (size_t k = 0; k < bindNames_.size(); ++k)
-                    byName.try_emplace(rtl::AsciiUpperCase(bindNames_[k]), static_cast<int>(k));
+                for (size_t k = 0; k < bindNames.size(); ++k)
+                    byName.try_emplace(rtl::AsciiUpperCase(bindNames[k]), static_cast<int>(k));
             if (auto at = byName.find(rtl::AsciiUpperCase(name)); at != byName.end()) bindPlaces_[own] = at->second;
         }
     }

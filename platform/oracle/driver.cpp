@@ -242,6 +242,7 @@ public:
     }
 
     std::vector<std::string> BindNames() const override { return names_; }
+    const std::vector<std::string>* HeldBindNames() const override { return &names_; }
 
     void Bind(const std::string& name, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
         std::string up = rtl::AsciiUpperCase(name);
@@ -346,6 +347,9 @@ public:
         static const std::vector<db::ColumnInfo> none;
         return desc_ ? desc_->columns : none;
     }
+    // A description, once made, is never changed: a run that describes
+    // otherwise makes another.
+    std::shared_ptr<const void> ColumnsKeeper() const override { return desc_; }
 
     bool Fetch() override {
         if (!st_) return false;

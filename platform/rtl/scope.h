@@ -23,13 +23,17 @@ namespace rtl {
 template <class F>
 class [[nodiscard]] ScopeExit {
 public:
-    explicit ScopeExit(F undo) : undo_(std::move(undo)), exceptions_(std::uncaught_exceptions()) {}
+    explicit ScopeExit(F undo) : undo_(std::move(undo)) {}
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;
 
+    // Any error on its way out drops the undo's own, even one that was
+    // already leaving when the guard was made (an undo run by an outer
+    // guard): raised there, it would end the process. Counting the errors
+    // only here keeps the guard free on the way in, where most are made.
     ~ScopeExit() noexcept(false) {
         if (!armed_) return;
-        if (std::uncaught_exceptions() > exceptions_) {
+        if (std::uncaught_exceptions() > 0) {
             try {
                 undo_();
             } catch (...) {
@@ -44,7 +48,6 @@ public:
 
 private:
     F undo_;
-    int exceptions_;
     bool armed_ = true;
 };
 

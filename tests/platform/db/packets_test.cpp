@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "file_store.h"
 #include "platform/db/query.h"
@@ -575,4 +577,51 @@ TEST_F(PacketsTest, AReadAfterTheListChangesAtTheSamePlaceSeesTheRowNowThere) {
         q.Close();
         base.Rollback();
     }
+}
+
+// Lists opened one after another on one long text, each kept open while the
+// next runs: a later run whose first row types a column otherwise describes
+// the text anew, and every list still goes by the names and types it was
+// opened with (a repeated column's second field named NAME_1), found by any
+// letter case, after the others are gone too.
+TEST_F(PacketsTest, ListsOnOneTextKeepTheirFieldsWhileLaterRunsDescribeItAnew) {
+    std::string filler;
+    while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+    const std::string sql = "SELECT NVL(:V, NULL) V, NOME, ID, ID FROM LISTA WHERE ID = :N" + filler;
+    const struct {
+        rtl::Variant v;
+        db::FieldType type;
+    } runs[] = {{rtl::Variant(5), db::FieldType::Float},
+                {rtl::Variant("cinco"), db::FieldType::String},
+                {rtl::Variant(7), db::FieldType::Float}};
+    std::vector<std::unique_ptr<db::Query>> lists;
+    for (const auto& r : runs) {
+        auto& q = *lists.emplace_back(std::make_unique<db::Query>("Data_Base"));
+        q.SQL.SetText(sql);
+        q.ParamByName("V").Value = r.v;
+        q.ParamByName("N").SetAsInteger(static_cast<int>(lists.size()));
+        q.Open();
+    }
+    auto check = [&](size_t i) {
+        SCOPED_TRACE("list " + std::to_string(i + 1));
+        db::Query& q = *lists[i];
+        ASSERT_EQ(q.FieldCount(), 4);
+        const char* names[] = {"V", "NOME", "ID", "ID_1"};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(q.Fields(k).FieldName(), names[k]);
+        EXPECT_EQ(q.FieldByName("v").DataType(), runs[i].type);
+        EXPECT_EQ(q.FieldByName("v").AsString(), runs[i].v.AsString());
+        EXPECT_EQ(q.FindField("id_1"), &q.Fields(3));
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), "Nota " + std::to_string(i + 1));
+        EXPECT_DOUBLE_EQ(q.FieldByName("ID_1").AsFloat(), static_cast<double>(i + 1));
+    };
+    for (size_t i = 0; i < lists.size(); ++i) check(i);
+    lists[1].reset();
+    lists[2].reset();
+    // What the later runs left behind is reused meanwhile.
+    for (int i = 0; i < 50; ++i) {
+        db::Query other("Data_Base");
+        other.SQL.SetText("SELECT NOME AS OUTRO_NOME_BEM_COMPRIDO, VALOR FROM LISTA WHERE ID = " + std::to_string(i + 1));
+        other.Open();
+    }
+    check(0);
 }
