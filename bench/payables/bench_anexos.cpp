@@ -6,17 +6,22 @@
 // bound to one prepared UPDATE, and one SELECT whose bytes are written to a
 // file. One run reports MiB/s of each and the ratios screen / bare as
 // "escrita" and "leitura" (process CPU time, which a busy machine disturbs
-// less than the wall clock).
+// less than the wall clock). Each side's time is its best of the run's
+// iterations: one write or read of 25 MiB moves with the kernel's page cache
+// (a file truncated and written again, pages faulted in) by up to twice, on
+// either side.
 //
 // Memory: before each of the screen's two steps the memory freed so far is
 // handed back to the system (malloc_trim), the kernel's peak of the
 // process's resident set is reset (/proc/self/clear_refs, 5) and the
 // resident set read; after it, the peak (VmHWM) less that base, over the
-// file's size, is "memoria_gravacao" and "memoria_leitura".
+// file's size, is "memoria_gravacao" and "memoria_leitura", the highest of
+// the iterations.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +120,7 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     sqlite3* bare = bench::SqliteOf(*conn);
     const std::string copia = (pasta / "copia.pdf").string();
     double grava = 0, le = 0, direta = 0, leitura = 0, memGrava = 0, memLe = 0;
+    auto melhor = [](double& best, double t) { best = best == 0 ? t : std::min(best, t); };
     for (auto _ : state) {
         // The screen's save: the row, then the content.
         {
@@ -126,16 +132,16 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
             q.FieldByName("NOME_ARQUIVO").SetAsString("contrato.pdf");
             korva::F_Titulo_Pagar_Detalhe_Anexos->arquivoAnexado = arquivo;
             q.Post();
-            grava = bench::CpuSeconds() - t0;
-            memGrava = pico.MiB();
+            melhor(grava, bench::CpuSeconds() - t0);
+            memGrava = std::max(memGrava, pico.MiB());
         }
         // The screen's opening through "Data_Anexos".
         {
             PicoMemoria pico;
             const double t0 = bench::CpuSeconds();
             d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.DBGridAnexos);
-            le = bench::CpuSeconds() - t0;
-            memLe = pico.MiB();
+            melhor(le, bench::CpuSeconds() - t0);
+            memLe = std::max(memLe, pico.MiB());
         }
         const rtl::Variant id = d.Q_TituloPagarAnexos->FieldByName("ID_TITULO_PAGAR_ANEXOS").Value();
         if (LeArquivo(korva::PastaAnexos() + "contrato.pdf") != bytes)
@@ -154,7 +160,7 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
             bench::Check(bare, sqlite3_step(st), upd);
             sqlite3_finalize(st);
         }
-        direta = bench::CpuSeconds() - t0;
+        melhor(direta, bench::CpuSeconds() - t0);
         t0 = bench::CpuSeconds();
         {
             sqlite3_stmt* st = nullptr;
@@ -167,7 +173,7 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
             }
             sqlite3_finalize(st);
         }
-        leitura = bench::CpuSeconds() - t0;
+        melhor(leitura, bench::CpuSeconds() - t0);
         if (korva::TamanhoArquivo(copia) != static_cast<int64_t>(kBytes))
             state.SkipWithError("the bare read did not return the bytes");
     }
@@ -189,6 +195,6 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
     unsetenv("KORVA_ROLE_PASSWORD");
     fs::remove_all(pasta);
 }
-BENCHMARK(BM_AnexoPeloDetalheContraGravacaoDireta)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnexoPeloDetalheContraGravacaoDireta)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
