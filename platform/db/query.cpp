@@ -191,6 +191,7 @@ void Query::BindAll() {
         const std::vector<std::string>& bindNames = held ? *held : bindNames_;
         bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
         placedAs_.clear();
+        placedAs_.reserve(static_cast<size_t>(Params.Count()));
         // The list parsed from the text names the binds in the statement's
         // order (distinct names, as every driver gives them): a parameter is
         // found at its own place, and only one that is not is looked up.

@@ -229,7 +229,6 @@ public:
           layout_(std::move(layout)),
           sql_(layout_->text),
           lastError_(lastError),
-          block_(IsBlockText(sql_)),
           names_(layout_->names),
           upper_(layout_->upper),
           place_(layout_->place) {
@@ -295,13 +294,15 @@ public:
                 rows_ = conn_->RunWithFiles(sql_, BindMap(), files_);
                 return;
             }
-            if (block_) {
+            // A text the session keeps ran as a query or a write: only the
+            // others are looked at for a block.
+            Conn::KnownText* kept = layout_->kept ? conn_->FindKnownText(layout_.get()) : nullptr;
+            if (!kept && IsBlock()) {
                 out_ = BindMap();
                 RunBlock(*conn_, sql_, out_);
                 return;
             }
             conn_->OpenCompanion();
-            Conn::KnownText* kept = layout_->kept ? conn_->FindKnownText(layout_.get()) : nullptr;
             if (!known_ && kept) {
                 known_ = kept->tr;
                 stamp_ = kept->stamp;
@@ -675,12 +676,17 @@ private:
     std::shared_ptr<const db::BindLayout> layout_;
     const std::string& sql_;
     std::shared_ptr<std::string> lastError_;
-    bool block_;  // an anonymous block
+    // An anonymous block: told from the text when first asked.
+    bool IsBlock() {
+        if (block_ < 0) block_ = IsBlockText(sql_) ? 1 : 0;
+        return block_ == 1;
+    }
+    int block_ = -1;
     const std::vector<std::string>& names_;
     const std::vector<std::string>& upper_;               // names_ in upper case
     const std::unordered_map<std::string, int>& place_;  // each upper-case name's place in names_
     std::vector<rtl::Variant> values_;               // the value bound to each of names_
-    std::vector<bool> bound_;                        // whether one was
+    std::vector<char> bound_;                        // whether one was
     std::map<std::string, rtl::Variant> extras_;     // binds of names the text does not hold
     std::map<std::string, rtl::Variant> binds_;      // all of them by name (BindMap)
     std::map<std::string, std::string> files_;  // binds whose bytes come from a file, by upper-case name
