@@ -348,17 +348,23 @@ struct ListFigures {
         double bestLayer = 0, bestBare = 0;
         for (int k = 0; k < kFirstRuns; ++k) {
             OtherWork();
-            db::Query first("Data_Base");
-            first.LazyFirstPacket = q.LazyFirstPacket;
-            first.SQL.SetText(q.SQL.Text());
-            first.Params.AssignValues(q.Params);
-            double t = bench::CpuSeconds();
-            first.Open();
-            t = bench::CpuSeconds() - t;
-            if (rows > 0 && first.FetchedRecordCount() < 1) {
-                state.SkipWithError("the layer's open showed no row");
-                return false;
+            double t = 0;
+            {
+                db::Query first("Data_Base");
+                first.LazyFirstPacket = q.LazyFirstPacket;
+                first.SQL.SetText(q.SQL.Text());
+                first.Params.AssignValues(q.Params);
+                t = bench::CpuSeconds();
+                first.Open();
+                t = bench::CpuSeconds() - t;
+                if (rows > 0 && first.FetchedRecordCount() < 1) {
+                    state.SkipWithError("the layer's open showed no row");
+                    return false;
+                }
             }
+            // The layer's cursor is closed before the bare query runs: left
+            // open, its read transaction would hold the store's file lock
+            // for the process, and the bare first row would skip taking it.
             OtherWork();
             const double bare = RunBare(q.SQL.Text(), q.Params, true).first;
             bestLayer = k == 0 ? t : std::min(bestLayer, t);
