@@ -52,7 +52,7 @@ struct Consulta {
     // The binds are copied only when the store is read.
     Consulta(leituras_montagem::Leituras* leituras, const char* sql,
              std::initializer_list<leituras_montagem::BindChave> binds) {
-        if (leituras && (lida = leituras->Acha(leituras_montagem::ChaveDe(sql, binds)))) return;
+        if (leituras && (lida = leituras->Acha(sql, binds))) return;
         Parametros p;
         for (const auto& [nome, valor] : binds) p.emplace_back(std::string(nome), valor);
         Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, p);
@@ -73,6 +73,15 @@ private:
         if (leituras) lida = &leituras->Guarda(chave, *q);
     }
 };
+
+// A row's material by the text of its code: its number, and while the grid
+// is built what was read of it beforehand (nullptr when it was not).
+const leituras_montagem::Material* MaterialDe(leituras_montagem::Leituras* leituras, const std::string& texto,
+                                              double& codigo) {
+    if (leituras) return leituras->MaterialLido(texto, codigo);
+    codigo = ConverteTextoValor(texto, 0);
+    return nullptr;
+}
 
 void Edita(db::Dataset& d) {
     if (d.State() == db::dsBrowse) d.Edit();
@@ -309,9 +318,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    const double material = ConverteTextoValor(v, 0);
+    double material = 0;
     int direta = 0;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), v, material)) {
         direta = m->naTabela ? static_cast<int>(m->aplicacaoTabela.AsInteger()) : 0;
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta, {{"M", rtl::Variant(material)}});
@@ -383,17 +392,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const std::string material = Texto(l.ProdutoPara);
     if (material.empty()) return;
     const std::string unidadeDoc = rtl::UpperCase(Texto(l.UnidadeMedida));
-    const double codigo = ConverteTextoValor(material, 0);
-    const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr;
+    double codigo = 0;
+    const leituras_montagem::Material* lido = MaterialDe(leituras_.get(), material, codigo);
     std::optional<leituras_montagem::MaterialLinha> m;
+    rtl::Variant lidos[5];  // the row's values when it is read alone
     if (lido) {
         m = lido->Linha(unidadeDoc);
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
                    {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(codigo)}});
-        if (!c.Vazia())
-            m = leituras_montagem::MaterialLinha{c["NOME"], c["UNIDADE_MEDIDA_PRINCIPAL"], c["CODIGO_UNIDADE_MEDIDA"],
-                                                 c["APLICACAO_DIRETA"], c["CODIGO_ALMOXARIFADO"]};
+        if (!c.Vazia()) {
+            const char* const colunas[] = {"NOME", "UNIDADE_MEDIDA_PRINCIPAL", "CODIGO_UNIDADE_MEDIDA",
+                                           "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO"};
+            for (size_t i = 0; i < 5; ++i) lidos[i] = c[colunas[i]];
+            m = leituras_montagem::MaterialLinha{&lidos[0], &lidos[1], &lidos[2], &lidos[3], &lidos[4]};
+        }
     }
     if (!m) {
         Edita(d);
@@ -404,10 +417,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     }
     Edita(d);
     // A name of no more than 60 bytes has no more than 60 characters.
-    const std::string nome = m->nome.AsString();
+    const std::string nome = m->nome->AsString();
     l.DescricaoProdutoPara.SetAsString(nome.size() <= 60 ? nome : rtl::LeftStr(nome, 60));
-    l.UnidadeEstoque.SetAsString(m->unidadePrincipal.AsString());
-    l.UnidadeMaterial.SetAsString(m->unidade.AsString());
+    l.UnidadeEstoque.SetAsString(m->unidadePrincipal->AsString());
+    l.UnidadeMaterial.SetAsString(m->unidade->AsString());
     const std::string unidade = Texto(l.UnidadeMaterial);
     // The factor of a unit (in capitals) of a material read beforehand is
     // the one its conversions hold.
@@ -438,7 +451,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
-    const DestinoMaterial destino = DestinoDoMaterial(codigo, m->aplicacao, m->almoxarifado);
+    const DestinoMaterial destino = DestinoDoMaterial(codigo, *m->aplicacao, *m->almoxarifado);
     const int direta = destino.direta;
     // A warehouse of another company is never written; without linked
     // orders the row's own handling still falls back to the material's.
@@ -502,9 +515,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     const std::string nome = rtl::Trim(Material);
     if (nome.empty()) return;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
-    const double material = ConverteTextoValor(Material, 0);
+    double material = 0;
     rtl::Variant fator;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), Material, material)) {
         if (const leituras_montagem::Material::Conversao* c = m->Converte(und)) fator = c->fator;
     } else if (leituras_) {
         const leituras_montagem::Lida& l = leituras_->Le(leituras_montagem::ChaveFator(material, und), [&] {
@@ -530,9 +543,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange(
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    const double material = ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0);
+    double material = 0;
     bool cadastrada = false;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), Texto(*RxMemoryData, "ProdutoPara"), material)) {
         cadastrada = m->Converte(v) != nullptr;
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlUnidadeMaterial,

@@ -240,15 +240,21 @@ std::string Chave(const std::string& sql, const Binds& binds) {
 }
 
 template <typename Lista>
-std::string ChaveDeLista(const void* sql, const Lista& binds) {
-    std::string k;
+void ChaveDeLista(std::string& k, const void* sql, const Lista& binds) {
     size_t tamanho = 1 + sizeof sql;
     for (const auto& [nome, valor] : binds) tamanho += nome.size() + 12;
+    k.clear();
     k.reserve(tamanho);
     // No statement's text begins with the byte 1.
     k += '\x01';
     k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
     AcrescentaBinds(k, binds);
+}
+
+template <typename Lista>
+std::string ChaveDeLista(const void* sql, const Lista& binds) {
+    std::string k;
+    ChaveDeLista(k, sql, binds);
     return k;
 }
 
@@ -267,9 +273,14 @@ rtl::Variant Valor(const Linha& l, const std::string& coluna) {
     return it == l.end() ? rtl::Null() : it->second;
 }
 
-const Lida* Leituras::Acha(const std::string& chave) const {
+const Lida* Leituras::Acha(std::string_view chave) const {
     auto it = linhas_.find(chave);
     return it == linhas_.end() ? nullptr : &it->second;
+}
+
+const Lida* Leituras::Acha(const void* sql, std::initializer_list<BindChave> binds) {
+    ChaveDeLista(chave_, sql, binds);
+    return Acha(std::string_view(chave_));
 }
 
 const Lida& Leituras::Guarda(const std::string& chave, db::Dataset& q) {
@@ -290,6 +301,17 @@ const Material* Leituras::MaterialLido(double material) const {
     return it == materiais_.end() ? nullptr : &it->second;
 }
 
+const Material* Leituras::MaterialLido(const std::string& texto, double& codigo) {
+    if (!ultimo_.lido || ultimo_.texto != texto) {
+        ultimo_.texto = texto;
+        ultimo_.codigo = ConverteTextoValor(texto, 0);
+        ultimo_.material = MaterialLido(ultimo_.codigo);
+        ultimo_.lido = true;
+    }
+    codigo = ultimo_.codigo;
+    return ultimo_.material;
+}
+
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
     if (unidade.empty()) return nullptr;
     for (const auto& [u, c] : conversoes)
@@ -299,13 +321,14 @@ const Material::Conversao* Material::Converte(const std::string& unidade) const 
 
 std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
     if (!disponivel) return std::nullopt;
-    MaterialLinha l{nome, unidadePrincipal, unidadePrincipal, aplicacao, almoxarifado};
+    MaterialLinha l{&nome, &unidadePrincipal, &unidadePrincipal, &aplicacao, &almoxarifado};
     if (const Conversao* c = Converte(unidade); c && !c->unidadeRegistrada.IsNullOrEmpty())
-        l.unidade = c->unidadeRegistrada;
+        l.unidade = &c->unidadeRegistrada;
     return l;
 }
 
 void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj) {
+    ultimo_ = {};  // the materials read now answer
     // The supplier's products: a code matches as written or by its digits
     // (the save records the digits), the supplier of lowest code first.
     std::vector<std::string> digitos;
