@@ -132,8 +132,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
             f->SetAsFloat(0);
     };
     d.BeforePost = [this](db::Dataset&) {
+        if (!linha_->FatorConversao.IsNull()) return;
         const std::string material = Texto(linha_->ProdutoPara);
-        if (!material.empty() && linha_->FatorConversao.IsNull())
+        if (!material.empty())
             throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + material + "\".");
     };
     for (const char* c : {"AliquotaIcms", "AliquotaIPI", "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})

@@ -81,11 +81,19 @@ public:
     // As Field::AsString gives it: by the field's type.
     std::string Texto(size_t i) const {
         const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
-        const db::FieldType t = tipos_[i];
         if (v.type == rtl::VarType::Null) return {};
-        if (v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo))
-            return Copia(v);
-        return db::FieldText(Valor(i), t);
+        if (TextoDaLinha(i)) return Copia(v);
+        return db::FieldText(Valor(i), tipos_[i]);
+    }
+    // The same text, seen in the row's own bytes where it is one of them;
+    // `guarda` keeps it otherwise. Valid until the next row.
+    std::string_view Vista(size_t i, std::string& guarda) const {
+        if (TextoDaLinha(i)) {
+            const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+            return v.size ? std::string_view(v.text, v.size) : std::string_view();
+        }
+        guarda = Texto(i);
+        return guarda;
     }
     // As Field::AsFloat gives it: 0 for NULL.
     double Numero(size_t i) const {
@@ -98,6 +106,12 @@ public:
     }
 
 private:
+    // A text column's text, as the row holds it.
+    bool TextoDaLinha(size_t i) const {
+        const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+        const db::FieldType t = tipos_[i];
+        return v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo);
+    }
     static std::string Copia(const db::RawValue& v) { return v.size ? std::string(v.text, v.size) : std::string(); }
     const db::Statement* st_ = nullptr;
     std::vector<db::RawValue> raw_;
@@ -341,9 +355,17 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     std::unordered_map<std::string_view, size_t> primeiro;
     primeiro.reserve(2 * produtos.size());
     std::vector<rtl::Variant> codigos;
+    codigos.reserve(2 * produtos.size());
+    // Each product's entries there (its code's, its digits'), found once;
+    // nullptr for an empty one.
+    std::vector<std::pair<const size_t*, const size_t*>> entradas(produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k)
-        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
-            if (!c->empty() && primeiro.try_emplace(*c, kNenhum).second) codigos.emplace_back(*c);
+        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])}) {
+            if (c->empty()) continue;
+            const auto [it, novo] = primeiro.try_emplace(*c, kNenhum);
+            if (novo) codigos.emplace_back(*c);
+            (c == &produtos[k].first ? entradas[k].first : entradas[k].second) = &it->second;
+        }
     // Each binding with its material's row (the view V_MATERIAL shows the
     // table's rows as they stand: where the grid's direct application and
     // its row's description, units and warehouse come from).
@@ -354,6 +376,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     std::vector<Vinculo> vinculos;
     vinculos.reserve(produtos.size());
     enum { kCodigo, kMaterial, kFornecedor, kClassificacao, kNome, kUnidade, kAplicacao, kAlmoxarifado, kSituacao };
+    std::string texto;  // a row's text that is not one of its bytes
     ListaPorLotes(
         "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL,\n"
         "       M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO,"
@@ -374,7 +397,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
                          c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor), c.Valor(kClassificacao)},
                         {}});
             // Read after those before it: it comes first only by a lower supplier.
-            if (auto it = primeiro.find(c.Texto(kCodigo)); it != primeiro.end())
+            if (auto it = primeiro.find(c.Vista(kCodigo, texto)); it != primeiro.end())
                 if (it->second == kNenhum || v.produto.fornecedor < vinculos[it->second].produto.fornecedor)
                     it->second = i;
             Material& m = v.material;
@@ -400,9 +423,9 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     materiais_.reserve(materiais_.size() + produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k) {
         const std::string& codigo = produtos[k].first;
-        size_t achado = codigo.empty() ? kNenhum : primeiro.find(codigo)->second;
-        if (!digitos[k].empty())
-            if (const size_t d = primeiro.find(digitos[k])->second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
+        size_t achado = entradas[k].first ? *entradas[k].first : kNenhum;
+        if (entradas[k].second)
+            if (const size_t d = *entradas[k].second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
                 achado = d;
         std::optional<Produto>& p = produtos_[codigo];
         if (achado == kNenhum) continue;
@@ -437,11 +460,11 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
                 ultimo = codigo;
             }
             // The first row of a unit gives its factor, as the single look-up takes it.
-            std::string unidade = c.Texto(kUnidadeConversao);
+            const std::string_view unidade = c.Vista(kUnidadeConversao, texto);
             auto conversao = std::find_if(m->conversoes.begin(), m->conversoes.end(),
                                           [&](const auto& u) { return u.first == unidade; });
             if (conversao == m->conversoes.end()) {
-                conversao = m->conversoes.emplace(conversao, std::move(unidade), Material::Conversao{});
+                conversao = m->conversoes.emplace(conversao, std::string(unidade), Material::Conversao{});
                 conversao->second.fator = c.Valor(kFator);
             }
             conversao->second.unidadeRegistrada = c.Valor(kRegistrada);
