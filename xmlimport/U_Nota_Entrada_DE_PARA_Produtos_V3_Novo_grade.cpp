@@ -392,7 +392,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const CamposLinhaMapeamento& l = *linha_;
     const std::string material = Texto(l.ProdutoPara);
     if (material.empty()) return;
-    const std::string unidadeDoc = rtl::UpperCase(Texto(l.UnidadeMedida));
+    // The document's unit, which nothing here writes.
+    const std::string unidadeTexto = Texto(l.UnidadeMedida);
+    const std::string unidadeDoc = rtl::UpperCase(unidadeTexto);
     double codigo = 0;
     const leituras_montagem::Material* lido = MaterialDe(leituras_.get(), material, codigo);
     std::optional<leituras_montagem::MaterialLinha> m;
@@ -461,7 +463,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     l.AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     if (!fatorSegue) GravaLinha(d);
-    if (!mesmaUnidade) atualizaFator(Texto(l.UnidadeMedida), true);
+    if (!mesmaUnidade) atualizaFator(unidadeTexto, true);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {

@@ -209,22 +209,29 @@ private:
     Lote cheio_, resto_;
 };
 
-void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
+// The bytes a value adds to a key: '0' for none, 'S' and a text, 'N' and a
+// number's bits (two numbers apart only past the digits a text would show
+// are two keys, each read from the store).
+size_t TamanhoValor(const rtl::Variant& v) {
+    if (v.IsNullOrEmpty()) return 1;
+    return 1 + (v.Type() == rtl::VarType::String ? v.TextRef().size() : sizeof(double));
+}
+char* EscreveValor(char* p, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
-        chave += '0';
+        *p++ = '0';
     } else if (v.Type() == rtl::VarType::String) {
-        chave += 'S';
-        chave += v.AsString();
+        const std::string& t = v.TextRef();
+        *p++ = 'S';
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
     } else {
-        // A number by its bits: two numbers apart only past the digits a
-        // text would show are two keys, each read from the store.
         double n = v.AsFloat();
         if (n == 0) n = 0;  // -0 is 0
-        char bits[sizeof n];
-        std::memcpy(bits, &n, sizeof n);
-        chave += 'N';
-        chave.append(bits, sizeof bits);
+        *p++ = 'N';
+        std::memcpy(p, &n, sizeof n);
+        p += sizeof n;
     }
+    return p;
 }
 
 Linha LinhaAtual(db::Dataset& q) {
@@ -233,34 +240,35 @@ Linha LinhaAtual(db::Dataset& q) {
     return l;
 }
 
+// Each bind as '\x1f', its name in capitals, '=' and its value, the key
+// grown once.
 template <typename Lista>
 void AcrescentaBinds(std::string& k, const Lista& binds) {
+    size_t tamanho = k.size();
+    for (const auto& [nome, valor] : binds) tamanho += 2 + nome.size() + TamanhoValor(valor);
+    size_t inicio = k.size();
+    k.resize(tamanho);
+    char* p = k.data() + inicio;
     for (const auto& [nome, valor] : binds) {
-        k += '\x1f';
-        for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        k += '=';
-        AcrescentaValor(k, valor);
+        *p++ = '\x1f';
+        for (char c : nome) *p++ = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        *p++ = '=';
+        p = EscreveValor(p, valor);
     }
 }
 
 }  // namespace
 
 std::string Chave(const std::string& sql, const Binds& binds) {
-    std::string k;
-    k.reserve(sql.size() + 32 * binds.size());
-    k += sql;
+    std::string k = sql;
     AcrescentaBinds(k, binds);
     return k;
 }
 
 template <typename Lista>
 void ChaveDeLista(std::string& k, const void* sql, const Lista& binds) {
-    size_t tamanho = 1 + sizeof sql;
-    for (const auto& [nome, valor] : binds) tamanho += nome.size() + 12;
-    k.clear();
-    k.reserve(tamanho);
     // No statement's text begins with the byte 1.
-    k += '\x01';
+    k.assign(1, '\x01');
     k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
     AcrescentaBinds(k, binds);
 }
@@ -318,8 +326,13 @@ const Material* Leituras::MaterialLido(double material) const {
 const Material* Leituras::MaterialLido(const std::string& texto, double& codigo) {
     if (!ultimo_.lido || ultimo_.texto != texto) {
         ultimo_.texto = texto;
-        ultimo_.codigo = ConverteTextoValor(texto, 0);
-        ultimo_.material = MaterialLido(ultimo_.codigo);
+        if (auto it = porTexto_.find(texto); it != porTexto_.end()) {
+            ultimo_.codigo = it->second.first;
+            ultimo_.material = it->second.second;
+        } else {
+            ultimo_.codigo = ConverteTextoValor(texto, 0);
+            ultimo_.material = MaterialLido(ultimo_.codigo);
+        }
         ultimo_.lido = true;
     }
     codigo = ultimo_.codigo;
@@ -421,6 +434,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     lidos.reserve(produtos.size());
     produtos_.reserve(produtos_.size() + produtos.size());
     materiais_.reserve(materiais_.size() + produtos.size());
+    porTexto_.reserve(porTexto_.size() + produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k) {
         const std::string& codigo = produtos[k].first;
         size_t achado = entradas[k].first ? *entradas[k].first : kNenhum;
@@ -433,7 +447,8 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         const double material = ConverteTextoValor(p->material, 0);
         lidos.push_back(material);
         // A binding chosen again finds its material kept: it is moved once.
-        materiais_.try_emplace(material, std::move(vinculos[achado].material));
+        const Material& m = materiais_.try_emplace(material, std::move(vinculos[achado].material)).first->second;
+        porTexto_.try_emplace(p->material, material, &m);
     }
     if (lidos.empty()) return;
     // Equal codes keep the first asked, as a set of them would.

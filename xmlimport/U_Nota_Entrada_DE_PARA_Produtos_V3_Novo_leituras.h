@@ -122,9 +122,10 @@ public:
     // A material read beforehand; nullptr when it was not.
     const Material* MaterialLido(double material) const;
     // The same by the text of its code as the grid holds it, its number (as
-    // ConverteTextoValor reads it) in `codigo`: a row's handlers ask for its
-    // material one after the other, and the last text asked is answered
-    // again without reading it.
+    // ConverteTextoValor reads it) in `codigo`: the text of a product's
+    // material is known with the number it reads as, and a row's handlers
+    // ask for its material one after the other, the last text asked
+    // answered again without a look-up.
     const Material* MaterialLido(const std::string& texto, double& codigo);
 
 private:
@@ -144,6 +145,9 @@ private:
     std::unordered_map<std::string, std::string> paras_;
     std::unordered_map<std::string, std::optional<Produto>> produtos_;
     std::unordered_map<double, Material> materiais_;
+    // The materials by the text of their codes as the products give them,
+    // with the number each text reads as.
+    std::unordered_map<std::string, std::pair<double, const Material*>> porTexto_;
 };
 
 }  // namespace korva::leituras_montagem
