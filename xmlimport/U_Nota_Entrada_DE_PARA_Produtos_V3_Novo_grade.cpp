@@ -83,6 +83,12 @@ const leituras_montagem::Material* MaterialDe(leituras_montagem::Leituras* leitu
     return nullptr;
 }
 
+// A value's text: the value's own when it is a text, else made in `guarda`.
+const std::string& TextoDoValor(const rtl::Variant& v, std::string& guarda) {
+    if (v.Type() == rtl::VarType::String) return v.TextRef();
+    return guarda = v.AsString();
+}
+
 void Edita(db::Dataset& d) {
     if (d.State() == db::dsBrowse) d.Edit();
 }
@@ -343,9 +349,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
     double Material, const rtl::Variant& DiretaMaterial, const rtl::Variant& AlmoxarifadoMaterial) {
     DestinoMaterial r;
     r.direta = DiretaMaterial.IsNullOrEmpty() ? 0 : static_cast<int>(DiretaMaterial.AsInteger());
-    Parametros binds{{"MATERIAL", rtl::Variant(Material)}};
+    Parametros binds;
     const std::string ordens = ListaOrdens(binds);
     if (!ordens.empty()) {
+        binds.emplace(binds.begin(), "MATERIAL", rtl::Variant(Material));
         r.dasOrdens = true;
         r.almoxarifado = AlmoxarifadoMaterial;
         // The first item of the material on the linked orders decides: a
@@ -420,16 +427,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     }
     Edita(d);
     // A name of no more than 60 bytes has no more than 60 characters.
-    const std::string nome = m->nome->AsString();
-    l.DescricaoProdutoPara.SetAsString(nome.size() <= 60 ? nome : rtl::LeftStr(nome, 60));
-    l.UnidadeEstoque.SetAsString(m->unidadePrincipal->AsString());
-    l.UnidadeMaterial.SetAsString(m->unidade->AsString());
+    std::string guarda;
+    const std::string& nome = TextoDoValor(*m->nome, guarda);
+    if (nome.size() <= 60)
+        l.DescricaoProdutoPara.SetAsString(nome);
+    else
+        l.DescricaoProdutoPara.SetAsString(rtl::LeftStr(nome, 60));
+    l.UnidadeEstoque.SetAsString(TextoDoValor(*m->unidadePrincipal, guarda));
+    l.UnidadeMaterial.SetAsString(TextoDoValor(*m->unidade, guarda));
     const std::string unidade = Texto(l.UnidadeMaterial);
-    // The factor of a unit (in capitals) of a material read beforehand is
-    // the one its conversions hold.
-    auto atualizaFator = [&](const std::string& unidadeFator, bool grava) {
+    const std::string unidadeMaiuscula = rtl::UpperCase(unidade);
+    // The factor of a unit (`und` in capitals) of a material read
+    // beforehand is the one its conversions hold.
+    auto atualizaFator = [&](const std::string& unidadeFator, const std::string& und, bool grava) {
         if (!lido) return AtualizaFatorConversao(material, unidadeFator, grava);
-        const std::string und = rtl::UpperCase(unidadeFator);
         const leituras_montagem::Material::Conversao* c = lido->Converte(und);
         EscreveFator(d, l.FatorConversao, c ? c->fator : rtl::Variant(), material, und, grava);
     };
@@ -441,7 +452,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     // document's unit is not looked up again when it is the unit just
     // written.
     const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
-    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
+    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == unidadeMaiuscula;
     bool fatorSegue = false, fatorSubstituido = false;
     if (montando && lido && !unidade.empty() && !mesmaUnidade) {
         auto conhecido = [&](const std::string& u) {
@@ -449,9 +460,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
             return c && !c->fator.IsNullOrEmpty();
         };
         fatorSegue = conhecido(unidadeDoc);
-        fatorSubstituido = fatorSegue && conhecido(rtl::UpperCase(unidade));
+        fatorSubstituido = fatorSegue && conhecido(unidadeMaiuscula);
     }
-    if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, !montando);
+    if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, unidadeMaiuscula, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
     const DestinoMaterial destino = DestinoDoMaterial(codigo, *m->aplicacao, *m->almoxarifado);
@@ -463,7 +474,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     l.AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     if (!fatorSegue) GravaLinha(d);
-    if (!mesmaUnidade) atualizaFator(unidadeTexto, true);
+    if (!mesmaUnidade) atualizaFator(unidadeTexto, unidadeDoc, true);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {

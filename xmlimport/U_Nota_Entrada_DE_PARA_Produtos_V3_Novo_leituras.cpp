@@ -405,10 +405,10 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
          "CODIGO_UNIDADE_MEDIDA", "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO", "SITUACAO"})
         .Le(codigos, [&](const Colunas& c) {
             const size_t i = vinculos.size();
-            Vinculo& v = vinculos.emplace_back(
-                Vinculo{{c.Nulo(kMaterial) ? std::string() : rtl::Trim(c.Texto(kMaterial)),
-                         c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor), c.Valor(kClassificacao)},
-                        {}});
+            Vinculo& v = vinculos.emplace_back();
+            if (!c.Nulo(kMaterial)) v.produto.material = rtl::Trim(c.Texto(kMaterial));
+            v.produto.fornecedor = c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor);
+            v.produto.classificacao = c.Valor(kClassificacao);
             // Read after those before it: it comes first only by a lower supplier.
             if (auto it = primeiro.find(c.Vista(kCodigo, texto)); it != primeiro.end())
                 if (it->second == kNenhum || v.produto.fornecedor < vinculos[it->second].produto.fornecedor)
