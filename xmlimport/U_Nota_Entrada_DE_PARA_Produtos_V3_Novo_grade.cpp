@@ -52,7 +52,7 @@ struct Consulta {
     // The binds are copied only when the store is read.
     Consulta(leituras_montagem::Leituras* leituras, const char* sql,
              std::initializer_list<leituras_montagem::BindChave> binds) {
-        if (leituras && (lida = leituras->Acha(leituras_montagem::ChaveDe(sql, binds)))) return;
+        if (leituras && (lida = leituras->Acha(sql, binds))) return;
         Parametros p;
         for (const auto& [nome, valor] : binds) p.emplace_back(std::string(nome), valor);
         Abre(leituras, leituras ? leituras_montagem::ChaveDe(sql, binds) : std::string(), sql, p);
@@ -73,6 +73,21 @@ private:
         if (leituras) lida = &leituras->Guarda(chave, *q);
     }
 };
+
+// A row's material by the text of its code: its number, and while the grid
+// is built what was read of it beforehand (nullptr when it was not).
+const leituras_montagem::Material* MaterialDe(leituras_montagem::Leituras* leituras, const std::string& texto,
+                                              double& codigo) {
+    if (leituras) return leituras->MaterialLido(texto, codigo);
+    codigo = ConverteTextoValor(texto, 0);
+    return nullptr;
+}
+
+// A value's text: the value's own when it is a text, else made in `guarda`.
+const std::string& TextoDoValor(const rtl::Variant& v, std::string& guarda) {
+    if (v.Type() == rtl::VarType::String) return v.TextRef();
+    return guarda = v.AsString();
+}
 
 void Edita(db::Dataset& d) {
     if (d.State() == db::dsBrowse) d.Edit();
@@ -123,8 +138,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEventosCampos() {
             f->SetAsFloat(0);
     };
     d.BeforePost = [this](db::Dataset&) {
+        if (!linha_->FatorConversao.IsNull()) return;
         const std::string material = Texto(linha_->ProdutoPara);
-        if (!material.empty() && linha_->FatorConversao.IsNull())
+        if (!material.empty())
             throw rtl::Exception("Não existe \"Fator de conversão\" cadastrado para o material \"" + material + "\".");
     };
     for (const char* c : {"AliquotaIcms", "AliquotaIPI", "ALIQUOTA_CALCULO_FCP_ST", "ALIQUOTA_CALCULO_FCP_ST_RET"})
@@ -309,9 +325,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataCofinsParaChange(db::
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataProdutoParaValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    const double material = ConverteTextoValor(v, 0);
+    double material = 0;
     int direta = 0;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), v, material)) {
         direta = m->naTabela ? static_cast<int>(m->aplicacaoTabela.AsInteger()) : 0;
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlAplicacaoDireta, {{"M", rtl::Variant(material)}});
@@ -333,9 +349,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DestinoMaterial TF_Nota_Entrada_DE_PAR
     double Material, const rtl::Variant& DiretaMaterial, const rtl::Variant& AlmoxarifadoMaterial) {
     DestinoMaterial r;
     r.direta = DiretaMaterial.IsNullOrEmpty() ? 0 : static_cast<int>(DiretaMaterial.AsInteger());
-    Parametros binds{{"MATERIAL", rtl::Variant(Material)}};
+    Parametros binds;
     const std::string ordens = ListaOrdens(binds);
     if (!ordens.empty()) {
+        binds.emplace(binds.begin(), "MATERIAL", rtl::Variant(Material));
         r.dasOrdens = true;
         r.almoxarifado = AlmoxarifadoMaterial;
         // The first item of the material on the linked orders decides: a
@@ -382,18 +399,24 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     const CamposLinhaMapeamento& l = *linha_;
     const std::string material = Texto(l.ProdutoPara);
     if (material.empty()) return;
-    const std::string unidadeDoc = rtl::UpperCase(Texto(l.UnidadeMedida));
-    const double codigo = ConverteTextoValor(material, 0);
-    const leituras_montagem::Material* lido = leituras_ ? leituras_->MaterialLido(codigo) : nullptr;
+    // The document's unit, which nothing here writes.
+    const std::string unidadeTexto = Texto(l.UnidadeMedida);
+    const std::string unidadeDoc = rtl::UpperCase(unidadeTexto);
+    double codigo = 0;
+    const leituras_montagem::Material* lido = MaterialDe(leituras_.get(), material, codigo);
     std::optional<leituras_montagem::MaterialLinha> m;
+    rtl::Variant lidos[5];  // the row's values when it is read alone
     if (lido) {
         m = lido->Linha(unidadeDoc);
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlMaterialLinha,
                    {{"UNIDADE", rtl::Variant(unidadeDoc)}, {"MATERIAL", rtl::Variant(codigo)}});
-        if (!c.Vazia())
-            m = leituras_montagem::MaterialLinha{c["NOME"], c["UNIDADE_MEDIDA_PRINCIPAL"], c["CODIGO_UNIDADE_MEDIDA"],
-                                                 c["APLICACAO_DIRETA"], c["CODIGO_ALMOXARIFADO"]};
+        if (!c.Vazia()) {
+            const char* const colunas[] = {"NOME", "UNIDADE_MEDIDA_PRINCIPAL", "CODIGO_UNIDADE_MEDIDA",
+                                           "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO"};
+            for (size_t i = 0; i < 5; ++i) lidos[i] = c[colunas[i]];
+            m = leituras_montagem::MaterialLinha{&lidos[0], &lidos[1], &lidos[2], &lidos[3], &lidos[4]};
+        }
     }
     if (!m) {
         Edita(d);
@@ -404,16 +427,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     }
     Edita(d);
     // A name of no more than 60 bytes has no more than 60 characters.
-    const std::string nome = m->nome.AsString();
-    l.DescricaoProdutoPara.SetAsString(nome.size() <= 60 ? nome : rtl::LeftStr(nome, 60));
-    l.UnidadeEstoque.SetAsString(m->unidadePrincipal.AsString());
-    l.UnidadeMaterial.SetAsString(m->unidade.AsString());
+    std::string guarda;
+    const std::string& nome = TextoDoValor(*m->nome, guarda);
+    if (nome.size() <= 60)
+        l.DescricaoProdutoPara.SetAsString(nome);
+    else
+        l.DescricaoProdutoPara.SetAsString(rtl::LeftStr(nome, 60));
+    l.UnidadeEstoque.SetAsString(TextoDoValor(*m->unidadePrincipal, guarda));
+    l.UnidadeMaterial.SetAsString(TextoDoValor(*m->unidade, guarda));
     const std::string unidade = Texto(l.UnidadeMaterial);
-    // The factor of a unit (in capitals) of a material read beforehand is
-    // the one its conversions hold.
-    auto atualizaFator = [&](const std::string& unidadeFator, bool grava) {
+    const std::string unidadeMaiuscula = rtl::UpperCase(unidade);
+    // The factor of a unit (`und` in capitals) of a material read
+    // beforehand is the one its conversions hold.
+    auto atualizaFator = [&](const std::string& unidadeFator, const std::string& und, bool grava) {
         if (!lido) return AtualizaFatorConversao(material, unidadeFator, grava);
-        const std::string und = rtl::UpperCase(unidadeFator);
         const leituras_montagem::Material::Conversao* c = lido->Converte(und);
         EscreveFator(d, l.FatorConversao, c ? c->fator : rtl::Variant(), material, und, grava);
     };
@@ -425,7 +452,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     // document's unit is not looked up again when it is the unit just
     // written.
     const bool montando = leituras_ != nullptr && d.State() == db::dsInsert;
-    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == rtl::UpperCase(unidade);
+    const bool mesmaUnidade = montando && !unidade.empty() && unidadeDoc == unidadeMaiuscula;
     bool fatorSegue = false, fatorSubstituido = false;
     if (montando && lido && !unidade.empty() && !mesmaUnidade) {
         auto conhecido = [&](const std::string& u) {
@@ -433,12 +460,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
             return c && !c->fator.IsNullOrEmpty();
         };
         fatorSegue = conhecido(unidadeDoc);
-        fatorSubstituido = fatorSegue && conhecido(rtl::UpperCase(unidade));
+        fatorSubstituido = fatorSegue && conhecido(unidadeMaiuscula);
     }
-    if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, !montando);
+    if (!unidade.empty() && !fatorSubstituido) atualizaFator(unidade, unidadeMaiuscula, !montando);
     verificaOrdemCompraDireta();
     Edita(d);
-    const DestinoMaterial destino = DestinoDoMaterial(codigo, m->aplicacao, m->almoxarifado);
+    const DestinoMaterial destino = DestinoDoMaterial(codigo, *m->aplicacao, *m->almoxarifado);
     const int direta = destino.direta;
     // A warehouse of another company is never written; without linked
     // orders the row's own handling still falls back to the material's.
@@ -447,7 +474,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::rxmDataProdutoChange() {
     l.AplicacaoDireta.SetAsInteger(direta);
     ColunaMapeamento("AplicacaoDireta")->Editing = direta == 0;
     if (!fatorSegue) GravaLinha(d);
-    if (!mesmaUnidade) atualizaFator(Texto(l.UnidadeMedida), true);
+    if (!mesmaUnidade) atualizaFator(unidadeTexto, unidadeDoc, true);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaMateriaisGrid() {
@@ -502,9 +529,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const std:
     const std::string nome = rtl::Trim(Material);
     if (nome.empty()) return;
     const std::string und = rtl::UpperCase(rtl::Trim(Unidade));
-    const double material = ConverteTextoValor(Material, 0);
+    double material = 0;
     rtl::Variant fator;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), Material, material)) {
         if (const leituras_montagem::Material::Conversao* c = m->Converte(und)) fator = c->fator;
     } else if (leituras_) {
         const leituras_montagem::Lida& l = leituras_->Le(leituras_montagem::ChaveFator(material, und), [&] {
@@ -530,9 +557,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataFatorConversaoChange(
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValidate(db::Field& f) {
     const std::string v = f.IsNull() ? std::string() : rtl::Trim(f.AsString());
     if (v.empty()) return;
-    const double material = ConverteTextoValor(Texto(*RxMemoryData, "ProdutoPara"), 0);
+    double material = 0;
     bool cadastrada = false;
-    if (const leituras_montagem::Material* m = leituras_ ? leituras_->MaterialLido(material) : nullptr) {
+    if (const leituras_montagem::Material* m = MaterialDe(leituras_.get(), Texto(*RxMemoryData, "ProdutoPara"), material)) {
         cadastrada = m->Converte(v) != nullptr;
     } else {
         Consulta c(leituras_.get(), leituras_montagem::kSqlUnidadeMaterial,

@@ -81,11 +81,19 @@ public:
     // As Field::AsString gives it: by the field's type.
     std::string Texto(size_t i) const {
         const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
-        const db::FieldType t = tipos_[i];
         if (v.type == rtl::VarType::Null) return {};
-        if (v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo))
-            return Copia(v);
-        return db::FieldText(Valor(i), t);
+        if (TextoDaLinha(i)) return Copia(v);
+        return db::FieldText(Valor(i), tipos_[i]);
+    }
+    // The same text, seen in the row's own bytes where it is one of them;
+    // `guarda` keeps it otherwise. Valid until the next row.
+    std::string_view Vista(size_t i, std::string& guarda) const {
+        if (TextoDaLinha(i)) {
+            const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+            return v.size ? std::string_view(v.text, v.size) : std::string_view();
+        }
+        guarda = Texto(i);
+        return guarda;
     }
     // As Field::AsFloat gives it: 0 for NULL.
     double Numero(size_t i) const {
@@ -98,6 +106,12 @@ public:
     }
 
 private:
+    // A text column's text, as the row holds it.
+    bool TextoDaLinha(size_t i) const {
+        const db::RawValue& v = raw_[static_cast<size_t>(lugares_[i])];
+        const db::FieldType t = tipos_[i];
+        return v.type == rtl::VarType::String && !v.byReference && (t == db::FieldType::String || t == db::FieldType::Memo);
+    }
     static std::string Copia(const db::RawValue& v) { return v.size ? std::string(v.text, v.size) : std::string(); }
     const db::Statement* st_ = nullptr;
     std::vector<db::RawValue> raw_;
@@ -195,22 +209,29 @@ private:
     Lote cheio_, resto_;
 };
 
-void AcrescentaValor(std::string& chave, const rtl::Variant& v) {
+// The bytes a value adds to a key: '0' for none, 'S' and a text, 'N' and a
+// number's bits (two numbers apart only past the digits a text would show
+// are two keys, each read from the store).
+size_t TamanhoValor(const rtl::Variant& v) {
+    if (v.IsNullOrEmpty()) return 1;
+    return 1 + (v.Type() == rtl::VarType::String ? v.TextRef().size() : sizeof(double));
+}
+char* EscreveValor(char* p, const rtl::Variant& v) {
     if (v.IsNullOrEmpty()) {
-        chave += '0';
+        *p++ = '0';
     } else if (v.Type() == rtl::VarType::String) {
-        chave += 'S';
-        chave += v.AsString();
+        const std::string& t = v.TextRef();
+        *p++ = 'S';
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
     } else {
-        // A number by its bits: two numbers apart only past the digits a
-        // text would show are two keys, each read from the store.
         double n = v.AsFloat();
         if (n == 0) n = 0;  // -0 is 0
-        char bits[sizeof n];
-        std::memcpy(bits, &n, sizeof n);
-        chave += 'N';
-        chave.append(bits, sizeof bits);
+        *p++ = 'N';
+        std::memcpy(p, &n, sizeof n);
+        p += sizeof n;
     }
+    return p;
 }
 
 Linha LinhaAtual(db::Dataset& q) {
@@ -219,36 +240,43 @@ Linha LinhaAtual(db::Dataset& q) {
     return l;
 }
 
+// Each bind as '\x1f', its name in capitals, '=' and its value, the key
+// grown once.
 template <typename Lista>
 void AcrescentaBinds(std::string& k, const Lista& binds) {
+    size_t tamanho = k.size();
+    for (const auto& [nome, valor] : binds) tamanho += 2 + nome.size() + TamanhoValor(valor);
+    size_t inicio = k.size();
+    k.resize(tamanho);
+    char* p = k.data() + inicio;
     for (const auto& [nome, valor] : binds) {
-        k += '\x1f';
-        for (char c : nome) k += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        k += '=';
-        AcrescentaValor(k, valor);
+        *p++ = '\x1f';
+        for (char c : nome) *p++ = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        *p++ = '=';
+        p = EscreveValor(p, valor);
     }
 }
 
 }  // namespace
 
 std::string Chave(const std::string& sql, const Binds& binds) {
-    std::string k;
-    k.reserve(sql.size() + 32 * binds.size());
-    k += sql;
+    std::string k = sql;
     AcrescentaBinds(k, binds);
     return k;
 }
 
 template <typename Lista>
-std::string ChaveDeLista(const void* sql, const Lista& binds) {
-    std::string k;
-    size_t tamanho = 1 + sizeof sql;
-    for (const auto& [nome, valor] : binds) tamanho += nome.size() + 12;
-    k.reserve(tamanho);
+void ChaveDeLista(std::string& k, const void* sql, const Lista& binds) {
     // No statement's text begins with the byte 1.
-    k += '\x01';
+    k.assign(1, '\x01');
     k.append(reinterpret_cast<const char*>(&sql), sizeof sql);
     AcrescentaBinds(k, binds);
+}
+
+template <typename Lista>
+std::string ChaveDeLista(const void* sql, const Lista& binds) {
+    std::string k;
+    ChaveDeLista(k, sql, binds);
     return k;
 }
 
@@ -267,9 +295,14 @@ rtl::Variant Valor(const Linha& l, const std::string& coluna) {
     return it == l.end() ? rtl::Null() : it->second;
 }
 
-const Lida* Leituras::Acha(const std::string& chave) const {
+const Lida* Leituras::Acha(std::string_view chave) const {
     auto it = linhas_.find(chave);
     return it == linhas_.end() ? nullptr : &it->second;
+}
+
+const Lida* Leituras::Acha(const void* sql, std::initializer_list<BindChave> binds) {
+    ChaveDeLista(chave_, sql, binds);
+    return Acha(std::string_view(chave_));
 }
 
 const Lida& Leituras::Guarda(const std::string& chave, db::Dataset& q) {
@@ -290,6 +323,22 @@ const Material* Leituras::MaterialLido(double material) const {
     return it == materiais_.end() ? nullptr : &it->second;
 }
 
+const Material* Leituras::MaterialLido(const std::string& texto, double& codigo) {
+    if (!ultimo_.lido || ultimo_.texto != texto) {
+        ultimo_.texto = texto;
+        if (auto it = porTexto_.find(texto); it != porTexto_.end()) {
+            ultimo_.codigo = it->second.first;
+            ultimo_.material = it->second.second;
+        } else {
+            ultimo_.codigo = ConverteTextoValor(texto, 0);
+            ultimo_.material = MaterialLido(ultimo_.codigo);
+        }
+        ultimo_.lido = true;
+    }
+    codigo = ultimo_.codigo;
+    return ultimo_.material;
+}
+
 const Material::Conversao* Material::Converte(const std::string& unidade) const {
     if (unidade.empty()) return nullptr;
     for (const auto& [u, c] : conversoes)
@@ -299,13 +348,14 @@ const Material::Conversao* Material::Converte(const std::string& unidade) const 
 
 std::optional<MaterialLinha> Material::Linha(const std::string& unidade) const {
     if (!disponivel) return std::nullopt;
-    MaterialLinha l{nome, unidadePrincipal, unidadePrincipal, aplicacao, almoxarifado};
+    MaterialLinha l{&nome, &unidadePrincipal, &unidadePrincipal, &aplicacao, &almoxarifado};
     if (const Conversao* c = Converte(unidade); c && !c->unidadeRegistrada.IsNullOrEmpty())
-        l.unidade = c->unidadeRegistrada;
+        l.unidade = &c->unidadeRegistrada;
     return l;
 }
 
 void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>& produtos, const std::string& cnpj) {
+    ultimo_ = {};  // the materials read now answer
     // The supplier's products: a code matches as written or by its digits
     // (the save records the digits), the supplier of lowest code first.
     std::vector<std::string> digitos;
@@ -318,9 +368,17 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     std::unordered_map<std::string_view, size_t> primeiro;
     primeiro.reserve(2 * produtos.size());
     std::vector<rtl::Variant> codigos;
+    codigos.reserve(2 * produtos.size());
+    // Each product's entries there (its code's, its digits'), found once;
+    // nullptr for an empty one.
+    std::vector<std::pair<const size_t*, const size_t*>> entradas(produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k)
-        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])})
-            if (!c->empty() && primeiro.try_emplace(*c, kNenhum).second) codigos.emplace_back(*c);
+        for (const std::string* c : {&produtos[k].first, static_cast<const std::string*>(&digitos[k])}) {
+            if (c->empty()) continue;
+            const auto [it, novo] = primeiro.try_emplace(*c, kNenhum);
+            if (novo) codigos.emplace_back(*c);
+            (c == &produtos[k].first ? entradas[k].first : entradas[k].second) = &it->second;
+        }
     // Each binding with its material's row (the view V_MATERIAL shows the
     // table's rows as they stand: where the grid's direct application and
     // its row's description, units and warehouse come from).
@@ -331,6 +389,7 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     std::vector<Vinculo> vinculos;
     vinculos.reserve(produtos.size());
     enum { kCodigo, kMaterial, kFornecedor, kClassificacao, kNome, kUnidade, kAplicacao, kAlmoxarifado, kSituacao };
+    std::string texto;  // a row's text that is not one of its bytes
     ListaPorLotes(
         "SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL,\n"
         "       M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.CODIGO_ALMOXARIFADO,"
@@ -346,12 +405,12 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
          "CODIGO_UNIDADE_MEDIDA", "APLICACAO_DIRETA", "CODIGO_ALMOXARIFADO", "SITUACAO"})
         .Le(codigos, [&](const Colunas& c) {
             const size_t i = vinculos.size();
-            Vinculo& v = vinculos.emplace_back(
-                Vinculo{{c.Nulo(kMaterial) ? std::string() : rtl::Trim(c.Texto(kMaterial)),
-                         c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor), c.Valor(kClassificacao)},
-                        {}});
+            Vinculo& v = vinculos.emplace_back();
+            if (!c.Nulo(kMaterial)) v.produto.material = rtl::Trim(c.Texto(kMaterial));
+            v.produto.fornecedor = c.Nulo(kFornecedor) ? 0.0 : c.Numero(kFornecedor);
+            v.produto.classificacao = c.Valor(kClassificacao);
             // Read after those before it: it comes first only by a lower supplier.
-            if (auto it = primeiro.find(c.Texto(kCodigo)); it != primeiro.end())
+            if (auto it = primeiro.find(c.Vista(kCodigo, texto)); it != primeiro.end())
                 if (it->second == kNenhum || v.produto.fornecedor < vinculos[it->second].produto.fornecedor)
                     it->second = i;
             Material& m = v.material;
@@ -375,11 +434,12 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
     lidos.reserve(produtos.size());
     produtos_.reserve(produtos_.size() + produtos.size());
     materiais_.reserve(materiais_.size() + produtos.size());
+    porTexto_.reserve(porTexto_.size() + produtos.size());
     for (size_t k = 0; k < produtos.size(); ++k) {
         const std::string& codigo = produtos[k].first;
-        size_t achado = codigo.empty() ? kNenhum : primeiro.find(codigo)->second;
-        if (!digitos[k].empty())
-            if (const size_t d = primeiro.find(digitos[k])->second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
+        size_t achado = entradas[k].first ? *entradas[k].first : kNenhum;
+        if (entradas[k].second)
+            if (const size_t d = *entradas[k].second; d != kNenhum && (achado == kNenhum || antes(d, achado)))
                 achado = d;
         std::optional<Produto>& p = produtos_[codigo];
         if (achado == kNenhum) continue;
@@ -387,7 +447,8 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
         const double material = ConverteTextoValor(p->material, 0);
         lidos.push_back(material);
         // A binding chosen again finds its material kept: it is moved once.
-        materiais_.try_emplace(material, std::move(vinculos[achado].material));
+        const Material& m = materiais_.try_emplace(material, std::move(vinculos[achado].material)).first->second;
+        porTexto_.try_emplace(p->material, material, &m);
     }
     if (lidos.empty()) return;
     // Equal codes keep the first asked, as a set of them would.
@@ -414,11 +475,11 @@ void Leituras::LeProdutos(const std::vector<std::pair<std::string, std::string>>
                 ultimo = codigo;
             }
             // The first row of a unit gives its factor, as the single look-up takes it.
-            std::string unidade = c.Texto(kUnidadeConversao);
+            const std::string_view unidade = c.Vista(kUnidadeConversao, texto);
             auto conversao = std::find_if(m->conversoes.begin(), m->conversoes.end(),
                                           [&](const auto& u) { return u.first == unidade; });
             if (conversao == m->conversoes.end()) {
-                conversao = m->conversoes.emplace(conversao, std::move(unidade), Material::Conversao{});
+                conversao = m->conversoes.emplace(conversao, std::string(unidade), Material::Conversao{});
                 conversao->second.fator = c.Valor(kFator);
             }
             conversao->second.unidadeRegistrada = c.Valor(kRegistrada);

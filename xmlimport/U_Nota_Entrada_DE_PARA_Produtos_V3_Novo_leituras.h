@@ -7,6 +7,7 @@
 // statement would give.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -57,9 +58,10 @@ struct Produto {
     rtl::Variant classificacao;  // ID_CLASSIFICACAO_FISCAL
 };
 
-// kSqlMaterialLinha's row for a unit.
+// kSqlMaterialLinha's row for a unit, its values where they are kept (a
+// material read beforehand, or the values of a row read alone).
 struct MaterialLinha {
-    rtl::Variant nome, unidadePrincipal, unidade, aplicacao, almoxarifado;
+    const rtl::Variant *nome, *unidadePrincipal, *unidade, *aplicacao, *almoxarifado;
 };
 
 // What the rows' handlers ask of a material read beforehand.
@@ -78,7 +80,8 @@ struct Material {
     // The unit's conversion (kSqlUnidadeMaterial, the factor); nullptr when none.
     const Conversao* Converte(const std::string& unidade) const;
     // kSqlMaterialLinha's row: the document's unit when the material
-    // converts it and the register knows it, else the material's own.
+    // converts it and the register knows it, else the material's own; the
+    // values stay the material's.
     std::optional<MaterialLinha> Linha(const std::string& unidade) const;
 };
 
@@ -88,7 +91,10 @@ rtl::Variant Valor(const Linha& l, const std::string& coluna);
 class Leituras {
 public:
     // The row kept under `chave`; nullptr when none was read.
-    const Lida* Acha(const std::string& chave) const;
+    const Lida* Acha(std::string_view chave) const;
+    // The row kept under ChaveDe(sql, binds), its key built where the last
+    // one was (no text made per look-up); nullptr when none was read.
+    const Lida* Acha(const void* sql, std::initializer_list<BindChave> binds);
     // Keeps `q`'s first row (all its columns) under `chave`.
     const Lida& Guarda(const std::string& chave, db::Dataset& q);
     const Lida& Guarda(const std::string& chave, Lida linha);
@@ -115,12 +121,33 @@ public:
     const std::optional<Produto>* ProdutoLido(const std::string& codigo) const;
     // A material read beforehand; nullptr when it was not.
     const Material* MaterialLido(double material) const;
+    // The same by the text of its code as the grid holds it, its number (as
+    // ConverteTextoValor reads it) in `codigo`: the text of a product's
+    // material is known with the number it reads as, and a row's handlers
+    // ask for its material one after the other, the last text asked
+    // answered again without a look-up.
+    const Material* MaterialLido(const std::string& texto, double& codigo);
 
 private:
-    std::unordered_map<std::string, Lida> linhas_;
+    // Keys found by a view of them, without a text made for the look-up.
+    struct HashTexto {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, Lida, HashTexto, std::equal_to<>> linhas_;
+    std::string chave_;  // the last key built by Acha(sql, binds)
+    struct UltimoMaterial {
+        std::string texto;
+        double codigo = 0;
+        const Material* material = nullptr;
+        bool lido = false;
+    } ultimo_;
     std::unordered_map<std::string, std::string> paras_;
     std::unordered_map<std::string, std::optional<Produto>> produtos_;
     std::unordered_map<double, Material> materiais_;
+    // The materials by the text of their codes as the products give them,
+    // with the number each text reads as.
+    std::unordered_map<std::string, std::pair<double, const Material*>> porTexto_;
 };
 
 }  // namespace korva::leituras_montagem

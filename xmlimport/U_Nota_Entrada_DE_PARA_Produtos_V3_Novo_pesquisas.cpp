@@ -241,7 +241,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1DBBandedTableView1Column2P
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::MostraDistribuicaoMaterial(const std::string& Material,
                                                                          bool AplicacaoDireta) {
     if (!AplicacaoDireta) {
-        GBDistribuicao->Visible = false;
+        // Hidden, the group holds no focus: nothing to hide.
+        if (GBDistribuicao->Visible()) GBDistribuicao->Visible = false;
         return;
     }
     RxMDistribuicaoCusto->SetFilter("ProdutoPara = " + rtl::QuotedStr(Material));

@@ -623,6 +623,23 @@ TEST_F(Mapeamento, TheFactorConvertsTheQuantityAndAMissingOneIsNamed) {
                       "Não existe \"Fator de conversão\" cadastrado para o material \"123\" e unidade de medida \"CX\".");
         }
         s.RxMemoryData->Cancel();
+        // A row is stored only with the factor of its material; a row
+        // without material needs none.
+        db::MemTable& d = *s.RxMemoryData;
+        for (const bool comMaterial : {true, false}) {
+            d.Edit();
+            if (!comMaterial) d.FieldByName("ProdutoPara").Clear();
+            d.FieldByName("FatorConversao").Clear();
+            try {
+                d.Post();
+                EXPECT_FALSE(comMaterial) << "stored without its factor";
+            } catch (const rtl::Exception& e) {
+                EXPECT_TRUE(comMaterial) << e.what();
+                EXPECT_EQ(std::string(e.what()), "Não existe \"Fator de conversão\" cadastrado para o material \"1101\".");
+                d.Cancel();
+            }
+        }
+        EXPECT_EQ(Linhas(d, {"ProdutoPara", "FatorConversao"}), (std::vector<std::string>{"|"}));
     });
 }
 
