@@ -502,8 +502,72 @@ double RoundTo(double value, int digit) {
 
 double BankersRoundTo(double value, int digit) { return RoundTo(value, digit); }
 
+namespace {
+
+// SimpleRoundTo at 0 to 15 decimal places of a value under 1e15, without
+// the decimal text: the same 15 significant digits as an integer, rounded
+// half away from zero at the place, then one division by the exact power
+// of ten, which IEEE rounds correctly as the text's conversion does. False
+// where the digits do not fit (the general path then answers).
+bool RoundToPlaces(double value, int places, double& out) {
+    static constexpr uint64_t kTen[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL};
+    if (places < 0 || places > 15 || !(std::fabs(value) < 1e15)) return false;
+    if (value == 0) {
+        out = 0.0;
+        return true;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    if (r.ec != std::errc() || r.ptr - buf < 18 || buf[1] != '.' || buf[16] != 'e') return false;
+    uint64_t n = static_cast<uint64_t>(buf[0] - '0');
+    for (int i = 2; i < 16; ++i) n = n * 10 + static_cast<uint64_t>(buf[i] - '0');
+    int e10 = 0;
+    if (std::from_chars(buf + 17 + (buf[17] == '+'), r.ptr, e10).ec != std::errc()) return false;
+    // value = n * 10^k; the digits past `places` are dropped, rounding half
+    // away from zero, and what is left is kept * 10^-div.
+    const int k = e10 - 14;
+    const int drop = -places - k;
+    uint64_t kept = n;
+    int div = -k;
+    if (drop > 15) {
+        kept = 0;  // n < 10^15 <= half of 10^drop
+    } else if (drop > 0) {
+        const uint64_t unit = kTen[drop];
+        kept = n / unit + ((n % unit) * 2 >= unit ? 1 : 0);
+        div = places;
+    }
+    if (kept == 0 || div < 0 || div > 15) {
+        if (kept != 0) return false;
+        out = 0.0;
+        return true;
+    }
+    // Both exact (fewer than 2^53, a power of ten up to 10^15): one
+    // correctly rounded division, as the decimal text's conversion.
+    const double q = static_cast<double>(kept) / static_cast<double>(kTen[div]);
+    out = value < 0 ? -q : q;
+    return true;
+}
+
+}  // namespace
+
 double SimpleRoundTo(double value, int digit) {
     if (!std::isfinite(value)) return value;
+    if (double fast; RoundToPlaces(value, -digit, fast)) return fast;
     Dec d = DecForRounding(value);
     RoundPlaces(d, -digit, RoundMode::HalfAway);
     return DecToDouble(d);

@@ -2,8 +2,15 @@
 // known answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/exception.h"
 #include "platform/rtl/datetime.h"
@@ -201,6 +208,70 @@ TEST(Rounding, HalfEvenAndHalfAwayOnDecimalDigits) {
         EXPECT_DOUBLE_EQ(BankersRoundTo(c.value, c.digit), c.even);
         EXPECT_DOUBLE_EQ(SimpleRoundTo(c.value, c.digit), c.simple) << c.value << " at " << c.digit;
     }
+}
+
+// SimpleRoundTo as a decimal reading: the value's 15 significant digits,
+// rounded half away from zero at the place, the nearest double of the
+// result. Written out with texts, digit by digit.
+double RoundedFromDigits(double v, int places) {
+    if (v == 0) return 0.0;
+    char b[40];
+    std::snprintf(b, sizeof b, "%.14e", std::fabs(v));
+    const std::string digits = std::string(1, b[0]) + std::string(b + 2, 14);
+    const int e = std::atoi(b + 17);  // digit i weighs 10^(e - i)
+    const int keep = e + places + 1;
+    if (keep < 0) return 0.0;
+    std::string kept = digits.substr(0, static_cast<size_t>(std::min(keep, 15)));
+    int top = e;  // the weight of kept's first digit, as 10^top
+    if (keep < 15 && digits[static_cast<size_t>(keep)] >= '5') {
+        if (kept.empty()) {
+            kept = "1";
+            top = -places;
+        } else {
+            size_t i = kept.size();
+            while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+            if (i == 0) {
+                kept.insert(kept.begin(), '1');
+                ++top;
+            } else {
+                ++kept[i - 1];
+            }
+        }
+    }
+    if (kept.find_first_not_of('0') == std::string::npos) return 0.0;
+    const std::string text = (v < 0 ? "-0." : "0.") + kept + "e" + std::to_string(top + 1);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+TEST(Rounding, SimpleRoundToIsTheDecimalRoundingOfTheValuesDigits) {
+    std::vector<double> values = {0.005,  -0.005, 1.005,  2.675, 99.995, 0.125, 1e-20, 5e-16, 0.49999999999999994,
+                                  0.5,    1.5,    2.5,    -2.5,  123456789.125, 999999999999999.9, 12345678901234.5,
+                                  4.35,   0.285,  1.0e-7, 7.000000000000001};
+    uint64_t seed = 0x9e3779b97f4a7c15ULL;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t r = next();
+        double v;
+        switch (i % 4) {
+            case 0: v = static_cast<double>(static_cast<int64_t>(r % 100000000)) / 1000.0; break;  // amounts, mills
+            case 1: v = static_cast<double>(static_cast<int64_t>(r % 20000000)) / 200.0; break;    // half cents
+            case 2: v = std::ldexp(static_cast<double>(r >> 11), -53) * std::pow(10.0, static_cast<int>(r % 22) - 7); break;
+            default: v = static_cast<double>(r % 1000000) * 0.001 * 1.1; break;  // products of two amounts
+        }
+        values.push_back(r & 1 ? -v : v);
+    }
+    for (double v : values)
+        for (int places = 0; places <= 10; ++places) {
+            const double got = SimpleRoundTo(v, -places);
+            const double want = RoundedFromDigits(v, places);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << std::setprecision(17) << v << " at " << places << " places: " << got << ", not " << want;
+        }
 }
 
 TEST(Rounding, IntegerRoutines) {
