@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,21 @@ struct Prod {
         }
     }
     const std::string& operator[](int campo) const { return texto[campo]; }
+};
+
+// What one mapping gives each code the items bring, asked once per code: a
+// document brings a few CFOPs and situations for all its items.
+template <typename T>
+class PorCodigo {
+public:
+    template <typename F>
+    const T& Le(const std::string& codigo, F&& le) {
+        if (auto it = lidos_.find(codigo); it != lidos_.end()) return it->second;
+        return lidos_.emplace(codigo, le()).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, T> lidos_;
 };
 
 }  // namespace
@@ -241,6 +257,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
     }
+    // The category's mappings are the same for every row of the build.
+    PorCodigo<std::string> cfops, icms, ipis;
+    PorCodigo<PisCofinsPara> pisCofinsParas;
     int i = 0;
     for (const Item& it : itens) {
         ++i;
@@ -264,11 +283,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         l.CfopDe.SetAsString(prod[Prod::CFOP]);
 
         const double fornecedorMaterial = MapeiaProduto(prod[Prod::cProd]);
-        const std::string cfopPara = DeParaCfop(Texto(l.CfopDe));
+        const std::string cfopDe = Texto(l.CfopDe);
+        const std::string cfopPara = cfops.Le(cfopDe, [&] { return DeParaCfop(cfopDe); });
 
         leGrupoICMS(imposto["ICMS"], CstICMS);
         l.IcmsDe.SetAsString(SemMenosUm(CstICMS));
-        const std::string icmsPara = DeParaIcms(CstICMS);
+        const std::string icmsPara = icms.Le(CstICMS, [&] { return DeParaIcms(CstICMS); });
         if (Automatico) {
             AplicaRegraICMS();
             Valor(l.ALIQUOTA_ICMS_ST_RETIDO, AliquotaICMSST);
@@ -283,7 +303,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
 
         leGrupoIPI(imposto["IPI"], CstIPI);
         l.IpiDe.SetAsString(SemMenosUm(CstIPI));
-        const std::string ipiPara = DeParaIpi(CstIPI);
+        const std::string ipiPara = ipis.Le(CstIPI, [&] { return DeParaIpi(CstIPI); });
         if (Automatico) {
             AplicaRegraIPI();
         } else {
@@ -308,7 +328,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
             Valor(l.AliquotaPis, AliquotaPIS);
             Valor(l.BaseCalculoPIS, BasePIS);
             Valor(l.ValorPIS, ValorPIS);
-            DeParaPisCofins(pisCofins);
+            DeParaPisCofins(pisCofinsParas.Le(pisCofins, [&] { return LePisCofinsPara(pisCofins); }));
 
             Valor(l.AliquotaIcms, AliquotaICMS);
             Valor(l.AliquotaIcmsST, AliquotaICMSST);
@@ -489,7 +509,8 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::strin
     return DeParaLido(*Q_IPIPara, rtl::Variant(CodigoDe(TipoCodigo::Ipi, Cst)));
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PisCofinsPara TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LePisCofinsPara(
+    const std::string& Cst) {
     // The mapping's row: its default rates and its code.
     auto le = [&] {
         Q_PISCofinsPara->Close();
@@ -510,28 +531,36 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
                                   le)
                   : le();
+    PisCofinsPara p;
+    if (!lida) return p;
+    p.achada = true;
+    p.aliquotaPis = leituras_montagem::Valor(*lida, "ALIQ_PIS_DEFAULT");
+    p.aliquotaCofins = leituras_montagem::Valor(*lida, "ALIQ_COFINS_DEFAULT");
+    p.para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
+    return p;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const PisCofinsPara& Para) {
     const CamposLinhaMapeamento& l = *linha_;
-    if (!lida) {
+    if (!Para.achada) {
         l.CofinsPara.Clear();
         return;
     }
     const double liquido = l.ProdutoValorLiquido.AsFloat();
     struct Padrao {
-        const char* padrao;
+        const rtl::Variant& padrao;
         db::Field *aliquota, *base, *valor;
     };
-    for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", &l.AliquotaPis, &l.BaseCalculoPIS, &l.ValorPIS},
-                            Padrao{"ALIQ_COFINS_DEFAULT", &l.AliquotaCofins, &l.BaseCalculoCofins, &l.ValorCofins}}) {
-        const rtl::Variant padrao = leituras_montagem::Valor(*lida, p.padrao);
-        const double aliquota = padrao.IsNullOrEmpty() ? 0 : padrao.AsFloat();
+    for (const Padrao& p : {Padrao{Para.aliquotaPis, &l.AliquotaPis, &l.BaseCalculoPIS, &l.ValorPIS},
+                            Padrao{Para.aliquotaCofins, &l.AliquotaCofins, &l.BaseCalculoCofins, &l.ValorCofins}}) {
+        const double aliquota = p.padrao.IsNullOrEmpty() ? 0 : p.padrao.AsFloat();
         if (aliquota <= 0) continue;
         p.aliquota->SetAsFloat(aliquota);
         if (p.base->AsFloat() == 0) p.base->SetAsFloat(liquido);
         p.valor->SetAsFloat(rtl::SimpleRoundTo(p.base->AsFloat() * aliquota / 100, -2));
         permiteAlterarAliqPISCOFINS = true;
     }
-    const rtl::Variant para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
-    l.CofinsPara.SetAsString(para.IsNullOrEmpty() ? std::string() : rtl::Trim(para.AsString()));
+    l.CofinsPara.SetAsString(Para.para.IsNullOrEmpty() ? std::string() : rtl::Trim(Para.para.AsString()));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std::string& Material,
