@@ -239,10 +239,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     db::MemTable& d = *RxMemoryData;
     const CamposLinhaMapeamento& l = *linha_;
     xml::Node inf = InfDocumento();
-    // Each det's prod texts, read once for the readings beforehand and for
-    // its row; its imposto's groups are read with its row.
+    // Each det's number and prod texts, read once while the det is at hand,
+    // for the readings beforehand and for its row; its imposto's groups are
+    // read with its row.
     struct Item {
-        xml::Node det;
+        int id;
         Prod prod;
         xml::Node imposto;
     };
@@ -252,7 +253,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
             if (det.Name() == "det") {
                 const Filhos filhos(det);
-                const Item& it = itens.emplace_back(Item{det, Prod(filhos["prod"]), filhos["imposto"]});
+                // An absent or empty nItem numbers the item by its place.
+                const int id = rtl::StrToIntDef(det.Attribute("nItem"), static_cast<int>(itens.size()) + 1);
+                const Item& it = itens.emplace_back(Item{id, Prod(filhos["prod"]), filhos["imposto"]});
                 produtos.emplace_back(it.prod[Prod::cProd], rtl::UpperCase(rtl::Trim(it.prod[Prod::uCom])));
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
@@ -260,9 +263,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     // The category's mappings are the same for every row of the build.
     PorCodigo<std::string> cfops, icms, ipis;
     PorCodigo<PisCofinsPara> pisCofinsParas;
-    int i = 0;
     for (const Item& it : itens) {
-        ++i;
         const Prod& prod = it.prod;
         const Filhos imposto(it.imposto);
         d.Append();
@@ -270,8 +271,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         // A description of no more than 40 bytes has no more than 40 characters.
         const std::string& descricao = prod[Prod::xProd];
         l.ProdutoDescricao.SetAsString(descricao.size() <= 40 ? descricao : rtl::LeftStr(descricao, 40));
-        // An absent or empty nItem numbers the item by its place.
-        l.id_item.SetAsInteger(rtl::StrToIntDef(it.det.Attribute("nItem"), i));
+        l.id_item.SetAsInteger(it.id);
         Valor(l.ProdutoQtde, prod[Prod::qCom]);
         l.UnidadeMedida.SetAsString(prod[Prod::uCom]);
         Valor(l.ProdutoUnitario, prod[Prod::vUnCom]);
