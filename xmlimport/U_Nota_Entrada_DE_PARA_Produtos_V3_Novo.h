@@ -475,7 +475,15 @@ private:
     std::string DeParaCfop(const std::string& Cfop);
     std::string DeParaIcms(const std::string& Cst);
     std::string DeParaIpi(const std::string& Cst);
-    void DeParaPisCofins(const std::string& Cst);
+    // The PIS/COFINS mapping of a CST in the category: its default rates and
+    // its code, Null when the mapping's row lacks them.
+    struct PisCofinsPara {
+        bool achada = false;
+        rtl::Variant aliquotaPis, aliquotaCofins, para;
+    };
+    PisCofinsPara LePisCofinsPara(const std::string& Cst);
+    // The mapping into the current row: its rates, their bases and values, and its code.
+    void DeParaPisCofins(const PisCofinsPara& Para);
     std::string IpiItemAnterior(const std::string& Material, const std::string& Cfop, double Fornecedor);
     int EnquadramentoDaRegra(std::string& Descricao) const;
     mapeamento_xml::ItemSemRegra DescricaoRegra(const std::string& Enquadramento) const;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,21 @@ struct Prod {
         }
     }
     const std::string& operator[](int campo) const { return texto[campo]; }
+};
+
+// What one mapping gives each code the items bring, asked once per code: a
+// document brings a few CFOPs and situations for all its items.
+template <typename T>
+class PorCodigo {
+public:
+    template <typename F>
+    const T& Le(const std::string& codigo, F&& le) {
+        if (auto it = lidos_.find(codigo); it != lidos_.end()) return it->second;
+        return lidos_.emplace(codigo, le()).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, T> lidos_;
 };
 
 }  // namespace
@@ -223,10 +239,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
     db::MemTable& d = *RxMemoryData;
     const CamposLinhaMapeamento& l = *linha_;
     xml::Node inf = InfDocumento();
-    // Each det's prod texts, read once for the readings beforehand and for
-    // its row; its imposto's groups are read with its row.
+    // Each det's number and prod texts, read once while the det is at hand,
+    // for the readings beforehand and for its row; its imposto's groups are
+    // read with its row.
     struct Item {
-        xml::Node det;
+        int id;
         Prod prod;
         xml::Node imposto;
     };
@@ -236,14 +253,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         for (xml::Node det = Filho(inf, "det"); det; det = det.Next())
             if (det.Name() == "det") {
                 const Filhos filhos(det);
-                const Item& it = itens.emplace_back(Item{det, Prod(filhos["prod"]), filhos["imposto"]});
+                // An absent or empty nItem numbers the item by its place.
+                const int id = rtl::StrToIntDef(det.Attribute("nItem"), static_cast<int>(itens.size()) + 1);
+                const Item& it = itens.emplace_back(Item{id, Prod(filhos["prod"]), filhos["imposto"]});
                 produtos.emplace_back(it.prod[Prod::cProd], rtl::UpperCase(rtl::Trim(it.prod[Prod::uCom])));
             }
         leituras_->LeProdutos(produtos, CNPJEmitente);
     }
-    int i = 0;
+    // The category's mappings are the same for every row of the build.
+    PorCodigo<std::string> cfops, icms, ipis;
+    PorCodigo<PisCofinsPara> pisCofinsParas;
     for (const Item& it : itens) {
-        ++i;
         const Prod& prod = it.prod;
         const Filhos imposto(it.imposto);
         d.Append();
@@ -251,8 +271,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         // A description of no more than 40 bytes has no more than 40 characters.
         const std::string& descricao = prod[Prod::xProd];
         l.ProdutoDescricao.SetAsString(descricao.size() <= 40 ? descricao : rtl::LeftStr(descricao, 40));
-        // An absent or empty nItem numbers the item by its place.
-        l.id_item.SetAsInteger(rtl::StrToIntDef(it.det.Attribute("nItem"), i));
+        l.id_item.SetAsInteger(it.id);
         Valor(l.ProdutoQtde, prod[Prod::qCom]);
         l.UnidadeMedida.SetAsString(prod[Prod::uCom]);
         Valor(l.ProdutoUnitario, prod[Prod::vUnCom]);
@@ -264,11 +283,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
         l.CfopDe.SetAsString(prod[Prod::CFOP]);
 
         const double fornecedorMaterial = MapeiaProduto(prod[Prod::cProd]);
-        const std::string cfopPara = DeParaCfop(Texto(l.CfopDe));
+        const std::string cfopDe = Texto(l.CfopDe);
+        const std::string cfopPara = cfops.Le(cfopDe, [&] { return DeParaCfop(cfopDe); });
 
         leGrupoICMS(imposto["ICMS"], CstICMS);
         l.IcmsDe.SetAsString(SemMenosUm(CstICMS));
-        const std::string icmsPara = DeParaIcms(CstICMS);
+        const std::string icmsPara = icms.Le(CstICMS, [&] { return DeParaIcms(CstICMS); });
         if (Automatico) {
             AplicaRegraICMS();
             Valor(l.ALIQUOTA_ICMS_ST_RETIDO, AliquotaICMSST);
@@ -283,7 +303,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
 
         leGrupoIPI(imposto["IPI"], CstIPI);
         l.IpiDe.SetAsString(SemMenosUm(CstIPI));
-        const std::string ipiPara = DeParaIpi(CstIPI);
+        const std::string ipiPara = ipis.Le(CstIPI, [&] { return DeParaIpi(CstIPI); });
         if (Automatico) {
             AplicaRegraIPI();
         } else {
@@ -308,7 +328,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ConstroiLinhasNFe(bool Automatico
             Valor(l.AliquotaPis, AliquotaPIS);
             Valor(l.BaseCalculoPIS, BasePIS);
             Valor(l.ValorPIS, ValorPIS);
-            DeParaPisCofins(pisCofins);
+            DeParaPisCofins(pisCofinsParas.Le(pisCofins, [&] { return LePisCofinsPara(pisCofins); }));
 
             Valor(l.AliquotaIcms, AliquotaICMS);
             Valor(l.AliquotaIcmsST, AliquotaICMSST);
@@ -489,7 +509,8 @@ std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaIpi(const std::strin
     return DeParaLido(*Q_IPIPara, rtl::Variant(CodigoDe(TipoCodigo::Ipi, Cst)));
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string& Cst) {
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::PisCofinsPara TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LePisCofinsPara(
+    const std::string& Cst) {
     // The mapping's row: its default rates and its code.
     auto le = [&] {
         Q_PISCofinsPara->Close();
@@ -510,28 +531,36 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const std::string
                                                             {"CODIGO_EMPRESA", rtl::Variant(CodigoEmpresa)}}),
                                   le)
                   : le();
+    PisCofinsPara p;
+    if (!lida) return p;
+    p.achada = true;
+    p.aliquotaPis = leituras_montagem::Valor(*lida, "ALIQ_PIS_DEFAULT");
+    p.aliquotaCofins = leituras_montagem::Valor(*lida, "ALIQ_COFINS_DEFAULT");
+    p.para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
+    return p;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::DeParaPisCofins(const PisCofinsPara& Para) {
     const CamposLinhaMapeamento& l = *linha_;
-    if (!lida) {
+    if (!Para.achada) {
         l.CofinsPara.Clear();
         return;
     }
     const double liquido = l.ProdutoValorLiquido.AsFloat();
     struct Padrao {
-        const char* padrao;
+        const rtl::Variant& padrao;
         db::Field *aliquota, *base, *valor;
     };
-    for (const Padrao& p : {Padrao{"ALIQ_PIS_DEFAULT", &l.AliquotaPis, &l.BaseCalculoPIS, &l.ValorPIS},
-                            Padrao{"ALIQ_COFINS_DEFAULT", &l.AliquotaCofins, &l.BaseCalculoCofins, &l.ValorCofins}}) {
-        const rtl::Variant padrao = leituras_montagem::Valor(*lida, p.padrao);
-        const double aliquota = padrao.IsNullOrEmpty() ? 0 : padrao.AsFloat();
+    for (const Padrao& p : {Padrao{Para.aliquotaPis, &l.AliquotaPis, &l.BaseCalculoPIS, &l.ValorPIS},
+                            Padrao{Para.aliquotaCofins, &l.AliquotaCofins, &l.BaseCalculoCofins, &l.ValorCofins}}) {
+        const double aliquota = p.padrao.IsNullOrEmpty() ? 0 : p.padrao.AsFloat();
         if (aliquota <= 0) continue;
         p.aliquota->SetAsFloat(aliquota);
         if (p.base->AsFloat() == 0) p.base->SetAsFloat(liquido);
         p.valor->SetAsFloat(rtl::SimpleRoundTo(p.base->AsFloat() * aliquota / 100, -2));
         permiteAlterarAliqPISCOFINS = true;
     }
-    const rtl::Variant para = leituras_montagem::Valor(*lida, "CODIGO_ST_PIS_COFINS_PARA");
-    l.CofinsPara.SetAsString(para.IsNullOrEmpty() ? std::string() : rtl::Trim(para.AsString()));
+    l.CofinsPara.SetAsString(Para.para.IsNullOrEmpty() ? std::string() : rtl::Trim(Para.para.AsString()));
 }
 
 std::string TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::IpiItemAnterior(const std::string& Material,

@@ -441,6 +441,49 @@ TEST_F(Mapeamento, TheMemoryKeysTheIpiDeCodeByThreeDigits) {
            });
 }
 
+// Items that come back to a CFOP or a situation after others each get
+// that code's mapping again: the "Para" codes of the category, and the
+// PIS/COFINS defaults applied to each item's own net value.
+TEST_F(Mapeamento, ItemsSharingCodesAmongOthersEachGetTheirCodesMapping) {
+    Memoria();
+    Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA (CODIGO_ST_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_ST_PARA) VALUES ('020', 30, '090')");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_SITUACAO_IPI_PARA) VALUES ('050', 30, '000')");
+    Executa("INSERT INTO KORVA_MAT.DEPARA_ST_PIS_COFINS (CODIGO_ST_PIS_COFINS_DE, SEQUENCIAL_CATEGORIA_ENTRADA,"
+            " CODIGO_ST_PIS_COFINS_PARA) VALUES ('01', 30, '50')");
+    Executa("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET ALIQ_PIS_NAO_CUMULATIVO = 1.65,"
+            " ALIQ_COFINS_NAO_CUMULATIVO = 7.6 WHERE CODIGO_SITUACAO_TRIBUTARIA = 50");
+    // Two kinds of item, a mapped and an unmapped one, in turn.
+    const std::string mapeado =
+        "<ICMS><ICMS20><orig>0</orig><CST>20</CST><pRedBC>10</pRedBC></ICMS20></ICMS>"
+        "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST></IPITrib></IPI>"
+        "<PIS><PISAliq><CST>01</CST></PISAliq></PIS><COFINS><COFINSAliq><CST>01</CST></COFINSAliq></COFINS>";
+    const std::string semMapa =
+        "<ICMS><ICMS40><orig>0</orig><CST>41</CST></ICMS40></ICMS>"
+        "<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"
+        "<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>";
+    std::string dets;
+    for (int n = 1; n <= 5; ++n) {
+        const bool m = n % 2 == 1;
+        const std::string valor = std::to_string(n * 100) + ".00";
+        dets += "<det nItem=\"" + std::to_string(n) + "\"><prod><cProd>P-1</cProd><xProd>ITEM " + std::to_string(n) +
+                "</xProd><CFOP>" + (m ? "5102" : "6949") + "</CFOP><uCom>PC</uCom><qCom>1</qCom><vUnCom>" + valor +
+                "</vUnCom><vProd>" + valor + "</vProd></prod><imposto>" + (m ? mapeado : semMapa) + "</imposto></det>\n";
+    }
+    Mapeia(ComItens(dets), "30", [](Tela& s) {
+        EXPECT_EQ(Linhas(*s.RxMemoryData, {"id_item", "CfopDe", "CfopPara", "IcmsDe", "IcmsPara", "IpiDe", "IpiPara",
+                                           "CofinsDe", "CofinsPara", "AliquotaPis", "BaseCalculoPIS", "ValorPIS",
+                                           "AliquotaCofins", "BaseCalculoCofins", "ValorCofins"}),
+                  (std::vector<std::string>{
+                      "1|5102|1102|020|090|50|000|01|50|01,6500|100|1,65|07,6000|100|7,6",
+                      "2|6949||041||53||07||00,0000|||00,0000||",
+                      "3|5102|1102|020|090|50|000|01|50|01,6500|300|4,95|07,6000|300|22,8",
+                      "4|6949||041||53||07||00,0000|||00,0000||",
+                      "5|5102|1102|020|090|50|000|01|50|01,6500|500|8,25|07,6000|500|38"}));
+    });
+}
+
 TEST_F(Mapeamento, TheDemoSuppliersNFeMapsItselfFromTheMemory) {
     Cria(LeArquivo("xml/nfe/42210775277525000178550030000266631762885493-procNFe.xml"), "NFE");
     tela->Free();
