@@ -211,7 +211,7 @@ bool Control::CanFocus() const { return IsFocusable() && IsVisible() && IsEnable
 
 Form* Control::ParentForm() const {
     for (Control* c = const_cast<Control*>(this); c; c = c->Parent())
-        if (auto* f = dynamic_cast<Form*>(c)) return f;
+        if (c->isForm_) return static_cast<Form*>(c);
     return nullptr;
 }
 

@@ -198,6 +198,9 @@ private:
     friend class Form;
     void SetParentControl(Control* parent);
     std::vector<Control*> children_;
+    // A Form, from its construction to its destruction: ParentForm asks it
+    // of each parent instead of a dynamic cast.
+    bool isForm_ = false;
 };
 
 }  // namespace ui

@@ -35,6 +35,7 @@ Form::Form(Component* owner)
       BorderIcons(this, prop::BorderIcons, biSystemMenu | biMinimize | biMaximize),
       FormStyle(this, prop::FormStyle, ui::FormStyle::fsNormal), Menu(this, prop::Menu, nullptr),
       EnterRule(this, prop::EnterRule, EnterKeyRule::None), Scaled(this, prop::Scaled, true) {
+    isForm_ = true;
     Visible.Set(false);
     Width.Set(640);
     Height.Set(480);
@@ -42,6 +43,7 @@ Form::Form(Component* owner)
 }
 
 Form::~Form() {
+    isForm_ = false;
     if (modal_) Application->PopModal(this);
     Application->RemoveForm(this);
 }
