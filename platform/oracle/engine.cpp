@@ -262,6 +262,7 @@ Store::Store(std::string path) : path_(std::move(path)) {
 }
 
 Store::~Store() {
+    CloseIdle();
     if (temporary_) {
         unlink(path_.c_str());
         unlink((path_ + "-wal").c_str());
@@ -342,6 +343,11 @@ void ReadCatalog(sqlite3* db, const std::string& link, Catalog& c) {
 
 }  // namespace
 
+void Store::CloseIdle() {
+    for (const IdleDb& i : idle) sqlite3_close_v2(i.db);
+    idle.clear();
+}
+
 void Store::Reload(sqlite3* db) {
     Catalog c;
     ReadCatalog(db, "", c);
@@ -415,18 +421,21 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     // Through the store's VFS, the default from here on: its locks stay
     // whatever else the process opens and closes (store_vfs.cpp).
     InstallStoreVfs();
-    int rc = sqlite3_open_v2(store_->Path().c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw db::EDatabaseError("ORA-12154: TNS:could not resolve the connect identifier specified (" +
-                                     store_->Path() + ": " + msg + ")",
-                                 12154);
+    db_ = TakeIdleDb();
+    if (!db_) {
+        int rc = sqlite3_open_v2(store_->Path().c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw db::EDatabaseError("ORA-12154: TNS:could not resolve the connect identifier specified (" +
+                                         store_->Path() + ": " + msg + ")",
+                                     12154);
+        }
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     WatchLobs();
     UsualLockWait();
     std::map<std::string, std::string> links;
@@ -505,6 +514,8 @@ Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : s
     for (auto& [k, v] : params_)
         if (k.rfind("NLS_", 0) == 0) nls_[k] = v;
     Sync();
+    std::lock_guard<std::mutex> lock(store_->mu);
+    ++store_->sessions;
 }
 
 Conn::~Conn() {
@@ -514,8 +525,67 @@ Conn::~Conn() {
     for (auto& [name, st] : nextvalSt_) sqlite3_finalize(st);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
+        if (!KeepIdleDb()) sqlite3_close_v2(db_);
     }
+    // With the last session the kept connections close too: the store's
+    // log is then checkpointed and removed as SQLite does at its last close.
+    std::lock_guard<std::mutex> lock(store_->mu);
+    if (--store_->sessions == 0) store_->CloseIdle();
+}
+
+sqlite3* Conn::TakeIdleDb() {
+    const int registry = RegistryGeneration();
+    std::lock_guard<std::mutex> lock(store_->mu);
+    while (!store_->idle.empty()) {
+        const Store::IdleDb i = store_->idle.back();
+        store_->idle.pop_back();
+        // Its functions are overwritten by this session's: a routine the
+        // registry no longer has would stay behind, calling a closed session.
+        if (i.registry == registry && store_->links.empty()) return i.db;
+        sqlite3_close_v2(i.db);
+    }
+    return nullptr;
+}
+
+bool Conn::KeepIdleDb() {
+    if (!attached_.empty() || registryGeneration_ != RegistryGeneration() || !sqlite3_get_autocommit(db_) ||
+        sqlite3_next_stmt(db_, nullptr))
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        if (store_->sessions <= 1 || !store_->links.empty() || store_->idle.size() >= Store::kIdleLimit) return false;
+    }
+    // Nothing of this session reaches the next: its hooks, its scratch
+    // tables (whose rows a session keeps across transactions), its settings.
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    StopWatchingLobs();
+    sqlite3_update_hook(db_, nullptr, nullptr);
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    // A companion reads only; the next session may be no companion.
+    if (sqlite3_exec(db_, "PRAGMA query_only=0", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    std::vector<std::string> drops;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT type, name FROM temp.sqlite_master WHERE type IN ('table', 'view')", -1,
+                               &st, nullptr) != SQLITE_OK)
+            return false;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const bool view = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "view") == 0;
+            std::string name;
+            for (const unsigned char* p = sqlite3_column_text(st, 1); p && *p; ++p)
+                name += *p == '"' ? std::string("\"\"") : std::string(1, static_cast<char>(*p));
+            drops.push_back(std::string(view ? "DROP VIEW" : "DROP TABLE") + " IF EXISTS temp.\"" + name + "\"");
+        }
+        if (sqlite3_finalize(st) != SQLITE_OK) return false;
+    }
+    for (const std::string& d : drops)
+        if (sqlite3_exec(db_, d.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    sqlite3_db_release_memory(db_);
+    std::lock_guard<std::mutex> lock(store_->mu);
+    if (store_->sessions <= 1 || !store_->links.empty() || store_->idle.size() >= Store::kIdleLimit) return false;
+    store_->idle.push_back({db_, registryGeneration_});
+    return true;
 }
 
 std::string Conn::VarKey(const std::string& key) const {
@@ -579,7 +649,12 @@ void Conn::AttachLink(const std::string& nameIn, const std::string& path) {
             throw db::EDatabaseError("ORA-02011: duplicate database link name", 2011);
     }
     // WAL commits each file on its own: the local store leaves it first,
-    // which only the one session open on it may do.
+    // which only the one session open on it may do (connections kept for
+    // later sessions close first).
+    {
+        std::lock_guard<std::mutex> lock(store_->mu);
+        store_->CloseIdle();
+    }
     if (JournalMode("main", "DELETE") != "DELETE")
         throw db::EDatabaseError("ORA-00054: resource busy: other sessions are open on the store", 54);
     std::map<std::string, std::string> one{{name, path}};

@@ -50,6 +50,19 @@ public:
     // Told the text of every SQLite statement a session of the store runs
     // (a tool reading the plans of what screens run); empty: nobody.
     std::function<void(const std::string&)> watch;
+    // SQLite connections that closed sessions left, kept for the next ones
+    // while any session of the store is open (mu held): a new connection
+    // reads and parses the whole schema at its first statement, which a
+    // kept one has done. Each is left with no transaction, statement, hook,
+    // attached store or temporary object, and the routines of `registry`.
+    struct IdleDb {
+        sqlite3* db;
+        int registry;
+    };
+    std::vector<IdleDb> idle;
+    static constexpr size_t kIdleLimit = 4;
+    int sessions = 0;  // Conns open on the store
+    void CloseIdle();  // mu held
 
     void Reload(sqlite3* db);  // reads the catalogue tables (mu held)
     // Reads again only what one DDL statement changed (mu held): a script
@@ -285,9 +298,14 @@ private:
     // any session writes it, and the session's own before it rolls back or
     // closes.
     void WatchLobs();
+    void StopWatchingLobs();
     static void LobBeforeWrite(void* conn, sqlite3* db, int op, const char* schema, const char* table,
                                sqlite3_int64 rowid, sqlite3_int64 newRowid);
     void HoldLobs();
+    // A connection another session left (nullptr: none fits), and the
+    // handing of this one's to the next session instead of closing it.
+    sqlite3* TakeIdleDb();
+    bool KeepIdleDb();
     std::map<std::string, int> lobColumnIndex_;  // "TABLE.COLUMN": its place + 1
     // The companion's verdict on each text: true when it only reads the
     // store's own tables and calls no sequence, link or table function.

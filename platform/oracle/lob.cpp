@@ -226,6 +226,7 @@ void Conn::LobBeforeWrite(void* arg, sqlite3* db, int op, const char* schema, co
 }
 
 void Conn::WatchLobs() { sqlite3_preupdate_hook(db_, &Conn::LobBeforeWrite, this); }
+void Conn::StopWatchingLobs() { sqlite3_preupdate_hook(db_, nullptr, nullptr); }
 
 void Conn::HoldLobs() {
     std::lock_guard<std::mutex> lock(store_->lobMu);

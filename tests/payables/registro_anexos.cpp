@@ -155,6 +155,15 @@ TEST_F(Anexos, TheLimitTheDescriptionChangeAndTheOpening) {
         ASSERT_TRUE(d.DB_Anexos);
         EXPECT_EQ(d.DB_Anexos->Params.Values("BLOB SIZE"), std::to_string(30 * 1024));
         EXPECT_FALSE(d.DB_Anexos->Connected());
+
+        // Opened again, by a further session of its own after the first
+        // closed: the copy is the stored file, whole.
+        std::filesystem::remove(korva::PastaAnexos() + "nota_fiscal.pdf");
+        d.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(d.DBGridAnexos);
+        ASSERT_EQ(abertos.size(), 2u);
+        EXPECT_TRUE(rtl::ReadFileBytes(korva::PastaAnexos() + "nota_fiscal.pdf") ==
+                    rtl::ReadFileBytes((pasta / "nota.fiscal.pdf").string()));
+        EXPECT_FALSE(d.DB_Anexos->Connected());
     });
 }
 

@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/oracle/engine.h"
 #include "platform/rtl/clock.h"
 
 namespace oratest {
@@ -195,6 +198,44 @@ TEST_F(Sessions, SelectForUpdateHoldsTheWriterOffOtherSessionsUntilTheTransactio
     conn->Commit();
     EXPECT_EQ(tenta("SELECT SALDO FROM KORVA.CONTA WHERE ID = 1 FOR UPDATE WAIT 1"), "150");
     EXPECT_NE(Error("SELECT SALDO FROM KORVA.CONTA FOR UPDATE WAIT").find("ORA-"), std::string::npos);
+}
+
+// A session opened after others closed may run on a connection one of them
+// left (its schema read already): it starts as a new session all the same.
+// The closed one had scratch rows kept across commits, a statement trace,
+// and a read-only companion for its cursor.
+TEST_F(Sessions, ASessionOpenedAfterOthersClosedStartsAsANewOne) {
+    auto session = [](db::Connection& c) -> ora::Conn& {
+        return static_cast<ora::Conn&>(dynamic_cast<ora::OracleConnection&>(c).GetSession());
+    };
+    int traced = 0;
+    {
+        auto closed = conn->NewSession();
+        closed->Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE) VALUES (1)")->Execute();
+        session(*closed).TraceStatements([&](sqlite3_stmt*, const char*) { ++traced; });
+        EXPECT_EQ(Read(*closed, "SELECT SALDO FROM KORVA.CONTA WHERE ID = 1"), "100");
+        EXPECT_EQ(Read(*closed, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), "1");
+    }
+    const int tracedWhileOpen = traced;
+    ASSERT_GT(tracedWhileOpen, 0);
+    // Opened together, before any opens a companion of its own.
+    std::vector<std::unique_ptr<db::Connection>> next;
+    for (int i = 0; i < 3; ++i) next.push_back(conn->NewSession());
+    // A connection's count of rows written runs from its opening.
+    EXPECT_GT(std::count_if(next.begin(), next.end(),
+                            [&](const auto& c) { return sqlite3_total_changes(session(*c).Db()) > 0; }),
+              0)
+        << "no session runs on a connection the closed one left";
+    for (int id = 2; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        db::Connection& c = *next[id - 2];
+        EXPECT_EQ(Read(c, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), "0");
+        c.Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE) VALUES (" + std::to_string(id) + ")")->Execute();
+        c.Prepare("INSERT INTO KORVA.CONTA VALUES (" + std::to_string(id) + ", 0)")->Execute();
+        EXPECT_EQ(Read(c, "SELECT MAX(CHAVE) FROM KORVA.CLAUSULA_IN"), std::to_string(id));
+        EXPECT_EQ(Read(c, "SELECT COUNT(*) FROM KORVA.CONTA"), std::to_string(id));
+    }
+    EXPECT_EQ(traced, tracedWhileOpen);
 }
 
 TEST_F(Sessions, StoreFileIsSharedBySessionsAndReopened) {
