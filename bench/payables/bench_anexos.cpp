@@ -148,7 +148,18 @@ void BM_AnexoPeloDetalheContraGravacaoDireta(benchmark::State& state) {
             state.SkipWithError("the attachment did not come back whole");
 
         // The same bytes through SQLite alone: from the file into the row,
-        // and from the row into a file.
+        // and from the row into a file. The row is emptied first (not
+        // timed): SQLite writes no page whose bytes stay the same, so an
+        // UPDATE with the content the screen has just stored would write
+        // nothing.
+        {
+            sqlite3_stmt* st = nullptr;
+            const char* vazio = "UPDATE \"KORVA_FIN$TITULO_PAGAR_ANEXOS\" SET ARQUIVO = NULL WHERE ID_TITULO_PAGAR_ANEXOS = ?1";
+            bench::Check(bare, sqlite3_prepare_v2(bare, vazio, -1, &st, nullptr), vazio);
+            sqlite3_bind_double(st, 1, id.AsFloat());
+            bench::Check(bare, sqlite3_step(st), vazio);
+            sqlite3_finalize(st);
+        }
         double t0 = bench::CpuSeconds();
         {
             const std::string conteudo = LeArquivo(arquivo);
