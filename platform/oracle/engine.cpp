@@ -776,7 +776,10 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     if (store_->watch) store_->watch(sql);
     if (verdictSt_) {
         sqlite3_stmt* st = std::exchange(verdictSt_, nullptr);
-        if (verdictSql_ == sql) return st;
+        if (verdictSql_ == sql) {
+            ++out_;
+            return st;
+        }
         sqlite3_finalize(st);
     }
     auto it = cacheByText_.find(sql);
@@ -787,6 +790,7 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
         it->second.pop_back();
         sqlite3_stmt* st = at->st;
         cacheOrder_.erase(at);
+        ++out_;
         return st;
     }
     sqlite3_stmt* st = nullptr;
@@ -796,10 +800,12 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
         ThrowSqlite(db_, rc, sql);
     }
     ++prepared_;
+    ++out_;
     return st;
 }
 
 void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
+    --out_;
     // Reset, it holds no lock and no row; its error, if any, was reported
     // by the step that met it.
     sqlite3_reset(st);
@@ -968,7 +974,9 @@ std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql, AloneVerdict* ver
     if (!companion_ || userTxn_ || atomicDepth > 0 || !linkScope_.empty() || !sqlite3_get_autocommit(db_))
         return nullptr;
     Conn& r = *companion_;
-    if (sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
+    // A read on the companion that is under way holds its snapshot; only a
+    // cursor's statement can be (every other use of it runs to its end).
+    if (r.out_ > 0 && sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
     r.Sync();
     if (!r.ReadsAlone(sql, verdict)) return nullptr;
     // What the query's functions read of the session (USERENV, NLS), when

@@ -353,6 +353,7 @@ private:
     std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cacheByText_;
     size_t cacheLimit_ = kStatementCacheLimit;
     uint64_t prepared_ = 0;
+    int out_ = 0;  // statements CheckoutQuery handed out and not yet handed back
     void EvictLeastUsed();
     void TrimStatementCache();
     uint64_t useClock_ = 0;
