@@ -19,9 +19,16 @@ std::vector<Database*>& Live() {
     return all;
 }
 
+uint64_t g_liveGeneration = 0;
+
 }  // namespace
 
-Database::Database() { Live().push_back(this); }
+uint64_t Database::LiveGeneration() { return g_liveGeneration; }
+
+Database::Database() {
+    Live().push_back(this);
+    ++g_liveGeneration;
+}
 
 Database::Database(const std::string& name, const std::string& driverName) : Database() {
     DatabaseName = name;
@@ -35,6 +42,7 @@ Database::~Database() {
     }
     auto& all = Live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    ++g_liveGeneration;
     internal::ForgetConnection(this);
 }
 

@@ -70,6 +70,9 @@ public:
 
     // The live database with this name, any letter case; nullptr when none.
     static Database* Find(const std::string& name);
+    // Changes whenever a database is made or goes: a database found by name
+    // stays the one found while this stands and it keeps the name.
+    static uint64_t LiveGeneration();
     // As Find, but raises "Database 'X' not found".
     static Database& Get(const std::string& name);
 

@@ -92,7 +92,13 @@ Query::~Query() {
 
 Database* Query::GetDatabase() const {
     if (database_) return database_;
-    return Database::Find(DatabaseName);
+    // Asked several times at every open: the one found stands while no
+    // database came or went and it still goes by the name as written.
+    const uint64_t live = Database::LiveGeneration();
+    if (found_ && foundAt_ == live && found_->DatabaseName == DatabaseName) return found_;
+    found_ = Database::Find(DatabaseName);
+    foundAt_ = live;
+    return found_;
 }
 
 Database& Query::CheckDatabase() const {

@@ -69,6 +69,9 @@ private:
     // Prepared, bound with the parameters and run.
     Statement& ExecuteStatement();
     Database* database_ = nullptr;
+    // The database DatabaseName found, at Database::LiveGeneration() foundAt_.
+    mutable Database* found_ = nullptr;
+    mutable uint64_t foundAt_ = 0;
     Database* attachedTo_ = nullptr;
     std::unique_ptr<MasterLink> masterLink_;
     std::unique_ptr<Statement> stmt_;

@@ -95,6 +95,32 @@ TEST_F(DatabaseTest, FoundByNameAndAdoptionRunsNoConnectHandler) {
     EXPECT_NO_THROW(db.Execute("SELECT 1"));
 }
 
+// A query named for its database opens on whichever database bears that
+// name at each open: one made after the first has gone, none once it is
+// renamed, the first again when it takes the name back.
+TEST_F(DatabaseTest, AQueryOpensOnTheDatabaseThatBearsItsNameAtEachOpen) {
+    db::Query q("Loja");
+    q.SQL.Add("SELECT COUNT(*) AS N FROM T");
+    auto opened = [&](db::Database& on) {
+        q.Open();
+        const bool there = q.Active() && on.DataSetCount() == 1;
+        q.Close();
+        return there;
+    };
+    {
+        db::Database first("Loja");
+        first.Adopt(db.Handle());
+        EXPECT_TRUE(opened(first));
+    }
+    db::Database second("Loja");
+    second.Adopt(db.Handle());
+    EXPECT_TRUE(opened(second));
+    second.DatabaseName = "Outra";
+    EXPECT_THROW(q.Open(), db::EDatabaseError);
+    second.DatabaseName = "Loja";
+    EXPECT_TRUE(opened(second));
+}
+
 TEST_F(DatabaseTest, StoredProcBuildsTheCallForTheDriverOrRefuses) {
     db::StoredProc sp("Data_Base");
     sp.StoredProcName = "KORVA.PKG_KORVA.GRAVA";
