@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -269,10 +270,15 @@ double Mapeia(int itens, Tela*& t, std::vector<bench::Recorded>* comandos = null
 // bare library (SQLite prepares each text once, steps every row and reads
 // every column), every value of the parsed document's items taken once, and the
 // rows the screen built (the same values, column by column) written into a
-// plain table. The milliseconds beside for information.
+// plain table. The milliseconds beside for information. Each figure is its
+// side's best over the iterations (the bare side's statements are prepared
+// before its first; the screen's first build prepares its own), the ratio
+// of the means beside.
 void BM_MapeamentoCategoria(benchmark::State& state) {
     Env();
     double grande = 0, pequeno = 0, bare = 0, consultasBare = 0, documentoBare = 0;
+    double melhorGrande = 0, melhorPequeno = 0, melhorBare = 0;
+    auto melhor = [](double& best, double t) { best = best == 0 ? t : std::min(best, t); };
     int linhas = 0, colunas = 0;
     int64_t consultas = 0, lidas = 0;
     bench::Prepared preparados(bench::SqliteOf(*Env().conn));
@@ -298,10 +304,14 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
     }
     for (auto _ : state) {
         Tela* t = nullptr;
-        grande += Mapeia(990, t);
+        const double tempoGrande = Mapeia(990, t);
+        grande += tempoGrande;
+        melhor(melhorGrande, tempoGrande);
         linhas = t->RxMemoryData->RecordCount();
         t->Free();
-        pequeno += Mapeia(99, t);
+        const double tempoPequeno = Mapeia(99, t);
+        pequeno += tempoPequeno;
+        melhor(melhorPequeno, tempoPequeno);
         t->Free();
         // The same build once more, recorded (its time is not counted), its
         // rows kept, and its work bare.
@@ -358,23 +368,25 @@ void BM_MapeamentoCategoria(benchmark::State& state) {
         consultasBare += t1 - t0;
         documentoBare += t1b - t1;
         bare += t2 - t0;
+        melhor(melhorBare, t2 - t0);
         consultas = static_cast<int64_t>(comandos.size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = linhas;
     state.counters["columns"] = colunas;
-    state.counters["rows990_ms"] = grande * 1000 / n;
-    state.counters["rows99_ms"] = pequeno * 1000 / n;
-    state.counters["bare_ms"] = bare * 1000 / n;
+    state.counters["rows990_ms"] = melhorGrande * 1000;
+    state.counters["rows99_ms"] = melhorPequeno * 1000;
+    state.counters["bare_ms"] = melhorBare * 1000;
     state.counters["bare_queries_ms"] = consultasBare * 1000 / n;
     state.counters["bare_document_ms"] = documentoBare * 1000 / n;
     state.counters["statements"] = static_cast<double>(consultas);
     state.counters["bare_rows"] = static_cast<double>(lidas);
-    state.counters["ratio"] = grande / bare;
+    state.counters["ratio"] = melhorGrande / melhorBare;
+    state.counters["mean_ratio"] = grande / bare;
     // Per row at 990 against per row at 99: 1 when the time per row is flat.
-    state.counters["per_row_ratio"] = (grande / 990) / (pequeno / 99);
+    state.counters["per_row_ratio"] = (melhorGrande / 990) / (melhorPequeno / 99);
 }
-BENCHMARK(BM_MapeamentoCategoria)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MapeamentoCategoria)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_AlteracaoPara(benchmark::State& state) {
     Env();
