@@ -25,6 +25,14 @@ constexpr int kTitulos = 10000;
 fs::path Pasta() {
     fs::path p = fs::temp_directory_path() / ("korva_bench_banking_" + std::to_string(::getpid()));
     fs::create_directories(p);
+    // The folder goes with the program (each run's files go as they are read).
+    static const struct Apaga {
+        fs::path pasta;
+        ~Apaga() {
+            std::error_code e;
+            fs::remove_all(pasta, e);
+        }
+    } apaga{p};
     return p;
 }
 
