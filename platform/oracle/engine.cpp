@@ -551,9 +551,13 @@ bool Conn::KeepIdleDb() {
     if (!attached_.empty() || registryGeneration_ != RegistryGeneration() || !sqlite3_get_autocommit(db_) ||
         sqlite3_next_stmt(db_, nullptr))
         return false;
+    // Another session stays to take it, the store has no link, and there is room (mu held).
+    auto wanted = [this] {
+        return store_->sessions > 1 && store_->links.empty() && store_->idle.size() < Store::kIdleLimit;
+    };
     {
         std::lock_guard<std::mutex> lock(store_->mu);
-        if (store_->sessions <= 1 || !store_->links.empty() || store_->idle.size() >= Store::kIdleLimit) return false;
+        if (!wanted()) return false;
     }
     // Nothing of this session reaches the next: its hooks, its scratch
     // tables (whose rows a session keeps across transactions), its settings.
@@ -583,7 +587,7 @@ bool Conn::KeepIdleDb() {
         if (sqlite3_exec(db_, d.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     sqlite3_db_release_memory(db_);
     std::lock_guard<std::mutex> lock(store_->mu);
-    if (store_->sessions <= 1 || !store_->links.empty() || store_->idle.size() >= Store::kIdleLimit) return false;
+    if (!wanted()) return false;
     store_->idle.push_back({db_, registryGeneration_});
     return true;
 }

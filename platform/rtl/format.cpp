@@ -551,11 +551,11 @@ bool RoundToPlaces(double value, int places, double& out) {
         kept = n / unit + ((n % unit) * 2 >= unit ? 1 : 0);
         div = places;
     }
-    if (kept == 0 || div < 0 || div > 15) {
-        if (kept != 0) return false;
+    if (kept == 0) {
         out = 0.0;
         return true;
     }
+    if (div < 0 || div > 15) return false;
     // Both exact (fewer than 2^53, a power of ten up to 10^15): one
     // correctly rounded division, as the decimal text's conversion.
     const double q = static_cast<double>(kept) / static_cast<double>(kTen[div]);
