@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -43,6 +44,7 @@ constexpr uint64_t kInsertedIdBase = uint64_t(1) << 40;
 Dataset::Dataset() = default;
 
 Dataset::~Dataset() {
+    SetFirstPacketDue(false);
     // Controls let go of fields that are about to go.
     for (DataSource* s : std::vector<DataSource*>(sources_)) {
         s->DataSetGone();
@@ -268,6 +270,21 @@ void Dataset::DropFields() {
     requiredMarked_ = false;
 }
 
+namespace {
+
+// The kept description last found to name its columns apart (as SameText
+// compares names): a list opened again on its text makes its fields
+// without checking the names anew. A description is never changed while
+// it lives, and the control block held here outlives it, so the same owner
+// is the same description.
+thread_local std::weak_ptr<const void> namedApart;
+
+bool NamedApart(const std::shared_ptr<const void>& kept) {
+    return kept && !namedApart.owner_before(kept) && !kept.owner_before(namedApart);
+}
+
+}  // namespace
+
 void Dataset::BindFields(const std::vector<ColumnInfo>& columns, std::shared_ptr<const void> kept) {
     if (!persistentFields_) {
         DropFields();
@@ -277,29 +294,39 @@ void Dataset::BindFields(const std::vector<ColumnInfo>& columns, std::shared_ptr
         fieldBlock_.reset(new std::byte[columns.size() * sizeof(Field)]);
         auto* block = reinterpret_cast<Field*>(fieldBlock_.get());
         fields_.reserve(columns.size());
+        auto made = [&](size_t i, Field* f) {
+            fields_.emplace_back(f, FieldDrop{true});
+            const ColumnInfo& c = columns[i];
+            f->Precision = c.precision;
+            f->Scale = c.scale;
+            f->column_ = static_cast<int>(i);
+        };
+        auto typeOf = [](const ColumnInfo& c) { return c.type == FieldType::Unknown ? FieldType::String : c.type; };
+        const bool apart = NamedApart(columnsKept_);
+        for (size_t i = 0; apart && i < columns.size(); ++i) {
+            const ColumnInfo& c = columns[i];
+            made(i, new (block + i) Field(this, &c.name, typeOf(c), c.size, FieldKind::Data));
+        }
         // The names given so far, as SameText compares them: a wide result
         // names its fields without searching them one by one.
-        FieldNames taken(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
+        FieldNames taken(apart ? 0 : columns.size());
+        bool renamed = false;
+        for (size_t i = 0; !apart && i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
-            FieldType t = c.type == FieldType::Unknown ? FieldType::String : c.type;
             const std::string** place = taken.Place(c.name);
+            renamed = renamed || !place;
             if (place && columnsKept_) {
-                fields_.emplace_back(new (block + i) Field(this, &c.name, t, c.size, FieldKind::Data), FieldDrop{true});
+                made(i, new (block + i) Field(this, &c.name, typeOf(c), c.size, FieldKind::Data));
             } else {
                 std::string name = c.name;
                 // Two columns of one name: the second becomes NAME_1, as the
                 // familiar layer names them.
                 for (int k = 1; !place; ++k) place = taken.Place(name = c.name + "_" + std::to_string(k));
-                fields_.emplace_back(new (block + i) Field(this, std::move(name), t, c.size, FieldKind::Data),
-                                     FieldDrop{true});
+                made(i, new (block + i) Field(this, std::move(name), typeOf(c), c.size, FieldKind::Data));
             }
-            Field& f = *fields_.back();
-            *place = &f.FieldName();
-            f.Precision = c.precision;
-            f.Scale = c.scale;
-            f.column_ = static_cast<int>(i);
+            *place = &fields_.back()->FieldName();
         }
+        if (!apart && !renamed && columnsKept_) namedApart = columnsKept_;
     } else {
         for (auto& f : fields_) {
             f->column_ = -1;
@@ -759,7 +786,7 @@ void Dataset::StartFetch() {
                           return c.type == FieldType::Blob;
                       });
     FetchPacket(whole ? -1 : lazy ? 1 : kPacketRows);
-    firstPacketDue_ = stream_ != nullptr && lazy;
+    SetFirstPacketDue(stream_ != nullptr && lazy);
     // The session asks for the rest: at once, or (asked from inside a fetch,
     // by a routine the query calls) as soon as that fetch ends.
     auto finish = [this] {
@@ -990,7 +1017,7 @@ void Dataset::PackSlowly(Statement& st) {
 void Dataset::ReadFirstPacket() const {
     if (!firstPacketDue_ || fetching_ || state_ == DataSetState::Inactive) return;
     auto* self = const_cast<Dataset*>(this);
-    self->firstPacketDue_ = false;
+    self->SetFirstPacketDue(false);
     if (fetchedId_ < static_cast<uint64_t>(kPacketRows)) self->FetchPacket(kPacketRows - static_cast<int>(fetchedId_));
 }
 
@@ -1004,8 +1031,22 @@ bool Dataset::AllRowsFetched() const {
     return stream_ == nullptr;
 }
 
+namespace {
+
+std::atomic<int> firstPacketsDue{0};
+
+}  // namespace
+
+bool Dataset::AnyFirstPacketDue() { return firstPacketsDue.load(std::memory_order_relaxed) > 0; }
+
+void Dataset::SetFirstPacketDue(bool due) {
+    if (due == firstPacketDue_) return;
+    firstPacketDue_ = due;
+    firstPacketsDue.fetch_add(due ? 1 : -1, std::memory_order_relaxed);
+}
+
 void Dataset::EndStream() {
-    firstPacketDue_ = false;
+    SetFirstPacketDue(false);
     if (!stream_) return;
     Statement* st = stream_;
     stream_ = nullptr;

@@ -670,6 +670,10 @@ private:
     bool EnsureRow(int index) const;
     // The rest of the first packet, when Open left it (see above).
     void ReadFirstPacket() const;
+    // Whether a list of the process owes the rest of its first packet: a
+    // statement about to run asks the database's lists only then.
+    static bool AnyFirstPacketDue();
+    void SetFirstPacketDue(bool due);
     void FetchRest(bool notify);
     void EndStream();  // lets go of the stream (DoFetchDone)
     int FindVisible(uint64_t id) const;

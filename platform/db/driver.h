@@ -116,6 +116,12 @@ public:
                       ParamDir dir = ParamDir::Input) = 0;
     virtual void Bind(int position, const rtl::Variant& value, FieldType type,
                       ParamDir dir = ParamDir::Input) = 0;
+    // Bind by position of a value the caller keeps, unchanged, until the
+    // next Execute returns: a driver may read it there instead of copying
+    // it now. That run is the only one it binds for.
+    virtual void BindKept(int position, const rtl::Variant& value, FieldType type, ParamDir dir = ParamDir::Input) {
+        Bind(position, value, type, dir);
+    }
 
     // Binds a large object to a file's bytes, which the driver reads in
     // chunks while the statement runs, so that the object is never held

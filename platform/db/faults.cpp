@@ -34,6 +34,9 @@ public:
     void Bind(int position, const rtl::Variant& value, FieldType type, ParamDir dir) override {
         inner_->Bind(position, value, type, dir);
     }
+    void BindKept(int position, const rtl::Variant& value, FieldType type, ParamDir dir) override {
+        inner_->BindKept(position, value, type, dir);
+    }
     bool BindFile(const std::string& name, const std::string& path) override { return inner_->BindFile(name, path); }
     void Execute() override {
         FaultInjector::State& s = *state_;

@@ -154,8 +154,9 @@ Statement& Query::ExecuteStatement() {
     // The other lists of the database read the first packet they owe, as
     // they would have at their open: one that ends within it lets go of its
     // cursor, so this statement finds the session as it would have then.
-    if (Database* db = GetDatabase())
-        for (int i = 0; i < db->DataSetCount(); ++i) db->DataSets(i)->ReadFirstPacket();
+    if (Dataset::AnyFirstPacketDue())
+        if (Database* db = GetDatabase())
+            for (int i = 0; i < db->DataSetCount(); ++i) db->DataSets(i)->ReadFirstPacket();
     Statement& st = PrepareStatement();
     BindAll();
     st.Execute();
@@ -233,7 +234,9 @@ void Query::BindAll() {
         }
         FieldType t = TypeOf(p);
         if (!p.Value.IsEmpty()) {
-            bind(p.Value, t);  // the parameter's own value, uncopied
+            // The parameter's own value, uncopied: it stands until the run.
+            if (at >= 0) stmt_->BindKept(at, p.Value, t, p.ParamType);
+            else stmt_->Bind(p.Name, p.Value, t, p.ParamType);
             continue;
         }
         rtl::Variant v;

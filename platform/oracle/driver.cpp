@@ -232,8 +232,7 @@ public:
           names_(layout_->names),
           upper_(layout_->upper),
           place_(layout_->place) {
-        values_.resize(names_.size());
-        bound_.assign(names_.size(), false);
+        bound_.assign(names_.size(), nullptr);
     }
     ~OraStatement() override {
         Close();
@@ -262,8 +261,7 @@ public:
         if (at == place_.end()) {
             extras_[std::move(up)] = rtl::Null();
         } else {
-            values_[at->second] = rtl::Null();
-            bound_[at->second] = true;
+            bound_[at->second] = &(Owned(at->second) = rtl::Null());
         }
         return true;
     }
@@ -272,19 +270,39 @@ public:
         if (position < 0 || position >= static_cast<int>(names_.size()))
             throw db::EDatabaseError("ORA-01036: illegal variable name/number", 1036);
         if (!files_.empty()) files_.erase(upper_[position]);
-        rtl::Variant& v = values_[position];
+        rtl::Variant& v = Owned(position);
         if (dir == db::ParamDir::Output || value.IsEmpty()) {
             v = rtl::Null();
-        } else if ((type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
-                   value.Type() == rtl::VarType::String && !value.AsString().empty()) {
+        } else if (IsDateText(value, type)) {
             v = BindFrom(value, type, dir);
         } else {
             v = value;
         }
-        bound_[position] = true;
+        bound_[position] = &v;
     }
 
+    // Read where it stands by the run, which copies what it binds; a value
+    // the statement would change is kept as Bind keeps it.
+    void BindKept(int position, const rtl::Variant& value, db::FieldType type, db::ParamDir dir) override {
+        if (position < 0 || position >= static_cast<int>(names_.size()) || !files_.empty() ||
+            dir == db::ParamDir::Output || value.IsEmpty() || IsDateText(value, type))
+            return Bind(position, value, type, dir);
+        bound_[position] = &value;
+        keptBinds_ = true;
+    }
+
+    // The caller's values (BindKept) are theirs again once the run ends.
     void Execute() override {
+        try {
+            Run();
+        } catch (...) {
+            if (keptBinds_) ForgetKeptBinds();
+            throw;
+        }
+        if (keptBinds_) ForgetKeptBinds();
+    }
+
+    void Run() {
         Close();
         desc_.reset();
         rows_ = 0;
@@ -330,7 +348,8 @@ public:
             const std::string& sql = tr->lobSql.empty() ? tr->sql.back() : tr->lobSql;
             if (!tr->forUpdate && tr->sql.size() == 1) run_ = conn_->CursorConn(sql, kept ? &kept->alone : nullptr);
             if (!run_) run_ = conn_;
-            st_ = run_->CheckoutQuery(sql);
+            st_ = run_->CheckoutQuery(sql, kept ? &kept->slot : nullptr);
+            slot_ = kept ? kept->slot : Conn::CacheSlot{};
             stSql_ = &sql;
             const int n = std::min(sqlite3_bind_parameter_count(st_), static_cast<int>(tr->binds.size()));
             const std::vector<int>& places = PlacesFor(*tr);
@@ -441,7 +460,7 @@ private:
     // The value bound under an upper-case name; ORA-01008 when none is.
     const rtl::Variant& BoundValue(const std::string& up) const {
         auto at = place_.find(up);
-        if (at != place_.end() && bound_[at->second]) return values_[at->second];
+        if (at != place_.end() && bound_[at->second]) return *bound_[at->second];
         auto it = extras_.find(up);
         if (it == extras_.end()) throw db::EDatabaseError("ORA-01008: not all variables bound", 1008);
         return it->second;
@@ -465,7 +484,7 @@ private:
     // The value of the translation's bind `i`, found at its place.
     const rtl::Variant& PlacedValue(const Translation& tr, const std::vector<int>& places, int i) const {
         const int at = places[static_cast<size_t>(i)];
-        return at >= 0 && bound_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)]
+        return at >= 0 && bound_[static_cast<size_t>(at)] ? *bound_[static_cast<size_t>(at)]
                                                           : BoundValue(tr.binds[static_cast<size_t>(i)]);
     }
 
@@ -474,7 +493,7 @@ private:
     std::map<std::string, rtl::Variant>& BindMap() {
         binds_ = extras_;
         for (size_t i = 0; i < names_.size(); ++i)
-            if (bound_[i]) binds_[upper_[i]] = values_[i];
+            if (bound_[i]) binds_[upper_[i]] = *bound_[i];
         return binds_;
     }
 
@@ -664,7 +683,7 @@ private:
 
     void Close() {
         conn_->LetGo(this);
-        if (st_) run_->ReturnQuery(*stSql_, st_);
+        if (st_) run_->ReturnQuery(*stSql_, st_, &slot_);
         st_ = nullptr;
         run_.reset();
         pending_ = onRow_ = false;
@@ -685,8 +704,28 @@ private:
     const std::vector<std::string>& names_;
     const std::vector<std::string>& upper_;               // names_ in upper case
     const std::unordered_map<std::string, int>& place_;  // each upper-case name's place in names_
-    std::vector<rtl::Variant> values_;               // the value bound to each of names_
-    std::vector<char> bound_;                        // whether one was
+    // The value bound to each of names_ (null: none), the statement's own
+    // (values_, made at the first one) or, from BindKept, the caller's.
+    std::vector<const rtl::Variant*> bound_;
+    std::vector<rtl::Variant> values_;
+    bool keptBinds_ = false;
+    rtl::Variant& Owned(int position) {
+        if (values_.empty()) values_.resize(names_.size());
+        return values_[static_cast<size_t>(position)];
+    }
+    void ForgetKeptBinds() {
+        keptBinds_ = false;
+        if (values_.empty()) {
+            std::fill(bound_.begin(), bound_.end(), nullptr);
+            return;
+        }
+        for (size_t i = 0; i < bound_.size(); ++i)
+            if (bound_[i] != &values_[i]) bound_[i] = nullptr;
+    }
+    static bool IsDateText(const rtl::Variant& value, db::FieldType type) {
+        return (type == db::FieldType::Date || type == db::FieldType::DateTime || type == db::FieldType::Time) &&
+               value.Type() == rtl::VarType::String && !value.TextRef().empty();
+    }
     std::map<std::string, rtl::Variant> extras_;     // binds of names the text does not hold
     std::map<std::string, rtl::Variant> binds_;      // all of them by name (BindMap)
     std::map<std::string, std::string> files_;  // binds whose bytes come from a file, by upper-case name
@@ -702,6 +741,7 @@ private:
     // The text st_ was prepared from, to hand it back: tr_'s, which stays
     // until the cursor is closed.
     const std::string* stSql_ = nullptr;
+    Conn::CacheSlot slot_;  // where the cache held stSql_ when st_ was taken
     bool pending_ = false, onRow_ = false;
     std::shared_ptr<const CursorDescription> desc_;  // a query's, once it ran
     int64_t rows_ = 0;

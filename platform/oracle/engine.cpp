@@ -417,7 +417,19 @@ void Store::Reload(sqlite3* db, const CatalogTouch& touch) {
 
 // ---- connection ----------------------------------------------------------
 
+namespace {
+
+// Unique across the process's connections: a slot noted on one never holds
+// on another made later at the same address.
+uint64_t NewCacheEpoch() {
+    static std::atomic<uint64_t> epochs{0};
+    return ++epochs;
+}
+
+}  // namespace
+
 Conn::Conn(std::shared_ptr<Store> store, const db::ConnectionParams& params) : store_(std::move(store)), params_(params) {
+    cacheEpoch_ = NewCacheEpoch();
     // Through the store's VFS, the default from here on: its locks stay
     // whatever else the process opens and closes (store_vfs.cpp).
     InstallStoreVfs();
@@ -708,8 +720,9 @@ void Conn::Exec(const std::string& sql) {
 }
 
 void Conn::Sync() {
-    int gen;
-    {
+    // Mostly nothing changed, which the generation tells without the lock.
+    int gen = store_->generation.load(std::memory_order_acquire);
+    if (gen != syncedGeneration_) {
         std::lock_guard<std::mutex> lock(store_->mu);
         gen = store_->generation;
         if (gen != syncedGeneration_) {
@@ -776,7 +789,19 @@ void Conn::KeepKnownText(std::shared_ptr<const void> layout, std::shared_ptr<Tra
     knownTexts_[key] = {std::move(layout), std::move(tr), stamp, {}};
 }
 
-sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
+Conn::CachedCopies::value_type* Conn::CachedTextAt(const std::string& sql, const CacheSlot* slot) {
+    if (slot && slot->entry && slot->epoch == cacheEpoch_ && slot->text == &sql)
+        return static_cast<CachedCopies::value_type*>(slot->entry);
+    auto it = cacheByText_.find(sql);
+    return it == cacheByText_.end() ? nullptr : &*it;
+}
+
+void Conn::EraseCachedText(CachedCopies::iterator it) {
+    cacheByText_.erase(it);
+    cacheEpoch_ = NewCacheEpoch();
+}
+
+sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql, CacheSlot* slot) {
     if (store_->watch) store_->watch(sql);
     if (verdictSt_) {
         sqlite3_stmt* st = std::exchange(verdictSt_, nullptr);
@@ -786,12 +811,14 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
         }
         sqlite3_finalize(st);
     }
-    auto it = cacheByText_.find(sql);
+    auto* text = CachedTextAt(sql, slot);
+    // Noted once the text has an entry: the first statement handed back makes it.
+    if (slot && text) *slot = {cacheEpoch_, &sql, text};
     // The text's entry stays while its statement is out, so that handing
     // it back copies no text.
-    if (it != cacheByText_.end() && !it->second.empty()) {
-        auto at = it->second.back();
-        it->second.pop_back();
+    if (text && !text->second.empty()) {
+        auto at = text->second.back();
+        text->second.pop_back();
         sqlite3_stmt* st = at->st;
         cacheOrder_.erase(at);
         ++out_;
@@ -808,21 +835,22 @@ sqlite3_stmt* Conn::CheckoutQuery(const std::string& sql) {
     return st;
 }
 
-void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st) {
+void Conn::ReturnQuery(const std::string& sql, sqlite3_stmt* st, const CacheSlot* slot) {
     --out_;
     // Reset, it holds no lock and no row; its error, if any, was reported
     // by the step that met it.
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    auto it = cacheByText_.try_emplace(sql).first;
-    std::vector<std::list<Cached>::iterator>& copies = it->second;
+    auto* text = CachedTextAt(sql, slot);
+    if (!text) text = &*cacheByText_.try_emplace(sql).first;
+    std::vector<std::list<Cached>::iterator>& copies = text->second;
     if (copies.size() >= kCopiesPerText || cacheLimit_ == 0) {
-        if (copies.empty()) cacheByText_.erase(it);
+        if (copies.empty()) EraseCachedText(cacheByText_.find(sql));
         sqlite3_finalize(st);
         return;
     }
     Conn& session = owner_ ? *owner_ : *this;
-    cacheOrder_.push_front({&it->first, st, ++session.useClock_});
+    cacheOrder_.push_front({&text->first, st, ++session.useClock_});
     copies.push_back(cacheOrder_.begin());
     session.TrimStatementCache();
 }
@@ -856,7 +884,7 @@ void Conn::EvictLeastUsed() {
     std::erase(it->second, last);
     sqlite3_finalize(last->st);
     cacheOrder_.erase(last);
-    if (it->second.empty()) cacheByText_.erase(it);
+    if (it->second.empty()) EraseCachedText(it);
 }
 
 void Conn::SetStatementCacheLimit(size_t limit) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -31,7 +32,8 @@ public:
 
     std::mutex mu;
     Catalog catalog;
-    int generation = 0;  // grows with every DDL
+    // Grows with every DDL, mu held; read without it to see that nothing changed.
+    std::atomic<int> generation{0};
     std::unordered_map<std::string, std::shared_ptr<Translation>> cache;
     // The routine registry's generation the cached translations were made
     // under (-1: none yet).
@@ -135,6 +137,16 @@ public:
         int generation = -1, registry = -1;
         bool alone = false;
     };
+    // Where a connection's cache last held a text's statements: a cursor
+    // opened again on the text finds them without hashing or comparing
+    // the text. Good while the text is the same string and the cache has
+    // let go of no text since (its epoch, unique to the connection, moves
+    // on each time one goes).
+    struct CacheSlot {
+        uint64_t epoch = 0;
+        const std::string* text = nullptr;
+        void* entry = nullptr;
+    };
     // What the last statement on a kept text (one whose layout the process
     // keeps, the same object for every statement on it) learnt of it: the
     // next statement on the text starts from that translation instead of
@@ -144,6 +156,7 @@ public:
         std::shared_ptr<Translation> tr;
         TranslationStamp stamp;
         AloneVerdict alone;  // on the translation's query
+        CacheSlot slot;      // of the translation's query text
     };
     KnownText* FindKnownText(const void* layout);
     void KeepKnownText(std::shared_ptr<const void> layout, std::shared_ptr<Translation> tr, TranslationStamp stamp);
@@ -156,8 +169,10 @@ public:
     // handed back, most recently used first, up to its limit: past it the
     // least recently used goes. A statement in use is never in the cache,
     // so no eviction can reach it.
-    sqlite3_stmt* CheckoutQuery(const std::string& sql);
-    void ReturnQuery(const std::string& sql, sqlite3_stmt* st);
+    // With `slot`, the text's place in the cache is taken from it when it
+    // still holds, and noted in it otherwise.
+    sqlite3_stmt* CheckoutQuery(const std::string& sql, CacheSlot* slot = nullptr);
+    void ReturnQuery(const std::string& sql, sqlite3_stmt* st, const CacheSlot* slot = nullptr);
     // A statement checked out for a scope and handed back when it ends.
     class Lease {
     public:
@@ -350,7 +365,11 @@ private:
         uint64_t used;  // when it was handed back, on the session's count
     };
     std::list<Cached> cacheOrder_;
-    std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cacheByText_;
+    using CachedCopies = std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>>;
+    CachedCopies cacheByText_;
+    uint64_t cacheEpoch_;  // CacheSlot's: a new one whenever cacheByText_ lets go of a text
+    void EraseCachedText(CachedCopies::iterator it);
+    CachedCopies::value_type* CachedTextAt(const std::string& sql, const CacheSlot* slot);
     size_t cacheLimit_ = kStatementCacheLimit;
     uint64_t prepared_ = 0;
     int out_ = 0;  // statements CheckoutQuery handed out and not yet handed back

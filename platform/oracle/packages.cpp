@@ -2,6 +2,7 @@
 // function each routine becomes on every connection.
 #include "platform/oracle/packages.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/db/driver.h"
@@ -18,7 +19,8 @@ struct Registry {
     std::map<std::string, std::unique_ptr<TableFunctionDef>> tables;
     std::vector<std::unique_ptr<RoutineDef>> retired;
     std::vector<std::unique_ptr<TableFunctionDef>> retiredTables;
-    int generation = 0;
+    // Changed with mu held; read without it by every statement that runs.
+    std::atomic<int> generation{0};
 };
 Registry& Reg() {
     static Registry r;
@@ -153,11 +155,7 @@ std::vector<const TableFunctionDef*> AllTableFunctions() {
     return out;
 }
 
-int RegistryGeneration() {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> lock(r.mu);
-    return r.generation;
-}
+int RegistryGeneration() { return Reg().generation.load(std::memory_order_acquire); }
 
 std::string SqlFunctionName(const std::string& name) {
     std::string r = rtl::AsciiUpperCase(name);

@@ -29,17 +29,16 @@ public:
 
     // Any error on its way out drops the undo's own, even one that was
     // already leaving when the guard was made (an undo run by an outer
-    // guard): raised there, it would end the process. Counting the errors
-    // only here keeps the guard free on the way in, where most are made.
+    // guard): raised there, it would end the process. The errors are
+    // counted only once the undo raised, which keeps the guard free
+    // otherwise (the count is a call into the runtime, on every way out).
     ~ScopeExit() noexcept(false) {
         if (!armed_) return;
-        if (std::uncaught_exceptions() > 0) {
-            try {
-                undo_();
-            } catch (...) {
-            }
-        } else {
+        try {
             undo_();
+        } catch (...) {
+            if (std::uncaught_exceptions() > 0) return;
+            throw;
         }
     }
 

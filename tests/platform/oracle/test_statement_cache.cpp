@@ -152,5 +152,60 @@ TEST_F(StatementCache, StatementsOnALongTextFollowWhatEachRunFinds) {
     EXPECT_EQ(One(reads, {{"n", 1}}), "da sessão");
 }
 
+// A statement on a long text finds the one the cache keeps for it where the
+// cache last held it; once the cache let go of the text (and held others
+// since, the bound being small), it is prepared again and gives its rows.
+TEST_F(StatementCache, ALongTextFindsItsStatementAgainUntilTheCacheLetsItGo) {
+    std::string filler;
+    while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+    const std::string text = hot + filler;
+    uint64_t before = Prepared();
+    EXPECT_EQ(One(text, {{"n", 3}}), "linha 3");
+    EXPECT_EQ(One(text, {{"n", 4}}), "linha 4");
+    EXPECT_EQ(Prepared(), before + 1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 12; ++i) One(Cold(100 * round + i) + filler, {{"n", 1}});
+        before = Prepared();
+        EXPECT_EQ(One(text, {{"n", 2}}), "linha 2");
+        EXPECT_EQ(One(text, {{"n", 5}}), "linha 5");
+        EXPECT_EQ(Prepared(), before + 1);
+    }
+}
+
+// A value bound where it stands (as a list binds its parameters) is read by
+// the run that follows, whose rows keep what they read after the value is
+// gone; the statement keeps nothing of it for a later run.
+TEST_F(StatementCache, AValueBoundWhereItStandsIsReadByTheNextRunOnly) {
+    auto st = conn->Prepare("SELECT N FROM T WHERE S >= :s ORDER BY N");
+    {
+        auto value = std::make_unique<rtl::Variant>(std::string("linha 4"));
+        st->BindKept(0, *value, db::FieldType::String);
+        st->Execute();
+        value.reset();
+    }
+    std::string rows;
+    while (st->Fetch()) rows += Show(st->Value(0));
+    EXPECT_EQ(rows, "45");
+    const rtl::Variant other(std::string("linha 2"));
+    st->BindKept(0, other, db::FieldType::String);
+    st->Execute();
+    rows.clear();
+    while (st->Fetch()) rows += Show(st->Value(0));
+    EXPECT_EQ(rows, "2345");
+    try {
+        st->Execute();
+        ADD_FAILURE() << "a run with nothing bound ran";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_NE(e.Message.find("ORA-01008"), std::string::npos) << e.Message;
+    }
+    // A value bound as a copy stays for every run.
+    st->Bind(0, rtl::Variant(std::string("linha 5")), db::FieldType::String);
+    st->Execute();
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(Show(st->Value(0)), "5");
+}
+
 }  // namespace
 }  // namespace oratest
