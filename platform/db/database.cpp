@@ -40,6 +40,9 @@ Database::~Database() {
         Close();
     } catch (...) {
     }
+    // A dataset still open on it counts on it no longer.
+    for (Dataset* ds : datasets_)
+        if (ds->dueOn_ == this) ds->dueOn_ = nullptr;
     auto& all = Live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     ++g_liveGeneration;

@@ -79,11 +79,15 @@ public:
     // Datasets tell the database they are open on it.
     void AttachDataSet(Dataset* ds);
     void DetachDataSet(Dataset* ds);
+    // Whether a dataset open on it owes the rest of its first packet.
+    bool FirstPacketDue() const { return firstPacketsDue_ > 0; }
 
 private:
+    friend class Dataset;
     Connection* conn_ = nullptr;
     std::unique_ptr<Connection> owned_;
     std::vector<Dataset*> datasets_;
+    int firstPacketsDue_ = 0;
 };
 
 // Splits "NAME=value" lines into driver parameters with upper-case names.

@@ -4,7 +4,6 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -1031,18 +1030,16 @@ bool Dataset::AllRowsFetched() const {
     return stream_ == nullptr;
 }
 
-namespace {
-
-std::atomic<int> firstPacketsDue{0};
-
-}  // namespace
-
-bool Dataset::AnyFirstPacketDue() { return firstPacketsDue.load(std::memory_order_relaxed) > 0; }
-
 void Dataset::SetFirstPacketDue(bool due) {
     if (due == firstPacketDue_) return;
     firstPacketDue_ = due;
-    firstPacketsDue.fetch_add(due ? 1 : -1, std::memory_order_relaxed);
+    if (due) {
+        dueOn_ = AttachedDatabase();
+        if (dueOn_) ++dueOn_->firstPacketsDue_;
+    } else if (dueOn_) {
+        --dueOn_->firstPacketsDue_;
+        dueOn_ = nullptr;
+    }
 }
 
 void Dataset::EndStream() {

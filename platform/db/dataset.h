@@ -48,6 +48,7 @@
 
 #include "platform/db/driver.h"
 #include "platform/rtl/arena.h"
+#include "platform/rtl/handler.h"
 #include "platform/rtl/variant.h"
 
 namespace db {
@@ -90,7 +91,7 @@ struct Bookmark {
 };
 
 using DataSetNotifyEvent = std::function<void(Dataset&)>;
-using FieldNotifyEvent = std::function<void(Field&)>;
+using FieldNotifyEvent = rtl::Handler<void(Field&)>;
 
 // ---------------------------------------------------------------------------
 // A field's display or edit format. Assigning another one tells the
@@ -241,8 +242,8 @@ public:
     // Runs with the field already reading the proposed value; throwing
     // (e.g. rtl::Abort) refuses it and the old value comes back.
     FieldNotifyEvent OnValidate;
-    std::function<void(Field&, std::string& text, bool displayText)> OnGetText;
-    std::function<void(Field&, const std::string& text)> OnSetText;
+    rtl::Handler<void(Field&, std::string& text, bool displayText)> OnGetText;
+    rtl::Handler<void(Field&, const std::string& text)> OnSetText;
 
 private:
     friend class Dataset;
@@ -555,6 +556,8 @@ protected:
     virtual bool StoresInClient() const { return false; }
     // The database that a change log is applied on (nullptr for none).
     virtual Database* UpdateDatabase() const { return nullptr; }
+    // The database the open dataset told it is open on (nullptr for none).
+    virtual Database* AttachedDatabase() const { return nullptr; }
     virtual std::string DescribeForErrors() const { return Name; }
 
     void CheckActive() const;
@@ -670,10 +673,12 @@ private:
     bool EnsureRow(int index) const;
     // The rest of the first packet, when Open left it (see above).
     void ReadFirstPacket() const;
-    // Whether a list of the process owes the rest of its first packet: a
-    // statement about to run asks the database's lists only then.
-    static bool AnyFirstPacketDue();
+    // Marks that the rest of the first packet is owed, counted on the
+    // database the dataset is open on: a statement about to run asks that
+    // database's lists only when one owes it.
     void SetFirstPacketDue(bool due);
+    friend class Database;
+    Database* dueOn_ = nullptr;
     void FetchRest(bool notify);
     void EndStream();  // lets go of the stream (DoFetchDone)
     int FindVisible(uint64_t id) const;

@@ -154,9 +154,8 @@ Statement& Query::ExecuteStatement() {
     // The other lists of the database read the first packet they owe, as
     // they would have at their open: one that ends within it lets go of its
     // cursor, so this statement finds the session as it would have then.
-    if (Dataset::AnyFirstPacketDue())
-        if (Database* db = GetDatabase())
-            for (int i = 0; i < db->DataSetCount(); ++i) db->DataSets(i)->ReadFirstPacket();
+    if (Database* db = GetDatabase(); db && db->FirstPacketDue())
+        for (int i = 0; i < db->DataSetCount(); ++i) db->DataSets(i)->ReadFirstPacket();
     Statement& st = PrepareStatement();
     BindAll();
     st.Execute();
@@ -191,7 +190,7 @@ void Query::BindAll() {
     // The names they were placed under stand for them: a parameter renamed
     // since is placed again.
     bool places = static_cast<int>(bindPlaces_.size()) == Params.Count();
-    for (int i = 0; places && i < Params.Count(); ++i) places = Params[i].Name == placedAs_[static_cast<size_t>(i)];
+    for (int i = 0; places && i < Params.Count(); ++i) places = Params[i].Name == *placedAs_[static_cast<size_t>(i)];
     if (!places) {
         const std::vector<std::string>* held = stmt_->HeldBindNames();
         if (!held) bindNames_ = stmt_->BindNames();
@@ -199,15 +198,23 @@ void Query::BindAll() {
         bindPlaces_.assign(static_cast<size_t>(Params.Count()), -1);
         placedAs_.clear();
         placedAs_.reserve(static_cast<size_t>(Params.Count()));
+        placedCopies_.clear();
         // The list parsed from the text names the binds in the statement's
         // order (distinct names, as every driver gives them): a parameter is
         // found at its own place, and only one that is not is looked up.
         std::unordered_map<std::string, int> byName;
         for (int i = 0; i < Params.Count(); ++i) {
             const std::string& name = Params[i].Name;
-            placedAs_.push_back(name);
             const size_t own = static_cast<size_t>(i);
-            if (own < bindNames.size() && rtl::AsciiSameText(name, bindNames[own])) {
+            const bool alike = own < bindNames.size() && name == bindNames[own];
+            if (alike) {
+                placedAs_.push_back(&bindNames[own]);
+            } else {
+                // Reserved whole at the first: placedAs_ points into it.
+                if (placedCopies_.empty()) placedCopies_.reserve(static_cast<size_t>(Params.Count()));
+                placedAs_.push_back(&placedCopies_.emplace_back(name));
+            }
+            if (alike || (own < bindNames.size() && rtl::AsciiSameText(name, bindNames[own]))) {
                 bindPlaces_[own] = i;
                 continue;
             }

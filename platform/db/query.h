@@ -57,6 +57,7 @@ protected:
     void DoFetchDone() override;
     void DoFetchError(EDatabaseError& error) override;
     Database* UpdateDatabase() const override { return GetDatabase(); }
+    Database* AttachedDatabase() const override { return attachedTo_; }
     std::string DescribeForErrors() const override;
 
 private:
@@ -84,7 +85,11 @@ private:
     // bound by name), found once for stmt_ (BindAll).
     std::vector<std::string> bindNames_;
     std::vector<int> bindPlaces_;
-    std::vector<std::string> placedAs_;  // each parameter's name when it was placed
+    // Each parameter's name when it was placed: the statement's own bind
+    // name where the two are written alike (the statement outlives the
+    // places), else a copy in placedCopies_.
+    std::vector<const std::string*> placedAs_;
+    std::vector<std::string> placedCopies_;
     int64_t rowsAffected_ = -1;
     bool userPrepared_ = false;
     bool reopening_ = false;

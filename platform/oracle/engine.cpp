@@ -778,14 +778,22 @@ std::shared_ptr<Translation> Conn::Translate(const std::string& sql, const std::
 }
 
 Conn::KnownText* Conn::FindKnownText(const void* layout) {
+    for (const RecentText& r : recentTexts_)
+        if (r.layout == layout) return r.known;
     auto it = knownTexts_.find(layout);
-    return it == knownTexts_.end() ? nullptr : &it->second;
+    if (it == knownTexts_.end()) return nullptr;
+    std::move_backward(recentTexts_.begin(), recentTexts_.end() - 1, recentTexts_.end());
+    recentTexts_.front() = {layout, &it->second};
+    return &it->second;
 }
 
 void Conn::KeepKnownText(std::shared_ptr<const void> layout, std::shared_ptr<Translation> tr, TranslationStamp stamp) {
     const void* key = layout.get();
     // Texts made up at run time could fill it: it starts over instead.
-    if (knownTexts_.size() >= 2000 && !knownTexts_.count(key)) knownTexts_.clear();
+    if (knownTexts_.size() >= 2000 && !knownTexts_.count(key)) {
+        knownTexts_.clear();
+        recentTexts_.fill({});
+    }
     knownTexts_[key] = {std::move(layout), std::move(tr), stamp, {}};
 }
 

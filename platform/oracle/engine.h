@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <list>
@@ -333,6 +334,14 @@ private:
     static int Traced(unsigned, void* conn, void* stmt, void* text);
     std::unordered_map<std::string, bool> alone_;
     std::unordered_map<const void*, KnownText> knownTexts_;
+    // The texts last found there, most recent first: a screen opens the same
+    // few again and again, and the map's buckets lie far from all else an
+    // open reads. A text's entry stays where it is until the map is cleared.
+    struct RecentText {
+        const void* layout = nullptr;
+        KnownText* known = nullptr;
+    };
+    std::array<RecentText, 4> recentTexts_{};
     int aloneGeneration_ = -1, aloneRegistry_ = -1;
     std::string ResolveSequence(const std::string& name);
     // Attaches the store's links this connection has not attached yet.

@@ -410,6 +410,16 @@ TEST_F(PacketsTest, ALazyListReadsItsFirstRowAndTheRestOfThePacketWhenLookedFor)
         {"a grid reads the next packet", [](db::Query& q) { EXPECT_EQ(q.FetchMore(), db::Dataset::kPacketRows); },
          2 * db::Dataset::kPacketRows, 0},
         {"the whole list", [](db::Query& q) { EXPECT_EQ(q.RecordCount(), kRows); }, kRows, 1},
+        // Another statement finds the session as the whole packet left it.
+        {"another list opens on the session",
+         [&contada](db::Query& q) {
+             db::Query outra("Data_Contada");
+             outra.SQL.SetText("SELECT COUNT(*) FROM LISTA");
+             outra.Open();
+             EXPECT_EQ(contada.rows, db::Dataset::kPacketRows + 1);
+             EXPECT_EQ(q.FetchedRecordCount(), db::Dataset::kPacketRows);
+         },
+         db::Dataset::kPacketRows + 1, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
