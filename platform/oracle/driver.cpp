@@ -574,10 +574,13 @@ private:
         if (rc == SQLITE_ROW) {
             pending_ = true;
             onRow_ = false;
+            UnderWay(true);
         } else if (rc == SQLITE_DONE) {
             pending_ = false;
             onRow_ = false;
+            UnderWay(false);
         } else {
+            UnderWay(false);
             std::string sql = tr_ ? tr_->sql.back() : sql_;
             try {
                 ThrowSqlite(run_->Db(), rc, sql);
@@ -681,9 +684,21 @@ private:
         tr_->cursorColumns.store(made);
     }
 
+    // A cursor between its first row and its end holds its connection's
+    // read transaction: the connection counts it.
+    void UnderWay(bool on) {
+        if (on == underWay_) return;
+        underWay_ = on;
+        run_->CursorUnderWay(on);
+    }
+    bool underWay_ = false;
+
     void Close() {
         conn_->LetGo(this);
-        if (st_) run_->ReturnQuery(*stSql_, st_, &slot_);
+        if (st_) {
+            UnderWay(false);
+            run_->ReturnQuery(*stSql_, st_, &slot_);
+        }
         st_ = nullptr;
         run_.reset();
         pending_ = onRow_ = false;

@@ -1016,7 +1016,7 @@ std::shared_ptr<Conn> Conn::CursorConn(const std::string& sql, AloneVerdict* ver
     Conn& r = *companion_;
     // A read on the companion that is under way holds its snapshot; only a
     // cursor's statement can be (every other use of it runs to its end).
-    if (r.out_ > 0 && sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE) return nullptr;
+    if (r.out_ > 0 && (r.underWay_ > 0 || sqlite3_txn_state(r.db_, nullptr) != SQLITE_TXN_NONE)) return nullptr;
     r.Sync();
     if (!r.ReadsAlone(sql, verdict)) return nullptr;
     // What the query's functions read of the session (USERENV, NLS), when

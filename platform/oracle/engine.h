@@ -173,6 +173,10 @@ public:
     // With `slot`, the text's place in the cache is taken from it when it
     // still holds, and noted in it otherwise.
     sqlite3_stmt* CheckoutQuery(const std::string& sql, CacheSlot* slot = nullptr);
+    // A cursor on a statement checked out here reached its first row (on)
+    // or its end (off): one under way holds the connection's read
+    // transaction, which the session then asks no more about.
+    void CursorUnderWay(bool on) { underWay_ += on ? 1 : -1; }
     void ReturnQuery(const std::string& sql, sqlite3_stmt* st, const CacheSlot* slot = nullptr);
     // A statement checked out for a scope and handed back when it ends.
     class Lease {
@@ -382,6 +386,7 @@ private:
     size_t cacheLimit_ = kStatementCacheLimit;
     uint64_t prepared_ = 0;
     int out_ = 0;  // statements CheckoutQuery handed out and not yet handed back
+    int underWay_ = 0;  // of those, the cursors past their first row and not at their end
     void EvictLeastUsed();
     void TrimStatementCache();
     uint64_t useClock_ = 0;
