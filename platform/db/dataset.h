@@ -49,6 +49,7 @@
 #include "platform/db/driver.h"
 #include "platform/rtl/arena.h"
 #include "platform/rtl/handler.h"
+#include "platform/rtl/sparse_text.h"
 #include "platform/rtl/variant.h"
 
 namespace db {
@@ -211,17 +212,17 @@ public:
     // Writes typed text: OnSetText when assigned, else the text converted to
     // the field's type with the pt-BR settings (empty text gives Null).
     void SetText(const std::string& text);
-    std::string DisplayName() const { return DisplayLabel.empty() ? FieldName() : DisplayLabel; }
+    std::string DisplayName() const { return DisplayLabel.empty() ? FieldName() : DisplayLabel.str(); }
 
     // Blob and memo fields: true once written since the row was read.
     bool Modified() const;
 
     // Properties, familiar names.
-    std::string DisplayLabel;
+    rtl::SparseText DisplayLabel;
     FieldFormat DisplayFormat{*this};  // rtl::FormatFloat / rtl::FormatDateTime mask
     FieldFormat EditFormat{*this};
-    std::string EditMask;
-    std::string DisplayValues;  // Boolean: "Sim;Não"
+    rtl::SparseText EditMask;
+    rtl::SparseText DisplayValues;  // Boolean: "Sim;Não"
     int DisplayWidth = 0;
     int Size = 0;        // characters for text
     int Precision = 0;
@@ -234,9 +235,9 @@ public:
     // Lookup fields: the value of LookupResultField in LookupDataSet where
     // LookupKeyFields equal this dataset's KeyFields (names joined by ';').
     Dataset* LookupDataSet = nullptr;
-    std::string LookupKeyFields;
-    std::string LookupResultField;
-    std::string KeyFields;
+    rtl::SparseText LookupKeyFields;
+    rtl::SparseText LookupResultField;
+    rtl::SparseText KeyFields;
 
     FieldNotifyEvent OnChange;
     // Runs with the field already reading the proposed value; throwing

@@ -167,7 +167,7 @@ namespace {
 std::string BooleanText(const Field& f, bool value) {
     if (!f.DisplayValues.empty()) {
         auto semi = f.DisplayValues.find(';');
-        if (semi == std::string::npos) return value ? f.DisplayValues : "";
+        if (semi == std::string::npos) return value ? f.DisplayValues.str() : std::string();
         return value ? f.DisplayValues.substr(0, semi) : f.DisplayValues.substr(semi + 1);
     }
     return value ? "True" : "False";
