@@ -242,11 +242,13 @@ void BM_RegisterDirectSqlite(benchmark::State& state) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             int n = sqlite3_column_count(st);
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+                // Each column's value once, as the driver reads it.
+                sqlite3_value* value = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(value)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_value_int64(value)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_value_double(value)); break;
                     case SQLITE_TEXT: {
-                        std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+                        std::string s(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
                         benchmark::DoNotOptimize(s);
                         break;
                     }

@@ -278,13 +278,15 @@ Bare RunBare(const std::string& oracleSql, const db::ParamList& params, bool fir
     while (sqlite3_step(st) == SQLITE_ROW) {
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); ++numbers; break;
-                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); ++numbers; break;
+            // Each column's value once, as the driver reads it.
+            sqlite3_value* value = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(value)) {
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_value_int64(value)); ++numbers; break;
+                case SQLITE_FLOAT: sum += sqlite3_value_double(value); ++numbers; break;
                 case SQLITE_NULL: break;
                 default: {
-                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                  static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    std::string s(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                  static_cast<size_t>(sqlite3_value_bytes(value)));
                     chars += s.size();
                 }
             }

@@ -255,13 +255,15 @@ inline int64_t ReadRows(sqlite3* db, sqlite3_stmt* st, const Recorded& r) {
     int rc = SQLITE_DONE;
     while (rows <= r.rows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, i)); break;
-                case SQLITE_FLOAT: sum += sqlite3_column_double(st, i); break;
+            // Each column's value once, as the drivers read it.
+            sqlite3_value* value = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(value)) {
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_value_int64(value)); break;
+                case SQLITE_FLOAT: sum += sqlite3_value_double(value); break;
                 case SQLITE_TEXT:
                 case SQLITE_BLOB: {
-                    std::string s(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)),
-                                  static_cast<size_t>(sqlite3_column_bytes(st, i)));
+                    std::string s(static_cast<const char*>(sqlite3_value_blob(value)),
+                                  static_cast<size_t>(sqlite3_value_bytes(value)));
                     chars += s.size();
                     break;
                 }

@@ -540,31 +540,34 @@ private:
             out.size = 0;
             return true;
         }
-        switch (sqlite3_column_type(st_, column)) {
+        // The column's value once, then read through it: each column call
+        // looks the column up again, which a long list pays on every value.
+        sqlite3_value* value = sqlite3_column_value(st_, column);
+        switch (sqlite3_value_type(value)) {
             case SQLITE_NULL: out.type = rtl::VarType::Null; return true;
             case SQLITE_INTEGER:
                 if (type == VT::Text || type == VT::Lob) return false;
                 if (type == VT::Date) {
                     out.type = rtl::VarType::DateTime;
-                    out.real = sqlite3_column_double(st_, column);
+                    out.real = sqlite3_value_double(value);
                     return true;
                 }
                 out.type = rtl::VarType::Integer;
-                out.integer = sqlite3_column_int64(st_, column);
+                out.integer = sqlite3_value_int64(value);
                 return true;
             case SQLITE_FLOAT:
                 out.type = type == VT::Date ? rtl::VarType::DateTime : rtl::VarType::Float;
-                out.real = sqlite3_column_double(st_, column);
+                out.real = sqlite3_value_double(value);
                 return true;
             case SQLITE_BLOB:
                 out.type = rtl::VarType::Blob;
-                out.text = static_cast<const char*>(sqlite3_column_blob(st_, column));
-                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                out.text = static_cast<const char*>(sqlite3_value_blob(value));
+                out.size = static_cast<size_t>(sqlite3_value_bytes(value));
                 return true;
             default:
                 out.type = rtl::VarType::String;
-                out.text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-                out.size = static_cast<size_t>(sqlite3_column_bytes(st_, column));
+                out.text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                out.size = static_cast<size_t>(sqlite3_value_bytes(value));
                 return true;
         }
     }
