@@ -860,15 +860,21 @@ void Dataset::PackFetched(Statement& st) {
     // straight into the arena's free room; one that does not fit there is
     // measured on the way and written again where it fits.
     enum class Packed { Done, NoRoom, Slowly };
-    auto pack = [&](uint8_t* packed, size_t room, size_t& size) {
+    // Locals: the cells are written through bytes, which the compiler must
+    // take to touch every member.
+    const RawValue* const raw = raw_.data();
+    PackPlan* const plan = plan_.data();
+    const size_t planned = plan_.size();
+    auto pack = [raw, plan, planned, words, asRead](uint8_t* packed, size_t room, size_t& size) {
         size_t used = 8 * words;  // the caller's room holds the bitmap
         // The bitmap's word being filled stays in a register: cells come in
         // slot order, and an OR into memory per cell would wait on the last.
         size_t word = 0;
         uint64_t present = 0;
         auto* bits = reinterpret_cast<uint64_t*>(packed);
-        for (PackPlan& p : plan_) {
-            const RawValue& v = raw_[p.column];
+        for (size_t k = 0; k < planned; ++k) {
+            PackPlan& p = plan[k];
+            const RawValue& v = raw[p.column];
             // A column's values mostly come as the one before: how it was
             // taken is kept with what decides it (the type, a reference, an
             // empty text).
@@ -879,14 +885,26 @@ void Dataset::PackFetched(Statement& st) {
                 p.take = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
             }
             const auto take = static_cast<Take>(p.take);
-            if (take == Take::Null) continue;
+            // The cell's type byte and its 8 bytes, or its text.
+            uint8_t type = static_cast<uint8_t>(v.type);
+            int64_t fixed;
             size_t bytes = 9;
-            if (take == Take::Text) {
-                if (v.size > rows::kNearText) return Packed::Slowly;
-                bytes = 1 + LengthBytes(v.size) + v.size;
-            } else if (take != Take::Integer && take != Take::Float && take != Take::IntegerAsFloat &&
-                       take != Take::DateTime) {
-                return Packed::Slowly;
+            switch (take) {
+                case Take::Null: continue;
+                case Take::Integer: std::memcpy(&fixed, &v.integer, 8); break;
+                case Take::IntegerAsFloat: {
+                    const double d = static_cast<double>(v.integer);
+                    type = static_cast<uint8_t>(rtl::VarType::Float);
+                    std::memcpy(&fixed, &d, 8);
+                    break;
+                }
+                case Take::Float:
+                case Take::DateTime: std::memcpy(&fixed, &v.real, 8); break;
+                case Take::Text:
+                    if (v.size > rows::kNearText) return Packed::Slowly;
+                    bytes = 1 + LengthBytes(v.size) + v.size;
+                    break;
+                default: return Packed::Slowly;
             }
             used += bytes;
             if (used > room) [[unlikely]] {
@@ -902,33 +920,18 @@ void Dataset::PackFetched(Statement& st) {
             }
             present |= uint64_t(1) << (p.slot & 63);
             uint8_t* out = packed + used - bytes;
-            switch (take) {
-                case Take::Integer:
-                    *out++ = static_cast<uint8_t>(rtl::VarType::Integer);
-                    std::memcpy(out, &v.integer, 8);
-                    break;
-                case Take::IntegerAsFloat: {
-                    const double d = static_cast<double>(v.integer);
-                    *out++ = static_cast<uint8_t>(rtl::VarType::Float);
-                    std::memcpy(out, &d, 8);
-                    break;
-                }
-                case Take::Float:
-                case Take::DateTime:
-                    *out++ = static_cast<uint8_t>(v.type);
-                    std::memcpy(out, &v.real, 8);
-                    break;
-                default: {  // Text
-                    *out++ = static_cast<uint8_t>(v.type);
-                    size_t len = v.size;
-                    do {
-                        const auto b = static_cast<uint8_t>(len & 0x7f);
-                        len >>= 7;
-                        *out++ = len ? b | 0x80 : b;
-                    } while (len);
-                    rows::CopyText(out, v.text, v.size);
-                }
+            *out++ = type;
+            if (take != Take::Text) {
+                std::memcpy(out, &fixed, 8);
+                continue;
             }
+            size_t len = v.size;
+            do {
+                const auto b = static_cast<uint8_t>(len & 0x7f);
+                len >>= 7;
+                *out++ = len ? b | 0x80 : b;
+            } while (len);
+            rows::CopyText(out, v.text, v.size);
         }
         size = used;
         if (used > 60000) return Packed::Slowly;

@@ -99,7 +99,9 @@ TEST(SqliteDriver, AValueOfAnotherTypeThanItsColumnReadsAsTheColumnTakesIt) {
             const std::string text = c.texts[k];
             EXPECT_EQ(f.IsNull(), text == "~") << c.values << " " << f.FieldName();
             EXPECT_EQ(f.Value().Type(), c.types[k]) << c.values << " " << f.FieldName();
-            if (text != "~" && text != "?") EXPECT_EQ(f.AsString(), text) << c.values << " " << f.FieldName();
+            if (text != "~" && text != "?") {
+                EXPECT_EQ(f.AsString(), text) << c.values << " " << f.FieldName();
+            }
         }
         q.Next();
     }
