@@ -1,5 +1,6 @@
 // Reading a whole result through the dataset layer against the same reads
-// with the SQLite C API: 100,000 rows of 30 columns (integers, floats and
+// with the SQLite C API (each column's value taken once with
+// sqlite3_column_value, as the layer's driver does): 100,000 rows of 30 columns (integers, floats and
 // texts), every field of every row read as its type. BM_LayerVsDirect runs
 // both in each iteration and reports the layer's best time over the direct
 // side's best as "ratio" (process CPU time, which a busy machine disturbs
@@ -123,19 +124,23 @@ double ReadDirect() {
         PlainRow& r = rows.emplace_back();
         r.nulls = 0;
         for (int c = 0; c < n; ++c) {
+            // The column's value taken once, then read in its parts (the
+            // connection is opened without mutex, so the unprotected value
+            // is safe to read here).
+            sqlite3_value* v = sqlite3_column_value(st, c);
             // A correct reader tells NULL from 0 and from an empty text.
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
                 r.nulls |= 1u << c;
                 continue;
             }
             const int g = c / 3;
             switch (c % 3) {
-                case 0: r.integer[g] = sqlite3_column_int64(st, c); break;
-                case 1: r.real[g] = sqlite3_column_double(st, c); break;
+                case 0: r.integer[g] = sqlite3_value_int64(v); break;
+                case 1: r.real[g] = sqlite3_value_double(v); break;
                 default: {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     r.textAt[g] = static_cast<uint32_t>(texts.size());
-                    r.textSize[g] = static_cast<uint32_t>(sqlite3_column_bytes(st, c));
+                    r.textSize[g] = static_cast<uint32_t>(sqlite3_value_bytes(v));
                     texts.append(t, r.textSize[g]);
                 }
             }

@@ -397,17 +397,21 @@ void Dataset::DropRows() {
     packed_ = false;
 }
 
+void Dataset::BlankCells() const {
+    cellsBlank_.assign(fields_.size(), kNoCell);
+    for (const PackPlan& p : plan_) cellsBlank_[static_cast<size_t>(p.slot)] = 0;
+}
+
 void Dataset::IndexCells(const Row& row) const {
-    cellAt_.assign(static_cast<size_t>(packedCells_), 0);
+    if (cellsBlank_.size() != fields_.size()) BlankCells();
+    cellAt_ = cellsBlank_;
     const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
     const size_t words = rows::BitmapWords(packedCells_);
-    const uint8_t* offsets = row.packed + 8 * words;
-    size_t k = 0;
+    const uint8_t* cell = row.packed + 8 * words;
     for (size_t w = 0; w < words; ++w)
         for (uint64_t b = bits[w]; b; b &= b - 1) {
-            uint16_t at;
-            std::memcpy(&at, offsets + 2 * k++, 2);
-            cellAt_[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = at;
+            cellAt_[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = static_cast<uint16_t>(cell - row.packed);
+            cell = rows::SkipCell(cell);
         }
     cellsOf_ = row.packed;
     cellsCur_ = -1;
@@ -422,6 +426,7 @@ bool Dataset::PackedCellBytesOfRow(const Field& f, const uint8_t*& cell) const {
         cellsVersion_ = rowsVersion_;
     }
     const uint16_t at = cellAt_[static_cast<size_t>(f.slot_)];
+    if (at == kNoCell) return false;
     cell = at ? row->packed + at : nullptr;
     return true;
 }
@@ -430,13 +435,11 @@ void Dataset::PackBegin(int cells) {
     packedCells_ = cells;
     pack_.clear();
     packBits_.assign(rows::BitmapWords(cells), 0);
-    packAt_.clear();
 }
 
 // Cell `k` (cells come in order) starts here, with its type byte.
 void Dataset::PackAt(int k) {
     packBits_[static_cast<size_t>(k) >> 6] |= uint64_t(1) << (k & 63);
-    packAt_.push_back(static_cast<uint16_t>(pack_.size()));
 }
 
 void Dataset::PackFixed(int k, rtl::VarType t, const void* value) {
@@ -498,19 +501,16 @@ void Dataset::PackVariant(int k, const rtl::Variant& v) {
 }
 
 Dataset::Row* Dataset::PackEnd() {
-    const size_t bitmap = 8 * packBits_.size(), head = bitmap + 2 * packAt_.size();
-    if (head + pack_.size() > 0xffff) throw EDatabaseError(DescribeForErrors() + ": row too large");
+    const size_t bitmap = 8 * packBits_.size();
+    // Where a cell starts is kept in 16 bits (IndexCells).
+    if (bitmap + pack_.size() > 0xffff) throw EDatabaseError(DescribeForErrors() + ": row too large");
     static_assert(sizeof(Row) % alignof(uint64_t) == 0);
-    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + pack_.size(), alignof(Row)));
+    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + bitmap + pack_.size(), alignof(Row)));
     Row* row = new (mem) Row();
     row->pooled = true;
     char* cells = mem + sizeof(Row);
     std::memcpy(cells, packBits_.data(), bitmap);
-    for (size_t i = 0; i < packAt_.size(); ++i) {
-        const uint16_t at = static_cast<uint16_t>(packAt_[i] + head);
-        std::memcpy(cells + bitmap + 2 * i, &at, 2);
-    }
-    std::memcpy(cells + head, pack_.data(), pack_.size());
+    std::memcpy(cells + bitmap, pack_.data(), pack_.size());
     row->packed = reinterpret_cast<const uint8_t*>(cells);
     return row;
 }
@@ -797,6 +797,7 @@ void Dataset::StartFetch() {
 
 int Dataset::FetchPacket(int limit) {
     if (!stream_ || fetching_) return 0;
+    BlankCells();
     Statement& st = *stream_;
     const size_t before = rows_.size();
     int n = 0;
@@ -879,102 +880,109 @@ void Dataset::PlanPacking() {
 void Dataset::PackFetched(Statement& st) {
     st.RowRaw(raw_.data(), static_cast<int>(raw_.size()));
     const bool asRead = !persistentFields_;
+    const size_t words = rows::BitmapWords(packedCells_);
     // The usual row: every value packs as the driver handed it over, and the
-    // row is small enough for its offsets. Its size is known beforehand, so
-    // it is written once, straight into the arena.
-    size_t cells = 0, data = 0;
-    bool straight = true;
-    for (PackPlan& p : plan_) {
-        const RawValue& v = raw_[p.column];
-        // A column's values mostly come as the one before: how it was taken
-        // is kept with what decides it (the type, a reference, an empty text).
-        const uint8_t seen = static_cast<uint8_t>(static_cast<uint8_t>(v.type) | (v.byReference ? 0x40 : 0) |
-                                                  (v.size > 0 ? 0x80 : 0));
-        if (seen != p.seen) {
-            p.seen = seen;
-            p.take = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
-        }
-        const auto take = static_cast<Take>(p.take);
-        if (take == Take::Null) {
-            p.bytes = 0;
-            continue;
-        }
-        if (take == Take::Text) {
-            if (v.size > rows::kNearText) {
-                straight = false;
-                break;
+    // row stays small enough for 16-bit places. It is written in one pass,
+    // straight into the arena's free room; one that does not fit there is
+    // measured on the way and written again where it fits.
+    enum class Packed { Done, NoRoom, Slowly };
+    // Locals: the cells are written through bytes, which the compiler must
+    // take to touch every member.
+    const RawValue* const raw = raw_.data();
+    PackPlan* const plan = plan_.data();
+    const size_t planned = plan_.size();
+    auto pack = [raw, plan, planned, words, asRead](uint8_t* packed, size_t room, size_t& size) {
+        size_t used = 8 * words;  // the caller's room holds the bitmap
+        // The bitmap's word being filled stays in a register: cells come in
+        // slot order, and an OR into memory per cell would wait on the last.
+        size_t word = 0;
+        uint64_t present = 0;
+        auto* bits = reinterpret_cast<uint64_t*>(packed);
+        for (size_t k = 0; k < planned; ++k) {
+            PackPlan& p = plan[k];
+            const RawValue& v = raw[p.column];
+            // A column's values mostly come as the one before: how it was
+            // taken is kept with what decides it (the type, a reference, an
+            // empty text).
+            const uint8_t seen = static_cast<uint8_t>(static_cast<uint8_t>(v.type) | (v.byReference ? 0x40 : 0) |
+                                                      (v.size > 0 ? 0x80 : 0));
+            if (seen != p.seen) {
+                p.seen = seen;
+                p.take = static_cast<uint8_t>(TakeOf(v, p.type, asRead));
             }
-            p.bytes = static_cast<uint32_t>(1 + LengthBytes(v.size) + v.size);
-        } else if (take == Take::Integer || take == Take::Float || take == Take::IntegerAsFloat || take == Take::DateTime) {
-            p.bytes = 9;
-        } else {
-            straight = false;
-            break;
+            const auto take = static_cast<Take>(p.take);
+            // The cell's type byte and its 8 bytes, or its text.
+            uint8_t type = static_cast<uint8_t>(v.type);
+            int64_t fixed;
+            size_t bytes = 9;
+            switch (take) {
+                case Take::Null: continue;
+                case Take::Integer: std::memcpy(&fixed, &v.integer, 8); break;
+                case Take::IntegerAsFloat: {
+                    const double d = static_cast<double>(v.integer);
+                    type = static_cast<uint8_t>(rtl::VarType::Float);
+                    std::memcpy(&fixed, &d, 8);
+                    break;
+                }
+                case Take::Float:
+                case Take::DateTime: std::memcpy(&fixed, &v.real, 8); break;
+                case Take::Text:
+                    if (v.size > rows::kNearText) return Packed::Slowly;
+                    bytes = 1 + LengthBytes(v.size) + v.size;
+                    break;
+                default: return Packed::Slowly;
+            }
+            used += bytes;
+            if (used > room) [[unlikely]] {
+                // Measured on; past the room every later cell is too.
+                if (used > 60000) return Packed::Slowly;
+                continue;
+            }
+            if (const size_t w = static_cast<size_t>(p.slot) >> 6; w != word) {
+                bits[word] = present;
+                for (size_t skipped = word + 1; skipped < w; ++skipped) bits[skipped] = 0;
+                word = w;
+                present = 0;
+            }
+            present |= uint64_t(1) << (p.slot & 63);
+            uint8_t* out = packed + used - bytes;
+            *out++ = type;
+            if (take != Take::Text) {
+                std::memcpy(out, &fixed, 8);
+                continue;
+            }
+            size_t len = v.size;
+            do {
+                const auto b = static_cast<uint8_t>(len & 0x7f);
+                len >>= 7;
+                *out++ = len ? b | 0x80 : b;
+            } while (len);
+            rows::CopyText(out, v.text, v.size);
         }
-        ++cells;
-        data += p.bytes;
-    }
-    const size_t words = rows::BitmapWords(packedCells_), head = 8 * words + 2 * cells;
-    if (!straight || head + data > 60000) return PackSlowly(st);
+        size = used;
+        if (used > 60000) return Packed::Slowly;
+        if (used > room) return Packed::NoRoom;
+        if (words) {
+            bits[word] = present;
+            for (size_t rest = word + 1; rest < words; ++rest) bits[rest] = 0;
+        }
+        return Packed::Done;
+    };
     static_assert(sizeof(Row) % alignof(uint64_t) == 0);
-    char* mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + head + data, alignof(Row)));
+    size_t room = 0, used = 0;
+    char* mem = arena_.Room(room, alignof(Row), sizeof(Row) + 8 * words);
+    Packed done = pack(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), room - sizeof(Row), used);
+    if (done == Packed::NoRoom) {
+        const size_t size = used;
+        mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + size, alignof(Row)));
+        done = pack(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), size, used);
+    } else if (done == Packed::Done) {
+        arena_.Claim(mem + sizeof(Row) + used);
+    }
+    if (done != Packed::Done) return PackSlowly(st);
     Row* row = new (mem) Row();
     row->pooled = true;
-    auto* packed = reinterpret_cast<uint8_t*>(mem + sizeof(Row));
-    auto* bits = reinterpret_cast<uint64_t*>(packed);
-    std::fill(bits, bits + words, uint64_t(0));
-    uint8_t* at = packed + 8 * words;
-    uint8_t* out = packed + head;
-    // The bitmap's word being filled stays in a register: cells come in
-    // slot order, and an OR into memory per cell would wait on the last.
-    size_t word = 0;
-    uint64_t present = 0;
-    for (const PackPlan& p : plan_) {
-        if (!p.bytes) continue;
-        if (const size_t w = static_cast<size_t>(p.slot) >> 6; w != word) {
-            bits[word] = present;
-            word = w;
-            present = 0;
-        }
-        present |= uint64_t(1) << (p.slot & 63);
-        const auto offset = static_cast<uint16_t>(out - packed);
-        std::memcpy(at, &offset, 2);
-        at += 2;
-        const RawValue& v = raw_[p.column];
-        switch (static_cast<Take>(p.take)) {
-            case Take::Integer:
-                *out++ = static_cast<uint8_t>(rtl::VarType::Integer);
-                std::memcpy(out, &v.integer, 8);
-                out += 8;
-                break;
-            case Take::IntegerAsFloat: {
-                const double d = static_cast<double>(v.integer);
-                *out++ = static_cast<uint8_t>(rtl::VarType::Float);
-                std::memcpy(out, &d, 8);
-                out += 8;
-                break;
-            }
-            case Take::Float:
-            case Take::DateTime:
-                *out++ = static_cast<uint8_t>(v.type);
-                std::memcpy(out, &v.real, 8);
-                out += 8;
-                break;
-            default: {  // Text
-                *out++ = static_cast<uint8_t>(v.type);
-                size_t len = v.size;
-                do {
-                    const auto b = static_cast<uint8_t>(len & 0x7f);
-                    len >>= 7;
-                    *out++ = len ? b | 0x80 : b;
-                } while (len);
-                if (v.size) std::memcpy(out, v.text, v.size);
-                out += v.size;
-            }
-        }
-    }
-    if (words) bits[word] = present;
-    row->packed = packed;
+    row->packed = reinterpret_cast<const uint8_t*>(mem + sizeof(Row));
     row->id = ++fetchedId_;
     rows_.push_back(RowPtr(row));
 }

@@ -759,14 +759,20 @@ private:
     std::vector<std::shared_ptr<LobSource>> lobs_;  // the packed rows' values left in the store
     std::string pack_;       // the values of the row being packed
     std::vector<uint64_t> packBits_;   // its cells that hold one
-    std::vector<uint16_t> packAt_;     // where each starts in pack_
     int packedCells_ = 0;    // cells of each packed row
     // Where each cell of the packed row last read starts (0: NULL), by slot:
-    // a list is read field by field, row after row, so its offsets are found
-    // once a row instead of by counting the bitmap on every read. Packed
-    // bytes are never moved or reused until the arena is cleared.
+    // a list is read field by field, row after row, so its cells are found
+    // once a row instead of by walking them on every read. Packed bytes are
+    // never moved or reused until the arena is cleared.
     mutable const uint8_t* cellsOf_ = nullptr;
     mutable std::vector<uint16_t> cellAt_;
+    // cellAt_ of a row before its cells are found, by slot: 0 for the fields
+    // a fetched row packs, kNoCell for the others (no column, calculated),
+    // so that the usual read tells them apart without the field. Made at
+    // each fetch, as the fields and their columns stand then.
+    static constexpr uint16_t kNoCell = 0xffff;
+    mutable std::vector<uint16_t> cellsBlank_;
+    void BlankCells() const;
     // When those cells are the browsed row's: its place in the view and the
     // list's version then. A read in Browse at the same place and version
     // goes straight to the cells, without the view and the row.
@@ -893,12 +899,21 @@ inline Dataset::Row* Dataset::ActiveRowData() const {
 }
 
 inline bool Dataset::PackedCellBytes(const Field& f, const uint8_t*& cell) const {
-    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
-    if (cur_ == cellsCur_ && cellsVersion_ == rowsVersion_ && state_ == DataSetState::Browse && !override_) {
+    // The usual read of a list: a field of the browsed row, whose cells are
+    // indexed already. Told in one test, as it comes for every field. (The
+    // rows stop being packed only when they are let go, which changes the
+    // version: cells indexed at this version are packed ones.)
+    const uint64_t other = static_cast<uint64_t>(static_cast<uint32_t>(cur_ ^ cellsCur_)) |
+                           (cellsVersion_ ^ rowsVersion_) |
+                           static_cast<uint64_t>(static_cast<int>(state_) ^ static_cast<int>(DataSetState::Browse)) |
+                           reinterpret_cast<uintptr_t>(override_);
+    if (!other) [[likely]] {
         const uint16_t at = cellAt_[static_cast<size_t>(f.slot_)];
+        if (at == kNoCell) return false;
         cell = at ? cellsOf_ + at : nullptr;
         return true;
     }
+    if (f.column_ < 0 || f.kind_ != FieldKind::Data || !packed_) return false;
     return PackedCellBytesOfRow(f, cell);
 }
 

@@ -32,17 +32,46 @@ inline Dataset::RowPtr::~RowPtr() {
 namespace rows {
 
 // A packed row's bytes: a bitmap of the data fields that hold a value (a
-// NULL takes nothing more), a 2-byte offset for each of those, in field
-// order, then at each offset a type byte and the value: 8 bytes for a
-// number, a date or a flag; a varint length and the bytes for a text or a
-// blob; the reader's address for a value left in the store. A text too long
-// to keep within the row's 64 KiB lies apart in the arena (kFar: the 8
-// bytes after the type give its length and bytes).
+// NULL takes nothing more), then a cell for each of those, in field order:
+// a type byte and the value: 8 bytes for a number, a date or a flag; a
+// varint length and the bytes for a text or a blob; the reader's address
+// for a value left in the store. A text too long to keep within the row's
+// 64 KiB lies apart in the arena (kFar: the 8 bytes after the type give its
+// length and bytes). The cells are found by walking them (IndexCells), once
+// a row: a list is read field by field, row after row.
 inline size_t BitmapWords(int cells) { return (static_cast<size_t>(cells) + 63) / 64; }
 constexpr uint8_t kLobCell = 0x80;
 constexpr uint8_t kFar = 0x40;
 // Texts longer than this lie apart, so that the offsets stay small.
 constexpr size_t kNearText = 4096;
+// Copies a text into its cell; the short texts of a list (codes, names)
+// without a call.
+inline void CopyText(uint8_t* to, const char* from, size_t n) {
+    // Two copies that overlap cover every length between one size and twice it.
+    auto two = [&](auto word) {
+        std::memcpy(to, from, sizeof word);
+        std::memcpy(to + n - sizeof word, from + n - sizeof word, sizeof word);
+    };
+    if (n >= 8 && n <= 16)
+        two(uint64_t{});
+    else if (n > 16 && n <= 32) {
+        struct Half { uint64_t a, b; };
+        two(Half{});
+    } else if (n >= 4 && n < 8)
+        two(uint32_t{});
+    else if (n)
+        std::memcpy(to, from, n);
+}
+
+// The cell after `cell`.
+inline const uint8_t* SkipCell(const uint8_t* cell) {
+    if (*cell == static_cast<uint8_t>(rtl::VarType::String) || *cell == static_cast<uint8_t>(rtl::VarType::Blob)) {
+        uint32_t len;
+        const unsigned char* q = ReadLength(cell + 1, len);
+        return q + len;
+    }
+    return cell + 9;  // a number, a date, a flag, a reader, the address of a text apart
+}
 inline const LobSource& LobOf(const char* p) { return *reinterpret_cast<const LobSource*>(p); }
 
 }  // namespace rows
@@ -51,7 +80,7 @@ inline Dataset::Cell Dataset::ReadCell(const Row& row, int column) const {
     Cell c;
     if (cellsOf_ != row.packed) IndexCells(row);
     const uint16_t at = cellAt_[static_cast<size_t>(column)];
-    if (!at) return c;  // NULL
+    if (!at || at == kNoCell) return c;  // NULL
     const unsigned char* p = row.packed + at;
     const uint8_t type = *p++;
     if (type == rows::kLobCell) {

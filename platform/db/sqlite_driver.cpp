@@ -197,21 +197,25 @@ public:
 
 private:
     bool ReadRaw(sqlite3_stmt* st, int column, RawValue& out) const {
+        // The column's value once, then read through it: each column call
+        // looks the column up again and checks for a failed allocation,
+        // which a long list pays on every value.
+        sqlite3_value* value = sqlite3_column_value(st, column);
         FieldType t = columns_[column].type;
         if (t == FieldType::String) {
             // A text column is read as text (a number stored in it comes as
             // its text); NULL is the only value without one.
-            const unsigned char* text = sqlite3_column_text(st, column);
+            const unsigned char* text = sqlite3_value_text(value);
             if (!text) {
                 out.type = rtl::VarType::Null;
                 return true;
             }
             out.type = rtl::VarType::String;
             out.text = reinterpret_cast<const char*>(text);
-            out.size = static_cast<size_t>(sqlite3_column_bytes(st, column));
+            out.size = static_cast<size_t>(sqlite3_value_bytes(value));
             return true;
         }
-        int storage = sqlite3_column_type(st, column);
+        int storage = sqlite3_value_type(value);
         if (storage == SQLITE_NULL) {
             out.type = rtl::VarType::Null;
             return true;
@@ -222,30 +226,30 @@ private:
             case FieldType::Unknown:
                 if (storage == SQLITE_TEXT) {
                     out.type = rtl::VarType::String;
-                    out.text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-                    out.size = static_cast<size_t>(sqlite3_column_bytes(st, column));
+                    out.text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                    out.size = static_cast<size_t>(sqlite3_value_bytes(value));
                     return true;
                 }
                 if (storage == SQLITE_INTEGER) {
                     out.type = rtl::VarType::Integer;
-                    out.integer = sqlite3_column_int64(st, column);
+                    out.integer = sqlite3_value_int64(value);
                     return true;
                 }
                 if (storage == SQLITE_FLOAT) {
                     out.type = rtl::VarType::Float;
-                    out.real = sqlite3_column_double(st, column);
+                    out.real = sqlite3_value_double(value);
                     return true;
                 }
                 return false;
             case FieldType::Integer:
                 if (storage != SQLITE_INTEGER) return false;
                 out.type = rtl::VarType::Integer;
-                out.integer = sqlite3_column_int64(st, column);
+                out.integer = sqlite3_value_int64(value);
                 return true;
             case FieldType::Float:
                 if (storage != SQLITE_INTEGER && storage != SQLITE_FLOAT) return false;
                 out.type = rtl::VarType::Float;
-                out.real = sqlite3_column_double(st, column);
+                out.real = sqlite3_value_double(value);
                 return true;
             default:
                 return false;

@@ -21,15 +21,28 @@ public:
 
     // n bytes aligned to align (a power of two), uninitialised.
     void* Alloc(size_t n, size_t align = alignof(std::max_align_t)) {
+        size_t room;
+        char* p = Room(room, align, n);
+        Claim(p + n);
+        return p;
+    }
+    // The free bytes of the current block from an address aligned to align
+    // (a new block first when there are fewer than atLeast): a piece whose
+    // size is known only once it is written goes there, then Claim takes
+    // what it used, before anything else is allocated.
+    char* Room(size_t& room, size_t align, size_t atLeast = 0) {
         size_t pad = (0 - reinterpret_cast<uintptr_t>(next_)) & (align - 1);
-        if (left_ < n + pad) [[unlikely]] {
-            Grow(n + align);
+        if (left_ < atLeast + pad) [[unlikely]] {
+            Grow(atLeast + align);
             pad = (0 - reinterpret_cast<uintptr_t>(next_)) & (align - 1);
         }
-        char* p = next_ + pad;
-        next_ = p + n;
-        left_ -= n + pad;
-        return p;
+        room = left_ - pad;
+        return next_ + pad;
+    }
+    // Takes the bytes of the last Room up to `end`.
+    void Claim(char* end) {
+        left_ -= static_cast<size_t>(end - next_);
+        next_ = end;
     }
     void Clear();
     // Gives back the unused pages at the end of the last block, when it is

@@ -514,6 +514,13 @@ TEST_P(DriverTest, AWideRowKeepsEveryValueWhateverItsSize) {
         {"empty texts", [](int g) { return g % 2 ? std::string() : std::string("x"); }, false},
         {"one text too long to lie close", [](int g) { return g == 17 ? std::string(6000, 'L') : std::to_string(g); }, false},
         {"texts that fill more than a row holds close", [](int g) { return std::string(3000, static_cast<char>('a' + g % 26)); }, true},
+        {"texts of every length a copy tells apart", [](int g) {
+             static const int lengths[kGroups] = {0,  1,  2,   3,   4,   5,   7,   8,    9,    15,   16,   17,   24, 31, 32,
+                                                  33, 40, 63,  64,  100, 127, 128, 129, 255, 256, 1000, 4095, 4096, 48,   6};
+             std::string t;
+             for (int i = 0; i < lengths[g]; ++i) t += static_cast<char>('a' + (i * 7 + g) % 26);
+             return t;
+         }, false},
     };
     db::Query ins("Data_Base");
     {

@@ -59,4 +59,53 @@ TEST(SqliteDriver, MemoryStoreIsSharedBySessionsAndScriptsRunInOrder) {
     EXPECT_NO_THROW(conn->ExecuteDirect("/* nada */"));
 }
 
+// SQLite keeps whatever a row was given, whatever the column's declared
+// type (STRING and MEMO columns keep numbers as numbers): each value reads
+// as its column's type where it is one, a number in a text column as its
+// text, and NULL only where nothing was stored. Every field of a row of
+// such values, read through the list as a screen reads it.
+TEST(SqliteDriver, AValueOfAnotherTypeThanItsColumnReadsAsTheColumnTakesIt) {
+    db::Database base("Base_Mista", "SQLITE");
+    base.Params.Add("DATABASE=:memory:");
+    base.Open();
+    base.Execute("CREATE TABLE MISTA (ID INTEGER, I INTEGER, F DOUBLE, S STRING(20), M MEMO)");
+    struct Case {
+        const char* values;  // of I, F, S and M
+        // Read back: each value's type and text ("~": NULL; "?": a value
+        // the field's type has no text for).
+        rtl::VarType types[4];
+        const char* texts[4];
+    };
+    using T = rtl::VarType;
+    const Case cases[] = {
+        {"NULL, NULL, NULL, NULL", {T::Null, T::Null, T::Null, T::Null}, {"~", "~", "~", "~"}},
+        {"7, 2.5, 'abc', 'memo'", {T::Integer, T::Float, T::String, T::String}, {"7", "2,5", "abc", "memo"}},
+        {"2.75, 3, 42, 12", {T::Integer, T::Float, T::String, T::Integer}, {"2", "3", "42", "12"}},
+        {"-9223372036854775808, 1e300, 0.5, 0.25", {T::Integer, T::Float, T::String, T::Float},
+         {"-9223372036854775808", "1E300", "0.5", "0,25"}},
+        {"'x9', 'y', '', ''", {T::String, T::String, T::String, T::String}, {"x9", "?", "", ""}},
+        // Bytes in a number's column read as no number at all.
+        {"X'4142', X'43', X'4445', X''", {T::Integer, T::Float, T::String, T::Blob}, {"0", "0", "DE", ""}},
+    };
+    for (size_t r = 0; r < std::size(cases); ++r)
+        base.Execute("INSERT INTO MISTA VALUES (" + std::to_string(r) + ", " + cases[r].values + ")");
+    db::Query q("Base_Mista");
+    q.SQL.Add("SELECT I, F, S, M FROM MISTA ORDER BY ID");
+    q.Open();
+    for (const Case& c : cases) {
+        ASSERT_FALSE(q.Eof()) << c.values;
+        for (int k = 0; k < 4; ++k) {
+            const db::Field& f = q.Fields(k);
+            const std::string text = c.texts[k];
+            EXPECT_EQ(f.IsNull(), text == "~") << c.values << " " << f.FieldName();
+            EXPECT_EQ(f.Value().Type(), c.types[k]) << c.values << " " << f.FieldName();
+            if (text != "~" && text != "?") {
+                EXPECT_EQ(f.AsString(), text) << c.values << " " << f.FieldName();
+            }
+        }
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+}
+
 }  // namespace dbtest

@@ -37,6 +37,31 @@ TEST(Arena, PiecesKeepTheirBytesAndAlignmentAcrossBlocksAndClears) {
     EXPECT_EQ(std::string(p, big.size()), big);
 }
 
+// A piece written into the free room first and claimed after keeps its
+// bytes; one that does not fit asks for room enough and gets a new block.
+TEST(Arena, APieceWrittenIntoTheRoomKeepsWhatItClaimed) {
+    rtl::Arena a(64);
+    std::vector<std::pair<char*, std::string>> pieces;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26));
+        size_t room = 0;
+        char* p = a.Room(room, 8);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << i;
+        if (room < text.size()) {
+            p = a.Room(room, 8, text.size());
+            ASSERT_GE(room, text.size()) << i;
+        }
+        std::memcpy(p, text.data(), text.size());
+        a.Claim(p + text.size());
+        pieces.emplace_back(p, text);
+        // Pieces allocated in between lie after the claimed one.
+        auto* q = static_cast<char*>(a.Alloc(3, 1));
+        std::memcpy(q, "xyz", 3);
+        pieces.emplace_back(q, "xyz");
+    }
+    for (const auto& [p, text] : pieces) ASSERT_EQ(std::string(p, text.size()), text);
+}
+
 // An arena done growing gives back the unused end of its last mapped block,
 // keeps every piece, and takes new ones in a block of their own.
 TEST(Arena, TrimGivesBackTheUnusedEndAndKeepsEveryPiece) {
