@@ -51,7 +51,8 @@ TEST(Arena, APieceWrittenIntoTheRoomKeepsWhatItClaimed) {
             p = a.Room(room, 8, text.size());
             ASSERT_GE(room, text.size()) << i;
         }
-        std::memcpy(p, text.data(), text.size());
+        // An empty arena may offer no room at all (and no address).
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
         a.Claim(p + text.size());
         pieces.emplace_back(p, text);
         // Pieces allocated in between lie after the claimed one.
