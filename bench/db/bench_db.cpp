@@ -114,7 +114,7 @@ struct PlainRow {
 double ReadDirect() {
     sqlite3* db = nullptr;
     // The same open mode as the layer's driver, so only the layer's own work differs.
-    sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM BIG", -1, &st, nullptr);
     std::deque<PlainRow> rows;
