@@ -874,7 +874,7 @@ void Dataset::PlanPacking() {
     const int ncol = static_cast<int>(raw_.size());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0 && f->column_ < ncol)  // else NULL
-            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0, 0xff});
+            plan_.push_back(PackPlan{f->column_, f->slot_, f->type_, 0, 0xff});
 }
 
 void Dataset::PackFetched(Statement& st) {

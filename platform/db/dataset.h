@@ -662,9 +662,8 @@ private:
         int column;
         int slot;
         FieldType type;
-        // How the column's last value was taken, and its cell's bytes.
+        // How the column's last value was taken.
         uint8_t take;
-        uint32_t bytes;
         // What decided that take (its type, a reference, an empty text):
         // the next value like it is taken the same way.
         uint8_t seen;

@@ -19,6 +19,12 @@ protected:
     }
     ora::Conn& session() { return static_cast<ora::Conn&>(conn->GetSession()); }
     uint64_t Prepared() { return session().StatementCacheStats().prepared; }
+    // Enough to make a text one the process keeps.
+    static std::string Filler() {
+        std::string filler;
+        while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+        return filler;
+    }
     static std::string Cold(int i) { return "SELECT S FROM T WHERE N = :n AND " + std::to_string(i) + " = " + std::to_string(i); }
     const std::string hot = "SELECT S FROM T WHERE N = :n";
 };
@@ -108,8 +114,7 @@ TEST_F(StatementCache, AWriteRunRowAfterRowKeepsItsStatementAndStoresEachRowsVal
 // is no row), and a table the text reads, made again as a temporary table
 // of the session, is read on the session with the session's own rows.
 TEST_F(StatementCache, StatementsOnALongTextFollowWhatEachRunFinds) {
-    std::string filler;
-    while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+    const std::string filler = Filler();
     // A bind's value is typed by nothing but the row.
     const std::string typed = "SELECT NVL(:v, NULL) V, S FROM T WHERE N = :n" + filler;
     struct Run {
@@ -156,8 +161,7 @@ TEST_F(StatementCache, StatementsOnALongTextFollowWhatEachRunFinds) {
 // cache last held it; once the cache let go of the text (and held others
 // since, the bound being small), it is prepared again and gives its rows.
 TEST_F(StatementCache, ALongTextFindsItsStatementAgainUntilTheCacheLetsItGo) {
-    std::string filler;
-    while (filler.size() < 600) filler += " AND 'x' <> 'y'";
+    const std::string filler = Filler();
     const std::string text = hot + filler;
     uint64_t before = Prepared();
     EXPECT_EQ(One(text, {{"n", 3}}), "linha 3");
