@@ -400,19 +400,29 @@ void Dataset::DropRows() {
 void Dataset::BlankCells() const {
     cellsBlank_.assign(fields_.size(), kNoCell);
     for (const PackPlan& p : plan_) cellsBlank_[static_cast<size_t>(p.slot)] = 0;
+    blankChanged_ = true;
 }
 
 void Dataset::IndexCells(const Row& row) const {
     if (cellsBlank_.size() != fields_.size()) BlankCells();
-    cellAt_ = cellsBlank_;
+    // Only the planned slots can hold a cell, and the walk below sets each
+    // of them: the others keep what the blank says.
+    if (blankChanged_) {
+        cellAt_ = cellsBlank_;
+        blankChanged_ = false;
+    }
     const auto* bits = reinterpret_cast<const uint64_t*>(row.packed);
-    const size_t words = rows::BitmapWords(packedCells_);
-    const uint8_t* cell = row.packed + 8 * words;
-    for (size_t w = 0; w < words; ++w)
-        for (uint64_t b = bits[w]; b; b &= b - 1) {
-            cellAt_[w * 64 + static_cast<size_t>(__builtin_ctzll(b))] = static_cast<uint16_t>(cell - row.packed);
-            cell = rows::SkipCell(cell);
+    const uint8_t* cell = row.packed + 8 * rows::BitmapWords(packedCells_);
+    uint16_t* at = cellAt_.data();
+    for (const PackPlan& p : plan_) {
+        const auto slot = static_cast<size_t>(p.slot);
+        if (!((bits[slot >> 6] >> (slot & 63)) & 1)) {
+            at[slot] = 0;
+            continue;
         }
+        at[slot] = static_cast<uint16_t>(cell - row.packed);
+        cell = rows::SkipCell(cell);
+    }
     cellsOf_ = row.packed;
     cellsCur_ = -1;
 }
@@ -913,7 +923,7 @@ void Dataset::PackFetched(Statement& st) {
             const auto take = static_cast<Take>(p.take);
             // The cell's type byte and its 8 bytes, or its text.
             uint8_t type = static_cast<uint8_t>(v.type);
-            int64_t fixed;
+            int64_t fixed = 0;
             size_t bytes = 9;
             switch (take) {
                 case Take::Null: continue;
@@ -968,14 +978,96 @@ void Dataset::PackFetched(Statement& st) {
         }
         return Packed::Done;
     };
+    // A list without persistent fields keeps each value as it came: its
+    // type alone says how it packs, and a number's 8 bytes go as they are.
+    // Apart, so that its loop keeps what it carries in registers.
+    auto packAsRead = [raw, plan, planned, words](uint8_t* packed, size_t room,
+                                                  size_t& size) __attribute__((noinline)) {
+        constexpr unsigned kFixed = 1u << static_cast<int>(rtl::VarType::Integer) |
+                                    1u << static_cast<int>(rtl::VarType::Float) |
+                                    1u << static_cast<int>(rtl::VarType::DateTime);
+        constexpr unsigned kText = 1u << static_cast<int>(rtl::VarType::String) |
+                                   1u << static_cast<int>(rtl::VarType::Blob);
+        // Locals: the cells are written through bytes, which the compiler
+        // must take to touch whatever the lambda holds.
+        const RawValue* const values = raw;
+        const PackPlan* const first = plan;
+        const PackPlan* const last = plan + planned;
+        const size_t bitmapWords = words;
+        // A row that does not fit the room is measured whole, to be written
+        // again where it fits.
+        auto measure = [&] {
+            size_t total = 8 * bitmapWords;
+            for (const PackPlan* p = first; p != last; ++p) {
+                const RawValue& v = values[p->column];
+                const auto type = static_cast<unsigned>(v.type);
+                if ((kFixed >> type) & 1) total += 9;
+                else if ((kText >> type) & 1) total += 1 + LengthBytes(v.size) + v.size;
+            }
+            size = total;
+            return total > 60000 ? Packed::Slowly : Packed::NoRoom;
+        };
+        uint8_t* out = packed + 8 * bitmapWords;  // the room holds the bitmap
+        const uint8_t* const end = packed + room;
+        size_t word = 0;
+        uint64_t present = 0;
+        auto* bits = reinterpret_cast<uint64_t*>(packed);
+        for (const PackPlan* p = first; p != last; ++p) {
+            const RawValue& v = values[p->column];
+            const auto type = static_cast<unsigned>(v.type);
+            const bool fixed = (kFixed >> type) & 1;
+            if (!fixed) {
+                if (!((kText >> type) & 1)) {
+                    if (v.type == rtl::VarType::Null) continue;
+                    return Packed::Slowly;
+                }
+                if (v.byReference || v.size > rows::kNearText) return Packed::Slowly;
+            }
+            if (const size_t w = static_cast<size_t>(p->slot) >> 6; w != word) {
+                bits[word] = present;
+                for (size_t skipped = word + 1; skipped < w; ++skipped) bits[skipped] = 0;
+                word = w;
+                present = 0;
+            }
+            present |= uint64_t(1) << (p->slot & 63);
+            if (fixed) {
+                if (end - out < 9) [[unlikely]] return measure();
+                *out = static_cast<uint8_t>(type);
+                std::memcpy(out + 1, &v.integer, 8);
+                out += 9;
+                continue;
+            }
+            const size_t n = v.size;
+            if (static_cast<size_t>(end - out) < 1 + LengthBytes(n) + n) [[unlikely]] return measure();
+            *out++ = static_cast<uint8_t>(type);
+            size_t len = n;
+            do {
+                const auto b = static_cast<uint8_t>(len & 0x7f);
+                len >>= 7;
+                *out++ = len ? b | 0x80 : b;
+            } while (len);
+            rows::CopyText(out, v.text, n);
+            out += n;
+        }
+        size = static_cast<size_t>(out - packed);
+        if (size > 60000) return Packed::Slowly;
+        if (bitmapWords) {
+            bits[word] = present;
+            for (size_t rest = word + 1; rest < bitmapWords; ++rest) bits[rest] = 0;
+        }
+        return Packed::Done;
+    };
+    auto packRow = [&](uint8_t* packed, size_t room, size_t& size) {
+        return asRead ? packAsRead(packed, room, size) : pack(packed, room, size);
+    };
     static_assert(sizeof(Row) % alignof(uint64_t) == 0);
     size_t room = 0, used = 0;
     char* mem = arena_.Room(room, alignof(Row), sizeof(Row) + 8 * words);
-    Packed done = pack(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), room - sizeof(Row), used);
+    Packed done = packRow(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), room - sizeof(Row), used);
     if (done == Packed::NoRoom) {
         const size_t size = used;
         mem = static_cast<char*>(arena_.Alloc(sizeof(Row) + size, alignof(Row)));
-        done = pack(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), size, used);
+        done = packRow(reinterpret_cast<uint8_t*>(mem + sizeof(Row)), size, used);
     } else if (done == Packed::Done) {
         arena_.Claim(mem + sizeof(Row) + used);
     }

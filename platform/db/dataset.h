@@ -771,6 +771,7 @@ private:
     // each fetch, as the fields and their columns stand then.
     static constexpr uint16_t kNoCell = 0xffff;
     mutable std::vector<uint16_t> cellsBlank_;
+    mutable bool blankChanged_ = true;  // cellAt_ is to start again from cellsBlank_
     void BlankCells() const;
     // When those cells are the browsed row's: its place in the view and the
     // list's version then. A read in Browse at the same place and version

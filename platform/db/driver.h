@@ -41,12 +41,16 @@ enum class ParamDir { Input, Output, InputOutput, Result };
 // points into the driver's own buffer and is valid until the next Fetch.
 struct RawValue {
     rtl::VarType type = rtl::VarType::Null;  // Null, Integer, Float, DateTime, String or Blob
-    int64_t integer = 0;
-    double real = 0;  // a Float or a DateTime
-    const char* text = nullptr;
-    size_t size = 0;
     // A Blob the driver left in the store: Statement::Lob gives its reader.
     bool byReference = false;
+    size_t size = 0;  // of a text or a blob
+    // The one the type names. Kept in the same 8 bytes, so that a row of
+    // values is small and a number is copied without asking which it is.
+    union {
+        int64_t integer = 0;
+        double real;  // a Float or a DateTime
+        const char* text;
+    };
 };
 
 // A large object left in the store and read on demand, in chunks, for as

@@ -16,20 +16,24 @@ namespace {
 
 constexpr size_t kMaxBlock = size_t(4) << 20;
 constexpr size_t kMapFrom = size_t(1) << 20;
-constexpr size_t kKeptBlocks = 16;
+// Mapped blocks of every size are kept, up to these bytes in all (sixteen
+// full-size blocks).
+constexpr size_t kKeptMappedBytes = 16 * kMaxBlock;
 // Heap blocks from this size on are kept too when given back: an arena made
 // and dropped again and again (a statement's syntax tree) would otherwise
 // have the allocator map and fault in fresh pages every time.
 constexpr size_t kKeepHeapFrom = size_t(32) << 10;
 constexpr size_t kKeptHeapBytes = size_t(8) << 20;
 
-// Full-size blocks given back are kept for the next arena (a list closed and
-// opened again, a refresh): their pages are present already. They are
-// marked free, so the kernel may take the pages back when memory is short
-// (a block so taken reads as zeros, which an arena never relies on).
+// Mapped blocks given back are kept for the next arena (a list closed and
+// opened again, a refresh): their pages are present already, where a fresh
+// mapping would have the kernel fault in and zero every page again. They
+// are marked free, so the kernel may take the pages back when memory is
+// short (a block so taken reads as zeros, which an arena never relies on).
 struct Kept {
     std::mutex lock;
-    std::vector<char*> blocks;
+    std::vector<std::pair<size_t, char*>> blocks;  // size, block
+    size_t bytes = 0;
 };
 
 Kept& KeptBlocks() {
@@ -37,23 +41,33 @@ Kept& KeptBlocks() {
     return *kept;
 }
 
-char* TakeKept() {
+char* TakeKept(size_t size) {
     Kept& k = KeptBlocks();
     std::lock_guard<std::mutex> guard(k.lock);
-    if (k.blocks.empty()) return nullptr;
-    char* p = k.blocks.back();
-    k.blocks.pop_back();
-    return p;
+    for (auto it = k.blocks.rbegin(); it != k.blocks.rend(); ++it) {
+        if (it->first != size) continue;
+        char* p = it->second;
+        k.blocks.erase(std::next(it).base());
+        k.bytes -= size;
+        return p;
+    }
+    return nullptr;
 }
 
-bool Keep(char* p) {
+bool Keep(char* p, size_t size) {
+    // Only the sizes blocks grow through come back: a piece's block of its
+    // own would sit there for nobody.
+    if (size > kMaxBlock || (size & (size - 1))) return false;
     Kept& k = KeptBlocks();
-    std::lock_guard<std::mutex> guard(k.lock);
-    if (k.blocks.size() >= kKeptBlocks) return false;
+    {
+        std::lock_guard<std::mutex> guard(k.lock);
+        if (k.bytes + size > kKeptMappedBytes) return false;
+        k.blocks.emplace_back(size, p);
+        k.bytes += size;
+    }
 #ifdef MADV_FREE
-    madvise(p, kMaxBlock, MADV_FREE);
+    madvise(p, size, MADV_FREE);
 #endif
-    k.blocks.push_back(p);
     return true;
 }
 
@@ -95,15 +109,27 @@ bool KeepHeap(char* p, size_t size) {
 void Arena::Grow(size_t atLeast) {
     size_t size = blocks_.empty() ? first_ : std::min(blocks_.back().size * 2, kMaxBlock);
     size = std::max(size, atLeast);
-    Block b{nullptr, size, false};
-    if (size == kMaxBlock) b.data = TakeKept();
-    b.mapped = b.data != nullptr;
-    if (!b.data && size >= kMapFrom) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p != MAP_FAILED) {
-            b.data = static_cast<char*>(p);
-            b.mapped = true;
+    Block b{nullptr, size, 0};
+    if (size >= kMapFrom) {
+        b.data = TakeKept(size);
+        if (!b.data) {
+            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                // Huge pages where the system offers them: a long list's
+                // rows are walked end to end, and marking a kept block free
+                // costs one step per page.
+#ifdef MADV_HUGEPAGE
+                madvise(p, size, MADV_HUGEPAGE);
+#endif
+                // Present at once (where the call is unknown, the pages come
+                // as they are first written).
+#ifdef MADV_POPULATE_WRITE
+                madvise(p, size, MADV_POPULATE_WRITE);
+#endif
+                b.data = static_cast<char*>(p);
+            }
         }
+        if (b.data) b.mapping = size;
     }
     if (!b.data && size >= kKeepHeapFrom) b.data = TakeKeptHeap(size);
     if (!b.data) b.data = static_cast<char*>(::operator new(size));
@@ -114,31 +140,37 @@ void Arena::Grow(size_t atLeast) {
 }
 
 void Arena::Trim() {
-    if (blocks_.empty() || !blocks_.back().mapped) return;
+    if (blocks_.empty() || !blocks_.back().mapping) return;
     Block& b = blocks_.back();
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t used = (static_cast<size_t>(next_ - b.data) + page - 1) / page * page;
     if (used >= b.size) return;
-    munmap(b.data + used, b.size - used);
+    // An end small beside what the arena holds stays: given back, its pages
+    // would be faulted in and zeroed again by the next arena that takes the
+    // block, for little memory.
+    if (8 * (b.size - used) < reserved_) return;
+    // The pages go back; the mapping stays whole, so that Clear keeps the
+    // block for the next arena.
+    madvise(b.data + used, b.size - used, MADV_DONTNEED);
     reserved_ -= b.size - used;
     if (used == 0) {
+        if (!Keep(b.data, b.mapping)) munmap(b.data, b.mapping);
         blocks_.pop_back();
         next_ = nullptr;
         left_ = 0;
         return;
     }
-    // No longer a full-size block: Clear unmaps it rather than keep it.
     b.size = used;
     left_ = used - static_cast<size_t>(next_ - b.data);
 }
 
 void Arena::Clear() {
     for (const Block& b : blocks_) {
-        if (!b.mapped) {
+        if (!b.mapping) {
             if (b.size < kKeepHeapFrom || !KeepHeap(b.data, b.size)) ::operator delete(b.data);
+        } else if (!Keep(b.data, b.mapping)) {
+            munmap(b.data, b.mapping);
         }
-        else if (b.size != kMaxBlock || !Keep(b.data))
-            munmap(b.data, b.size);
     }
     blocks_.clear();
     next_ = nullptr;

@@ -46,8 +46,9 @@ public:
     }
     void Clear();
     // Gives back the unused pages at the end of the last block, when it is
-    // mapped: an arena done growing (a list read to its end) costs what it
-    // holds. Later pieces go to a new block.
+    // mapped and they are an eighth or more of what the arena holds: an
+    // arena done growing (a list read to its end) costs little more than
+    // what it holds. Later pieces go to a new block.
     void Trim();
     // Bytes of the blocks held (what the arena costs, used or not).
     size_t Reserved() const { return reserved_; }
@@ -55,8 +56,8 @@ public:
 private:
     struct Block {
         char* data;
-        size_t size;
-        bool mapped;
+        size_t size;     // the bytes pieces may take
+        size_t mapping;  // of a mapped block, its whole mapping (0: from the heap)
     };
     void Grow(size_t atLeast);
     std::vector<Block> blocks_;
