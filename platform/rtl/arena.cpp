@@ -25,82 +25,60 @@ constexpr size_t kKeptMappedBytes = 16 * kMaxBlock;
 constexpr size_t kKeepHeapFrom = size_t(32) << 10;
 constexpr size_t kKeptHeapBytes = size_t(8) << 20;
 
-// Mapped blocks given back are kept for the next arena (a list closed and
-// opened again, a refresh): their pages are present already, where a fresh
-// mapping would have the kernel fault in and zero every page again. They
-// are marked free, so the kernel may take the pages back when memory is
-// short (a block so taken reads as zeros, which an arena never relies on).
-struct Kept {
-    std::mutex lock;
-    std::vector<std::pair<size_t, char*>> blocks;  // size, block
-    size_t bytes = 0;
+// Blocks given back, by size, for the next arena of the same growth (a list
+// closed and opened again, a refresh): their pages are present already,
+// where a fresh block would have the kernel fault in and zero every page
+// again. Never destroyed: arenas of static objects end after exit.
+class Kept {
+public:
+    explicit Kept(size_t most) : most_(most) {}
+    char* Take(size_t size) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+            if (it->first != size) continue;
+            char* p = it->second;
+            blocks_.erase(std::next(it).base());
+            bytes_ -= size;
+            return p;
+        }
+        return nullptr;
+    }
+    bool Put(char* p, size_t size) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (bytes_ + size > most_) return false;
+        blocks_.emplace_back(size, p);
+        bytes_ += size;
+        return true;
+    }
+
+private:
+    const size_t most_;
+    std::mutex lock_;
+    std::vector<std::pair<size_t, char*>> blocks_;  // size, block
+    size_t bytes_ = 0;
 };
 
-Kept& KeptBlocks() {
-    static auto* kept = new Kept;  // never destroyed: arenas of static objects end after exit
+Kept& KeptMapped() {
+    static auto* kept = new Kept(kKeptMappedBytes);
     return *kept;
 }
 
-char* TakeKept(size_t size) {
-    Kept& k = KeptBlocks();
-    std::lock_guard<std::mutex> guard(k.lock);
-    for (auto it = k.blocks.rbegin(); it != k.blocks.rend(); ++it) {
-        if (it->first != size) continue;
-        char* p = it->second;
-        k.blocks.erase(std::next(it).base());
-        k.bytes -= size;
-        return p;
-    }
-    return nullptr;
+Kept& KeptHeap() {
+    static auto* kept = new Kept(kKeptHeapBytes);
+    return *kept;
 }
 
+// A mapped block kept is marked free, so the kernel may take its pages back
+// when memory is short (a block so taken reads as zeros, which an arena
+// never relies on).
 bool Keep(char* p, size_t size) {
     // Only the sizes blocks grow through come back: a piece's block of its
     // own would sit there for nobody.
     if (size > kMaxBlock || (size & (size - 1))) return false;
-    Kept& k = KeptBlocks();
-    {
-        std::lock_guard<std::mutex> guard(k.lock);
-        if (k.bytes + size > kKeptMappedBytes) return false;
-        k.blocks.emplace_back(size, p);
-        k.bytes += size;
-    }
+    if (!KeptMapped().Put(p, size)) return false;
 #ifdef MADV_FREE
     madvise(p, size, MADV_FREE);
 #endif
-    return true;
-}
-
-struct KeptHeap {
-    std::mutex lock;
-    std::vector<std::pair<size_t, char*>> blocks;  // size, block
-    size_t bytes = 0;
-};
-
-KeptHeap& KeptHeapBlocks() {
-    static auto* kept = new KeptHeap;  // never destroyed, like the mapped ones
-    return *kept;
-}
-
-char* TakeKeptHeap(size_t size) {
-    KeptHeap& k = KeptHeapBlocks();
-    std::lock_guard<std::mutex> guard(k.lock);
-    for (auto it = k.blocks.rbegin(); it != k.blocks.rend(); ++it) {
-        if (it->first != size) continue;
-        char* p = it->second;
-        k.blocks.erase(std::next(it).base());
-        k.bytes -= size;
-        return p;
-    }
-    return nullptr;
-}
-
-bool KeepHeap(char* p, size_t size) {
-    KeptHeap& k = KeptHeapBlocks();
-    std::lock_guard<std::mutex> guard(k.lock);
-    if (k.bytes + size > kKeptHeapBytes) return false;
-    k.blocks.emplace_back(size, p);
-    k.bytes += size;
     return true;
 }
 
@@ -111,7 +89,7 @@ void Arena::Grow(size_t atLeast) {
     size = std::max(size, atLeast);
     Block b{nullptr, size, 0};
     if (size >= kMapFrom) {
-        b.data = TakeKept(size);
+        b.data = KeptMapped().Take(size);
         if (!b.data) {
             void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p != MAP_FAILED) {
@@ -131,7 +109,7 @@ void Arena::Grow(size_t atLeast) {
         }
         if (b.data) b.mapping = size;
     }
-    if (!b.data && size >= kKeepHeapFrom) b.data = TakeKeptHeap(size);
+    if (!b.data && size >= kKeepHeapFrom) b.data = KeptHeap().Take(size);
     if (!b.data) b.data = static_cast<char*>(::operator new(size));
     blocks_.push_back(b);
     reserved_ += size;
@@ -167,7 +145,7 @@ void Arena::Trim() {
 void Arena::Clear() {
     for (const Block& b : blocks_) {
         if (!b.mapping) {
-            if (b.size < kKeepHeapFrom || !KeepHeap(b.data, b.size)) ::operator delete(b.data);
+            if (b.size < kKeepHeapFrom || !KeptHeap().Put(b.data, b.size)) ::operator delete(b.data);
         } else if (!Keep(b.data, b.mapping)) {
             munmap(b.data, b.mapping);
         }
