@@ -33,6 +33,14 @@ const rtl::Variant& NullValue() {
     return v;
 }
 
+// `n` Nulls in `values`, each made in place: a new row of a wide table
+// would otherwise copy a Null, text and bytes and all, into every field.
+void AllNull(std::vector<rtl::Variant>& values, size_t n) {
+    values.clear();
+    values.reserve(n);
+    for (size_t i = 0; i < n; ++i) values.emplace_back(rtl::Variant::NullTag{});
+}
+
 // Fetched rows take their position as id, so that a bookmark taken before a
 // reopen finds the same position again; rows inserted in the client take ids
 // from a range that fetched rows never reach.
@@ -528,7 +536,7 @@ Dataset::Row* Dataset::PackEnd() {
 void Dataset::Materialize(Row& row) const {
     if (!row.packed) return;
     rowsOwnStorage_ = true;
-    row.values.assign(fields_.size(), rtl::Null());
+    AllNull(row.values, fields_.size());
     for (const auto& f : fields_)
         if (f->kind_ == FieldKind::Data && f->column_ >= 0) row.values[f->slot_] = CellVariant(ReadCell(row, f->slot_));
     row.packed = nullptr;
@@ -752,7 +760,7 @@ void Dataset::Open() {
             row->values = std::move(values);
             row->values.resize(slots);
         } else {
-            row->values.assign(slots, rtl::Null());
+            AllNull(row->values, slots);
             for (auto& f : fields_)
                 if (f->column_ >= 0 && f->column_ < static_cast<int>(values.size()))
                     row->values[f->slot_] = internal::Coerce(values[f->column_], f->type_);
@@ -1555,7 +1563,7 @@ void Dataset::StartInsert(bool atEnd) {
     if (BeforeScroll) BeforeScroll(*this);
     insertAt_ = !atEnd && cur_ >= 0 ? view_[cur_] : static_cast<int>(rows_.size());
     edit_ = NewRow();
-    edit_->values.assign(FieldCount(), rtl::Null());
+    AllNull(edit_->values, static_cast<size_t>(FieldCount()));
     edit_->status = UpdateStatus::Inserted;
     SetState(DataSetState::Insert);
     {

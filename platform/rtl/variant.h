@@ -43,6 +43,10 @@ public:
     Variant(Bytes v) : type_(VarType::Blob), blob_(std::move(v)) {}
 
     static Variant Null();
+    // A Null made where it stands (each value of a new row), without the
+    // copy of its text and bytes that copying Null() costs.
+    struct NullTag {};
+    explicit Variant(NullTag) : type_(VarType::Null) {}
     static Variant FromDateTime(TDateTime dt);
 
     VarType Type() const { return type_; }
