@@ -467,14 +467,8 @@ void Dataset::PackFixed(int k, rtl::VarType t, const void* value) {
 }
 
 void Dataset::PackText(int k, rtl::VarType t, const char* data, size_t n) {
-    unsigned char head[5];
-    size_t h = 0;
-    size_t len = n;
-    do {
-        unsigned char b = len & 0x7f;
-        len >>= 7;
-        head[h++] = static_cast<unsigned char>(len ? b | 0x80 : b);
-    } while (len);
+    unsigned char head[10];
+    const size_t h = static_cast<size_t>(rows::WriteLength(head, n) - head);
     PackAt(k);
     if (n > rows::kNearText || pack_.size() + h + n > 60000) {
         char* p = static_cast<char*>(arena_.Alloc(h + n, 1));
@@ -877,12 +871,6 @@ Take TakeOf(const RawValue& v, FieldType t, bool asRead) {
     }
 }
 
-size_t LengthBytes(size_t n) {
-    size_t h = 1;
-    while (n >>= 7) ++h;
-    return h;
-}
-
 }  // namespace
 
 void Dataset::PlanPacking() {
@@ -911,11 +899,7 @@ void Dataset::PackFetched(Statement& st) {
     const size_t planned = plan_.size();
     auto pack = [raw, plan, planned, words, asRead](uint8_t* packed, size_t room, size_t& size) {
         size_t used = 8 * words;  // the caller's room holds the bitmap
-        // The bitmap's word being filled stays in a register: cells come in
-        // slot order, and an OR into memory per cell would wait on the last.
-        size_t word = 0;
-        uint64_t present = 0;
-        auto* bits = reinterpret_cast<uint64_t*>(packed);
+        rows::BitmapWriter bitmap(packed);
         for (size_t k = 0; k < planned; ++k) {
             PackPlan& p = plan[k];
             const RawValue& v = raw[p.column];
@@ -946,7 +930,7 @@ void Dataset::PackFetched(Statement& st) {
                 case Take::DateTime: std::memcpy(&fixed, &v.real, 8); break;
                 case Take::Text:
                     if (v.size > rows::kNearText) return Packed::Slowly;
-                    bytes = 1 + LengthBytes(v.size) + v.size;
+                    bytes = 1 + rows::LengthBytes(v.size) + v.size;
                     break;
                 default: return Packed::Slowly;
             }
@@ -956,34 +940,19 @@ void Dataset::PackFetched(Statement& st) {
                 if (used > 60000) return Packed::Slowly;
                 continue;
             }
-            if (const size_t w = static_cast<size_t>(p.slot) >> 6; w != word) {
-                bits[word] = present;
-                for (size_t skipped = word + 1; skipped < w; ++skipped) bits[skipped] = 0;
-                word = w;
-                present = 0;
-            }
-            present |= uint64_t(1) << (p.slot & 63);
+            bitmap.Set(static_cast<size_t>(p.slot));
             uint8_t* out = packed + used - bytes;
-            *out++ = type;
-            if (take != Take::Text) {
-                std::memcpy(out, &fixed, 8);
+            if (take == Take::Text) {
+                rows::WriteTextCell(out, type, v.text, v.size);
                 continue;
             }
-            size_t len = v.size;
-            do {
-                const auto b = static_cast<uint8_t>(len & 0x7f);
-                len >>= 7;
-                *out++ = len ? b | 0x80 : b;
-            } while (len);
-            rows::CopyText(out, v.text, v.size);
+            *out = type;
+            std::memcpy(out + 1, &fixed, 8);
         }
         size = used;
         if (used > 60000) return Packed::Slowly;
         if (used > room) return Packed::NoRoom;
-        if (words) {
-            bits[word] = present;
-            for (size_t rest = word + 1; rest < words; ++rest) bits[rest] = 0;
-        }
+        bitmap.Finish(words);
         return Packed::Done;
     };
     // A list without persistent fields keeps each value as it came: its
@@ -1010,16 +979,14 @@ void Dataset::PackFetched(Statement& st) {
                 const RawValue& v = values[p->column];
                 const auto type = static_cast<unsigned>(v.type);
                 if ((kFixed >> type) & 1) total += 9;
-                else if ((kText >> type) & 1) total += 1 + LengthBytes(v.size) + v.size;
+                else if ((kText >> type) & 1) total += 1 + rows::LengthBytes(v.size) + v.size;
             }
             size = total;
             return total > 60000 ? Packed::Slowly : Packed::NoRoom;
         };
         uint8_t* out = packed + 8 * bitmapWords;  // the room holds the bitmap
         const uint8_t* const end = packed + room;
-        size_t word = 0;
-        uint64_t present = 0;
-        auto* bits = reinterpret_cast<uint64_t*>(packed);
+        rows::BitmapWriter bitmap(packed);
         for (const PackPlan* p = first; p != last; ++p) {
             const RawValue& v = values[p->column];
             const auto type = static_cast<unsigned>(v.type);
@@ -1031,13 +998,7 @@ void Dataset::PackFetched(Statement& st) {
                 }
                 if (v.byReference || v.size > rows::kNearText) return Packed::Slowly;
             }
-            if (const size_t w = static_cast<size_t>(p->slot) >> 6; w != word) {
-                bits[word] = present;
-                for (size_t skipped = word + 1; skipped < w; ++skipped) bits[skipped] = 0;
-                word = w;
-                present = 0;
-            }
-            present |= uint64_t(1) << (p->slot & 63);
+            bitmap.Set(static_cast<size_t>(p->slot));
             if (fixed) {
                 if (end - out < 9) [[unlikely]] return measure();
                 *out = static_cast<uint8_t>(type);
@@ -1046,23 +1007,12 @@ void Dataset::PackFetched(Statement& st) {
                 continue;
             }
             const size_t n = v.size;
-            if (static_cast<size_t>(end - out) < 1 + LengthBytes(n) + n) [[unlikely]] return measure();
-            *out++ = static_cast<uint8_t>(type);
-            size_t len = n;
-            do {
-                const auto b = static_cast<uint8_t>(len & 0x7f);
-                len >>= 7;
-                *out++ = len ? b | 0x80 : b;
-            } while (len);
-            rows::CopyText(out, v.text, n);
-            out += n;
+            if (static_cast<size_t>(end - out) < 1 + rows::LengthBytes(n) + n) [[unlikely]] return measure();
+            out = rows::WriteTextCell(out, static_cast<uint8_t>(type), v.text, n);
         }
         size = static_cast<size_t>(out - packed);
         if (size > 60000) return Packed::Slowly;
-        if (bitmapWords) {
-            bits[word] = present;
-            for (size_t rest = word + 1; rest < bitmapWords; ++rest) bits[rest] = 0;
-        }
+        bitmap.Finish(bitmapWords);
         return Packed::Done;
     };
     auto packRow = [&](uint8_t* packed, size_t room, size_t& size) {

@@ -63,6 +63,57 @@ inline void CopyText(uint8_t* to, const char* from, size_t n) {
         std::memcpy(to, from, n);
 }
 
+// The bytes of a text's length before it in its cell.
+inline size_t LengthBytes(size_t n) {
+    size_t h = 1;
+    while (n >>= 7) ++h;
+    return h;
+}
+// Writes `n` as a text's length (7 bits a byte, low first); the byte after.
+inline uint8_t* WriteLength(uint8_t* out, size_t n) {
+    do {
+        const auto b = static_cast<uint8_t>(n & 0x7f);
+        n >>= 7;
+        *out++ = n ? b | 0x80 : b;
+    } while (n);
+    return out;
+}
+// Writes a text's cell: its type byte, its length and its bytes; the byte
+// after.
+inline uint8_t* WriteTextCell(uint8_t* out, uint8_t type, const char* text, size_t n) {
+    *out++ = type;
+    out = WriteLength(out, n);
+    CopyText(out, text, n);
+    return out + n;
+}
+// Fills a packed row's bitmap as its cells come, in slot order: the word
+// being filled stays in a register (an OR into memory per cell would wait
+// on the last).
+class BitmapWriter {
+public:
+    explicit BitmapWriter(uint8_t* packed) : bits_(reinterpret_cast<uint64_t*>(packed)) {}
+    void Set(size_t slot) {
+        if (const size_t w = slot >> 6; w != word_) {
+            bits_[word_] = present_;
+            for (size_t skipped = word_ + 1; skipped < w; ++skipped) bits_[skipped] = 0;
+            word_ = w;
+            present_ = 0;
+        }
+        present_ |= uint64_t(1) << (slot & 63);
+    }
+    // Writes the words still held, up to the bitmap's `words`.
+    void Finish(size_t words) {
+        if (!words) return;
+        bits_[word_] = present_;
+        for (size_t rest = word_ + 1; rest < words; ++rest) bits_[rest] = 0;
+    }
+
+private:
+    uint64_t* bits_;
+    size_t word_ = 0;
+    uint64_t present_ = 0;
+};
+
 // The cell after `cell`.
 inline const uint8_t* SkipCell(const uint8_t* cell) {
     if (*cell == static_cast<uint8_t>(rtl::VarType::String) || *cell == static_cast<uint8_t>(rtl::VarType::Blob)) {

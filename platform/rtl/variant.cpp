@@ -21,11 +21,7 @@ namespace {
 
 }  // namespace
 
-Variant Variant::Null() {
-    Variant v;
-    v.type_ = VarType::Null;
-    return v;
-}
+Variant Variant::Null() { return Variant(NullTag{}); }
 
 Variant Variant::FromDateTime(TDateTime dt) {
     Variant v;
