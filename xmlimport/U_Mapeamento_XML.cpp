@@ -194,7 +194,7 @@ namespace {
 // One reader table row: the output and the element it takes.
 struct Copia {
     std::string ICMSLido::*saida;
-    const char* elemento;
+    std::string_view elemento;
 };
 using L = ICMSLido;
 

@@ -226,13 +226,19 @@ const std::vector<ElementoIBSCBS>& ArvoreIBSCBS() {
 void LeGrupoIBSCBS(xml::Node no, int grupo, bool cte, TextosIBSCBS& textos) {
     const std::vector<ElementoIBSCBS>& arvore = ArvoreIBSCBS();
     const std::vector<int>& filhos = arvore[static_cast<size_t>(grupo)].filhos;
-    uint32_t faltam = (uint32_t{1} << filhos.size()) - 1;
+    const size_t n = filhos.size();
+    uint32_t faltam = (uint32_t{1} << n) - 1;
+    // The layout's order is the tree's: each child is looked for from the
+    // one after the last found, where it mostly stands.
+    size_t proximo = 0;
     for (xml::Node c = no.FirstChild(); c && faltam; c = c.Next()) {
         const std::string_view nome = c.Name();
-        for (size_t k = 0; k < filhos.size(); ++k) {
+        for (size_t j = 0; j < n; ++j) {
+            const size_t k = proximo + j < n ? proximo + j : proximo + j - n;
             const ElementoIBSCBS& e = arvore[static_cast<size_t>(filhos[k])];
             if (!(faltam >> k & 1) || e.nome != nome || !c.SameNamespace(no)) continue;
             faltam &= ~(uint32_t{1} << k);
+            proximo = k + 1 < n ? k + 1 : 0;
             if (cte && !e.cte) break;
             if (e.texto >= 0)
                 textos[static_cast<size_t>(e.texto)] = c.Text();

@@ -217,9 +217,15 @@ void LeTudo(Tela& t) {
     t.leIBSCBSTotal();
 }
 
-void BM_LeituraDocumento(benchmark::State& state) {
+// The documents are of November 2026, under the tax reform: their items'
+// IBS and CBS are read.
+void ReformaEmVigor() {
     Env().Executa("UPDATE KORVA.CONFIG_KORVA SET INICIO_REFORMA_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY'),"
                   " INICIO_VIGOR_REF_TRIBUTARIA = TO_DATE('01/01/2026', 'DD/MM/YYYY')");
+}
+
+void BM_LeituraDocumento(benchmark::State& state) {
+    ReformaEmVigor();
     const std::string xml = Documento(990);
     auto esquema = xml::Schema::Load(std::filesystem::path(KORVA_TEST_DATA) / "xml/schemas/nfe_v4_0/procNFe_v4.00.xsd");
     if (!esquema->Validate(xml::Document::Parse(xml)).empty()) {
@@ -275,7 +281,7 @@ double Mapeia(int itens, Tela*& t, std::vector<bench::Recorded>* comandos = null
 // before its first; the screen's first build prepares its own), the ratio
 // of the means beside.
 void BM_MapeamentoCategoria(benchmark::State& state) {
-    Env();
+    ReformaEmVigor();
     double grande = 0, pequeno = 0, bare = 0, consultasBare = 0, documentoBare = 0;
     double melhorGrande = 0, melhorPequeno = 0, melhorBare = 0;
     auto melhor = [](double& best, double t) { best = best == 0 ? t : std::min(best, t); };

@@ -531,6 +531,19 @@ bool RoundToPlaces(double value, int places, double& out) {
         out = 0.0;
         return true;
     }
+    // An amount whose scaled value is small and clear of a half: its 15
+    // digits are within 1e-8 of it there, so they round to the integer it
+    // rounds to, and the division is the same.
+    static constexpr double kTenD[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (const double scaled = value * kTenD[places]; std::fabs(scaled) < 1e7) {
+        const double whole = std::trunc(scaled);
+        if (std::fabs(std::fabs(scaled - whole) - 0.5) > 1e-6) {
+            const double r = std::nearbyint(scaled);
+            out = r == 0 ? 0.0 : r / kTenD[places];
+            return true;
+        }
+    }
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     if (r.ec != std::errc() || r.ptr - buf < 18 || buf[1] != '.' || buf[16] != 'e') return false;

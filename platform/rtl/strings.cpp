@@ -295,7 +295,12 @@ std::string TrimRight(const std::string& s) {
     return s.substr(0, e);
 }
 
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (e > b && IsBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && IsBlankByte(static_cast<unsigned char>(s[b]))) ++b;
+    return s.substr(b, e - b);
+}
 
 std::string StringReplace(const std::string& s, const std::string& oldPattern,
                           const std::string& newPattern, unsigned flags) {

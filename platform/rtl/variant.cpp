@@ -23,6 +23,11 @@ namespace {
 
 Variant Variant::Null() { return Variant(NullTag{}); }
 
+void Variant::MoveContents(Variant& o) noexcept {
+    str_ = std::move(o.str_);
+    blob_ = std::move(o.blob_);
+}
+
 Variant Variant::FromDateTime(TDateTime dt) {
     Variant v;
     v.type_ = VarType::DateTime;

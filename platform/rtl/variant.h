@@ -42,6 +42,20 @@ public:
     Variant(std::string v) : type_(VarType::String), str_(std::move(v)) {}
     Variant(Bytes v) : type_(VarType::Blob), blob_(std::move(v)) {}
 
+    Variant(const Variant&) = default;
+    Variant(Variant&&) noexcept = default;
+    Variant& operator=(const Variant&) = default;
+    // Most values a row takes are numbers or Nulls over numbers or Nulls,
+    // with no text or bytes on either side: those move as three words.
+    Variant& operator=(Variant&& o) noexcept {
+        type_ = o.type_;
+        int_ = o.int_;
+        dbl_ = o.dbl_;
+        if (!str_.empty() || !o.str_.empty() || !blob_.empty() || !o.blob_.empty()) MoveContents(o);
+        return *this;
+    }
+    ~Variant() = default;
+
     static Variant Null();
     // A Null made where it stands (each value of a new row), without the
     // copy of its text and bytes that copying Null() costs.
@@ -75,6 +89,7 @@ public:
 
 private:
     static const std::string& EmptyText();
+    void MoveContents(Variant& o) noexcept;
     VarType type_ = VarType::Empty;
     int64_t int_ = 0;
     double dbl_ = 0;
