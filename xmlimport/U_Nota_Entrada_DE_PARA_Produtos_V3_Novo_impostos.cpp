@@ -173,10 +173,15 @@ CamposLinhaMapeamento::CamposLinhaMapeamento(db::Dataset& d)
 namespace {
 
 // The texts an item's IBSCBS gives the row: a value of each field of
-// kCamposIBSCBS, then the situation and the class.
+// kCamposIBSCBS, then the situation and the class. Each is seen where it
+// lies in the document, or in its copy when it is not one text there.
 constexpr size_t kValoresIBSCBS = std::size(kCamposIBSCBS);
 constexpr size_t kCstIBSCBS = kValoresIBSCBS, kClasseIBSCBS = kValoresIBSCBS + 1;
-using TextosIBSCBS = std::array<std::string, kValoresIBSCBS + 2>;
+struct TextosIBSCBS {
+    std::array<std::string_view, kValoresIBSCBS + 2> vista{};
+    std::array<std::string, kValoresIBSCBS + 2> copia;
+    std::string_view operator[](size_t i) const { return vista[i]; }
+};
 
 // The elements of IBSCBS the row reads, as a tree made once from the paths:
 // each element by its local name under its parent, a value (its text's
@@ -241,7 +246,7 @@ void LeGrupoIBSCBS(xml::Node no, int grupo, bool cte, TextosIBSCBS& textos) {
             proximo = k + 1 < n ? k + 1 : 0;
             if (cte && !e.cte) break;
             if (e.texto >= 0)
-                textos[static_cast<size_t>(e.texto)] = c.Text();
+                textos.vista[static_cast<size_t>(e.texto)] = c.TextView(textos.copia[static_cast<size_t>(e.texto)]);
             else
                 LeGrupoIBSCBS(c, filhos[k], cte, textos);
             break;
@@ -302,9 +307,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
             const bool cte = TipoDocumentoXML == "CTe";
             TextosIBSCBS textos;
             LeGrupoIBSCBS(IBSCBS, 0, cte, textos);
-            l.CST_IBS_CBS.SetAsString(textos[kCstIBSCBS]);
+            l.CST_IBS_CBS.SetAsString(std::string(textos[kCstIBSCBS]));
             escrito(kCst);
-            const std::string& classe = textos[kClasseIBSCBS];
+            const std::string classe(textos[kClasseIBSCBS]);
             l.CCLASS_TRIB.SetAsString(classe);
             escrito(kClasse);
             if (!classe.empty()) {
@@ -328,9 +333,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leIBSCBSItem(xml::Node IBSCBS) {
             for (size_t i = 0; i < kValoresIBSCBS; ++i) {
                 if (cte && !kCamposIBSCBS[i].cte) continue;
                 // An amount as the layout writes it needs no trimming first.
-                const std::string& texto = textos[i];
+                const std::string_view texto = textos[i];
                 double v = 0;
-                l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(texto));
+                l.ibsLidos[i]->SetAsFloat(DecimalXml(texto, v) ? v : ValorXmlEstrito(std::string(texto)));
                 escrito(kLugaresIBSCBS.valor[i]);
             }
             l.VALOR_IBS.SetAsFloat(rtl::SimpleRoundTo(l.VALOR_IBS_UF.AsFloat() + l.VALOR_IBS_MUN.AsFloat(), -2));

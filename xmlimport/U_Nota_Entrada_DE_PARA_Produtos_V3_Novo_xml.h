@@ -92,7 +92,7 @@ inline double ValorXmlDef(const std::string& t, double padrao) {
 
 // An amount written as the layout writes it (a sign, digits, a "." and
 // digits) read as it stands; false for any other text.
-inline bool DecimalXml(const std::string& s, double& v) {
+inline bool DecimalXml(std::string_view s, double& v) {
     const bool negativo = !s.empty() && s[0] == '-';
     size_t i = negativo ? 1 : 0;
     const size_t inicio = i;

@@ -176,14 +176,31 @@ bool Node::SameNamespace(const Node& other) const {
     return a == b || std::strcmp(a, b) == 0;
 }
 
+namespace {
+
+// A leaf element's one text, where it lies; nullptr for any other content.
+const char* LeafText(const xmlNode* n) {
+    const xmlNode* c = n->children;
+    if (n->type == XML_ELEMENT_NODE && c && !c->next && c->content &&
+        (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return reinterpret_cast<const char*>(c->content);
+    return nullptr;
+}
+
+}  // namespace
+
 std::string Node::Text() const {
     if (!node_) return {};
     // A leaf element's one text, straight from the document: no buffer in between.
-    const xmlNode* c = node_->children;
-    if (node_->type == XML_ELEMENT_NODE && c && !c->next && c->content &&
-        (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
-        return reinterpret_cast<const char*>(c->content);
+    if (const char* t = LeafText(node_)) return t;
     return TakeStr(xmlNodeGetContent(node_));
+}
+
+std::string_view Node::TextView(std::string& copy) const {
+    if (!node_) return {};
+    if (const char* t = LeafText(node_)) return t;
+    copy = TakeStr(xmlNodeGetContent(node_));
+    return copy;
 }
 
 void Node::SetText(std::string_view text) {

@@ -52,6 +52,9 @@ public:
     bool SameNamespace(const Node& other) const;
     // Text content of the node and its descendants.
     std::string Text() const;
+    // The same uncopied: a leaf's one text as it lies in the document (valid
+    // while it lives), any other content copied into `copy` and viewed there.
+    std::string_view TextView(std::string& copy) const;
     // Replaces the content with one text node (escaped when written).
     void SetText(std::string_view text);
 

@@ -39,6 +39,14 @@ TEST(XmlParse, WalkAttributesAndText) {
     EXPECT_EQ(a.Child("c").Child("e").Parent(), a.Child("c"));
     EXPECT_FALSE(a.Child("zz"));
     EXPECT_EQ(a.ChildText("zz"), "");
+    // A leaf's text is seen where it lies; other content through its copy.
+    std::string copy;
+    EXPECT_EQ(a.Child("b").TextView(copy), "one");
+    EXPECT_TRUE(copy.empty());
+    const std::string_view mixed = a.Child("c").TextView(copy);
+    EXPECT_EQ(mixed, "two & three");
+    EXPECT_EQ(mixed.data(), copy.data());
+    EXPECT_EQ(a.Child("zz").TextView(copy), "");
     std::vector<std::string> sub;
     a.Child("c").Walk([&](Node n) { sub.emplace_back(n.Name()); });
     EXPECT_EQ(sub, (std::vector<std::string>{"c", "d", "e"}));
