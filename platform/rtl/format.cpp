@@ -534,13 +534,12 @@ bool RoundToPlaces(double value, int places, double& out) {
     // An amount whose scaled value is small and clear of a half: its 15
     // digits are within 1e-8 of it there, so they round to the integer it
     // rounds to, and the division is the same.
-    static constexpr double kTenD[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (const double scaled = value * kTenD[places]; std::fabs(scaled) < 1e7) {
+    const double ten = static_cast<double>(kTen[places]);  // exact up to 10^15
+    if (const double scaled = value * ten; std::fabs(scaled) < 1e7) {
         const double whole = std::trunc(scaled);
         if (std::fabs(std::fabs(scaled - whole) - 0.5) > 1e-6) {
             const double r = std::nearbyint(scaled);
-            out = r == 0 ? 0.0 : r / kTenD[places];
+            out = r == 0 ? 0.0 : r / ten;
             return true;
         }
     }

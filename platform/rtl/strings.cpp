@@ -283,22 +283,29 @@ std::string LowerCase(const std::string& s) {
     return Utf8Encode(u);
 }
 
-std::string TrimLeft(const std::string& s) {
-    size_t b = 0;
-    while (b < s.size() && IsBlankByte(static_cast<unsigned char>(s[b]))) ++b;
-    return s.substr(b);
-}
+namespace {
 
-std::string TrimRight(const std::string& s) {
+// Where a text's blanks end on the left, and begin on the right: the bytes
+// each trim keeps, copied once.
+size_t FirstKept(const std::string& s, size_t end) {
+    size_t b = 0;
+    while (b < end && IsBlankByte(static_cast<unsigned char>(s[b]))) ++b;
+    return b;
+}
+size_t EndKept(const std::string& s) {
     size_t e = s.size();
     while (e > 0 && IsBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(0, e);
+    return e;
 }
 
+}  // namespace
+
+std::string TrimLeft(const std::string& s) { return s.substr(FirstKept(s, s.size())); }
+
+std::string TrimRight(const std::string& s) { return s.substr(0, EndKept(s)); }
+
 std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (e > b && IsBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
-    while (b < e && IsBlankByte(static_cast<unsigned char>(s[b]))) ++b;
+    const size_t e = EndKept(s), b = FirstKept(s, e);
     return s.substr(b, e - b);
 }
 
